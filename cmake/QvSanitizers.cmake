@@ -1,0 +1,10 @@
+# QV_SANITIZE="address,undefined" or "thread": applied to every target of the
+# build, so that a sanitizer build is a separate build folder.
+if(QV_SANITIZE)
+  set(_qv_san_flags -fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -g)
+  if(QV_SANITIZE MATCHES "undefined")
+    list(APPEND _qv_san_flags -fno-sanitize-recover=undefined)
+  endif()
+  add_compile_options(${_qv_san_flags})
+  add_link_options(-fsanitize=${QV_SANITIZE})
+endif()

@@ -1,0 +1,55 @@
+#pragma once
+// Files: replacing a file safely, and where the program lives.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace qv::platform {
+
+// Writes a file so that a failure never destroys the file it replaces: the
+// bytes go to a temporary file beside the target, which is flushed to disk and
+// then renamed over the target. Until Commit() nothing is visible; destroying
+// the writer without a successful Commit() removes the temporary file only.
+// Paths are in the file system's encoding (UTF-8).
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary file for `path`; false (and errno in Error()) when
+  // the folder cannot take it.
+  bool Open(const std::string& path);
+  bool Write(const void* data, size_t size);
+  // Flushes, closes and renames into place; false when any step failed, in
+  // which case the old file is untouched.
+  bool Commit();
+  // Drops the temporary file.
+  void Abort();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Error() const { return error_; }
+  const std::string& TargetPath() const { return target_; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+  std::string target_;
+  std::string temp_;
+};
+
+// The whole file in one call; errorNumber (may be null) receives errno on failure.
+bool WriteFileReplacing(const std::string& path, const void* data, size_t size, int* errorNumber);
+
+// Absolute path of the running executable, and the folder that holds it
+// (no trailing separator). The program's data folders ("resources",
+// "schematics", "files") live beside it.
+std::string ProgramFile();
+std::string ProgramFolder();
+
+// The path separator of this system.
+constexpr char kPathSeparator = '/';
+
+}  // namespace qv::platform

@@ -1,0 +1,14 @@
+#pragma once
+// System error numbers and their texts.
+
+#include <string>
+
+namespace qv::platform {
+
+// The error number of the last failed system call of this thread (errno).
+int LastSystemError();
+
+// The system's text for an error number, without a trailing line end.
+std::string SystemErrorText(int errorNumber);
+
+}  // namespace qv::platform

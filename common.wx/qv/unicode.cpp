@@ -1,0 +1,164 @@
+#include "qv/unicode.h"
+
+namespace qv {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void AppendUtf16(std::string& out, uint16_t unit) {
+  out.push_back(static_cast<char>(unit & 0xFF));
+  out.push_back(static_cast<char>(unit >> 8));
+}
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+template <bool kBigEndian>
+std::wstring FromUtf16(const void* bytes, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(bytes);
+  const size_t units = size / 2;
+  auto unit = [p](size_t i) -> uint16_t {
+    return kBigEndian ? static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1])
+                      : static_cast<uint16_t>(p[2 * i + 1] << 8 | p[2 * i]);
+  };
+  std::wstring out;
+  out.reserve(units);
+  for (size_t i = 0; i < units; ++i) {
+    const uint16_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+      const uint16_t low = unit(i + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00)));
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(IsSurrogate(u) ? static_cast<wchar_t>(kReplacement) : static_cast<wchar_t>(u));
+  }
+  return out;
+}
+
+// Length of the UTF-8 sequence at p (0 when not well-formed), and its code point.
+size_t DecodeUtf8(const unsigned char* p, size_t left, char32_t* cp) {
+  const unsigned char b = p[0];
+  size_t len;
+  char32_t c;
+  if (b < 0x80) {
+    *cp = b;
+    return 1;
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+    c = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    c = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    c = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (left < len) return 0;
+  for (size_t i = 1; i < len; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (p[i] & 0x3F);
+  }
+  // Reject overlong forms, surrogates and values beyond U+10FFFF.
+  if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) || IsSurrogate(c)) return 0;
+  *cp = c;
+  return len;
+}
+
+}  // namespace
+
+std::string ToUtf16LE(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (wchar_t wc : text) {
+    char32_t c = static_cast<char32_t>(wc);
+    if (c > 0x10FFFF || IsSurrogate(c)) c = kReplacement;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      AppendUtf16(out, static_cast<uint16_t>(0xD800 + (c >> 10)));
+      AppendUtf16(out, static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      AppendUtf16(out, static_cast<uint16_t>(c));
+    }
+  }
+  return out;
+}
+
+std::wstring FromUtf16LE(const void* bytes, size_t size) { return FromUtf16<false>(bytes, size); }
+std::wstring FromUtf16BE(const void* bytes, size_t size) { return FromUtf16<true>(bytes, size); }
+
+std::string ToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    char32_t c = static_cast<char32_t>(wc);
+    if (c > 0x10FFFF || IsSurrogate(c)) c = kReplacement;
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::wstring FromUtf8(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    const size_t len = DecodeUtf8(p + i, bytes.size() - i, &c);
+    if (len == 0) {
+      out.push_back(static_cast<wchar_t>(kReplacement));
+      ++i;
+    } else {
+      out.push_back(static_cast<wchar_t>(c));
+      i += len;
+    }
+  }
+  return out;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t c;
+    const size_t len = DecodeUtf8(p + i, bytes.size() - i, &c);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string ToLatin1(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) out.push_back(static_cast<uint32_t>(c) <= 0xFF ? static_cast<char>(c) : '?');
+  return out;
+}
+
+std::wstring FromLatin1(std::string_view bytes) {
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (char b : bytes) out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(b)));
+  return out;
+}
+
+}  // namespace qv

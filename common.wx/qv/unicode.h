@@ -1,0 +1,35 @@
+#pragma once
+// Conversions between the program's wide texts (32-bit wchar_t on Linux, one
+// code point per character) and the byte encodings of files and devices.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// UTF-16 little-endian bytes; characters outside the BMP become surrogate pairs.
+std::string ToUtf16LE(std::wstring_view text);
+// Decodes UTF-16LE bytes (an odd last byte is ignored); surrogate pairs join
+// into one character, an unpaired surrogate becomes U+FFFD.
+std::wstring FromUtf16LE(const void* bytes, size_t size);
+// The same for big-endian bytes.
+std::wstring FromUtf16BE(const void* bytes, size_t size);
+
+// UTF-8. Invalid sequences decode as U+FFFD, one per offending byte.
+std::string ToUtf8(std::wstring_view text);
+std::wstring FromUtf8(std::string_view bytes);
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+// ISO 8859-1, the 8-bit texts of device records: one byte per character;
+// characters above U+00FF become '?'.
+std::string ToLatin1(std::wstring_view text);
+std::wstring FromLatin1(std::string_view bytes);
+
+// Byte-order marks as they stand at the start of a file.
+constexpr char kUtf16LEBom[] = "\xFF\xFE";
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+}  // namespace qv

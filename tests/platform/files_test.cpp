@@ -1,0 +1,95 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("QV_TEST_TMP");
+    dir_ = fs::path(base ? base : "/tmp") / ("atomic-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    ::chmod(dir_.c_str(), 0755);
+    fs::remove_all(dir_);
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  size_t EntryCount() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
+  }
+  fs::path dir_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheOldFileOnlyOnCommit) {
+  const std::string path = (dir_ / "doc.zel").string();
+  ASSERT_TRUE(qv::platform::WriteFileReplacing(path, "old", 3, nullptr));
+
+  qv::platform::AtomicFileWriter writer;
+  ASSERT_TRUE(writer.Open(path));
+  ASSERT_TRUE(writer.Write("new contents", 12));
+  EXPECT_EQ(Read(path), "old");  // nothing visible before the commit
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(Read(path), "new contents");
+  EXPECT_EQ(EntryCount(), 1u);  // no temporary file left
+}
+
+TEST_F(AtomicFileTest, AbandonedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+  const std::string path = (dir_ / "doc.zel").string();
+  ASSERT_TRUE(qv::platform::WriteFileReplacing(path, "old", 3, nullptr));
+  {
+    qv::platform::AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(path));
+    ASSERT_TRUE(writer.Write("half", 4));
+  }  // destroyed without Commit
+  EXPECT_EQ(Read(path), "old");
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST_F(AtomicFileTest, FolderThatRefusesTheTemporaryReportsTheError) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  const std::string path = (dir_ / "doc.zel").string();
+  ASSERT_TRUE(qv::platform::WriteFileReplacing(path, "old", 3, nullptr));
+  ::chmod(dir_.c_str(), 0555);
+  int error = 0;
+  EXPECT_FALSE(qv::platform::WriteFileReplacing(path, "new", 3, &error));
+  EXPECT_NE(error, 0);
+  EXPECT_EQ(Read(path), "old");
+}
+
+TEST_F(AtomicFileTest, RenameOntoAFolderFailsAndRemovesTheTemporary) {
+  // Works as root too: rename() cannot put a file over a non-empty folder.
+  const fs::path target = dir_ / "occupied";
+  fs::create_directories(target / "inner");
+  int error = 0;
+  EXPECT_FALSE(qv::platform::WriteFileReplacing(target.string(), "x", 1, &error));
+  EXPECT_NE(error, 0);
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(EntryCount(), 1u);
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
+  const std::string file = qv::platform::ProgramFile();
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(fs::path(file).filename(), "platform_test");
+  EXPECT_EQ(fs::path(file).parent_path().string(), qv::platform::ProgramFolder());
+}
+
+}  // namespace
