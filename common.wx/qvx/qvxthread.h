@@ -7,10 +7,10 @@
 // waits for the end (WaitWhileRunning) and only then deletes the object. The
 // destructors request the stop and wait as a last guard, without limit when
 // needed: the object is never freed under its running thread, and it joins
-// the system thread before it goes. Never delete a thread object from its own
-// thread (it would wait for itself). A subclass
-// whose Run() uses members of its own calls StopAndWaitForEnd() first thing
-// in its destructor, before those members go.
+// the system thread before it goes. Never delete a thread object from its
+// own thread (it would wait for itself). A subclass whose Run() uses members
+// of its own calls StopAndWaitForEnd() first thing in its destructor, before
+// those members go.
 //
 // wxWidgets must be initialised (wxApp, or wxInitializer) before Start().
 
@@ -27,6 +27,8 @@ namespace qvx {
 
 class qvxLonelyThread;
 
+// A worker-thread object: started once, runs Run() between its start and exit
+// hooks on a thread of its own, stops on request.
 class Thread {
  public:
   Thread() = default;
@@ -125,6 +127,7 @@ class SignalEvent {
   std::atomic<uint32_t> waiters_{0};
 };
 
+// A worker thread that sleeps on its wake-up event between pieces of work.
 class SignalableThread : public Thread {
  public:
   SignalableThread() = default;
