@@ -131,6 +131,22 @@ double RoundToDecimals(double magnitude, int32_t decimals) {
   return std::floor(magnitude * scale + 0.5) / scale;
 }
 
+// Writes the sign of a time value ("-", or "+" under kEngPlusSign; none for
+// a value that rounds to 0), removes kEngPlusSign from the options and
+// returns the magnitude rounded to the decimals.
+double WriteTimeSign(double value, int32_t decimals, uint32_t& options, std::wstring& out) {
+  double magnitude = std::fabs(value);
+  if (RoundsToZero(magnitude, decimals)) {
+    magnitude = 0;
+  } else if (value < 0) {
+    out += L'-';
+  } else if (options & kEngPlusSign) {
+    out += L'+';
+  }
+  options &= ~kEngPlusSign;
+  return std::min(RoundToDecimals(magnitude, decimals), kMaxWholeSeconds);
+}
+
 void WriteTwoDigits(std::wstring& out, uint64_t value) {
   out += static_cast<wchar_t>(L'0' + value / 10 % 10);
   out += static_cast<wchar_t>(L'0' + value % 10);
@@ -360,16 +376,7 @@ std::wstring FormatHoursMinutesSeconds(int32_t precision, double value, uint32_t
     decimals = 6;
     options |= kEngTrimZeros;
   }
-  double magnitude = std::fabs(value);
-  if (RoundsToZero(magnitude, decimals)) {
-    magnitude = 0;
-  } else if (value < 0) {
-    out += L'-';
-  } else if (options & kEngPlusSign) {
-    out += L'+';
-  }
-  options &= ~kEngPlusSign;
-  magnitude = std::min(RoundToDecimals(magnitude, decimals), kMaxWholeSeconds);
+  const double magnitude = WriteTimeSign(value, decimals, options, out);
   const double whole = std::floor(magnitude);
   const uint64_t seconds = static_cast<uint64_t>(whole);
   const double secondsInMinute = static_cast<double>(seconds % 60) + (magnitude - whole);
@@ -410,17 +417,8 @@ std::wstring FormatDaysTime(int32_t precision, int32_t width, uint32_t options,
   std::wstring out;
   if (SpecialFieldText(value, options, nanText, infText, width, out)) return out;
   const int32_t decimals = precision == -1 ? 6 : precision;
-  double magnitude = std::fabs(value);
-  if (RoundsToZero(magnitude, decimals)) {
-    magnitude = 0;
-  } else if (value < 0) {
-    // The sign stays with a time below one day ("-0d 0:01:00").
-    out += L'-';
-  } else if (options & kEngPlusSign) {
-    out += L'+';
-  }
-  options &= ~kEngPlusSign;
-  magnitude = std::min(RoundToDecimals(magnitude, decimals), kMaxWholeSeconds);
+  // The sign stays with a time below one day ("-0d 0:01:00").
+  const double magnitude = WriteTimeSign(value, decimals, options, out);
   const double days = std::floor(magnitude / kSecondsPerDay);
   out += FormatSignedDecimal(static_cast<int64_t>(days), options, groupSize, groupSeparator);
   out += L"d ";
@@ -446,9 +444,8 @@ std::wstring FormatDateTime(int32_t precision, int32_t width, uint32_t options,
   if (SpecialFieldText(value, options, nanText, infText, width, out)) return out;
   // Rounded first, so that a time of day that rounds up to a full day moves
   // the date on; date and time of day then come from one local conversion.
-  const double rounded =
-      value < 0 ? -RoundToDecimals(-value, precision == -1 ? 6 : precision)
-                : RoundToDecimals(value, precision == -1 ? 6 : precision);
+  const int32_t decimals = precision == -1 ? 6 : precision;
+  const double rounded = std::copysign(RoundToDecimals(std::fabs(value), decimals), value);
   const double whole = std::floor(rounded);
   std::tm local{};
   double timeOfDay = 0;

@@ -49,20 +49,52 @@ bool ReadNumber(const wchar_t*& p, double& value) {
 
 // --- Pieces --------------------------------------------------------------------
 
+namespace {
+
+// Coefficients {a, b, c, d} of one coordinate k(t) = a t^3 + b t^2 + c t + d
+// over a chord of length `chord`, from k0 to k1.
+using Cubic = std::array<double, 4>;
+
+// Starts without curvature, ends with the tangent tk.
+Cubic FirstCubic(double k0, double k1, double tk, double chord) {
+  const double a = (k1 - k0 - chord * tk) / (-2 * chord * chord * chord);
+  return {a, 0, tk - 3 * a * chord * chord, k0};
+}
+
+// Cubic Hermite interpolation from the tangent tp to the tangent tk.
+Cubic InnerCubic(double k0, double k1, double tp, double tk, double chord) {
+  const double d2 = chord * chord;
+  const double b = 3 * (k1 - k0) / d2 - (2 * tp + tk) / chord;
+  return {(k1 - b * d2 - tp * chord - k0) / (d2 * chord), b, tp, k0};
+}
+
+// Starts with the tangent tp, ends without curvature.
+Cubic LastCubic(double k0, double k1, double tp, double chord) {
+  const double d2 = chord * chord;
+  const double b = 1.5 * (k1 - k0 - tp * chord) / d2;
+  return {(k1 - b * d2 - tp * chord - k0) / (d2 * chord), b, tp, k0};
+}
+
+}  // namespace
+
+void SplineFunction::SetCubics(const Cubic& x, const Cubic& y) {
+  ax_ = x[0];
+  bx_ = x[1];
+  cx_ = x[2];
+  dx_ = x[3];
+  ay_ = y[0];
+  by_ = y[1];
+  cy_ = y[2];
+  dy_ = y[3];
+}
+
 SplineFunction::SplineFunction(FirstPiece, double x0, double y0, double x1, double y1, double x2,
                                double y2)
     : x0_(x0), y0_(y0), x1_(x1), y1_(y1), d_(Chord(x0, y0, x1, y1)) {
   const double d12 = Chord(x1, y1, x2, y2);
   tx_ = Tangent(x0, x1, x2, d_, d12);
   ty_ = Tangent(y0, y1, y2, d_, d12);
-  const double d2 = d_ * d_;
-  const double d3 = d2 * d_;
-  ax_ = (x1 - x0 - d_ * tx_) / (-2 * d3);
-  cx_ = tx_ - 3 * ax_ * d2;
-  dx_ = x0;
-  ay_ = (y1 - y0 - d_ * ty_) / (-2 * d3);
-  cy_ = ty_ - 3 * ay_ * d2;
-  dy_ = y0;
+  SetCubics(FirstCubic(x0, x1, tx_, d_), FirstCubic(y0, y1, ty_, d_));
 }
 
 SplineFunction::SplineFunction(InnerPiece, double x0, double y0, double x1, double y1, double x2,
@@ -71,32 +103,13 @@ SplineFunction::SplineFunction(InnerPiece, double x0, double y0, double x1, doub
   const double d12 = Chord(x1, y1, x2, y2);
   tx_ = Tangent(x0, x1, x2, d_, d12);
   ty_ = Tangent(y0, y1, y2, d_, d12);
-  const double d2 = d_ * d_;
-  const double d3 = d2 * d_;
-  // Cubic Hermite interpolation between the two tangents.
-  cx_ = tpx;
-  bx_ = 3 * (x1 - x0) / d2 - (2 * tpx + tx_) / d_;
-  ax_ = (x1 - bx_ * d2 - cx_ * d_ - x0) / d3;
-  dx_ = x0;
-  cy_ = tpy;
-  by_ = 3 * (y1 - y0) / d2 - (2 * tpy + ty_) / d_;
-  ay_ = (y1 - by_ * d2 - cy_ * d_ - y0) / d3;
-  dy_ = y0;
+  SetCubics(InnerCubic(x0, x1, tpx, tx_, d_), InnerCubic(y0, y1, tpy, ty_, d_));
 }
 
 SplineFunction::SplineFunction(LastPiece, double x0, double y0, double x1, double y1, double tpx,
                                double tpy)
     : x0_(x0), y0_(y0), x1_(x1), y1_(y1), d_(Chord(x0, y0, x1, y1)) {
-  const double d2 = d_ * d_;
-  const double d3 = d2 * d_;
-  cx_ = tpx;
-  bx_ = 1.5 * (x1 - x0 - cx_ * d_) / d2;
-  ax_ = (x1 - bx_ * d2 - cx_ * d_ - x0) / d3;
-  dx_ = x0;
-  cy_ = tpy;
-  by_ = 1.5 * (y1 - y0 - cy_ * d_) / d2;
-  ay_ = (y1 - by_ * d2 - cy_ * d_ - y0) / d3;
-  dy_ = y0;
+  SetCubics(LastCubic(x0, x1, tpx, d_), LastCubic(y0, y1, tpy, d_));
 }
 
 double SplineFunction::Evaluate(double x) const { return Y(FindParameter(x)); }

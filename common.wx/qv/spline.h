@@ -57,6 +57,8 @@ class SplineFunction {
   double X(double t) const { return ((ax_ * t + bx_) * t + cx_) * t + dx_; }
   double Y(double t) const { return ((ay_ * t + by_) * t + cy_) * t + dy_; }
   double Bisect(double x) const;
+  // Coefficients {a, b, c, d} of x(t) and y(t).
+  void SetCubics(const std::array<double, 4>& x, const std::array<double, 4>& y);
 };
 
 // A straight line y = m x + c over lo <= x <= hi (slope in cy, offset in dy).
