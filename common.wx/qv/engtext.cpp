@@ -211,8 +211,8 @@ std::wstring FormatHexNumber(int32_t digits, uint64_t value, int32_t width, uint
 
 std::wstring FormatUnsignedHex(int32_t digits, uint64_t value, int32_t width, uint32_t options,
                                uint32_t groupSize, const wchar_t* groupSeparator) {
-  return FormatHexNumber(digits, value, width, options & (kEngPlusSign | kEngZeroFill | kEngUpperCase),
-                         groupSize, groupSeparator);
+  const uint32_t read = kEngPlusSign | kEngZeroFill | kEngUpperCase;
+  return FormatHexNumber(digits, value, width, options & read, groupSize, groupSeparator);
 }
 
 std::wstring FormatHexC(int32_t digits, uint64_t value, bool fit) {

@@ -8,7 +8,8 @@
 namespace {
 
 std::string Contents(const qv::ByteBuffer& b) {
-  return b.Data() ? std::string(reinterpret_cast<const char*>(b.Data()), b.Length()) : std::string();
+  if (b.Data() == nullptr) return std::string();
+  return std::string(reinterpret_cast<const char*>(b.Data()), b.Length());
 }
 
 qv::ByteBuffer Bytes12345() {
