@@ -65,6 +65,16 @@ size_t EncodeFrame(const Header& header, const uint8_t* payload, size_t payloadS
   return body + kCrcSize;
 }
 
+size_t Decoder::Missing() const {
+  if (have_ == 0) {
+    return 0;
+  }
+  if (have_ <= kOffsetLength) {
+    return FrameSize(0) - have_;
+  }
+  return FrameSize(buffer_[kOffsetLength]) - have_;
+}
+
 Decoder::Event Decoder::Feed(const uint8_t* data, size_t size, size_t* consumed) {
   size_t i = 0;
   while (i < size) {

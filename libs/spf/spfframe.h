@@ -84,6 +84,9 @@ class Decoder {
 
   // True while a frame has begun and is not complete.
   bool InFrame() const { return have_ > 0; }
+  // Bytes the frame begun still needs at least (0 outside a frame); exact
+  // once its length byte is in.
+  size_t Missing() const;
   // Drops a partial frame.
   void Reset() { have_ = 0; }
 

@@ -223,6 +223,9 @@ struct FaultCase {
   uint8_t status;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(LinkKind kind, std::ostream* os) { *os << LinkName(kind); }
+
 const FaultCase kFaults[] = {
     {"LoginRequired", "--fault-login-required=3", FaultCase::kReadTable, 40},
     {"BadCrc", "--fault-bad-crc=3", FaultCase::kReadTable, 10},

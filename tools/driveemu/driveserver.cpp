@@ -102,18 +102,20 @@ struct Server::Link {
     if (characterNs == 0) {
       return WriteAll(fd, data, size, socket);
     }
+    // Byte i leaves at start + (i + 1) character times. Bytes go out in
+    // chunks of about a millisecond (as a UART's FIFO hands them on); the
+    // last one exactly when it is due.
+    const size_t chunk = std::max<int64_t>(1, 1000000 / characterNs);
     const int64_t start = Now();
     size_t sent = 0;
     while (sent < size) {
+      const size_t next = std::min(size, sent + chunk);
+      SleepUntilAbsolute(start + static_cast<int64_t>(next) * characterNs);
       const size_t due = std::min(size, static_cast<size_t>((Now() - start) / characterNs));
-      if (due > sent) {
-        if (!WriteAll(fd, data + sent, due - sent, socket)) {
-          return false;
-        }
-        sent = due;
-      } else {
-        SleepUntilAbsolute(start + static_cast<int64_t>(sent + 1) * characterNs);
+      if (!WriteAll(fd, data + sent, due - sent, socket)) {
+        return false;
       }
+      sent = due;
     }
     return true;
   }

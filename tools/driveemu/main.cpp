@@ -4,6 +4,7 @@
 // SIGINT or SIGTERM.
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -219,6 +220,10 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+
+  // Line pacing sleeps per byte (260 us at 38400 baud): the default 50 us
+  // timer slack would show as line time.
+  prctl(PR_SET_TIMERSLACK, 1UL);
 
   driveemu::Server server(model, options);
   std::string error;

@@ -3,7 +3,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "platform/clock.h"
 #include "transport.h"
@@ -14,6 +16,7 @@ namespace {
 
 // 8N1: start bit, eight data bits, stop bit.
 constexpr int kBitsPerCharacter = 10;
+constexpr int64_t kAwaitMarginNs = 2000000;
 
 bool SpeedFor(int baudRate, speed_t* speed) {
   static const struct {
@@ -45,6 +48,19 @@ class SerialTransport : public Transport {
         return;
       }
       qv::platform::SleepMilliseconds(1);
+    }
+  }
+
+  void AwaitBytes(size_t bytes, int64_t deadlineNs) override {
+    // Sleeps through the wire time of the bytes less a margin: the last
+    // bytes are awaited by poll, so a late wake-up costs no time.
+    const int64_t sleep = WireTimeNs(bytes) - kAwaitMarginNs;
+    if (sleep <= 0) {
+      return;
+    }
+    const int64_t until = std::min(deadlineNs, qv::platform::MonotonicNanoseconds() + sleep);
+    timespec ts{static_cast<time_t>(until / 1000000000), static_cast<long>(until % 1000000000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
   }
 

@@ -280,6 +280,9 @@ uint8_t Client::Exchange(uint8_t code, uint16_t table, uint32_t address, uint8_t
   const uint8_t expected = static_cast<uint8_t>(code | spfframe::kAnswerBit);
   uint8_t bytes[512];
   for (;;) {
+    if (decoder_.InFrame()) {
+      transport_->AwaitBytes(decoder_.Missing(), deadline);
+    }
     size_t received = 0;
     switch (transport_->Receive(bytes, sizeof bytes, &received, deadline)) {
       case Transport::Result::kOk:

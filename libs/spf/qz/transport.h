@@ -32,6 +32,10 @@ class Transport {
   virtual void Drain(int64_t deadlineNs) { (void)deadlineNs; }
   // Time the bytes take on the line; 0 where the link has no baud rate.
   virtual int64_t WireTimeNs(size_t bytes) const { (void)bytes; return 0; }
+  // Called when at least `bytes` more are expected: a serial line sleeps
+  // (at most until the deadline) while most of them must still be on the
+  // wire, instead of waking for each byte.
+  virtual void AwaitBytes(size_t bytes, int64_t deadlineNs) { (void)bytes; (void)deadlineNs; }
 
  protected:
   virtual ssize_t WriteSome(const uint8_t* data, size_t size) = 0;
