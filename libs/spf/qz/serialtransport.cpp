@@ -39,6 +39,9 @@ bool SpeedFor(int baudRate, speed_t* speed) {
 class SerialTransport : public Transport {
  public:
   SerialTransport(int fd, int baudRate) : Transport(fd), baudRate_(baudRate) {}
+  // Exclusive use ends with the last close of the port; another holder (the
+  // emulator keeps its pty open) would keep it locked against our reopening.
+  ~SerialTransport() override { ::ioctl(fd_, TIOCNXCL); }
 
   void Drain(int64_t deadlineNs) override {
     // tcdrain() has no time-out; a stuck adapter must not hang Offline.
