@@ -11,11 +11,11 @@
 #include "emulatorprocess.h"
 #include "platform/clock.h"
 #include "spf/spfframe.h"
+#include "spf/spfline.h"
 
 namespace {
 
 constexpr int kBaudRate = 38400;
-constexpr int kBitsPerCharacter = 10;  // 8N1
 constexpr char kLogin[] = "bench-login";
 
 std::string TableOption(size_t size) {
@@ -79,7 +79,7 @@ void BM_TableReadOverPtyAgainstWireTime(benchmark::State& state) {
   }
   const double elapsed = static_cast<double>(qv::platform::MonotonicNanoseconds() - start) * 1e-9;
   const double bytes = static_cast<double>(spfframe::FrameSize(0) + spfframe::FrameSize(tableSize));
-  const double wire = bytes * kBitsPerCharacter / kBaudRate;
+  const double wire = bytes * spfframe::kBitsPerCharacter / kBaudRate;
   state.counters["wire_ms"] = wire * 1e3;
   state.counters["ratio"] = elapsed / static_cast<double>(state.iterations()) / wire;
   lib.Offline();

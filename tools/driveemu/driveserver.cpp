@@ -18,36 +18,18 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "spf/spfline.h"
+#include "spf/spfstatus.h"
 
 namespace driveemu {
 
 namespace {
 
-constexpr uint8_t kInvalidCommand = 5;
-constexpr uint8_t kInvalidStringLength = 13;
-constexpr uint8_t kLoginRequired = 40;
+using namespace spfstatus;
+
 constexpr size_t kMaxLoginLength = 63;
-constexpr int kBitsPerCharacter = 10;  // 8N1
 
 int64_t Now() { return qv::platform::MonotonicNanoseconds(); }
-
-bool SpeedFor(int baudRate, speed_t* speed) {
-  static const struct {
-    int rate;
-    speed_t speed;
-  } kRates[] = {
-      {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},       {19200, B19200},
-      {38400, B38400},   {57600, B57600},   {115200, B115200}, {230400, B230400},   {460800, B460800},
-      {500000, B500000}, {576000, B576000}, {921600, B921600}, {1000000, B1000000},
-  };
-  for (const auto& r : kRates) {
-    if (r.rate == baudRate) {
-      *speed = r.speed;
-      return true;
-    }
-  }
-  return false;
-}
 
 void SleepUntilAbsolute(int64_t timeNs) {
   timespec ts{static_cast<time_t>(timeNs / 1000000000), static_cast<long>(timeNs % 1000000000)};
@@ -134,7 +116,7 @@ Server::~Server() {
 
 bool Server::Start(std::string* error) {
   speed_t speed;
-  if (!SpeedFor(options_.baudRate, &speed)) {
+  if (!spfframe::BaudRateToSpeed(options_.baudRate, &speed)) {
     *error = "unsupported baud rate " + std::to_string(options_.baudRate);
     return false;
   }
@@ -235,7 +217,7 @@ bool Server::OpenListener(std::string* error) {
 bool Server::LineMatches() const {
   termios tio{};
   speed_t speed;
-  if (::tcgetattr(ptySlave_, &tio) != 0 || !SpeedFor(options_.baudRate, &speed)) {
+  if (::tcgetattr(ptySlave_, &tio) != 0 || !spfframe::BaudRateToSpeed(options_.baudRate, &speed)) {
     return false;
   }
   const speed_t in = ::cfgetispeed(&tio);
@@ -260,7 +242,7 @@ bool Server::SleepUntil(int64_t timeNs) const {
 
 void Server::ServePty() {
   Session session;
-  Link link{ptyMaster_, false, kBitsPerCharacter * 1000000000LL / options_.baudRate};
+  Link link{ptyMaster_, false, spfframe::CharacterTimeNs(options_.baudRate)};
   spfframe::Decoder decoder;
   int64_t frameStart = 0;
   uint8_t bytes[512];
@@ -395,7 +377,7 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
   request.size = size;
 
   Answer answer;
-  uint8_t status = 0;
+  uint8_t status = kOk;
   {
     std::lock_guard<std::mutex> lock(modelMutex_);
     if (!model_.AnswersBusAddress(header.busAddress)) {
@@ -419,7 +401,7 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
         if (size > kMaxLoginLength) {
           status = kInvalidStringLength;
         } else if (f.refuseLogin) {
-          status = 35;
+          status = kInvalidLogin;
         } else {
           status = model_.Login(request, std::string_view(reinterpret_cast<const char*>(payload), size));
         }

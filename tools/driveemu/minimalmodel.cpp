@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "spf/spfstatus.h"
+
 namespace driveemu {
 
 namespace {
 
-// Status bytes of the drive.
-constexpr uint8_t kAddressNotAccessible = 30;
-constexpr uint8_t kInvalidLogin = 35;
-constexpr uint8_t kChecksumError = 41;
-constexpr uint8_t kInvalidWriteSize = 48;
+using namespace spfstatus;
 
 constexpr size_t kRecordSize = 60;
 constexpr size_t kPageRecordSize = kRecordSize + 2;
@@ -74,7 +72,7 @@ bool MinimalModel::AnswersBusAddress(uint8_t busAddress) {
 }
 
 uint8_t MinimalModel::Login(const Request&, std::string_view text) {
-  return SameText(text, login_) ? 0 : kInvalidLogin;
+  return SameText(text, login_) ? kOk : kInvalidLogin;
 }
 
 uint8_t MinimalModel::ReadTable(const Request& request, Answer& answer) {
@@ -87,7 +85,7 @@ uint8_t MinimalModel::ReadTable(const Request& request, Answer& answer) {
     n = std::min<size_t>(n, request.argument);
   }
   answer.Assign(it->second.data(), n);
-  return 0;
+  return kOk;
 }
 
 uint8_t MinimalModel::WriteTable(const Request& request) {
@@ -96,7 +94,7 @@ uint8_t MinimalModel::WriteTable(const Request& request) {
     return kAddressNotAccessible;
   }
   it->second.assign(request.data, request.data + request.size);
-  return 0;
+  return kOk;
 }
 
 uint8_t MinimalModel::TableRequest(const Request& request, Answer& answer) {
@@ -126,7 +124,7 @@ uint8_t MinimalModel::ReadPage(const Request& request, Answer& answer) {
     return kAddressNotAccessible;
   }
   answer.Assign(area->bytes.data() + (request.address - area->address), request.argument);
-  return 0;
+  return kOk;
 }
 
 uint8_t MinimalModel::WritePage(const Request& request) {
@@ -143,12 +141,12 @@ uint8_t MinimalModel::WritePage(const Request& request) {
       const uint8_t* record = request.data + r;
       const uint16_t stored = static_cast<uint16_t>(record[kRecordSize] | (record[kRecordSize + 1] << 8));
       if (spfframe::Crc16Arc(record, kRecordSize) != stored) {
-        return kChecksumError;
+        return kRecordChecksumError;
       }
     }
   }
   std::copy(request.data, request.data + request.size, area->bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-  return 0;
+  return kOk;
 }
 
 }  // namespace driveemu

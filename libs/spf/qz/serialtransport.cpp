@@ -8,33 +8,15 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "spf/spfline.h"
+#include "spf/spfstatus.h"
 #include "transport.h"
 
 namespace spfqz {
 
 namespace {
 
-// 8N1: start bit, eight data bits, stop bit.
-constexpr int kBitsPerCharacter = 10;
 constexpr int64_t kAwaitMarginNs = 2000000;
-
-bool SpeedFor(int baudRate, speed_t* speed) {
-  static const struct {
-    int rate;
-    speed_t speed;
-  } kRates[] = {
-      {1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},       {19200, B19200},
-      {38400, B38400},   {57600, B57600},   {115200, B115200}, {230400, B230400},   {460800, B460800},
-      {500000, B500000}, {576000, B576000}, {921600, B921600}, {1000000, B1000000},
-  };
-  for (const auto& r : kRates) {
-    if (r.rate == baudRate) {
-      *speed = r.speed;
-      return true;
-    }
-  }
-  return false;
-}
 
 class SerialTransport : public Transport {
  public:
@@ -68,7 +50,7 @@ class SerialTransport : public Transport {
   }
 
   int64_t WireTimeNs(size_t bytes) const override {
-    return static_cast<int64_t>(bytes) * kBitsPerCharacter * 1000000000LL / baudRate_;
+    return static_cast<int64_t>(bytes) * spfframe::CharacterTimeNs(baudRate_);
   }
 
  protected:
@@ -84,20 +66,20 @@ class SerialTransport : public Transport {
 uint8_t OpenSerial(int port, int baudRate, std::unique_ptr<Transport>* transport) {
   const std::string path = SerialDevicePath(port);
   if (path.empty()) {
-    return 14;
+    return spfstatus::kPortUnknown;
   }
   speed_t speed = B0;
-  if (!SpeedFor(baudRate, &speed)) {
-    return 8;
+  if (!spfframe::BaudRateToSpeed(baudRate, &speed)) {
+    return spfstatus::kInvalidParameter;
   }
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    return 2;
+    return spfstatus::kPortNotAvailable;
   }
   auto link = std::make_unique<SerialTransport>(fd, baudRate);
   termios tio{};
   if (!::isatty(fd) || ::tcgetattr(fd, &tio) != 0) {
-    return 2;  // not a terminal: nothing a drive can sit behind
+    return spfstatus::kPortNotAvailable;  // not a terminal: nothing a drive can sit behind
   }
   // No second opener while we hold the port (a second connection, another program).
   ::ioctl(fd, TIOCEXCL);
@@ -108,16 +90,16 @@ uint8_t OpenSerial(int port, int baudRate, std::unique_ptr<Transport>* transport
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0 || ::tcsetattr(fd, TCSANOW, &tio) != 0) {
-    return 2;
+    return spfstatus::kPortNotAvailable;
   }
   // tcsetattr succeeds when any part was applied: check the speed took.
   termios now{};
   if (::tcgetattr(fd, &now) != 0 || ::cfgetospeed(&now) != speed) {
-    return 2;
+    return spfstatus::kPortNotAvailable;
   }
   ::tcflush(fd, TCIOFLUSH);
   *transport = std::move(link);
-  return 0;
+  return spfstatus::kOk;
 }
 
 }  // namespace spfqz

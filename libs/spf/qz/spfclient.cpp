@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "spf/spfstatus.h"
 
 namespace spfqz {
 
 namespace {
+
+using namespace spfstatus;
 
 constexpr int64_t kNsPerMs = 1000000;
 // Offline sends its notice without waiting for an answer; this long at most
@@ -79,11 +82,7 @@ uint8_t Client::Online() {
       return status;
     }
   }
-  Answer answer;
-  const uint8_t status = Exchange(spfframe::kOnline, 0, 0, 0, nullptr, 0, &answer);
-  if (status == kOk && answer.size != 0) {
-    return kInvalidMessageLength;
-  }
+  const uint8_t status = Command(spfframe::kOnline, 0, 0, nullptr, 0);
   online_ = status == kOk;
   return status;
 }
@@ -115,63 +114,29 @@ uint8_t Client::Login(const char* text) {
   if (!online_) {
     return kOffline;
   }
-  Answer answer;
-  const uint8_t status =
-      Exchange(spfframe::kLogin, 0, 0, 0, reinterpret_cast<const uint8_t*>(text), length, &answer);
-  if (status == kOk && answer.size != 0) {
-    return kInvalidMessageLength;
-  }
-  return status;
+  return Command(spfframe::kLogin, 0, 0, reinterpret_cast<const uint8_t*>(text), length);
 }
 
 uint8_t Client::ReadTable(uint16_t table, uint8_t* length, uint8_t* data) {
-  if (length == nullptr || data == nullptr) {
+  if (length == nullptr) {
     return kInvalidParameter;
   }
-  if (*length > spfframe::kMaxPayload) {
-    return kInvalidDataLength;
-  }
-  if (!online_) {
-    return kOffline;
-  }
-  Answer answer;
-  const uint8_t status = Exchange(spfframe::kReadTable, table, 0, *length, nullptr, 0, &answer);
-  if (status != kOk) {
+  if (const uint8_t status = CheckCall(*length, data, true); status != kOk) {
     return status;
   }
-  // answer.size <= kMaxPayload: the decoder refuses longer frames.
-  std::memcpy(data, answer.payload, answer.size);
-  *length = static_cast<uint8_t>(answer.size);
-  return kOk;
+  return Read(spfframe::kReadTable, table, *length, nullptr, 0, length, data);
 }
 
 uint8_t Client::WriteTable(uint16_t table, uint8_t length, const uint8_t* data) {
-  if (length > spfframe::kMaxPayload) {
-    return kInvalidDataLength;
+  if (const uint8_t status = CheckCall(length, data, false); status != kOk) {
+    return status;
   }
-  if (data == nullptr && length > 0) {
-    return kInvalidParameter;
-  }
-  if (!online_) {
-    return kOffline;
-  }
-  Answer answer;
-  const uint8_t status = Exchange(spfframe::kWriteTable, table, 0, 0, data, length, &answer);
-  if (status == kOk && answer.size != 0) {
-    return kInvalidMessageLength;
-  }
-  return status;
+  return Command(spfframe::kWriteTable, table, 0, data, length);
 }
 
 uint8_t Client::ReadPage(uint8_t page, uint32_t address, uint8_t length, uint8_t* data) {
-  if (data == nullptr) {
-    return kInvalidParameter;
-  }
-  if (length > spfframe::kMaxPayload) {
-    return kInvalidDataLength;
-  }
-  if (!online_) {
-    return kOffline;
+  if (const uint8_t status = CheckCall(length, data, true); status != kOk) {
+    return status;
   }
   Answer answer;
   const uint8_t status = Exchange(spfframe::kReadPage, page, address, length, nullptr, 0, &answer);
@@ -187,38 +152,46 @@ uint8_t Client::ReadPage(uint8_t page, uint32_t address, uint8_t length, uint8_t
 }
 
 uint8_t Client::WritePage(uint8_t page, uint32_t address, uint8_t length, const uint8_t* data) {
-  if (length > spfframe::kMaxPayload) {
-    return kInvalidDataLength;
+  if (const uint8_t status = CheckCall(length, data, false); status != kOk) {
+    return status;
   }
-  if (data == nullptr && length > 0) {
-    return kInvalidParameter;
-  }
-  if (!online_) {
-    return kOffline;
-  }
-  Answer answer;
-  const uint8_t status = Exchange(spfframe::kWritePage, page, address, 0, data, length, &answer);
-  if (status == kOk && answer.size != 0) {
-    return kInvalidMessageLength;
-  }
-  return status;
+  return Command(spfframe::kWritePage, page, address, data, length);
 }
 
 uint8_t Client::TableRequest(uint16_t table, uint8_t direction, uint8_t* length, uint8_t* data) {
-  if (length == nullptr || data == nullptr || direction > 1) {
+  if (length == nullptr || direction > 1) {
     return kInvalidParameter;
   }
-  if (*length > spfframe::kMaxPayload) {
+  if (const uint8_t status = CheckCall(*length, data, true); status != kOk) {
+    return status;
+  }
+  return Read(spfframe::kTableRequest, table, direction, data, *length, length, data);
+}
+
+uint8_t Client::CheckCall(size_t length, const uint8_t* data, bool isReadTarget) const {
+  if (data == nullptr && (isReadTarget || length > 0)) {
+    return kInvalidParameter;
+  }
+  if (length > spfframe::kMaxPayload) {
     return kInvalidDataLength;
   }
-  if (!online_) {
-    return kOffline;
-  }
+  return online_ ? kOk : kOffline;
+}
+
+uint8_t Client::Command(uint8_t code, uint16_t table, uint32_t address, const uint8_t* payload, size_t payloadSize) {
   Answer answer;
-  const uint8_t status = Exchange(spfframe::kTableRequest, table, 0, direction, data, *length, &answer);
+  const uint8_t status = Exchange(code, table, address, 0, payload, payloadSize, &answer);
+  return status == kOk && answer.size != 0 ? kInvalidMessageLength : status;
+}
+
+uint8_t Client::Read(uint8_t code, uint16_t table, uint8_t argument, const uint8_t* payload, size_t payloadSize,
+                     uint8_t* length, uint8_t* data) {
+  Answer answer;
+  const uint8_t status = Exchange(code, table, 0, argument, payload, payloadSize, &answer);
   if (status != kOk) {
     return status;
   }
+  // answer.size <= kMaxPayload: the decoder refuses longer frames.
   std::memcpy(data, answer.payload, answer.size);
   *length = static_cast<uint8_t>(answer.size);
   return kOk;

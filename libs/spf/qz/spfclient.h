@@ -12,22 +12,6 @@
 
 namespace spfqz {
 
-// Status bytes the library itself produces.
-enum Status : uint8_t {
-  kOk = 0,
-  kPortNotAvailable = 2,
-  kOffline = 3,
-  kSendFailed = 4,
-  kInvalidDataLength = 6,
-  kNoAnswer = 7,
-  kInvalidParameter = 8,
-  kChecksumError = 10,
-  kInvalidFormat = 11,
-  kInvalidMessageLength = 12,
-  kInvalidStringLength = 13,
-  kPortUnknown = 14,
-};
-
 // Default wait for an answer after the request has left, in ms; a serial
 // link adds the wire time of the request and of a longest answer.
 constexpr int kDefaultAnswerTimeoutMs = 500;
@@ -64,6 +48,15 @@ class Client {
     size_t size = 0;
   };
 
+  // The checks every request call makes before sending: 8 for null data
+  // that is to receive an answer or to give bytes, 6 above one transfer
+  // unit, 3 when not online.
+  uint8_t CheckCall(size_t length, const uint8_t* data, bool isReadTarget) const;
+  // A request whose answer carries no payload.
+  uint8_t Command(uint8_t code, uint16_t table, uint32_t address, const uint8_t* payload, size_t payloadSize);
+  // A request whose answer replaces the data and its length.
+  uint8_t Read(uint8_t code, uint16_t table, uint8_t argument, const uint8_t* payload, size_t payloadSize,
+               uint8_t* length, uint8_t* data);
   uint8_t OpenPort();
   void ClosePort();
   // Sends one request and waits for its answer; the status is the

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "spf/spfstatus.h"
 #include "transport.h"
 
 namespace spfqz {
@@ -30,12 +31,12 @@ uint8_t OpenTcp(int port, const std::string& address, int connectTimeoutMs, std:
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   if (port < 1 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1) {
-    return 14;
+    return spfstatus::kPortUnknown;
   }
   sa.sin_port = htons(static_cast<uint16_t>(port));
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    return 2;
+    return spfstatus::kPortNotAvailable;
   }
   auto link = std::make_unique<TcpTransport>(fd);
   // Requests are small and answered one at a time: send each at once.
@@ -43,7 +44,7 @@ uint8_t OpenTcp(int port, const std::string& address, int connectTimeoutMs, std:
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
     if (errno != EINPROGRESS) {
-      return 2;
+      return spfstatus::kPortNotAvailable;
     }
     pollfd p{fd, POLLOUT, 0};
     int r;
@@ -53,11 +54,11 @@ uint8_t OpenTcp(int port, const std::string& address, int connectTimeoutMs, std:
     int error = 0;
     socklen_t len = sizeof error;
     if (r <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
-      return 2;
+      return spfstatus::kPortNotAvailable;
     }
   }
   *transport = std::move(link);
-  return 0;
+  return spfstatus::kOk;
 }
 
 }  // namespace spfqz
