@@ -14,4 +14,14 @@ esac
 
 dir=build/$mode
 cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON "${args[@]}" >/dev/null
-cmake --build "$dir" -- "$@"
+# "@tsan" stands for the test executables labelled tsan (listed at configure time).
+targets=()
+for t in "$@"; do
+  if [ "$t" = "@tsan" ]; then
+    mapfile -t listed < "$dir/tsan-targets.txt"
+    for l in "${listed[@]}"; do [ -n "$l" ] && targets+=("$l"); done
+  else
+    targets+=("$t")
+  fi
+done
+cmake --build "$dir" -- "${targets[@]}"

@@ -31,10 +31,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   run_ctest build/asan -L unit
 
 echo "== thread sanitizer"
-tsan_targets=$(sed -n 's/^tsan_target: //p' tests/tsan-targets.txt 2>/dev/null | tr '\n' ' ')
-if [ -n "$tsan_targets" ]; then
-  # shellcheck disable=SC2086
-  scripts/build.sh tsan $tsan_targets
-  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build/tsan -L tsan
-fi
+scripts/build.sh tsan @tsan
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build/tsan -L tsan
 echo "== all tests passed"

@@ -1,0 +1,1 @@
+qv_test(qv_test DIR qv LINKS qv)

@@ -1,0 +1,6 @@
+# The protocol library loaded with dlopen against the emulator process.
+qv_test(spfqz_test DIR spfqz LINKS driveemu_harness LABELS tsan)
+add_dependencies(spfqz_test spfqz spfqz_copies driveemu)
+add_test(NAME spfqz_exports
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/spfqz/exports_check.py $<TARGET_FILE_DIR:spfqz>)
+set_tests_properties(spfqz_exports PROPERTIES LABELS "unit" TIMEOUT 60)

@@ -1,0 +1,98 @@
+#pragma once
+// The emulator's server: serves a drive model over a pseudo-terminal (paced
+// at a baud rate like a real serial line) and over TCP, speaking our framing,
+// keeping sessions and logins, and injecting faults on request.
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "drivemodel.h"
+
+namespace driveemu {
+
+// Faults, each aimed at one request by its number: requests are counted
+// from 1 over every well-formed frame the server receives, on all links.
+// 0 switches a fault off.
+struct Faults {
+  uint32_t loginRequiredAt = 0;  // answer 40 once and forget the session's login
+  uint32_t dropAfter = 0;        // after answering: TCP closes, the pty falls silent until Online
+  uint32_t badCrcAt = 0;         // answer with a wrong CRC
+  uint32_t lateAt = 0;           // answer lateMs late
+  uint32_t lateMs = 1000;
+  uint32_t shortAt = 0;          // answer one payload byte short (CRC right)
+  uint32_t oversizedAt = 0;      // answer with a length byte of 255 and as many bytes
+  uint32_t truncatedAt = 0;      // send only the first half of the answer frame
+  bool refuseLogin = false;      // every login answers 35
+};
+
+struct ServerOptions {
+  bool pty = false;
+  bool tcp = false;
+  std::string tcpAddress = "127.0.0.1";
+  uint16_t tcpPort = 0;  // 0: any free port
+  int baudRate = 38400;  // of the pty line
+  Faults faults;
+};
+
+class Server {
+ public:
+  Server(DriveModel& model, ServerOptions options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the links and starts serving; false with a reason when a link
+  // cannot be opened.
+  bool Start(std::string* error);
+  // Ends every link and waits for the serving threads.
+  void Stop();
+
+  const std::string& PtyPath() const { return ptyPath_; }
+  uint16_t TcpPort() const { return tcpPort_; }
+
+ private:
+  struct Session;
+  struct Link;
+  struct Client {
+    std::thread thread;
+    std::atomic<bool> done{false};
+  };
+
+  bool OpenPty(std::string* error);
+  bool OpenListener(std::string* error);
+  void ServePty();
+  void AcceptLoop();
+  void ServeClient(int fd, Client* self);
+  // Answers one request on the link; false when the link is to be dropped.
+  bool Handle(Session& session, Link& link, const spfframe::Header& header, const uint8_t* payload, size_t size);
+  // The pty's line settings as the client set them match ours (8N1 raw at
+  // our baud rate); else its bytes are noise to a real drive.
+  bool LineMatches() const;
+  // Sleeps until the time or a stop; false on stop.
+  bool SleepUntil(int64_t timeNs) const;
+
+  DriveModel& model_;
+  ServerOptions options_;
+  std::mutex modelMutex_;
+  std::atomic<uint32_t> requests_{0};
+  std::atomic<bool> stopping_{false};
+  int stopFd_ = -1;  // eventfd, readable once Stop() was called
+
+  int ptyMaster_ = -1;
+  int ptySlave_ = -1;  // held open so that the pty survives clients closing it
+  std::string ptyPath_;
+  std::thread ptyThread_;
+
+  int listenFd_ = -1;
+  uint16_t tcpPort_ = 0;
+  std::thread acceptThread_;
+  std::mutex clientsMutex_;
+  std::list<std::unique_ptr<Client>> clients_;
+};
+
+}  // namespace driveemu

@@ -1,0 +1,155 @@
+#include "emulatorprocess.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace driveemu {
+
+std::string BinPath(const std::string& name) { return qv::platform::ProgramFolder() + "/" + name; }
+
+EmulatorProcess::~EmulatorProcess() { Stop(); }
+
+bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string* error) {
+  const std::string program = BinPath("driveemu");
+  std::vector<std::string> args{program};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (auto& a : args) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  const pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    *error = std::strerror(errno);
+    ::close(out[0]);
+    ::close(out[1]);
+    return false;
+  }
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) {
+      ::_exit(127);
+    }
+    ::dup2(out[1], STDOUT_FILENO);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  pid_ = pid;
+  ::close(out[1]);
+
+  std::string text;
+  const int64_t deadline = qv::platform::MonotonicNanoseconds() + 10000000000LL;
+  bool ready = false;
+  while (!ready) {
+    const int64_t left = (deadline - qv::platform::MonotonicNanoseconds()) / 1000000;
+    pollfd p{out[0], POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) {
+      break;
+    }
+    char chunk[256];
+    const ssize_t n = ::read(out[0], chunk, sizeof chunk);
+    if (n <= 0) {
+      break;
+    }
+    text.append(chunk, static_cast<size_t>(n));
+    size_t start = 0;
+    for (size_t eol; (eol = text.find('\n', start)) != std::string::npos; start = eol + 1) {
+      const std::string line = text.substr(start, eol - start);
+      if (line.rfind("pty ", 0) == 0) {
+        ptyPath_ = line.substr(4);
+      } else if (line.rfind("tcp ", 0) == 0) {
+        tcpPort_ = static_cast<uint16_t>(std::atoi(line.substr(line.rfind(':') + 1).c_str()));
+      } else if (line == "ready") {
+        ready = true;
+      }
+    }
+    text.erase(0, start);
+  }
+  ::close(out[0]);
+  if (!ready) {
+    *error = "emulator did not report ready";
+    Kill();
+    return false;
+  }
+  return true;
+}
+
+int EmulatorProcess::Wait() {
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int EmulatorProcess::Stop() {
+  if (pid_ < 0) {
+    return -1;
+  }
+  ::kill(pid_, SIGTERM);
+  return Wait();
+}
+
+void EmulatorProcess::Kill() {
+  if (pid_ >= 0) {
+    ::kill(pid_, SIGKILL);
+    Wait();
+  }
+}
+
+SpfLibrary::~SpfLibrary() {
+  if (handle_ != nullptr) {
+    ::dlclose(handle_);
+  }
+}
+
+namespace {
+template <typename Fn>
+bool Resolve(void* handle, const char* name, Fn* fn, std::string* error) {
+  *fn = reinterpret_cast<Fn>(::dlsym(handle, name));
+  if (*fn == nullptr) {
+    *error = std::string("missing function ") + name;
+  }
+  return *fn != nullptr;
+}
+}  // namespace
+
+bool SpfLibrary::Load(const std::string& path, std::string* error) {
+  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle_ == nullptr) {
+    *error = ::dlerror();
+    return false;
+  }
+  return Resolve(handle_, "SetCOMPort", &SetCOMPort, error) &&
+         Resolve(handle_, "SetCOMPortEx", &SetCOMPortEx, error) &&
+         Resolve(handle_, "SetTCPPort", &SetTCPPort, error) &&
+         Resolve(handle_, "SetTCPPortEx", &SetTCPPortEx, error) &&
+         Resolve(handle_, "SetContrDataFormat", &SetContrDataFormat, error) &&
+         Resolve(handle_, "SetBusAdr", &SetBusAdr, error) && Resolve(handle_, "Online", &Online, error) &&
+         Resolve(handle_, "Offline", &Offline, error) && Resolve(handle_, "Login", &Login, error) &&
+         Resolve(handle_, "RD_Table", &RD_Table, error) && Resolve(handle_, "WR_Table", &WR_Table, error) &&
+         Resolve(handle_, "RD_Page", &RD_Page, error) && Resolve(handle_, "WR_Page", &WR_Page, error) &&
+         Resolve(handle_, "WR_RD_Table", &WR_RD_Table, error);
+}
+
+}  // namespace driveemu
