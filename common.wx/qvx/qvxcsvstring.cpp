@@ -4,6 +4,7 @@
 #include "qv/unicode.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <cstring>
 #include <cwchar>
@@ -437,6 +438,7 @@ bool CsvFileSequential::ReadLine(wxArrayString& fields) {
 wxString CsvFileSequential::ReadLineText() { return wxString(); }
 
 bool CsvFileSequential::DoOpen(const wxMBConv&) {
+  const wxLogNull quiet;  // failures are results here, not log lines
   lineStart_ = true;
   return readOnly_.Open(fileName_, wxFile::read);
 }
@@ -522,6 +524,7 @@ bool CsvTextFile::ReadLine(wxArrayString& fields) {
 }
 
 bool CsvTextFile::DoOpen(const wxMBConv& conversion) {
+  const wxLogNull quiet;  // failures are results here, not log lines
   Clear();
   wxFile file;
   if (!wxFileName::FileExists(fileName_) || !file.Open(fileName_, wxFile::read)) return false;
@@ -585,6 +588,7 @@ bool CsvTextFile::DoCreate() {
   pending_.clear();
   readIndex_ = 0;
   if (wxFileName::FileExists(fileName_)) return false;
+  const wxLogNull quiet;
   wxFile file;
   return file.Create(fileName_, false) && file.Close();
 }

@@ -15,6 +15,7 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -64,6 +65,7 @@ wxString Number(size_t n) { return wxString::Format(wxT("%zu"), n); }
 // system.
 std::vector<wxString> TableFiles(const wxString& folder, const wxString& tableName) {
   std::vector<wxString> files;
+  const wxLogNull quiet;
   wxDir dir(folder);
   if (!dir.IsOpened()) return files;
   const wxString ending = (wxT(".") + tableName).Lower();
@@ -80,6 +82,7 @@ std::vector<wxString> TableFiles(const wxString& folder, const wxString& tableNa
 
 // The header line of a table, read as UTF-16LE from its first bytes.
 bool ReadHeaderLine(const wxString& path, wxString& line) {
+  const wxLogNull quiet;
   wxFile file;
   if (!file.Open(path, wxFile::read)) return false;
   char buffer[kHeaderBytes];
