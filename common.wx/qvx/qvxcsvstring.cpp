@@ -92,8 +92,8 @@ void UnescapeInto(std::wstring_view f, wchar_t quote, wxString& out) {
     out.assign(f.data(), f.size());
     return;
   }
-  std::wstring r;
-  r.reserve(f.size());
+  thread_local std::wstring r;
+  r.clear();
   for (size_t i = 0; i < f.size(); ++i) {
     const wchar_t c = f[i];
     if (c == '\\' && i + 1 < f.size()) {
@@ -129,6 +129,19 @@ void UnescapeInto(std::wstring_view f, wchar_t quote, wxString& out) {
   out.assign(r.data() + skip, r.size() - skip);
 }
 
+// Calls line(start, end) for every line of n units; unit(i) is the code unit at i.
+template <typename Unit, typename Line>
+void ForEachLine(size_t n, Unit unit, Line line) {
+  size_t start = 0;
+  while (start < n) {
+    size_t end = start;
+    while (end < n && unit(end) != '\n' && unit(end) != '\r') ++end;
+    line(start, end);
+    if (end + 1 < n && unit(end) == '\r' && unit(end + 1) == '\n') ++end;
+    start = end + 1;
+  }
+}
+
 void FieldInto(std::wstring_view token, wchar_t quote, wxString& out) {
   while (!token.empty() && IsBlank(token.back())) token.remove_suffix(1);
   if (token.size() >= 2 && quote != 0 && token.front() == quote && token.back() == quote) {
@@ -138,16 +151,30 @@ void FieldInto(std::wstring_view token, wchar_t quote, wxString& out) {
 }
 
 void Split(std::wstring_view s, wxArrayString& fields, std::wstring_view sep, wchar_t quote) {
-  fields.Clear();
+  fields.Empty();  // keeps the array's memory for the next record
   if (s.empty()) return;
   size_t pos = 0;
   bool first = true;
-  wxString field;
   do {
-    FieldInto(Token(s, pos, sep, quote, first), quote, field);
-    fields.Add(field);
+    fields.Add(wxString());
+    FieldInto(Token(s, pos, sep, quote, first), quote, fields.Last());
     first = false;
   } while (pos < s.size());
+}
+
+bool HasOpenQuote(std::wstring_view s, wchar_t q) {
+  size_t i = (!s.empty() && (s[0] == kBom || s[0] == kSwappedBom)) ? 1 : 0;
+  bool blank = true;
+  for (; i < s.size(); ++i) {
+    if (s[i] != ' ' && s[i] != '\n' && s[i] != '\r') {
+      blank = false;
+      break;
+    }
+  }
+  if (blank || q == 0) return false;
+  size_t count = 0;
+  for (wchar_t c : s) count += (c == q) ? 1 : 0;
+  return (count & 1) != 0;
 }
 
 }  // namespace
@@ -266,23 +293,7 @@ wxString NextCsvField(const wxString& line, size_t& pos, const wxString& separat
   return out;
 }
 
-bool HasOpenCsvQuote(const wxString& line, const wxString& quote) {
-  const std::wstring_view s = View(line);
-  size_t i = (!s.empty() && (s[0] == kBom || s[0] == kSwappedBom)) ? 1 : 0;
-  bool blank = true;
-  for (; i < s.size(); ++i) {
-    if (s[i] != ' ' && s[i] != '\n' && s[i] != '\r') {
-      blank = false;
-      break;
-    }
-  }
-  if (blank) return false;
-  const wchar_t q = QuoteChar(quote);
-  if (q == 0) return false;
-  size_t count = 0;
-  for (wchar_t c : s) count += (c == q) ? 1 : 0;
-  return (count & 1) != 0;
-}
+bool HasOpenCsvQuote(const wxString& line, const wxString& quote) { return HasOpenQuote(View(line), QuoteChar(quote)); }
 
 void SplitCsvLine(const wxString& line, wxArrayString& fields, const wxString& separator, const wxString& quote) {
   if (separator.empty()) {
@@ -501,7 +512,7 @@ bool CsvTextFile::WriteText(const wxString& text) {
 }
 
 bool CsvTextFile::EndLine() {
-  lines_.push_back(pending_);
+  lines_.push_back(pending_.ToStdWstring());
   firstLines_.push_back(firstLines_.empty() ? 1 : firstLines_.back() + 1);
   pending_.clear();
   return true;
@@ -510,7 +521,7 @@ bool CsvTextFile::EndLine() {
 wxString CsvTextFile::ReadLineText() {
   if (readIndex_ >= lines_.size()) return wxString();
   lineNumber_ = firstLines_[readIndex_];
-  return lines_[readIndex_++];
+  return wxString(lines_[readIndex_++]);
 }
 
 bool CsvTextFile::ReadLine(wxArrayString& fields) {
@@ -519,7 +530,12 @@ bool CsvTextFile::ReadLine(wxArrayString& fields) {
     return true;
   }
   lineNumber_ = firstLines_[readIndex_];
-  SplitCsvLine(lines_[readIndex_++], fields, separator_, quote_);
+  const std::wstring& line = lines_[readIndex_++];
+  if (separator_.empty()) {
+    SplitCsvLine(wxString(line), fields, separator_, quote_);
+  } else {
+    Split(line, fields, View(separator_), QuoteChar(quote_));
+  }
   return true;
 }
 
@@ -532,24 +548,26 @@ bool CsvTextFile::DoOpen(const wxMBConv& conversion) {
   if (length < 0) return false;
   std::string bytes(static_cast<size_t>(length), '\0');
   if (length > 0 && file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return false;
-  const wxString text = DecodeTextFileBytes(bytes.data(), bytes.size(), conversion);
-  bytes.clear();
-  bytes.shrink_to_fit();
-
   // Lines end at LF, CR LF or CR; a final line end makes no empty last line.
-  const std::wstring_view s = View(text);
-  size_t start = 0;
-  size_t number = 1;
-  while (start < s.size()) {
-    size_t end = start;
-    while (end < s.size() && s[end] != '\n' && s[end] != '\r') ++end;
-    lines_.push_back(Make(s.substr(start, end - start)));
-    firstLines_.push_back(number++);
-    if (end < s.size() && s[end] == '\r' && end + 1 < s.size() && s[end + 1] == '\n') ++end;
-    start = end + 1;
+  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (dynamic_cast<const wxConvAuto*>(&conversion) != nullptr && bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) {
+    // UTF-16LE, the tables' own encoding: split at the code units of LF and
+    // CR (never part of a surrogate pair) and decode line by line, so that no
+    // copy of the whole file is made.
+    const unsigned char* p = u + 2;
+    ForEachLine((bytes.size() - 2) / 2, [p](size_t i) { return static_cast<unsigned>(p[2 * i] | p[2 * i + 1] << 8); },
+                [&](size_t start, size_t end) {
+                  lines_.emplace_back(qv::FromUtf16LE(p + 2 * start, 2 * (end - start)));
+                });
+  } else {
+    const wxString text = DecodeTextFileBytes(bytes.data(), bytes.size(), conversion);
+    const std::wstring_view s = View(text);
+    ForEachLine(s.size(), [s](size_t i) { return static_cast<unsigned>(s[i]); },
+                [&](size_t start, size_t end) { lines_.emplace_back(s.substr(start, end - start)); });
   }
+  for (size_t i = 0; i < lines_.size(); ++i) firstLines_.push_back(i + 1);
   opened_ = true;
-  if (separator_.empty() && !lines_.empty()) separator_ = DetectCsvSeparator(lines_[0], quote_);
+  if (separator_.empty() && !lines_.empty()) separator_ = DetectCsvSeparator(wxString(lines_[0]), quote_);
   JoinContinuedLines();
   return true;
 }
@@ -557,22 +575,22 @@ bool CsvTextFile::DoOpen(const wxMBConv& conversion) {
 void CsvTextFile::JoinContinuedLines() {
   const wchar_t q = QuoteChar(quote_);
   if (q == 0 || lines_.size() < 2) return;
-  std::vector<wxString> joined;
+  std::vector<std::wstring> joined;
   std::vector<size_t> numbers;
   joined.reserve(lines_.size());
   numbers.reserve(lines_.size());
   for (size_t i = 0; i < lines_.size();) {
-    wxString line = std::move(lines_[i]);
+    std::wstring line = std::move(lines_[i]);
     numbers.push_back(firstLines_[i]);
     ++i;
-    if (HasOpenCsvQuote(line, quote_)) {
+    if (HasOpenQuote(line, q)) {
       // The parity of the joined record is kept incrementally; the file's
       // line break becomes a line feed inside the record.
       bool open = true;
       while (open && i < lines_.size()) {
         size_t count = 0;
-        for (wchar_t c : View(lines_[i])) count += (c == q) ? 1 : 0;
-        line += wxT('\n');
+        for (wchar_t c : lines_[i]) count += (c == q) ? 1 : 0;
+        line += L'\n';
         line += lines_[i];
         ++i;
         if (count & 1) open = false;

@@ -205,7 +205,7 @@ class CsvTextFile : public CsvFile {
  private:
   void JoinContinuedLines();
 
-  std::vector<wxString> lines_;
+  std::vector<std::wstring> lines_;  // records, code points
   std::vector<size_t> firstLines_;  // file line number of each record
   wxString pending_;
   size_t readIndex_ = 0;
