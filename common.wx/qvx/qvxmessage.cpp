@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/thread.h>
 
 #include <cstdio>
@@ -46,7 +47,8 @@ int UnattendedResult(long style) {
 
 int ShowBox(const MessageRequest& r) {
   // A plain box until the widget library installs its own dialog: OK (or
-  // Close), Cancel, Yes and No; the detail lines as extended message.
+  // Close), Cancel, Yes and No; the detail lines as extended message. The
+  // generic box runs the library's own modal loop on every platform.
   long flags = 0;
   const bool yesNo = (r.style & (kMsgYes | kMsgNo)) != 0;
   if (yesNo) flags |= wxYES_NO;
@@ -60,7 +62,7 @@ int ShowBox(const MessageRequest& r) {
   } else {
     flags |= wxICON_INFORMATION;
   }
-  wxMessageDialog box(r.parent, r.message, r.caption, flags);
+  wxGenericMessageDialog box(r.parent, r.message, r.caption, flags);
   if (closeAsOk) box.SetOKLabel(stock::ButtonClose.GetText());
   if (!r.details.empty()) {
     constexpr size_t kMaxLines = 40;
@@ -83,7 +85,10 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
 }
 
 int DefaultMessageHandler(const MessageRequest& request) {
-  if (wxTheApp != nullptr && wxTheApp->IsGUI() && wxThread::IsMain()) return ShowBox(request);
+  // wxAppConsole: the application object may be a console one (wxTheApp
+  // assumes a GUI application).
+  const wxAppConsole* app = wxAppConsole::GetInstance();
+  if (app != nullptr && app->IsGUI() && wxThread::IsMain()) return ShowBox(request);
   wxString text;
   if (!request.caption.empty()) text << request.caption << wxT(": ");
   text << request.message;
@@ -95,7 +100,7 @@ int DefaultMessageHandler(const MessageRequest& request) {
 }
 
 wxString GetAppDisplayName() {
-  if (wxTheApp != nullptr) return wxTheApp->GetAppDisplayName();
+  if (const wxAppConsole* app = wxAppConsole::GetInstance()) return app->GetAppDisplayName();
   return wxFileName(wxString::FromUTF8(qv::platform::ProgramFile())).GetName();
 }
 
