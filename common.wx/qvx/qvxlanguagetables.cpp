@@ -1,6 +1,6 @@
 // The language tables beside the program: finding them, listing and choosing
 // their languages, loading a language into the texts, reporting what cannot
-// be used.
+// be used, and the developer export of all texts as a table.
 
 #include "platform/files.h"
 #include "qv/unicode.h"
@@ -13,6 +13,7 @@
 #include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/file.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -30,6 +31,7 @@ const wxString ResText::kLanguageIdKey = wxT("LanguageId");
 namespace {
 
 const wxString kBrandDomain = wxT("Brand");
+const wxString kApplicationDomain = wxT("Application");
 const wxString kBuiltinEntry = wxT("English (United States)|en_US|-|-");
 constexpr size_t kHeaderBytes = 8192;
 
@@ -95,6 +97,19 @@ bool ReadHeaderLine(const wxString& path, wxString& line) {
 
 void ShowError(wxWindow* parent, const wxString& message) { ShowErrorMessage(parent, message, nullptr, kMsgErrorBox); }
 
+// Opens a table with encoding detection; says why when it cannot.
+bool OpenTable(CsvTextFile& file, wxWindow* parent) {
+  if (!file.Exists()) {
+    ShowError(parent, langtext::ErrorFileNotFound.Format(file.GetFileName()));
+    return false;
+  }
+  if (!file.Open(wxConvAuto())) {
+    ShowError(parent, langtext::ErrorFileOpen.Format(file.GetFileName()));
+    return false;
+  }
+  return true;
+}
+
 void ShowList(wxWindow* parent, const wxString& path, const wxArrayString& lines) {
   if (!lines.empty()) ShowErrorMessage(parent, langtext::ErrorFile.Format(path), &lines, kMsgErrorBox);
 }
@@ -125,14 +140,7 @@ bool LoadTable(const wxString& entry, wxWindow* parent, TableKind kind) {
   }
 
   CsvTextFile file(path);
-  if (!file.Exists()) {
-    ShowError(parent, langtext::ErrorFileNotFound.Format(path));
-    return false;
-  }
-  if (!file.Open(wxConvAuto())) {
-    ShowError(parent, langtext::ErrorFileOpen.Format(path));
-    return false;
-  }
+  if (!OpenTable(file, parent)) return false;
   const bool custom = kind == TableKind::Custom;
   wxArrayString header;
   file.ReadLine(header);
@@ -365,5 +373,89 @@ wxString ResText::GetLanguageId() {
 
 const wxString& ResText::GetCurrentLanguageId() { return State().id; }
 const wxString& ResText::GetCurrentLanguageName() { return State().name; }
+
+// --- The export of all texts as a table ------------------------------------
+
+wxString ResText::GetExportPath() {
+  const wxString program = wxFileName(wxString::FromUTF8(qv::platform::ProgramFile())).GetName();
+  wxFileName path(wxGetCwd(), program + wxT(".") + kTextTable);
+  path.MakeAbsolute();
+  return path.GetFullPath();
+}
+
+bool ResText::ReadTextTableRows(const wxString& path, wxWindow* parent, std::vector<wxArrayString>& rows) {
+  CsvTextFile file(path);
+  if (!OpenTable(file, parent)) return false;
+  wxArrayString errors;
+  wxArrayString fields;
+  while (!file.Eof()) {
+    file.ReadLine(fields);
+    if (fields.empty()) continue;
+    if (fields.size() <= 3) {
+      errors.Add(langtext::ErrorFields.Format(Number(file.GetLineNumber())));
+      continue;
+    }
+    rows.push_back(fields);
+  }
+  ShowList(parent, path, errors);
+  return true;
+}
+
+bool ResText::WriteLanguageFileRow(size_t index, CsvFileSequential& file, const std::vector<wxArrayString>& rows) {
+  const ResText* text = GetStatic(index);
+  if (text == nullptr) return false;
+  const wxString type = text->GetType();
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const wxArrayString& row = rows[r];
+    if (row[0] == type && row[1] == text->GetDomain() && row[2] == text->GetKey()) {
+      bool ok = true;
+      for (const wxString& field : row) ok = file.WriteText(field) && ok;
+      return file.EndLine() && ok;
+    }
+  }
+  bool ok = file.WriteValue(type);
+  ok = file.WriteValue(text->GetDomain()) && ok;
+  ok = file.WriteValue(text->GetKey()) && ok;
+  ok = file.WriteText(text->GetDefaultText()) && ok;
+  return file.EndLine() && ok;
+}
+
+void ResText::WriteLanguageFile(const wxString& existingTable, wxWindow* parent) {
+  std::vector<wxArrayString> rows;
+  if (!existingTable.empty() && !ReadTextTableRows(existingTable, parent, rows)) return;
+  const wxString path = GetExportPath();
+  if (wxFileExists(path)) {
+    ShowError(parent, langtext::ErrorFileExists.Format(path));
+    return;
+  }
+  CsvFileSequential file;
+  if (!file.Create(path)) {
+    ShowError(parent, langtext::ErrorFileOpen.Format(path));
+    return;
+  }
+  file.SetSeparator(wxT("\t"));
+  bool ok = true;
+  if (rows.empty()) {
+    ok = file.WriteValue(wxT("Text Type")) && file.WriteValue(wxT("Domain")) && file.WriteValue(wxT("Key")) &&
+         file.WriteValue(GetCurrentLanguageName() + wxT("|") + GetCurrentLanguageId());
+  } else {
+    for (const wxString& field : rows[0]) ok = file.WriteValue(field) && ok;
+  }
+  ok = file.EndLine() && ok;
+  for (size_t i = 0; i < GetStaticCount(); ++i) {
+    if (GetStatic(i)->GetDomain() == kApplicationDomain) ok = WriteLanguageFileRow(i, file, rows) && ok;
+  }
+  for (size_t i = 0; i < GetStaticCount(); ++i) {
+    const wxString& domain = GetStatic(i)->GetDomain();
+    if (domain != kApplicationDomain && domain != kBrandDomain) ok = WriteLanguageFileRow(i, file, rows) && ok;
+  }
+  // A failed write leaves no file behind (the temporary file is dropped), so
+  // it must not be reported as written.
+  if (!file.Close() || !ok) {
+    ShowError(parent, stock::ErrorFileWrite.Format(path));
+    return;
+  }
+  ShowMessage(parent, langtext::FileWritten.Format(path), GetAppDisplayName(), kMsgNotice);
+}
 
 }  // namespace qvx

@@ -14,10 +14,9 @@
 
 namespace qvx {
 
-namespace {
+const ResText ErrorMessageTitle(wxT("ErrorMessage"), wxT("Title"), wxT("Error - $1"));
 
-// The caption of every error box; "$1" is the application's display name.
-ResText errorTitle(wxT("ErrorMessage"), wxT("Title"), wxT("Error - $1"));
+namespace {
 
 std::mutex handlerMutex;
 
@@ -108,7 +107,7 @@ int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayStr
   MessageRequest request;
   request.parent = parent;
   request.message = message;
-  request.caption = errorTitle.Format(GetAppDisplayName());
+  request.caption = ErrorMessageTitle.Format(GetAppDisplayName());
   request.style = style;
   if (details != nullptr) {
     request.details = *details;

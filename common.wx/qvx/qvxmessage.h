@@ -14,6 +14,12 @@ class wxWindow;
 
 namespace qvx {
 
+class ResText;
+
+// The caption of every error box, "Error - $1" ("$1" the application's
+// display name).
+extern const ResText ErrorMessageTitle;
+
 // Style word of a message: one button per bit, an icon, and the flag that a
 // list of detail lines comes with it.
 enum MessageStyle : long {
