@@ -1,0 +1,97 @@
+#pragma once
+// The program's message boxes as one replaceable handler: the library shows
+// every message through ShowMessage/ShowErrorMessage, and whoever owns the
+// user interface decides how (a modal box, the console, a test's capture).
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class wxWindow;
+
+namespace qvx {
+
+class ResText;
+
+// The caption of every error box, "Error - $1" ("$1" the application's
+// display name).
+extern const ResText ErrorMessageTitle;
+
+// Style word of a message: one button per bit, an icon, and the flag that a
+// list of detail lines comes with it.
+enum MessageStyle : long {
+  kMsgOk = 0x1,
+  kMsgCancel = 0x2,
+  kMsgYes = 0x8,
+  kMsgNo = 0x10,
+  kMsgYesToAll = 0x20,
+  kMsgNoToAll = 0x40,
+  kMsgAbort = 0x80,
+  kMsgRetry = 0x100,
+  kMsgIgnore = 0x200,
+  kMsgClose = 0x400,
+  kMsgIconWarning = 0x10000,
+  kMsgIconError = 0x20000,
+  kMsgDetails = 0x10000000,
+  // The common error box: Close button, error icon.
+  kMsgErrorBox = kMsgClose | kMsgIconError,
+  // A notice: OK button, warning icon.
+  kMsgNotice = kMsgOk | kMsgIconWarning,
+};
+
+// One message to show.
+struct MessageRequest {
+  wxWindow* parent = nullptr;
+  wxString message;
+  wxString caption;
+  wxArrayString details;
+  long style = kMsgErrorBox;
+};
+
+// Shows a message and returns the standard identifier of the button chosen
+// (wxID_OK, wxID_CANCEL, wxID_CLOSE, ...).
+using MessageHandler = std::function<int(const MessageRequest&)>;
+
+// Installs the handler and returns the one before it; an empty handler
+// restores the default.
+MessageHandler SetMessageHandler(MessageHandler handler);
+
+// The default: a modal box when a wxWidgets GUI application runs and this is
+// its main thread, else the lines on stderr (then the result is the button a
+// careful user would choose unattended: Cancel, Close, No, Abort, OK, in this
+// order of preference).
+int DefaultMessageHandler(const MessageRequest& request);
+
+// Shows the message with the error caption ("Error - " and the application's
+// display name); with details the style gets kMsgDetails.
+int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details = nullptr,
+                     long style = kMsgErrorBox);
+int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style);
+
+// The application's display name (the program's base name without an
+// application object).
+wxString GetAppDisplayName();
+
+// Collects every message while it lives, instead of showing it (tests,
+// batch runs). Restores the handler before it on destruction.
+class MessageCapture {
+ public:
+  explicit MessageCapture(int result = 0);
+  ~MessageCapture();
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  std::vector<MessageRequest> Messages() const;
+  size_t Count() const;
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<MessageRequest> messages_;
+  MessageHandler previous_;
+};
+
+}  // namespace qvx

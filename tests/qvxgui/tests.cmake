@@ -1,0 +1,1 @@
+qv_test(qvx_gui_test DIR qvxgui LINKS qvx GUI NOMAIN)
