@@ -27,8 +27,10 @@ struct XmlAttribute {
   bool hasValue = false;
 };
 
+// Texts and verbatim sections are only written back, never handed out:
+// std::wstring moves where wxString (3.2) would copy a large text.
 struct XmlClearSection {
-  wxString value;  // verbatim, between the opening and closing texts
+  std::wstring value;  // verbatim, between the opening and closing texts
   int tag = 0;     // row of kClearTags
 };
 
@@ -60,7 +62,7 @@ struct XmlRecord {
   XmlRecord* parent = nullptr;  // not owning
   int references = 0;
   std::vector<XmlNode> children;
-  std::vector<wxString> texts;
+  std::vector<std::wstring> texts;
   std::vector<XmlClearSection> clears;
   std::vector<XmlAttribute> attributes;
   std::vector<OrderEntry> order;
@@ -71,11 +73,11 @@ struct XmlRecord {
     children.push_back(XmlNode(child));
     return children.back();
   }
-  void AppendText(wxString text) {
+  void AppendText(std::wstring text) {
     order.push_back({EntryKind::kText, int(texts.size())});
     texts.push_back(std::move(text));
   }
-  void AppendClear(wxString value, int tag) {
+  void AppendClear(std::wstring value, int tag) {
     order.push_back({EntryKind::kClear, int(clears.size())});
     clears.push_back({std::move(value), tag});
   }
@@ -155,6 +157,57 @@ int DetectBomlessUtf16(const unsigned char* p, size_t n) {
   return 0;
 }
 
+enum class Encoding { kUtf16LE, kUtf16BE, kUtf8, kEightBit };
+
+// The encoding of a file from its first bytes, and the length of its
+// byte-order mark.
+Encoding DetectEncoding(const unsigned char* p, size_t n, size_t* bomLength) {
+  *bomLength = 0;
+  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    *bomLength = 2;
+    return Encoding::kUtf16LE;
+  }
+  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    *bomLength = 2;
+    return Encoding::kUtf16BE;
+  }
+  if (n >= 3 && std::memcmp(p, qv::kUtf8Bom, 3) == 0) {
+    *bomLength = 3;
+    return Encoding::kUtf8;
+  }
+  switch (DetectBomlessUtf16(p, n)) {
+    case 1: return Encoding::kUtf16LE;
+    case 2: return Encoding::kUtf16BE;
+    default: return Encoding::kEightBit;
+  }
+}
+
+// Decodes a whole text after its byte-order mark.
+std::wstring DecodeText(Encoding encoding, const unsigned char* p, size_t n) {
+  const std::string_view bytes(reinterpret_cast<const char*>(p), n);
+  switch (encoding) {
+    case Encoding::kUtf16LE: return qv::FromUtf16LE(p, n);
+    case Encoding::kUtf16BE: return qv::FromUtf16BE(p, n);
+    case Encoding::kUtf8: return qv::FromUtf8(bytes);
+    case Encoding::kEightBit: break;
+  }
+  return qv::IsValidUtf8(bytes) ? qv::FromUtf8(bytes) : FromCp1252(p, n);
+}
+
+// Appends UTF-16 bytes that arrive in pieces; a surrogate pair or a code
+// unit split between pieces waits in `pending` for the rest.
+void AppendUtf16Piece(Encoding encoding, std::string& pending, const char* piece, size_t n, std::wstring& out) {
+  pending.append(piece, n);
+  size_t whole = pending.size() & ~size_t(1);
+  if (whole >= 2) {
+    const auto* last = reinterpret_cast<const unsigned char*>(pending.data()) + whole - 2;
+    const unsigned unit = encoding == Encoding::kUtf16LE ? unsigned(last[0] | last[1] << 8) : unsigned(last[0] << 8 | last[1]);
+    if (unit >= 0xD800 && unit <= 0xDBFF) whole -= 2;  // the high half of a pair
+  }
+  out += DecodeText(encoding, reinterpret_cast<const unsigned char*>(pending.data()), whole);
+  pending.erase(0, whole);
+}
+
 void CountPosition(const wchar_t* s, size_t end, int* line, int* column) {
   int l = 1, c = 1;
   for (size_t i = 0; i < end; ++i) {
@@ -197,7 +250,8 @@ class XmlParser {
   Outcome EndTagFrom(XmlRecord* element);
   bool AddText(XmlRecord* element, size_t start, size_t end);
   bool AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark);
-  bool Decode(size_t start, size_t end, wxString* out);
+  template <typename String>
+  bool Decode(size_t start, size_t end, String* out);
   bool EndTagMatches(const XmlRecord* element) const;
   void Fatal(XmlError code, size_t at) {
     error_ = code;
@@ -274,7 +328,8 @@ XmlParser::Token XmlParser::Next() {
   return t;
 }
 
-bool XmlParser::Decode(size_t start, size_t end, wxString* out) {
+template <typename String>
+bool XmlParser::Decode(size_t start, size_t end, String* out) {
   const wchar_t* amp = std::wmemchr(s_ + start, L'&', end - start);
   if (!amp) {
     out->assign(s_ + start, end - start);
@@ -314,7 +369,7 @@ bool XmlParser::Decode(size_t start, size_t end, wxString* out) {
         Fatal(kXmlUnknownEntity, pos_);
         return false;
       }
-      out->append(1, wchar_t(value));
+      out->append(size_t(1), wchar_t(value));
       ++i;
       continue;
     }
@@ -325,7 +380,7 @@ bool XmlParser::Decode(size_t start, size_t end, wxString* out) {
     bool known = false;
     for (const auto& e : kNamed) {
       if (StartsWithNoCase(s_ + i, end - i, e.name)) {
-        out->append(1, e.character);
+        out->append(size_t(1), e.character);
         i += e.name.size();
         known = true;
         break;
@@ -342,7 +397,7 @@ bool XmlParser::Decode(size_t start, size_t end, wxString* out) {
 bool XmlParser::AddText(XmlRecord* element, size_t start, size_t end) {
   while (end > start && IsBlank(s_[end - 1])) --end;
   if (end == start) return true;
-  wxString text;
+  std::wstring text;
   if (!Decode(start, end, &text)) return false;
   element->AppendText(std::move(text));
   return true;
@@ -417,7 +472,7 @@ XmlParser::Outcome XmlParser::Content(XmlRecord* element, int depth) {
         Fatal(kXmlUnmatchedClearTagEnd, pos_);
         return Outcome::kFatal;
       }
-      element->AppendClear(wxString(s_ + valueStart, close), clear);
+      element->AppendClear(std::wstring(s_ + valueStart, close), clear);
       pos_ = valueStart + close + kClearTags[clear].close.size();
       continue;
     }
@@ -562,9 +617,47 @@ XmlNode XmlParser::Run(const wxString& rootName, XmlResults* results) {
 
 namespace {
 
-void AppendEscaped(std::wstring& out, const wxString& text, bool attribute) {
-  const wchar_t* p = text.wc_str();
-  const size_t n = text.length();
+// Output of the writer. The text is measured first (CountSink) and then
+// written into one buffer of that size: straight into the result string, or
+// as UTF-16LE bytes for a file, without a wide copy in between.
+struct CountSink {
+  size_t units = 0;
+  void Append(const wchar_t* p, size_t n) {
+    units += n;
+    for (size_t i = 0; i < n; ++i) units += static_cast<uint32_t>(p[i]) > 0xFFFF;  // surrogate pairs
+  }
+  void Append(wchar_t c) { Append(&c, 1); }
+};
+
+struct WideSink {
+  wxString& out;
+  void Append(const wchar_t* p, size_t n) { out.append(p, n); }
+  void Append(wchar_t c) { out.append(size_t(1), c); }
+};
+
+struct Utf16Sink {
+  std::string& out;
+  void Append(const wchar_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) Append(p[i]);
+  }
+  void Append(wchar_t c) {
+    const auto u = static_cast<uint32_t>(c);
+    if (u < 0xD800 || (u >= 0xE000 && u < 0x10000)) {
+      out.push_back(char(u & 0xFF));
+      out.push_back(char(u >> 8));
+    } else {
+      out += qv::ToUtf16LE(std::wstring_view(&c, 1));  // surrogate pairs and invalid values
+    }
+  }
+};
+
+template <typename Sink>
+void AppendText(Sink& out, std::wstring_view text) {
+  out.Append(text.data(), text.size());
+}
+
+template <typename Sink>
+void AppendEscaped(Sink& out, const wchar_t* p, size_t n, bool attribute) {
   size_t run = 0;
   for (size_t i = 0; i < n; ++i) {
     const wchar_t* reference = nullptr;
@@ -583,85 +676,90 @@ void AppendEscaped(std::wstring& out, const wxString& text, bool attribute) {
       default: break;
     }
     if (reference) {
-      out.append(p + run, i - run);
-      out.append(reference);
+      out.Append(p + run, i - run);
+      AppendText(out, reference);
       run = i + 1;
     }
   }
-  out.append(p + run, n - run);
+  out.Append(p + run, n - run);
 }
 
-void Indent(std::wstring& out, int level) {
-  if (level > 0) out.append(size_t(level), L' ');
+template <typename Sink>
+void Indent(Sink& out, int level) {
+  static const std::wstring kBlanks(64, L' ');
+  for (size_t left = level > 0 ? size_t(level) : 0; left > 0;) {
+    const size_t n = std::min(left, kBlanks.size());
+    out.Append(kBlanks.data(), n);
+    left -= n;
+  }
 }
 
-void WriteContent(std::wstring& out, const XmlRecord* r, int level, bool onlyText);
+template <typename Sink>
+void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText);
 
-void WriteElement(std::wstring& out, const XmlRecord* r, int level) {
+template <typename Sink>
+void WriteElement(Sink& out, const XmlRecord* r, int level) {
   const bool formatted = level >= 0;
   if (!r->hasName) {
     WriteContent(out, r, level, false);
     return;
   }
   Indent(out, level);
-  out += L'<';
-  if (r->declaration) out += L'?';
-  out.append(r->name.wc_str(), r->name.length());
+  out.Append(L'<');
+  if (r->declaration) out.Append(L'?');
+  out.Append(r->name.wc_str(), r->name.length());
   for (const XmlAttribute& a : r->attributes) {
     if (a.name.empty()) continue;
-    out += L' ';
-    out.append(a.name.wc_str(), a.name.length());
+    out.Append(L' ');
+    out.Append(a.name.wc_str(), a.name.length());
     if (a.hasValue) {
-      out += L"=\"";
-      AppendEscaped(out, a.value, true);
-      out += L'"';
+      AppendText(out, L"=\"");
+      AppendEscaped(out, a.value.wc_str(), a.value.length(), true);
+      out.Append(L'"');
     }
   }
   if (r->declaration) {
-    out += L"?>";
-    if (formatted) out += L'\n';
+    AppendText(out, L"?>");
+    if (formatted) out.Append(L'\n');
     WriteContent(out, r, level, false);
     return;
   }
   if (r->order.empty()) {
-    out += L"/>";
-    if (formatted) out += L'\n';
+    AppendText(out, L"/>");
+    if (formatted) out.Append(L'\n');
     return;
   }
   const bool onlyText = r->order.size() == 1 && r->order[0].kind == EntryKind::kText;
-  out += L'>';
-  if (formatted && !onlyText) out += L'\n';
+  out.Append(L'>');
+  if (formatted && !onlyText) out.Append(L'\n');
   WriteContent(out, r, formatted ? level + 1 : -1, onlyText);
   if (!onlyText) Indent(out, level);
-  out += L"</";
-  out.append(r->name.wc_str(), r->name.length());
-  out += L'>';
-  if (formatted) out += L'\n';
+  AppendText(out, L"</");
+  out.Append(r->name.wc_str(), r->name.length());
+  out.Append(L'>');
+  if (formatted) out.Append(L'\n');
 }
 
-void WriteContent(std::wstring& out, const XmlRecord* r, int level, bool onlyText) {
+template <typename Sink>
+void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText) {
   const bool formatted = level >= 0;
   for (const OrderEntry& e : r->order) {
     switch (e.kind) {
       case EntryKind::kText: {
-        const wxString& text = r->texts[size_t(e.index)];
+        const std::wstring& text = r->texts[size_t(e.index)];
         if (text.empty()) break;
-        if (onlyText || !formatted) {
-          AppendEscaped(out, text, false);
-        } else {
-          Indent(out, level);
-          AppendEscaped(out, text, false);
-          out += L'\n';
-        }
+        if (!onlyText && formatted) Indent(out, level);
+        AppendEscaped(out, text.data(), text.size(), false);
+        if (!onlyText && formatted) out.Append(L'\n');
         break;
       }
       case EntryKind::kClear: {
         const XmlClearSection& c = r->clears[size_t(e.index)];
         Indent(out, level);
-        out += kClearTags[c.tag].open;
-        out.append(c.value.wc_str(), c.value.length());
-        out += kClearTags[c.tag].close;
-        if (formatted) out += L'\n';
+        AppendText(out, kClearTags[c.tag].open);
+        AppendText(out, c.value);
+        AppendText(out, kClearTags[c.tag].close);
+        if (formatted) out.Append(L'\n');
         break;
       }
       case EntryKind::kChild:
@@ -729,19 +827,9 @@ XmlNode XmlNode::ParseBytes(const void* data, size_t size, const wxString& rootN
     return XmlNode();
   }
   const auto* p = static_cast<const unsigned char*>(data);
-  std::wstring text;
-  if (size >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-    text = qv::FromUtf16LE(p + 2, size - 2);
-  } else if (size >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
-    text = qv::FromUtf16BE(p + 2, size - 2);
-  } else if (size >= 3 && std::memcmp(p, qv::kUtf8Bom, 3) == 0) {
-    text = qv::FromUtf8(std::string_view(reinterpret_cast<const char*>(p) + 3, size - 3));
-  } else if (const int utf16 = DetectBomlessUtf16(p, size)) {
-    text = utf16 == 1 ? qv::FromUtf16LE(p, size) : qv::FromUtf16BE(p, size);
-  } else {
-    const std::string_view bytes(reinterpret_cast<const char*>(p), size);
-    text = qv::IsValidUtf8(bytes) ? qv::FromUtf8(bytes) : FromCp1252(p, size);
-  }
+  size_t bom = 0;
+  const Encoding encoding = DetectEncoding(p, size, &bom);
+  const std::wstring text = DecodeText(encoding, p + bom, size - bom);
   return ParseString(text.data(), text.size(), rootName, results);
 }
 
@@ -759,10 +847,36 @@ XmlNode XmlNode::ParseFile(const wxString& path, const wxString& rootName, XmlRe
   if (size > kXmlMaxFileBytes) return fail(kXmlFileTooLarge);
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail(kXmlFileNotFound);
-  std::string bytes(size_t(size), '\0');
-  in.read(bytes.data(), std::streamsize(size));
+
+  // UTF-16, the program's own files, is converted piece by piece, so the
+  // file's bytes are never held whole beside the text.
+  constexpr size_t kPiece = size_t(1) << 20;
+  std::string bytes(size_t(std::min<uintmax_t>(size, kPiece)), '\0');
+  in.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(size_t(in.gcount()));  // a file that shrank meanwhile
-  return ParseBytes(bytes.data(), bytes.size(), rootName, results);
+  if (bytes.empty()) return fail(kXmlNoData);
+  size_t bom = 0;
+  const Encoding encoding = DetectEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &bom);
+  if (encoding != Encoding::kUtf16LE && encoding != Encoding::kUtf16BE) {
+    // 8-bit text needs the whole file to tell UTF-8 from Windows-1252.
+    const size_t first = bytes.size();
+    bytes.resize(size_t(std::min<uintmax_t>(size, kXmlMaxFileBytes)));
+    in.read(bytes.data() + first, std::streamsize(bytes.size() - first));
+    bytes.resize(first + size_t(in.gcount()));
+    return ParseBytes(bytes.data(), bytes.size(), rootName, results);
+  }
+  std::wstring text;
+  text.reserve(size_t(size / 2));
+  std::string pending;
+  AppendUtf16Piece(encoding, pending, bytes.data() + bom, bytes.size() - bom, text);
+  for (size_t total = bytes.size(); in && total < size;) {
+    in.read(bytes.data(), std::streamsize(std::min<uintmax_t>(kPiece, size - total)));
+    const size_t n = size_t(in.gcount());
+    if (n == 0) break;
+    total += n;
+    AppendUtf16Piece(encoding, pending, bytes.data(), n, text);
+  }
+  return ParseString(text.data(), text.size(), rootName, results);
 }
 
 wxString XmlNode::GetErrorText(int code) {
@@ -797,17 +911,28 @@ wxString XmlNode::GetErrorText(int code) {
 }
 
 wxString XmlNode::CreateString(bool formatted) const {
-  if (!record_) return wxString();
-  std::wstring out;
-  WriteElement(out, record_, formatted ? 0 : -1);
-  return wxString(out);
+  wxString out;
+  if (!record_) return out;
+  const int level = formatted ? 0 : -1;
+  CountSink count;
+  WriteElement(count, record_, level);
+  out.reserve(count.units);
+  WideSink sink{out};
+  WriteElement(sink, record_, level);
+  return out;
 }
 
 XmlError XmlNode::WriteToFile(const wxString& path, bool formatted) const {
-  std::wstring text;
-  if (!IsDeclaration()) text = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n";
-  if (record_) WriteElement(text, record_, formatted ? 0 : -1);
-  const std::string bytes = std::string(qv::kUtf16LEBom, 2) + qv::ToUtf16LE(text);
+  static constexpr std::wstring_view kDeclaration = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n";
+  const int level = formatted ? 0 : -1;
+  CountSink count;
+  if (record_) WriteElement(count, record_, level);
+  std::string bytes;
+  bytes.reserve(2 * (count.units + kDeclaration.size() + 1));
+  bytes.append(qv::kUtf16LEBom, 2);
+  Utf16Sink sink{bytes};
+  if (!IsDeclaration()) AppendText(sink, kDeclaration);
+  if (record_) WriteElement(sink, record_, level);
   qv::platform::AtomicFileWriter writer;
   if (!writer.Open(std::string(path.utf8_str()))) return kXmlCannotOpenForWriting;
   if (!writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) return kXmlCannotWrite;

@@ -303,6 +303,20 @@ TEST_F(XmlFileTest, ReadsEveryEncodingOfTheProgramsFiles) {
   }
 }
 
+TEST_F(XmlFileTest, ReadsLargeUtf16FilesWithAPairAcrossPieces) {
+  // The file is read in pieces of 1 MiB: put a surrogate pair across the
+  // first boundary (2 bytes of byte-order mark, then 2 bytes per unit).
+  const size_t before = ((size_t(1) << 20) - 4) / 2;
+  std::wstring value(before - 6, L'a');
+  const std::wstring doc = L"<r v=\"" + value + L"\U0001F600\"/>";
+  const std::string path = Path("large.xml");
+  WriteBytes(path, std::string("\xFF\xFE", 2) + qv::ToUtf16LE(doc));
+  XmlResults r;
+  const XmlNode root = XmlNode::ParseFile(path, "r", &r);
+  ASSERT_EQ(r.error, qvx::kXmlOk);
+  EXPECT_EQ(*root.GetAttribute("v"), wxString(value + L"\U0001F600"));
+}
+
 TEST_F(XmlFileTest, ReportsFilesThatCannotBeRead) {
   XmlResults r;
   const std::string empty = Path("empty.xml");
