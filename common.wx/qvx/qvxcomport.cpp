@@ -20,7 +20,8 @@ bool IsComPortAvailable(uint16_t number) { return qv::platform::IsSerialPortAvai
 
 bool EnumerateComPorts(wxArrayString& names, unsigned limit) {
   std::unique_ptr<wxBusyCursor> busy;
-  if (wxTheApp && wxTheApp->IsGUI()) busy = std::make_unique<wxBusyCursor>();
+  const wxAppConsole* app = wxAppConsole::GetInstance();
+  if (app && app->IsGUI()) busy = std::make_unique<wxBusyCursor>();
   const unsigned last = std::min(limit, 65536u);
   for (unsigned n = 1; n < last; ++n) {
     if (IsComPortAvailable(uint16_t(n))) names.Add(FormatComPortName(uint16_t(n)));
