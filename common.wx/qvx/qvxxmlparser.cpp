@@ -31,7 +31,7 @@ struct XmlAttribute {
 // std::wstring moves where wxString (3.2) would copy a large text.
 struct XmlClearSection {
   std::wstring value;  // verbatim, between the opening and closing texts
-  int tag = 0;     // row of kClearTags
+  int tag = 0;         // row of kClearTags
 };
 
 enum class EntryKind : unsigned char { kChild, kText, kClear };
@@ -509,11 +509,7 @@ XmlParser::Outcome XmlParser::Content(XmlRecord* element, int depth) {
     element->AppendChild(child);
     const Outcome r = Tag(child, depth + 1);
     if (r == Outcome::kFatal) return r;
-    if (r == Outcome::kPassUp) {
-      const Outcome up = EndTagFrom(element);
-      if (up != Outcome::kClosed) return up;
-      return Outcome::kClosed;
-    }
+    if (r == Outcome::kPassUp) return EndTagFrom(element);  // the child's end tag may be ours
     // kClosed: the child is complete; kEnd: the loop sees the end of the text.
   }
 }
