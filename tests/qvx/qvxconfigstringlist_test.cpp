@@ -1,6 +1,7 @@
 #include "qvx/qvxconfigstringlist.h"
 
 #include "qvx/qvxconfig.h"
+#include "testfolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -31,18 +32,7 @@ const auto* const kWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 class ConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("QV_TEST_TMP");
-    dir_ = fs::path(base ? base : "/tmp") /
-           ("config-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    delete wxConfigBase::Set(nullptr);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { delete wxConfigBase::Set(nullptr); }
 
   // Installs a store over the user's file holding `userText` and the
   // machine-wide file holding `machineText`.
@@ -71,7 +61,8 @@ class ConfigTest : public ::testing::Test {
   }
   static bool Has(const wxString& key) { return wxConfigBase::Get()->HasEntry(key); }
 
-  fs::path dir_;
+  qvtest::ScratchFolder folder_{"config"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 const char kFiveTexts[] =

@@ -1,6 +1,7 @@
 #include "qvx/qvxxmlparser.h"
 
 #include "qv/unicode.h"
+#include "testfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -226,17 +227,7 @@ TEST(XmlWriteTest, IndentsOneBlankPerLevel) {
 
 class XmlFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("QV_TEST_TMP");
-    dir_ = fs::path(base ? base : "/tmp") /
-           ("xml-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.File(name); }
   static void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
   }
@@ -265,7 +256,8 @@ class XmlFileTest : public ::testing::Test {
     return out;
   }
 
-  fs::path dir_;
+  qvtest::ScratchFolder folder_{"xml"};
+  const fs::path& dir_ = folder_.Path();
 };
 
 std::string Utf16BE(const std::wstring& text) {
