@@ -8,3 +8,9 @@ if(QV_SANITIZE)
   add_compile_options(${_qv_san_flags})
   add_link_options(-fsanitize=${QV_SANITIZE})
 endif()
+
+# Fuzz builds instrument every target for coverage, so that libFuzzer is
+# guided by the library code under test, not by the fuzz driver alone.
+if(QV_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

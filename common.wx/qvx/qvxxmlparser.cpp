@@ -1,0 +1,1019 @@
+#include "qvx/qvxxmlparser.h"
+
+#include "platform/files.h"
+#include "qv/unicode.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace qvx {
+
+// ---------------------------------------------------------------------------
+// Element record
+
+namespace {
+
+struct XmlAttribute {
+  wxString name;
+  wxString value;
+  bool hasValue = false;
+};
+
+// Texts and verbatim sections are only written back, never handed out:
+// std::wstring moves where wxString (3.2) would copy a large text.
+struct XmlClearSection {
+  std::wstring value;  // verbatim, between the opening and closing texts
+  int tag = 0;         // row of kClearTags
+};
+
+enum class EntryKind : unsigned char { kChild, kText, kClear };
+
+struct OrderEntry {
+  EntryKind kind;
+  int index;
+};
+
+// Verbatim sections: opening text (matched without regard to case) and the
+// closing text (matched exactly).
+struct ClearTag {
+  std::wstring_view open;
+  std::wstring_view close;
+};
+constexpr ClearTag kClearTags[] = {
+    {L"<![CDATA[", L"]]>"}, {L"<PRE>", L"</PRE>"}, {L"<Script>", L"</Script>"},
+    {L"<!--", L"-->"},      {L"<!DOCTYPE", L">"},
+};
+constexpr int kClearTagCount = int(sizeof(kClearTags) / sizeof(kClearTags[0]));
+
+}  // namespace
+
+struct XmlRecord {
+  wxString name;
+  bool hasName = false;  // false for the nameless document root
+  bool declaration = false;
+  XmlRecord* parent = nullptr;  // not owning
+  int references = 0;
+  std::vector<XmlNode> children;
+  std::vector<std::wstring> texts;
+  std::vector<XmlClearSection> clears;
+  std::vector<XmlAttribute> attributes;
+  std::vector<OrderEntry> order;
+
+  XmlNode AppendChild(XmlRecord* child) {
+    child->parent = this;
+    order.push_back({EntryKind::kChild, int(children.size())});
+    children.push_back(XmlNode(child));
+    return children.back();
+  }
+  void AppendText(std::wstring text) {
+    order.push_back({EntryKind::kText, int(texts.size())});
+    texts.push_back(std::move(text));
+  }
+  void AppendClear(std::wstring value, int tag) {
+    order.push_back({EntryKind::kClear, int(clears.size())});
+    clears.push_back({std::move(value), tag});
+  }
+
+  static const XmlRecord* Of(const XmlNode& node) { return node.record_; }
+  static void AddReference(XmlRecord* r) {
+    if (r) ++r->references;
+  }
+  // Frees records whose count reaches zero without recursion, so that deep
+  // trees cannot exhaust the stack.
+  static void Release(XmlRecord* r) {
+    if (!r || --r->references > 0) return;
+    std::vector<XmlRecord*> dead{r};
+    while (!dead.empty()) {
+      XmlRecord* d = dead.back();
+      dead.pop_back();
+      for (XmlNode& child : d->children) {
+        XmlRecord* c = std::exchange(child.record_, nullptr);
+        c->parent = nullptr;
+        if (--c->references == 0) dead.push_back(c);
+      }
+      delete d;
+    }
+  }
+};
+
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
+
+wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c + (L'a' - L'A')) : c; }
+
+bool StartsWithNoCase(const wchar_t* s, size_t n, std::wstring_view prefix) {
+  if (n < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (AsciiLower(s[i]) != AsciiLower(prefix[i])) return false;
+  }
+  return true;
+}
+
+bool SameName(const wxString& a, const wxString& b) { return a.IsSameAs(b, false); }
+
+bool NameMatches(const XmlRecord* r, const wxString& name) { return r->hasName && SameName(r->name, name); }
+
+// Windows-1252, the 8-bit code page that files without byte-order mark and
+// outside UTF-8 were written in. Its five unassigned bytes map to the C1
+// controls of the same value, as the system conversion does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+std::wstring FromCp1252(const unsigned char* p, size_t n) {
+  std::wstring out(n, L'\0');
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char b = p[i];
+    out[i] = (b >= 0x80 && b < 0xA0) ? wchar_t(kCp1252High[b - 0x80]) : wchar_t(b);
+  }
+  return out;
+}
+
+// UTF-16 without byte-order mark: markup is mostly ASCII, so one byte of
+// most code units is zero, while 8-bit text holds no zero bytes at all.
+// Returns 1 for little-endian, 2 for big-endian, 0 for 8-bit text.
+int DetectBomlessUtf16(const unsigned char* p, size_t n) {
+  const size_t pairs = std::min<size_t>(n, 4096) / 2;
+  size_t little = 0, big = 0;
+  for (size_t i = 0; i < pairs; ++i) {
+    const unsigned char a = p[2 * i], b = p[2 * i + 1];
+    if (a != 0 && b == 0) ++little;
+    if (a == 0 && b != 0) ++big;
+  }
+  if (pairs == 0) return 0;
+  if (little > big && little * 4 >= pairs) return 1;
+  if (big > little && big * 4 >= pairs) return 2;
+  return 0;
+}
+
+enum class Encoding { kUtf16LE, kUtf16BE, kUtf8, kEightBit };
+
+// The encoding of a file from its first bytes, and the length of its
+// byte-order mark.
+Encoding DetectEncoding(const unsigned char* p, size_t n, size_t* bomLength) {
+  *bomLength = 0;
+  if (n >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    *bomLength = 2;
+    return Encoding::kUtf16LE;
+  }
+  if (n >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    *bomLength = 2;
+    return Encoding::kUtf16BE;
+  }
+  if (n >= 3 && std::memcmp(p, qv::kUtf8Bom, 3) == 0) {
+    *bomLength = 3;
+    return Encoding::kUtf8;
+  }
+  switch (DetectBomlessUtf16(p, n)) {
+    case 1: return Encoding::kUtf16LE;
+    case 2: return Encoding::kUtf16BE;
+    default: return Encoding::kEightBit;
+  }
+}
+
+// Decodes a whole text after its byte-order mark.
+std::wstring DecodeText(Encoding encoding, const unsigned char* p, size_t n) {
+  const std::string_view bytes(reinterpret_cast<const char*>(p), n);
+  switch (encoding) {
+    case Encoding::kUtf16LE: return qv::FromUtf16LE(p, n);
+    case Encoding::kUtf16BE: return qv::FromUtf16BE(p, n);
+    case Encoding::kUtf8: return qv::FromUtf8(bytes);
+    case Encoding::kEightBit: break;
+  }
+  return qv::IsValidUtf8(bytes) ? qv::FromUtf8(bytes) : FromCp1252(p, n);
+}
+
+// Appends UTF-16 bytes that arrive in pieces; a surrogate pair or a code
+// unit split between pieces waits in `pending` for the rest.
+void AppendUtf16Piece(Encoding encoding, std::string& pending, const char* piece, size_t n, std::wstring& out) {
+  pending.append(piece, n);
+  size_t whole = pending.size() & ~size_t(1);
+  if (whole >= 2) {
+    const auto* last = reinterpret_cast<const unsigned char*>(pending.data()) + whole - 2;
+    const unsigned unit = encoding == Encoding::kUtf16LE ? unsigned(last[0] | last[1] << 8) : unsigned(last[0] << 8 | last[1]);
+    if (unit >= 0xD800 && unit <= 0xDBFF) whole -= 2;  // the high half of a pair
+  }
+  out += DecodeText(encoding, reinterpret_cast<const unsigned char*>(pending.data()), whole);
+  pending.erase(0, whole);
+}
+
+void CountPosition(const wchar_t* s, size_t end, int* line, int* column) {
+  int l = 1, c = 1;
+  for (size_t i = 0; i < end; ++i) {
+    if (s[i] == L'\n') {
+      ++l;
+      c = 1;
+    } else {
+      c += (static_cast<uint32_t>(s[i]) > 0xFFFF) ? 2 : 1;  // a surrogate pair in UTF-16
+    }
+  }
+  *line = l;
+  *column = c;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Parser
+
+class XmlParser {
+ public:
+  XmlParser(const wchar_t* s, size_t n) : s_(s), n_(n) {}
+
+  XmlNode Run(const wxString& rootName, XmlResults* results);
+
+ private:
+  enum class Tok { kEnd, kClear, kQuoted, kShortClose, kEndTagStart, kDeclStart, kTagStart, kEquals, kClose, kText };
+  struct Token {
+    Tok kind = Tok::kEnd;
+    size_t start = 0;
+    size_t end = 0;
+  };
+  // How the content of an element ended.
+  enum class Outcome { kEnd, kClosed, kPassUp, kFatal };
+
+  Token Next();
+  int MatchClear(size_t at) const;
+  Outcome Content(XmlRecord* element, int depth);
+  Outcome Tag(XmlRecord* element, int depth);
+  Outcome EndTagFrom(XmlRecord* element);
+  bool AddText(XmlRecord* element, size_t start, size_t end);
+  bool AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark);
+  template <typename String>
+  bool Decode(size_t start, size_t end, String* out);
+  bool EndTagMatches(const XmlRecord* element) const;
+  void Fatal(XmlError code, size_t at) {
+    error_ = code;
+    errorAt_ = at;
+  }
+  void LeftOpen(size_t at) {
+    if (error_ == kXmlOk) {
+      error_ = kXmlElementLeftOpen;
+      errorAt_ = at;
+    }
+  }
+
+  const wchar_t* s_;
+  size_t n_;
+  size_t pos_ = 0;
+  XmlError error_ = kXmlOk;
+  size_t errorAt_ = 0;
+  size_t endTagStart_ = 0;  // text of the end tag being passed up
+  size_t endTagEnd_ = 0;
+};
+
+int XmlParser::MatchClear(size_t at) const {
+  for (int i = 0; i < kClearTagCount; ++i) {
+    if (StartsWithNoCase(s_ + at, n_ - at, kClearTags[i].open)) return i;
+  }
+  return -1;
+}
+
+XmlParser::Token XmlParser::Next() {
+  while (pos_ < n_ && IsBlank(s_[pos_])) ++pos_;
+  Token t;
+  t.start = pos_;
+  if (pos_ >= n_) {
+    t.end = pos_;
+    return t;
+  }
+  const wchar_t c = s_[pos_];
+  auto take = [&](Tok kind, size_t length) {
+    t.kind = kind;
+    pos_ += length;
+    t.end = pos_;
+    return t;
+  };
+  if (c == L'<') {
+    const int clear = MatchClear(pos_);
+    if (clear >= 0) return take(Tok::kClear, kClearTags[clear].open.size());
+    if (pos_ + 1 < n_ && s_[pos_ + 1] == L'/') return take(Tok::kEndTagStart, 2);
+    if (pos_ + 1 < n_ && s_[pos_ + 1] == L'?') return take(Tok::kDeclStart, 2);
+    return take(Tok::kTagStart, 1);
+  }
+  if (c == L'"' || c == L'\'') {
+    size_t j = pos_ + 1;
+    while (j < n_ && s_[j] != c && s_[j] != L'<') ++j;
+    if (j < n_ && s_[j] == c) return take(Tok::kQuoted, j + 1 - pos_);
+    // No closing quote before the next tag: the quote starts a text token.
+  } else if (c == L'/' && pos_ + 1 < n_ && s_[pos_ + 1] == L'>') {
+    return take(Tok::kShortClose, 2);
+  } else if (c == L'=') {
+    return take(Tok::kEquals, 1);
+  } else if (c == L'>') {
+    return take(Tok::kClose, 1);
+  }
+  size_t j = pos_;
+  while (j < n_) {
+    const wchar_t d = s_[j];
+    if (IsBlank(d) || d == L'<' || d == L'>' || d == L'=') break;
+    if (d == L'/' && j + 1 < n_ && s_[j + 1] == L'>') break;
+    ++j;
+  }
+  t.kind = Tok::kText;
+  t.end = j;
+  pos_ = j;
+  if (pos_ < n_ && IsBlank(s_[pos_])) ++pos_;
+  return t;
+}
+
+template <typename String>
+bool XmlParser::Decode(size_t start, size_t end, String* out) {
+  const wchar_t* amp = std::wmemchr(s_ + start, L'&', end - start);
+  if (!amp) {
+    out->assign(s_ + start, end - start);
+    return true;
+  }
+  out->clear();
+  out->reserve(end - start);
+  size_t i = start;
+  while (i < end) {
+    amp = std::wmemchr(s_ + i, L'&', end - i);
+    const size_t stop = amp ? size_t(amp - s_) : end;
+    out->append(s_ + i, stop - i);
+    if (!amp) break;
+    i = stop + 1;
+    if (i < end && s_[i] == L'#') {
+      ++i;
+      const bool hex = i < end && (s_[i] == L'x' || s_[i] == L'X');
+      if (hex) ++i;
+      const size_t digits = i;
+      uint32_t value = 0;
+      for (; i < end; ++i) {
+        const wchar_t d = s_[i];
+        uint32_t v;
+        if (d >= L'0' && d <= L'9') {
+          v = uint32_t(d - L'0');
+        } else if (hex && AsciiLower(d) >= L'a' && AsciiLower(d) <= L'f') {
+          v = uint32_t(AsciiLower(d) - L'a' + 10);
+        } else {
+          break;
+        }
+        value = value * (hex ? 16 : 10) + v;
+        if (value > 0x10FFFF) break;
+      }
+      // NUL and lone surrogates are no characters of a text.
+      if (i == digits || i >= end || s_[i] != L';' || value == 0 || value > 0x10FFFF ||
+          (value >= 0xD800 && value <= 0xDFFF)) {
+        Fatal(kXmlUnknownEntity, pos_);
+        return false;
+      }
+      out->append(size_t(1), wchar_t(value));
+      ++i;
+      continue;
+    }
+    static constexpr struct {
+      std::wstring_view name;
+      wchar_t character;
+    } kNamed[] = {{L"amp;", L'&'}, {L"lt;", L'<'}, {L"gt;", L'>'}, {L"quot;", L'"'}, {L"apos;", L'\''}};
+    bool known = false;
+    for (const auto& e : kNamed) {
+      if (StartsWithNoCase(s_ + i, end - i, e.name)) {
+        out->append(size_t(1), e.character);
+        i += e.name.size();
+        known = true;
+        break;
+      }
+    }
+    if (!known) {
+      Fatal(kXmlUnknownEntity, pos_);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool XmlParser::AddText(XmlRecord* element, size_t start, size_t end) {
+  while (end > start && IsBlank(s_[end - 1])) --end;
+  if (end == start) return true;
+  std::wstring text;
+  if (!Decode(start, end, &text)) return false;
+  element->AppendText(std::move(text));
+  return true;
+}
+
+bool XmlParser::AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark) {
+  if (dropQuestionMark && nameEnd > nameStart && s_[nameEnd - 1] == L'?') --nameEnd;
+  if (nameEnd == nameStart) return false;
+  XmlAttribute a;
+  a.name.assign(s_ + nameStart, nameEnd - nameStart);
+  element->attributes.push_back(std::move(a));
+  return true;
+}
+
+// The element's name, without regard to case, is a prefix of the end tag's
+// text, and the text ends there or goes on with "/".
+bool XmlParser::EndTagMatches(const XmlRecord* element) const {
+  if (!element->hasName) return false;
+  const size_t length = endTagEnd_ - endTagStart_;
+  const size_t nameLength = element->name.length();
+  if (nameLength == 0 || nameLength > length) return false;
+  const wchar_t* name = element->name.wc_str();
+  for (size_t i = 0; i < nameLength; ++i) {
+    if (std::towlower(wint_t(name[i])) != std::towlower(wint_t(s_[endTagStart_ + i]))) return false;
+  }
+  return nameLength == length || s_[endTagStart_ + nameLength] == L'/';
+}
+
+// An end tag that does not close `element`: recorded as code 1 (a declaration
+// has no end tag, so it passes one on silently) and handed to the parent; at
+// the document root nothing can match any more.
+XmlParser::Outcome XmlParser::EndTagFrom(XmlRecord* element) {
+  if (EndTagMatches(element)) return Outcome::kClosed;
+  if (!element->hasName) {
+    Fatal(kXmlUnmatchedEndTag, pos_);
+    return Outcome::kFatal;
+  }
+  if (!element->declaration) LeftOpen(pos_);
+  return Outcome::kPassUp;
+}
+
+XmlParser::Outcome XmlParser::Content(XmlRecord* element, int depth) {
+  constexpr size_t kNone = size_t(-1);
+  size_t textStart = kNone;
+  for (;;) {
+    if (textStart == kNone) {
+      while (pos_ < n_ && IsBlank(s_[pos_])) ++pos_;
+    }
+    if (pos_ >= n_) {
+      if (textStart != kNone && !AddText(element, textStart, n_)) return Outcome::kFatal;
+      if (element->parent && !element->declaration) LeftOpen(pos_);
+      return Outcome::kEnd;
+    }
+    if (s_[pos_] != L'<') {
+      // Every token up to the next "<" belongs to the text.
+      if (textStart == kNone) textStart = pos_;
+      const wchar_t* lt = std::wmemchr(s_ + pos_, L'<', n_ - pos_);
+      pos_ = lt ? size_t(lt - s_) : n_;
+      continue;
+    }
+    if (textStart != kNone) {
+      if (!AddText(element, textStart, pos_)) return Outcome::kFatal;
+      textStart = kNone;
+    }
+    const int clear = MatchClear(pos_);
+    if (clear >= 0) {
+      const size_t valueStart = pos_ + kClearTags[clear].open.size();
+      const std::wstring_view rest(s_ + valueStart, n_ - valueStart);
+      const size_t close = rest.find(kClearTags[clear].close);
+      if (close == std::wstring_view::npos) {
+        pos_ = n_;
+        Fatal(kXmlUnmatchedClearTagEnd, pos_);
+        return Outcome::kFatal;
+      }
+      element->AppendClear(std::wstring(s_ + valueStart, close), clear);
+      pos_ = valueStart + close + kClearTags[clear].close.size();
+      continue;
+    }
+    const Token open = Next();
+    if (open.kind == Tok::kEndTagStart) {
+      const Token name = Next();
+      const Token close = name.kind == Tok::kText ? Next() : Token();
+      if (name.kind != Tok::kText || close.kind != Tok::kClose) {
+        Fatal(kXmlMissingEndTagName, pos_);
+        return Outcome::kFatal;
+      }
+      endTagStart_ = name.start;
+      endTagEnd_ = name.end;
+      return EndTagFrom(element);
+    }
+    // "<" or "<?": a child element.
+    const bool declaration = open.kind == Tok::kDeclStart;
+    const Token name = Next();
+    if (name.kind != Tok::kText) {
+      Fatal(kXmlMissingStartTagName, pos_);
+      return Outcome::kFatal;
+    }
+    if (depth >= kXmlMaxDepth) {
+      Fatal(kXmlNestedTooDeep, pos_);
+      return Outcome::kFatal;
+    }
+    size_t nameEnd = name.end;
+    // "<?xml?>": the question mark closes the declaration, it is no part of the name.
+    if (declaration && nameEnd - name.start > 1 && s_[nameEnd - 1] == L'?') --nameEnd;
+    auto* child = new XmlRecord;
+    child->name.assign(s_ + name.start, nameEnd - name.start);
+    child->hasName = true;
+    child->declaration = declaration;
+    element->AppendChild(child);
+    const Outcome r = Tag(child, depth + 1);
+    if (r == Outcome::kFatal) return r;
+    if (r == Outcome::kPassUp) return EndTagFrom(element);  // the child's end tag may be ours
+    // kClosed: the child is complete; kEnd: the loop sees the end of the text.
+  }
+}
+
+XmlParser::Outcome XmlParser::Tag(XmlRecord* element, int depth) {
+  enum class State { kName, kEquals, kValue } state = State::kName;
+  size_t nameStart = 0, nameEnd = 0;
+  const bool declaration = element->declaration;
+  for (;;) {
+    const Token t = Next();
+    switch (state) {
+      case State::kName:
+        if (t.kind == Tok::kText) {
+          nameStart = t.start;
+          nameEnd = t.end;
+          state = State::kEquals;
+          continue;
+        }
+        if (t.kind == Tok::kClose) return Content(element, depth);
+        if (t.kind == Tok::kShortClose) return Outcome::kClosed;
+        break;
+      case State::kEquals:
+        if (t.kind == Tok::kText) {
+          AddAttribute(element, nameStart, nameEnd, false);
+          nameStart = t.start;
+          nameEnd = t.end;
+          continue;
+        }
+        if (t.kind == Tok::kClose || t.kind == Tok::kShortClose) {
+          AddAttribute(element, nameStart, nameEnd, declaration);
+          return t.kind == Tok::kClose ? Content(element, depth) : Outcome::kClosed;
+        }
+        if (t.kind == Tok::kEquals) {
+          state = State::kValue;
+          continue;
+        }
+        break;
+      case State::kValue:
+        if (t.kind == Tok::kText || t.kind == Tok::kQuoted) {
+          size_t start = t.start, end = t.end;
+          if (t.kind == Tok::kQuoted) {
+            ++start;
+            --end;
+          }
+          if (declaration && end > start && s_[end - 1] == L'?') --end;
+          XmlAttribute a;
+          a.name.assign(s_ + nameStart, nameEnd - nameStart);
+          if (!Decode(start, end, &a.value)) return Outcome::kFatal;
+          a.hasValue = true;
+          element->attributes.push_back(std::move(a));
+          state = State::kName;
+          continue;
+        }
+        break;
+    }
+    Fatal(kXmlUnexpectedToken, pos_);
+    return Outcome::kFatal;
+  }
+}
+
+XmlNode XmlParser::Run(const wxString& rootName, XmlResults* results) {
+  XmlNode result;
+  {
+    XmlNode document(new XmlRecord);
+    Content(document.record_, 0);
+    if (error_ == kXmlOk || error_ == kXmlElementLeftOpen) {
+      const XmlRecord* d = document.record_;
+      result = (d->order.size() == 1 && d->order[0].kind == EntryKind::kChild) ? d->children[0] : document;
+    }
+  }  // a single top element loses its link to the nameless root here
+
+  XmlResults r;
+  r.error = error_;
+  if (error_ != kXmlOk) CountPosition(s_, errorAt_, &r.line, &r.column);
+
+  if (!rootName.empty() && !result.IsEmpty() && !NameMatches(result.record_, rootName)) {
+    const XmlRecord* searched = result.record_;
+    XmlNode found;
+    for (size_t i = 0; i < searched->children.size();) {
+      const XmlNode& child = searched->children[i];
+      if (NameMatches(child.record_, rootName)) {
+        found = child;
+        break;
+      }
+      if (child.record_->declaration) {
+        searched = child.record_;
+        i = 0;
+        continue;
+      }
+      ++i;
+    }
+    result = found;
+    if (result.IsEmpty()) r = XmlResults{kXmlFirstTagNotFound, 0, 0};
+  }
+  if (results) *results = r;
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Writer
+
+namespace {
+
+// Output of the writer. The text is measured first (CountSink) and then
+// written into one buffer of that size: straight into the result string, or
+// as UTF-16LE bytes for a file, without a wide copy in between.
+struct CountSink {
+  size_t units = 0;
+  void Append(const wchar_t* p, size_t n) {
+    units += n;
+    for (size_t i = 0; i < n; ++i) units += static_cast<uint32_t>(p[i]) > 0xFFFF;  // surrogate pairs
+  }
+  void Append(wchar_t c) { Append(&c, 1); }
+};
+
+struct WideSink {
+  wxString& out;
+  void Append(const wchar_t* p, size_t n) { out.append(p, n); }
+  void Append(wchar_t c) { out.append(size_t(1), c); }
+};
+
+struct Utf16Sink {
+  std::string& out;
+  void Append(const wchar_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) Append(p[i]);
+  }
+  void Append(wchar_t c) {
+    const auto u = static_cast<uint32_t>(c);
+    if (u < 0xD800 || (u >= 0xE000 && u < 0x10000)) {
+      out.push_back(char(u & 0xFF));
+      out.push_back(char(u >> 8));
+    } else {
+      out += qv::ToUtf16LE(std::wstring_view(&c, 1));  // surrogate pairs and invalid values
+    }
+  }
+};
+
+template <typename Sink>
+void AppendText(Sink& out, std::wstring_view text) {
+  out.Append(text.data(), text.size());
+}
+
+template <typename Sink>
+void AppendEscaped(Sink& out, const wchar_t* p, size_t n, bool attribute) {
+  size_t run = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t* reference = nullptr;
+    switch (p[i]) {
+      case L'&': reference = L"&amp;"; break;
+      case L'<': reference = L"&lt;"; break;
+      case L'>': reference = L"&gt;"; break;
+      case L'\t': reference = L"&#09;"; break;
+      case L'\n': reference = L"&#10;"; break;
+      // A bare CR would reach other readers as a line end (or a blank in an
+      // attribute); the reference keeps it.
+      case L'\r': reference = L"&#13;"; break;
+      case L'"':
+        if (attribute) reference = L"&quot;";
+        break;
+      default: break;
+    }
+    if (reference) {
+      out.Append(p + run, i - run);
+      AppendText(out, reference);
+      run = i + 1;
+    }
+  }
+  out.Append(p + run, n - run);
+}
+
+template <typename Sink>
+void Indent(Sink& out, int level) {
+  static const std::wstring kBlanks(64, L' ');
+  for (size_t left = level > 0 ? size_t(level) : 0; left > 0;) {
+    const size_t n = std::min(left, kBlanks.size());
+    out.Append(kBlanks.data(), n);
+    left -= n;
+  }
+}
+
+template <typename Sink>
+void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText);
+
+template <typename Sink>
+void WriteElement(Sink& out, const XmlRecord* r, int level) {
+  const bool formatted = level >= 0;
+  if (!r->hasName) {
+    WriteContent(out, r, level, false);
+    return;
+  }
+  Indent(out, level);
+  out.Append(L'<');
+  if (r->declaration) out.Append(L'?');
+  out.Append(r->name.wc_str(), r->name.length());
+  for (const XmlAttribute& a : r->attributes) {
+    if (a.name.empty()) continue;
+    out.Append(L' ');
+    out.Append(a.name.wc_str(), a.name.length());
+    if (a.hasValue) {
+      AppendText(out, L"=\"");
+      AppendEscaped(out, a.value.wc_str(), a.value.length(), true);
+      out.Append(L'"');
+    }
+  }
+  if (r->declaration) {
+    AppendText(out, L"?>");
+    if (formatted) out.Append(L'\n');
+    WriteContent(out, r, level, false);
+    return;
+  }
+  if (r->order.empty()) {
+    AppendText(out, L"/>");
+    if (formatted) out.Append(L'\n');
+    return;
+  }
+  const bool onlyText = r->order.size() == 1 && r->order[0].kind == EntryKind::kText;
+  out.Append(L'>');
+  if (formatted && !onlyText) out.Append(L'\n');
+  WriteContent(out, r, formatted ? level + 1 : -1, onlyText);
+  if (!onlyText) Indent(out, level);
+  AppendText(out, L"</");
+  out.Append(r->name.wc_str(), r->name.length());
+  out.Append(L'>');
+  if (formatted) out.Append(L'\n');
+}
+
+template <typename Sink>
+void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText) {
+  const bool formatted = level >= 0;
+  for (const OrderEntry& e : r->order) {
+    switch (e.kind) {
+      case EntryKind::kText: {
+        const std::wstring& text = r->texts[size_t(e.index)];
+        if (text.empty()) break;
+        if (!onlyText && formatted) Indent(out, level);
+        AppendEscaped(out, text.data(), text.size(), false);
+        if (!onlyText && formatted) out.Append(L'\n');
+        break;
+      }
+      case EntryKind::kClear: {
+        const XmlClearSection& c = r->clears[size_t(e.index)];
+        Indent(out, level);
+        AppendText(out, kClearTags[c.tag].open);
+        AppendText(out, c.value);
+        AppendText(out, kClearTags[c.tag].close);
+        if (formatted) out.Append(L'\n');
+        break;
+      }
+      case EntryKind::kChild:
+        WriteElement(out, XmlRecord::Of(r->children[size_t(e.index)]), level);
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// XmlNode
+
+XmlNode::XmlNode(XmlRecord* record) : record_(record) { XmlRecord::AddReference(record_); }
+
+XmlNode::XmlNode(const XmlNode& other) : record_(other.record_) { XmlRecord::AddReference(record_); }
+
+XmlNode::XmlNode(XmlNode&& other) noexcept : record_(std::exchange(other.record_, nullptr)) {}
+
+XmlNode& XmlNode::operator=(const XmlNode& other) {
+  XmlRecord::AddReference(other.record_);
+  XmlRecord::Release(record_);
+  record_ = other.record_;
+  return *this;
+}
+
+XmlNode& XmlNode::operator=(XmlNode&& other) noexcept {
+  if (this != &other) {
+    XmlRecord::Release(record_);
+    record_ = std::exchange(other.record_, nullptr);
+  }
+  return *this;
+}
+
+XmlNode::~XmlNode() { XmlRecord::Release(record_); }
+
+XmlNode XmlNode::CreateTopNode(const wxString& name) {
+  auto* r = new XmlRecord;
+  r->name = name;
+  r->hasName = true;
+  return XmlNode(r);
+}
+
+XmlNode XmlNode::ParseString(const wchar_t* text, size_t length, const wxString& rootName, XmlResults* results) {
+  if (!text || length == 0) {
+    if (results) *results = XmlResults{kXmlNoElements, 0, 0};
+    return XmlNode();
+  }
+  XmlParser parser(text, length);
+  return parser.Run(rootName, results);
+}
+
+XmlNode XmlNode::ParseString(const wxString& text, const wxString& rootName, XmlResults* results) {
+  return ParseString(text.wc_str(), text.length(), rootName, results);
+}
+
+XmlNode XmlNode::ParseBytes(const void* data, size_t size, const wxString& rootName, XmlResults* results) {
+  if (size == 0) {
+    if (results) *results = XmlResults{kXmlNoData, 0, 0};
+    return XmlNode();
+  }
+  if (size > kXmlMaxFileBytes) {
+    if (results) *results = XmlResults{kXmlFileTooLarge, 0, 0};
+    return XmlNode();
+  }
+  const auto* p = static_cast<const unsigned char*>(data);
+  size_t bom = 0;
+  const Encoding encoding = DetectEncoding(p, size, &bom);
+  const std::wstring text = DecodeText(encoding, p + bom, size - bom);
+  return ParseString(text.data(), text.size(), rootName, results);
+}
+
+XmlNode XmlNode::ParseFile(const wxString& path, const wxString& rootName, XmlResults* results) {
+  auto fail = [results](XmlError code) {
+    if (results) *results = XmlResults{code, 0, 0};
+    return XmlNode();
+  };
+  const std::filesystem::path file(std::string(path.utf8_str()));
+  std::error_code ec;
+  // Only regular files: a device or a pipe could be read without end.
+  if (!std::filesystem::is_regular_file(file, ec)) return fail(kXmlFileNotFound);
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return fail(kXmlFileNotFound);
+  if (size > kXmlMaxFileBytes) return fail(kXmlFileTooLarge);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return fail(kXmlFileNotFound);
+
+  // UTF-16, the program's own files, is converted piece by piece, so the
+  // file's bytes are never held whole beside the text.
+  constexpr size_t kPiece = size_t(1) << 20;
+  std::string bytes(size_t(std::min<uintmax_t>(size, kPiece)), '\0');
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(size_t(in.gcount()));  // a file that shrank meanwhile
+  if (bytes.empty()) return fail(kXmlNoData);
+  size_t bom = 0;
+  const Encoding encoding = DetectEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &bom);
+  if (encoding != Encoding::kUtf16LE && encoding != Encoding::kUtf16BE) {
+    // 8-bit text needs the whole file to tell UTF-8 from Windows-1252.
+    const size_t first = bytes.size();
+    bytes.resize(size_t(std::min<uintmax_t>(size, kXmlMaxFileBytes)));
+    in.read(bytes.data() + first, std::streamsize(bytes.size() - first));
+    bytes.resize(first + size_t(in.gcount()));
+    return ParseBytes(bytes.data(), bytes.size(), rootName, results);
+  }
+  std::wstring text;
+  text.reserve(size_t(size / 2));
+  std::string pending;
+  AppendUtf16Piece(encoding, pending, bytes.data() + bom, bytes.size() - bom, text);
+  for (size_t total = bytes.size(); in && total < size;) {
+    in.read(bytes.data(), std::streamsize(std::min<uintmax_t>(kPiece, size - total)));
+    const size_t n = size_t(in.gcount());
+    if (n == 0) break;
+    total += n;
+    AppendUtf16Piece(encoding, pending, bytes.data(), n, text);
+  }
+  return ParseString(text.data(), text.size(), rootName, results);
+}
+
+wxString XmlNode::GetErrorText(int code) {
+  static const char* const kTexts[] = {
+      "No error",
+      "Error: Unmatched end tag",
+      "Error: No XML data",
+      "Error: First token not start tag",
+      "Error: Missing start tag name",
+      "Error: Missing end tag name",
+      "Error: Unmatched quote",
+      "Error: Unmatched end tag",
+      "Error: Unmatched clear tag end",
+      "Error: Unexpected token found",
+      "Error: Invalid tag found",
+      "Error: No elements found",
+      "Error: File not found",
+      "Error: First Tag not found",
+      "Error: Unknown character entity",
+      "Error: unable to convert between UNICODE and MultiByte chars",
+      "Error: unable to open file for writing",
+      "Error: cannot write into file",
+      "Warning: Base64-string length is not a multiple of 4",
+      "Error: Base64-string contains an illegal character",
+      "Warning: Base64-string is truncated",
+      "Error: Base64 decode output buffer is too small",
+      "Error: File too large",
+      "Error: Elements nested too deeply",
+  };
+  if (code < 0 || size_t(code) >= sizeof(kTexts) / sizeof(kTexts[0])) return "Unknown";
+  return kTexts[code];
+}
+
+wxString XmlNode::CreateString(bool formatted) const {
+  wxString out;
+  if (!record_) return out;
+  const int level = formatted ? 0 : -1;
+  CountSink count;
+  WriteElement(count, record_, level);
+  out.reserve(count.units);
+  WideSink sink{out};
+  WriteElement(sink, record_, level);
+  return out;
+}
+
+XmlError XmlNode::WriteToFile(const wxString& path, bool formatted) const {
+  static constexpr std::wstring_view kDeclaration = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n";
+  const int level = formatted ? 0 : -1;
+  CountSink count;
+  if (record_) WriteElement(count, record_, level);
+  std::string bytes;
+  bytes.reserve(2 * (count.units + kDeclaration.size() + 1));
+  bytes.append(qv::kUtf16LEBom, 2);
+  Utf16Sink sink{bytes};
+  if (!IsDeclaration()) AppendText(sink, kDeclaration);
+  if (record_) WriteElement(sink, record_, level);
+  qv::platform::AtomicFileWriter writer;
+  if (!writer.Open(std::string(path.utf8_str()))) return kXmlCannotOpenForWriting;
+  if (!writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) return kXmlCannotWrite;
+  return kXmlOk;
+}
+
+wxString XmlNode::GetName() const { return record_ ? record_->name : wxString(); }
+
+bool XmlNode::IsDeclaration() const { return record_ && record_->declaration; }
+
+XmlNode XmlNode::GetParent() const { return XmlNode(record_ ? record_->parent : nullptr); }
+
+XmlNode XmlNode::AddChild(const wxString& name) {
+  if (!record_) return XmlNode();
+  auto* child = new XmlRecord;
+  child->name = name;
+  child->hasName = true;
+  return record_->AppendChild(child);
+}
+
+void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
+  if (!record_) return;
+  record_->attributes.push_back({name, value, true});
+}
+
+int XmlNode::GetChildCount() const { return record_ ? int(record_->children.size()) : 0; }
+
+XmlNode XmlNode::GetChild(int index) const {
+  if (!record_ || index < 0 || size_t(index) >= record_->children.size()) return XmlNode();
+  return record_->children[size_t(index)];
+}
+
+int XmlNode::CountChildNodes(const wxString& name) const {
+  if (!record_) return 0;
+  int count = 0;
+  for (const XmlNode& c : record_->children) {
+    if (NameMatches(c.record_, name)) ++count;
+  }
+  return count;
+}
+
+XmlNode XmlNode::GetChildNode(const wxString& name, int* iterator) const {
+  if (!record_) return XmlNode();
+  const size_t n = record_->children.size();
+  for (size_t i = iterator ? size_t(std::max(*iterator, 0)) : 0; i < n; ++i) {
+    if (NameMatches(record_->children[i].record_, name)) {
+      if (iterator) *iterator = int(i) + 1;
+      return record_->children[i];
+    }
+  }
+  return XmlNode();
+}
+
+XmlNode XmlNode::GetChildNode(const wxString& name, int index) const {
+  if (!record_ || index < 0) return XmlNode();
+  for (const XmlNode& c : record_->children) {
+    if (NameMatches(c.record_, name) && index-- == 0) return c;
+  }
+  return XmlNode();
+}
+
+const wxString* XmlNode::GetAttribute(const wxString& name, int* iterator) const {
+  if (!record_) return nullptr;
+  const size_t n = record_->attributes.size();
+  for (size_t i = iterator ? size_t(std::max(*iterator, 0)) : 0; i < n; ++i) {
+    const XmlAttribute& a = record_->attributes[i];
+    if (SameName(a.name, name)) {
+      if (iterator) *iterator = int(i) + 1;
+      return a.hasValue ? &a.value : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+int XmlNode::GetAttributeCount() const { return record_ ? int(record_->attributes.size()) : 0; }
+
+const wxString* XmlNode::GetAttributeName(int index) const {
+  if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
+  return &record_->attributes[size_t(index)].name;
+}
+
+const wxString* XmlNode::GetAttributeValue(int index) const {
+  if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
+  const XmlAttribute& a = record_->attributes[size_t(index)];
+  return a.hasValue ? &a.value : nullptr;
+}
+
+}  // namespace qvx

@@ -1,0 +1,116 @@
+#include "qvx/qvxwinsock.h"
+
+#include <gtest/gtest.h>
+#include <wx/socket.h>
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+using qvx::qWinSock;
+using qvx::qWinSockClient;
+using qvx::qWinSockServer;
+
+const uint32_t kLoopback = htonl(INADDR_LOOPBACK);
+
+// A server on a port the system chooses, a client connected to it and the
+// server's side of that connection (the listen backlog completes the
+// connection before Accept, so no second thread is needed).
+struct Connection {
+  Connection() : server(kLoopback, 0) {
+    if (client.Connect(kLoopback, server.GetPort())) accepted.reset(server.Accept());
+  }
+  qWinSockServer server;
+  qWinSockClient client;
+  std::unique_ptr<qWinSock> accepted;
+};
+
+TEST(WinSockTest, ClientAndServerTalkOverLoopback) {
+  Connection c;
+  ASSERT_TRUE(c.server.IsOk());
+  EXPECT_NE(c.server.GetPort(), 0u);
+  ASSERT_TRUE(c.client.IsOk()) << c.client.GetLastError();
+  ASSERT_NE(c.accepted, nullptr);
+  EXPECT_EQ(c.accepted->GetAddress(), kLoopback);
+  EXPECT_EQ(c.accepted->GetPort(), c.server.GetPort());
+  EXPECT_EQ(c.accepted->GetPeerAddress(), kLoopback);
+  EXPECT_NE(c.accepted->GetPeerPort(), 0xFFFFFFFFu);
+  EXPECT_EQ(c.client.GetPeerPort(), 0xFFFFFFFFu);
+
+  EXPECT_EQ(c.client.Send("hello", 5), 5);
+  EXPECT_EQ(c.client.GetLastCount(), 5u);
+  char buffer[16] = {};
+  EXPECT_EQ(c.accepted->Receive(buffer, sizeof(buffer)), 5);
+  EXPECT_EQ(std::string(buffer, 5), "hello");
+  EXPECT_EQ(c.accepted->Send("ok", 2), 2);
+  EXPECT_EQ(c.client.Receive(buffer, sizeof(buffer)), 2);
+  EXPECT_EQ(c.client.GetLastError(), 0u);
+
+  c.accepted->SetUserValue(7);
+  EXPECT_EQ(c.accepted->GetUserValue(), 7u);
+  c.accepted.release()->Destroy();
+}
+
+TEST(WinSockTest, ClosedSocketReportsTheSystemError) {
+  qWinSockClient closed;
+  EXPECT_FALSE(closed.IsOpen());
+  EXPECT_EQ(closed.GetPort(), 0xFFFFFFFFu);
+  EXPECT_EQ(closed.Send("x", 1), -1);
+  EXPECT_EQ(closed.GetLastError(), uint32_t(EBADF));
+  EXPECT_EQ(closed.GetLastCount(), 0u);
+  EXPECT_TRUE(closed.HasError());
+  closed.SetTimeouts(2, 500);  // nothing to set
+}
+
+TEST(WinSockTest, ConnectWhereNothingListensIsRefused) {
+  uint32_t port = 0;
+  {
+    qWinSockServer probe(kLoopback, 0);
+    port = probe.GetPort();
+  }
+  qWinSockClient client;
+  EXPECT_FALSE(client.Connect(kLoopback, port));
+  EXPECT_EQ(client.GetLastError(), uint32_t(ECONNREFUSED));
+  EXPECT_EQ(client.GetAddress(), kLoopback);
+  EXPECT_EQ(client.GetPort(), port);
+}
+
+TEST(WinSockTest, PeerThatHasGoneAwayIsAnErrorNotASignal) {
+  Connection c;
+  ASSERT_NE(c.accepted, nullptr);
+  c.accepted->Close();
+  // The first sends may still be buffered; the peer's reset then fails them.
+  int32_t result = 0;
+  for (int i = 0; i < 100 && result >= 0; ++i) result = c.client.Send("data", 4);
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(c.client.GetLastError() == uint32_t(EPIPE) || c.client.GetLastError() == uint32_t(ECONNRESET))
+      << c.client.GetLastError();
+}
+
+TEST(WinSockTest, ReceiveTimesOutAfterTheSetTime) {
+  Connection c;
+  ASSERT_NE(c.accepted, nullptr);
+  c.accepted->SetTimeouts(0, 100);
+  char buffer[4];
+  EXPECT_EQ(c.accepted->Receive(buffer, sizeof(buffer)), -1);
+  EXPECT_EQ(c.accepted->GetLastError(), uint32_t(EAGAIN));
+}
+
+TEST(WinSockTest, ConnectsToAnAddressObject) {
+  qWinSockServer server(kLoopback, 0);
+  wxIPV4address address;
+  address.Hostname("127.0.0.1");
+  address.Service(uint16_t(server.GetPort()));
+  qWinSockClient client;
+  EXPECT_TRUE(client.Connect(address)) << client.GetLastError();
+  EXPECT_EQ(client.GetAddress(), kLoopback);
+  std::unique_ptr<qWinSock> accepted(server.Accept());
+  EXPECT_NE(accepted, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,422 @@
+#include "qvx/qvxxmlparser.h"
+
+#include "qv/unicode.h"
+#include "testfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qvx::XmlNode;
+using qvx::XmlResults;
+
+// ---------------------------------------------------------------------------
+// Parsing texts
+
+struct ParseCase {
+  const wchar_t* text;
+  const wchar_t* root;
+  int error;
+  int line;
+  int column;
+  const wchar_t* written;  // CreateString(false) of the result; null: empty node
+};
+
+const ParseCase kParseCases[] = {
+    {L"<root/>", L"", 0, 0, 0, L"<root/>"},
+    {L"<a/><b/>", L"", 0, 0, 0, L"<a/><b/>"},  // nameless root with both
+    {L"<?xml version=\"1.0\"?>\n<root a=\"1\"/>", L"root", 0, 0, 0, L"<root a=\"1\"/>"},
+    {L"<?xml version=\"1.0\"?><other/>", L"root", 13, 0, 0, nullptr},
+    {L"<ROOT><b/></ROOT>", L"root", 0, 0, 0, L"<ROOT><b/></ROOT>"},
+    // An element left open: code 1 just after the parent's end tag, tree complete.
+    {L"<a><b></a>", L"", 1, 1, 11, L"<a><b/></a>"},
+    {L"<a>\n <b>\n</a>", L"", 1, 3, 5, L"<a><b/></a>"},
+    {L"<a><b>", L"", 1, 1, 7, L"<a><b/></a>"},
+    {L"<a></b>", L"", 7, 1, 8, nullptr},
+    {L"<a></A>", L"", 0, 0, 0, L"<a/>"},
+    // Attribute forms: unquoted, without value, single quotes.
+    {L"<a x=1 y z='q' w=\"\"/>", L"", 0, 0, 0, L"<a x=\"1\" y z=\"q\" w=\"\"/>"},
+    {L"<a v=\"&#x41;&#65;&AMP;&quot;&apos;&lt;&gt;\"/>", L"", 0, 0, 0, L"<a v=\"AA&amp;&quot;'&lt;&gt;\"/>"},
+    {L"<a v=\"&foo;\"/>", L"", 14, 1, 13, nullptr},
+    {L"<a v=\"&#;\"/>", L"", 14, 1, 11, nullptr},
+    {L"<a v=\"&#1a;\"/>", L"", 14, 1, 13, nullptr},
+    {L"<a v=\"&#0;\"/>", L"", 14, 1, 12, nullptr},
+    {L"<a v=\"&#x110000;\"/>", L"", 14, 1, 18, nullptr},
+    {L"<a v=\"&amp\"/>", L"", 14, 1, 12, nullptr},
+    {L"<a>x &lt; y &#x1F600;</a>", L"", 0, 0, 0, L"<a>x &lt; y \U0001F600</a>"},
+    {L"<a>x &bad; y</a>", L"", 14, 1, 13, nullptr},
+    // Verbatim sections stay as they were.
+    {L"<a><!-- <c> --><![CDATA[<x>&]]><!DOCTYPE a></a>", L"", 0, 0, 0,
+     L"<a><!-- <c> --><![CDATA[<x>&]]><!DOCTYPE a></a>"},
+    {L"<a><![CDATA[x</a>", L"", 8, 1, 18, nullptr},
+    // A processing instruction inside an element has no end tag to miss.
+    {L"<a><?pi x?><b/></a>", L"", 0, 0, 0, L"<a><?pi x?><b/></a>"},
+    {L"<?xml?><r/>", L"r", 0, 0, 0, L"<r/>"},
+    {L"<>", L"", 4, 1, 3, nullptr},
+    {L"<a></>", L"", 5, 1, 7, nullptr},
+    {L"<a b=>", L"", 9, 1, 7, nullptr},
+    {L"<a b", L"", 9, 1, 5, nullptr},
+    {L"", L"", 11, 0, 0, nullptr},
+};
+
+TEST(XmlParseTest, ParsesTheTableOfDocuments) {
+  for (const ParseCase& c : kParseCases) {
+    SCOPED_TRACE(c.text);
+    XmlResults r;
+    const XmlNode node = XmlNode::ParseString(c.text, c.root, &r);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.line, c.line);
+    EXPECT_EQ(r.column, c.column);
+    if (c.written) {
+      EXPECT_EQ(node.CreateString(false), wxString(c.written));
+    } else {
+      EXPECT_TRUE(node.IsEmpty());
+    }
+  }
+}
+
+TEST(XmlParseTest, SingleTopElementHasNoParentAndTwoShareTheNamelessRoot) {
+  const XmlNode one = XmlNode::ParseString("<root><c/></root>");
+  EXPECT_EQ(one.GetName(), "root");
+  EXPECT_TRUE(one.GetParent().IsEmpty());
+  EXPECT_EQ(one.GetChild(0).GetParent().GetName(), "root");
+
+  const XmlNode two = XmlNode::ParseString("<a/><b/>");
+  EXPECT_EQ(two.GetName(), "");
+  EXPECT_EQ(two.GetChildCount(), 2);
+}
+
+TEST(XmlParseTest, DeclarationHoldsTheFollowingElements) {
+  const XmlNode doc = XmlNode::ParseString("<?xml version=\"1.0\" encoding='utf-8'?><root/>");
+  ASSERT_TRUE(doc.IsDeclaration());
+  EXPECT_EQ(doc.GetName(), "xml");
+  ASSERT_EQ(doc.GetAttributeCount(), 2);
+  EXPECT_EQ(*doc.GetAttribute("encoding"), "utf-8");
+  EXPECT_EQ(doc.GetChild(0).GetName(), "root");
+  EXPECT_EQ(doc.CreateString(), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root/>\n");
+}
+
+TEST(XmlParseTest, BoundsNestingDepth) {
+  std::wstring deep;
+  for (int i = 0; i < 100000; ++i) deep += L"<a>";
+  XmlResults r;
+  EXPECT_TRUE(XmlNode::ParseString(deep.c_str(), deep.size(), "", &r).IsEmpty());
+  EXPECT_EQ(r.error, qvx::kXmlNestedTooDeep);
+
+  // Each declaration holds what follows it, so a run of them nests as well.
+  std::wstring declarations;
+  for (int i = 0; i < 100000; ++i) declarations += L"<?a?>";
+  EXPECT_TRUE(XmlNode::ParseString(declarations.c_str(), declarations.size(), "", &r).IsEmpty());
+  EXPECT_EQ(r.error, qvx::kXmlNestedTooDeep);
+
+  std::wstring allowed;
+  for (int i = 0; i < qvx::kXmlMaxDepth; ++i) allowed += L"<a>";
+  for (int i = 0; i < qvx::kXmlMaxDepth; ++i) allowed += L"</a>";
+  EXPECT_FALSE(XmlNode::ParseString(allowed.c_str(), allowed.size(), "", &r).IsEmpty());
+  EXPECT_EQ(r.error, qvx::kXmlOk);
+}
+
+TEST(XmlParseTest, ErrorTextsIncludeUnknownCodes) {
+  EXPECT_EQ(XmlNode::GetErrorText(0), "No error");
+  EXPECT_EQ(XmlNode::GetErrorText(13), "Error: First Tag not found");
+  EXPECT_EQ(XmlNode::GetErrorText(21), "Error: Base64 decode output buffer is too small");
+  EXPECT_EQ(XmlNode::GetErrorText(-1), "Unknown");
+  EXPECT_EQ(XmlNode::GetErrorText(99), "Unknown");
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+TEST(XmlLookupTest, NamesIgnoreCaseAndIteratorsResume) {
+  const XmlNode root = XmlNode::ParseString(
+      "<map><property k='1'/><other/><Property k='2' K='3' flag/><PROPERTY/></map>");
+  EXPECT_EQ(root.CountChildNodes("property"), 3);
+  EXPECT_EQ(root.GetChildNode("PROPERTY", 1).GetAttributeCount(), 3);
+  EXPECT_TRUE(root.GetChildNode("property", 3).IsEmpty());
+  EXPECT_TRUE(root.GetChildNode("property", -1).IsEmpty());
+
+  int it = 0;
+  std::vector<int> found;
+  for (XmlNode n = root.GetChildNode("property", &it); !n.IsEmpty(); n = root.GetChildNode("property", &it)) {
+    found.push_back(it);
+  }
+  EXPECT_EQ(found, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(it, 4);  // unchanged by the failed lookup
+
+  const XmlNode p = root.GetChildNode("property", 1);
+  int ai = 0;
+  EXPECT_EQ(*p.GetAttribute("k", &ai), "2");
+  EXPECT_EQ(*p.GetAttribute("k", &ai), "3");
+  EXPECT_EQ(p.GetAttribute("k", &ai), nullptr);
+  EXPECT_EQ(p.GetAttribute("flag"), nullptr);  // present, but without value
+  EXPECT_EQ(*p.GetAttributeName(2), "flag");
+  EXPECT_EQ(p.GetAttributeValue(2), nullptr);
+  EXPECT_EQ(p.GetAttributeName(3), nullptr);
+  EXPECT_EQ(p.GetAttributeValue(-1), nullptr);
+}
+
+TEST(XmlLookupTest, EmptyNodeAnswersNothingAndTakesNothing) {
+  XmlNode empty;
+  EXPECT_TRUE(empty.AddChild("x").IsEmpty());
+  empty.AddAttribute("a", "b");
+  EXPECT_EQ(empty.GetAttributeCount(), 0);
+  EXPECT_EQ(empty.GetChildCount(), 0);
+  EXPECT_EQ(empty.GetAttribute("a"), nullptr);
+  EXPECT_TRUE(empty.GetChildNode("x").IsEmpty());
+  EXPECT_TRUE(empty.GetChild(0).IsEmpty());
+  EXPECT_TRUE(empty.GetParent().IsEmpty());
+  EXPECT_FALSE(empty.IsDeclaration());
+  EXPECT_EQ(empty.CreateString(), "");
+}
+
+TEST(XmlLookupTest, ChildOutlivesDroppedParentWithoutLink) {
+  XmlNode child;
+  {
+    XmlNode top = XmlNode::CreateTopNode("top");
+    child = top.AddChild("child");
+    child.AddAttribute("a", "1");
+    EXPECT_EQ(child.GetParent().GetName(), "top");
+  }
+  EXPECT_TRUE(child.GetParent().IsEmpty());
+  EXPECT_EQ(child.CreateString(false), "<child a=\"1\"/>");
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+TEST(XmlWriteTest, IndentsOneBlankPerLevel) {
+  XmlNode list = XmlNode::CreateTopNode("list");
+  list.AddChild("item").AddAttribute("id", "1");
+  XmlNode second = list.AddChild("item");
+  second.AddAttribute("id", "2");
+  second.AddChild("sub");
+  EXPECT_EQ(list.CreateString(),
+            "<list>\n"
+            " <item id=\"1\"/>\n"
+            " <item id=\"2\">\n"
+            "  <sub/>\n"
+            " </item>\n"
+            "</list>\n");
+
+  const XmlNode parsed = XmlNode::ParseString("<a><t>one text</t><!--c--><u>x<v/>y</u></a>");
+  EXPECT_EQ(parsed.CreateString(),
+            "<a>\n"
+            " <t>one text</t>\n"
+            " <!--c-->\n"
+            " <u>\n"
+            "  x\n"
+            "  <v/>\n"
+            "  y\n"
+            " </u>\n"
+            "</a>\n");
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+class XmlFileTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return folder_.File(name); }
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // Runs a shell command; its standard output, and the exit status in *status.
+  static std::string Run(const std::string& command, int* status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+      *status = -1;
+      return out;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), p)) > 0) out.append(buffer, n);
+    *status = ::pclose(p);
+    return out;
+  }
+  static std::string Script() { return std::string(QV_TEST_SOURCE_DIR) + "/data/xml_etree.py"; }
+  static std::string Hex(const wxString& text) {
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : std::string(text.utf8_str())) {
+      out += kDigits[b >> 4];
+      out += kDigits[b & 15];
+    }
+    return out;
+  }
+
+  qvtest::ScratchFolder folder_{"xml"};
+  const fs::path& dir_ = folder_.Path();
+};
+
+std::string Utf16BE(const std::wstring& text) {
+  std::string le = qv::ToUtf16LE(text);
+  for (size_t i = 0; i + 1 < le.size(); i += 2) std::swap(le[i], le[i + 1]);
+  return le;
+}
+
+TEST_F(XmlFileTest, ReadsEveryEncodingOfTheProgramsFiles) {
+  const std::wstring doc = L"<r v=\"\u00e4\u20ac\"/>";
+  const std::wstring decl = L"<?xml version=\"1.0\"?>\n" + doc;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-16LE with BOM", std::string("\xFF\xFE", 2) + qv::ToUtf16LE(decl)},
+      {"UTF-16LE without BOM", qv::ToUtf16LE(doc)},
+      {"UTF-16BE with BOM", std::string("\xFE\xFF", 2) + Utf16BE(decl)},
+      {"UTF-16BE without BOM", Utf16BE(decl)},
+      {"UTF-8 with BOM", std::string("\xEF\xBB\xBF") + qv::ToUtf8(decl)},
+      {"UTF-8 without BOM", qv::ToUtf8(decl)},
+      {"Windows-1252", "<r v=\"\xE4\x80\"/>"},
+      {"Windows-1252 with UTF-8 BOM", "\xEF\xBB\xBF<r v=\"\xC3\xA4\xE2\x82\xAC\"/>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("in.xml");
+    WriteBytes(path, c.bytes);
+    XmlResults r;
+    const XmlNode root = XmlNode::ParseFile(path, "r", &r);
+    EXPECT_EQ(r.error, qvx::kXmlOk);
+    ASSERT_FALSE(root.IsEmpty());
+    ASSERT_NE(root.GetAttribute("v"), nullptr);
+    EXPECT_EQ(*root.GetAttribute("v"), wxString(L"\u00e4\u20ac"));
+  }
+}
+
+TEST_F(XmlFileTest, ReadsLargeUtf16FilesWithAPairAcrossPieces) {
+  // The file is read in pieces of 1 MiB: put a surrogate pair across the
+  // first boundary (2 bytes of byte-order mark, then 2 bytes per unit).
+  const size_t before = ((size_t(1) << 20) - 4) / 2;
+  std::wstring value(before - 6, L'a');
+  const std::wstring doc = L"<r v=\"" + value + L"\U0001F600\"/>";
+  const std::string path = Path("large.xml");
+  WriteBytes(path, std::string("\xFF\xFE", 2) + qv::ToUtf16LE(doc));
+  XmlResults r;
+  const XmlNode root = XmlNode::ParseFile(path, "r", &r);
+  ASSERT_EQ(r.error, qvx::kXmlOk);
+  EXPECT_EQ(*root.GetAttribute("v"), wxString(value + L"\U0001F600"));
+}
+
+TEST_F(XmlFileTest, ReportsFilesThatCannotBeRead) {
+  XmlResults r;
+  const std::string empty = Path("empty.xml");
+  WriteBytes(empty, "");
+  EXPECT_TRUE(XmlNode::ParseFile(empty, "", &r).IsEmpty());
+  EXPECT_EQ(r.error, qvx::kXmlNoData);
+
+  EXPECT_TRUE(XmlNode::ParseFile(Path("missing.xml"), "", &r).IsEmpty());
+  EXPECT_EQ(r.error, qvx::kXmlFileNotFound);
+  EXPECT_TRUE(XmlNode::ParseFile(dir_.string(), "", &r).IsEmpty());
+  EXPECT_EQ(r.error, qvx::kXmlFileNotFound);
+
+  // A sparse file larger than the bound is refused before it is read.
+  const std::string huge = Path("huge.xml");
+  WriteBytes(huge, "<a/>");
+  fs::resize_file(huge, qvx::kXmlMaxFileBytes + 1);
+  EXPECT_TRUE(XmlNode::ParseFile(huge, "", &r).IsEmpty());
+  EXPECT_EQ(r.error, qvx::kXmlFileTooLarge);
+}
+
+// Attribute values that need references; ElementTree and xmllint must read
+// our files as we do.
+const wchar_t* const kAwkwardValues[] = {
+    L"",
+    L"plain",
+    L"<&>\"'",
+    L"a\tb",
+    L"line1\nline2",
+    L"cr\r\nlf",
+    L"  leading and trailing  ",
+    L"&amp; as text",
+    L"\u00e4\u00f6\u00fc \u20ac \U0001F600",
+    L"]]> -->",
+};
+
+TEST_F(XmlFileTest, WrittenFileIsWellFormedAndReadBackIdentically) {
+  XmlNode top = XmlNode::CreateTopNode("values");
+  for (const wchar_t* v : kAwkwardValues) top.AddChild("v").AddAttribute("value", v);
+  XmlNode text = top.AddChild("t");
+  const std::string path = Path("out.xml");
+  ASSERT_EQ(top.WriteToFile(path), qvx::kXmlOk);
+
+  // Our own reader.
+  XmlResults r;
+  const XmlNode back = XmlNode::ParseFile(path, "values", &r);
+  ASSERT_EQ(r.error, qvx::kXmlOk);
+  ASSERT_EQ(back.CountChildNodes("v"), int(std::size(kAwkwardValues)));
+  for (int i = 0; i < int(std::size(kAwkwardValues)); ++i) {
+    EXPECT_EQ(*back.GetChildNode("v", i).GetAttribute("value"), wxString(kAwkwardValues[i]));
+  }
+
+  int status = 0;
+  const std::string lint = Run("xmllint --noout '" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+
+  const std::string etree = Run("python3 '" + Script() + "' read '" + path + "'", &status);
+  ASSERT_EQ(status, 0);
+  std::string expected;
+  for (const wchar_t* v : kAwkwardValues) expected += "v\tvalue\t" + Hex(v) + "\n";
+  EXPECT_EQ(etree, expected);
+}
+
+// Value tables separate their entries with U+001F, which XML 1.0 does not
+// allow; stored files carry it as it is, so it is written and read as it is.
+TEST_F(XmlFileTest, UnitSeparatorOfValueTablesSurvivesTheRoundTrip) {
+  const wxString table = wxString(L"0:off\x1F" L"1:on\x1F" L"2:auto");
+  XmlNode top = XmlNode::CreateTopNode("parameter");
+  top.AddAttribute("value_table", table);
+  const std::string path = Path("table.xml");
+  ASSERT_EQ(top.WriteToFile(path), qvx::kXmlOk);
+  const XmlNode back = XmlNode::ParseFile(path, "parameter");
+  ASSERT_NE(back.GetAttribute("value_table"), nullptr);
+  EXPECT_EQ(*back.GetAttribute("value_table"), table);
+}
+
+TEST_F(XmlFileTest, ReadsWhatElementTreeWrites) {
+  const std::string values = Path("values.txt");
+  {
+    std::ofstream out(values);
+    for (const wchar_t* v : kAwkwardValues) out << Hex(v) << "\n";
+  }
+  const std::string path = Path("etree.xml");
+  int status = 0;
+  Run("python3 '" + Script() + "' write '" + path + "' '" + values + "'", &status);
+  ASSERT_EQ(status, 0);
+
+  XmlResults r;
+  const XmlNode root = XmlNode::ParseFile(path, "values", &r);
+  ASSERT_EQ(r.error, qvx::kXmlOk);
+  ASSERT_EQ(root.CountChildNodes("v"), int(std::size(kAwkwardValues)));
+  for (int i = 0; i < int(std::size(kAwkwardValues)); ++i) {
+    const wxString* value = root.GetChildNode("v", i).GetAttribute("value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, wxString(kAwkwardValues[i])) << i;
+  }
+}
+
+TEST_F(XmlFileTest, WriteFailureKeepsTheOldFile) {
+  XmlNode top = XmlNode::CreateTopNode("a");
+  EXPECT_EQ(top.WriteToFile(Path("no/such/folder/a.xml")), qvx::kXmlCannotOpenForWriting);
+
+  const std::string path = Path("keep.xml");
+  ASSERT_EQ(top.WriteToFile(path), qvx::kXmlOk);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), std::string("\xFF\xFE", 2) +
+                         qv::ToUtf16LE(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<a/>\n"));
+}
+
+}  // namespace
