@@ -161,6 +161,8 @@ TypedValue::TypedValue(const wchar_t* text) : type_(kString) {
   }
 }
 
+TypedValue::TypedValue(const wchar_t* text, uint32_t flags) : TypedValue(text) { flags_ = flags; }
+
 TypedValue::TypedValue(const std::wstring& typeName, const std::wstring& text) {
   bool notFound = false;
   const Type type = GetTypeFromName(typeName, &notFound);

@@ -102,6 +102,7 @@ class TypedValue {
   TypedValue(const std::wstring& text);
   TypedValue(const std::wstring& text, uint32_t flags);
   TypedValue(const wchar_t* text);
+  TypedValue(const wchar_t* text, uint32_t flags);
   // Narrow texts would silently become "bool"; convert them to wide first.
   TypedValue(const char*) = delete;
   // From a type name and a value text, as file readers do: an unknown name
