@@ -27,10 +27,15 @@ class ErrnoScope {
   int saved_;
 };
 
-constexpr const wchar_t* kInfinityWords[] = {L"infinity", L"inf"};
-constexpr const wchar_t* kNaNWords[] = {L"snan", L"qnan", L"nan%", L"nanq", L"nans", L"nan", L"ind"};
-constexpr uint32_t kInfinityWordCount = sizeof(kInfinityWords) / sizeof(kInfinityWords[0]);
-constexpr uint32_t kNaNWordCount = sizeof(kNaNWords) / sizeof(kNaNWords[0]);
+struct Word {
+  const wchar_t* text;  // lower case
+  uint32_t length;
+};
+
+// Tried in this order; the first word the text begins with wins.
+constexpr Word kInfinityWords[] = {{L"infinity", 8}, {L"inf", 3}};
+constexpr Word kNaNWords[] = {{L"snan", 4}, {L"qnan", 4}, {L"nan%", 4}, {L"nanq", 4},
+                              {L"nans", 4}, {L"nan", 3},  {L"ind", 3}};
 
 inline wchar_t LowerAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
 
@@ -62,12 +67,14 @@ bool StartsWithWord(const Ch* text, const wchar_t* word, uint32_t n) {
   return true;
 }
 
-template <typename Ch>
-uint32_t MatchWords(const Ch* text, const wchar_t* const* words, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t n = static_cast<uint32_t>(std::wcslen(words[i]));
-    if (n != 0 && StartsWithWord(text, words[i], n)) {
-      return n;
+// Length of the first word of the list that the text begins with, 0 for
+// none; numbers are turned away at their first character.
+template <typename Ch, size_t N>
+uint32_t MatchWords(const Ch* text, const Word (&words)[N]) {
+  const wchar_t first = LowerAscii(Widen(text[0]));
+  for (const Word& word : words) {
+    if (word.text[0] == first && StartsWithWord(text, word.text, word.length)) {
+      return word.length;
     }
   }
   return 0;
@@ -266,11 +273,11 @@ int Classify(const Ch* text, Ch* separator, const Ch** end) {
   if (*p == '-' || *p == '+') {
     ++p;
   }
-  if (const uint32_t n = MatchWords(p, kInfinityWords, kInfinityWordCount)) {
+  if (const uint32_t n = MatchWords(p, kInfinityWords)) {
     *end = p + n;
     return negative ? kNegativeInfinity : kPositiveInfinity;
   }
-  if (const uint32_t n = MatchWords(p, kNaNWords, kNaNWordCount)) {
+  if (const uint32_t n = MatchWords(p, kNaNWords)) {
     *end = SkipNaNTail(p + n);
     return negative ? kNegativeNaN : kNaN;
   }
@@ -306,10 +313,10 @@ int Classify(const Ch* text, Ch* separator, const Ch** end) {
   }
   int result = negative ? kNegativeNumber : kNumber;
   if (*p == '#') {
-    if (const uint32_t n = MatchWords(p + 1, kInfinityWords, kInfinityWordCount)) {
+    if (const uint32_t n = MatchWords(p + 1, kInfinityWords)) {
       p += 1 + n;
       result = negative ? kNegativeInfinity : kPositiveInfinity;
-    } else if (const uint32_t n = MatchWords(p + 1, kNaNWords, kNaNWordCount)) {
+    } else if (const uint32_t n = MatchWords(p + 1, kNaNWords)) {
       p += 1 + n;
       result = negative ? kNegativeNaN : kNaN;
     }
@@ -319,6 +326,37 @@ int Classify(const Ch* text, Ch* separator, const Ch** end) {
   }
   *end = p;
   return result;
+}
+
+// Stores what a conversion gave: consumed counts from the start of the
+// whole text; a runtime error leaves the default and the failed flag.
+template <typename Result, typename Value>
+Result StoreConversion(Result result, const wchar_t* text, const wchar_t* end, bool error, Value value,
+                       Value defaultValue) {
+  result.consumed = Distance(text, end);
+  result.complete = *end == 0;
+  if (error) {
+    result.value = defaultValue;
+  } else {
+    result.value = value;
+    result.failed = false;
+  }
+  return result;
+}
+
+// One runtime conversion with the caller's errno kept out of it.
+template <typename Result, typename Value, typename Conversion>
+Result RunConversion(Result result, const wchar_t* text, const wchar_t* start, Value defaultValue,
+                     Conversion convert) {
+  wchar_t* end = const_cast<wchar_t*>(start);
+  Value value{};
+  int error = 0;
+  {
+    ErrnoScope errnoScope;
+    value = convert(&end);
+    error = errnoScope.Error();
+  }
+  return StoreConversion(result, text, end, error != 0, value, defaultValue);
 }
 
 }  // namespace
@@ -396,32 +434,16 @@ IntegerParseResult TextToInteger(const wchar_t* text, uint32_t base, int64_t def
     return result;
   }
   result.base = base;
-  const wchar_t* start = SkipWhiteSpace(text);
   if (!IsValidBase(base)) {
     result.value = defaultValue;
     return result;
   }
-  wchar_t* end = const_cast<wchar_t*>(start);
-  int64_t value = 0;
-  int error = 0;
-  {
-    ErrnoScope errnoScope;
-    if (base == 16 && *start != L'-') {
-      value = static_cast<int64_t>(std::wcstoull(start, &end, 16));
-    } else {
-      value = std::wcstoll(start, &end, static_cast<int>(base));
-    }
-    error = errnoScope.Error();
-  }
-  result.consumed = Distance(text, end);
-  result.complete = *end == 0;
-  if (error != 0) {
-    result.value = defaultValue;
-  } else {
-    result.value = value;
-    result.failed = false;
-  }
-  return result;
+  const wchar_t* start = SkipWhiteSpace(text);
+  return RunConversion(result, text, start, defaultValue, [base, start](wchar_t** end) {
+    // Base 16 reads the 64-bit pattern, unless the text asks for a negative number.
+    return base == 16 && *start != L'-' ? static_cast<int64_t>(std::wcstoull(start, end, 16))
+                                        : static_cast<int64_t>(std::wcstoll(start, end, static_cast<int>(base)));
+  });
 }
 
 IntegerParseResult TextToInteger(const std::wstring& text, uint32_t base, int64_t defaultValue) {
@@ -447,23 +469,9 @@ UnsignedParseResult TextToUnsigned(const wchar_t* text, uint32_t base, uint64_t 
     result.value = defaultValue;
     return result;
   }
-  wchar_t* end = const_cast<wchar_t*>(start);
-  uint64_t value = 0;
-  int error = 0;
-  {
-    ErrnoScope errnoScope;
-    value = std::wcstoull(start, &end, static_cast<int>(base));
-    error = errnoScope.Error();
-  }
-  result.consumed = Distance(text, end);
-  result.complete = *end == 0;
-  if (error != 0) {
-    result.value = defaultValue;
-  } else {
-    result.value = value;
-    result.failed = false;
-  }
-  return result;
+  return RunConversion(result, text, start, defaultValue, [base, start](wchar_t** end) {
+    return static_cast<uint64_t>(std::wcstoull(start, end, static_cast<int>(base)));
+  });
 }
 
 UnsignedParseResult TextToUnsigned(const std::wstring& text, uint32_t base, uint64_t defaultValue) {
@@ -614,10 +622,10 @@ DoubleParseResult TextToDouble(const wchar_t* text, uint32_t flags, double defau
     }
     const wchar_t* end = nullptr;
     double value = 0.0;
-    if (const uint32_t n = MatchWords(p, kInfinityWords, kInfinityWordCount)) {
+    if (const uint32_t n = MatchWords(p, kInfinityWords)) {
       value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
       end = p + n;
-    } else if (const uint32_t n = MatchWords(p, kNaNWords, kNaNWordCount)) {
+    } else if (const uint32_t n = MatchWords(p, kNaNWords)) {
       value = std::numeric_limits<double>::quiet_NaN();
       end = SkipNaNTail(p + n);
     }
@@ -647,10 +655,10 @@ DoubleParseResult TextToDouble(const wchar_t* text, uint32_t flags, double defau
   }
 
   if ((flags & kDoubleHashForms) && *end == L'#') {
-    if (const uint32_t n = MatchWords(end + 1, kInfinityWords, kInfinityWordCount)) {
+    if (const uint32_t n = MatchWords(end + 1, kInfinityWords)) {
       value = value < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
       end += 1 + n;
-    } else if (const uint32_t n = MatchWords(end + 1, kNaNWords, kNaNWordCount)) {
+    } else if (const uint32_t n = MatchWords(end + 1, kNaNWords)) {
       value = std::numeric_limits<double>::quiet_NaN();
       end += 1 + n;
     }
@@ -663,13 +671,7 @@ DoubleParseResult TextToDouble(const wchar_t* text, uint32_t flags, double defau
     }
   }
 
-  result.consumed = Distance(text, end);
-  result.complete = *end == 0;
-  if (!rangeError) {
-    result.value = value;
-    result.failed = false;
-  }
-  return result;
+  return StoreConversion(result, text, end, rangeError, value, defaultValue);
 }
 
 DoubleParseResult TextToDouble(const std::wstring& text, uint32_t flags, double defaultValue) {
@@ -742,10 +744,14 @@ const wchar_t* SkipWhiteSpace(const wchar_t* text) {
   if (!text) {
     return nullptr;
   }
-  while (*text != 0 && std::iswspace(static_cast<wint_t>(*text))) {
+  while (true) {
+    const wchar_t c = *text;
+    // Printable ASCII is never white space; spare the locale lookup.
+    if (c == 0 || (c > L' ' && c < 0x7F) || !std::iswspace(static_cast<wint_t>(c))) {
+      return text;
+    }
     ++text;
   }
-  return text;
 }
 
 uint32_t MatchWordList(const wchar_t* text, const wchar_t* const* words, uint32_t count) {

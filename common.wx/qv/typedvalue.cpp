@@ -50,18 +50,9 @@ const TypeInfo& InfoOf(TypedValue::Type type) {
   return kUnknownType;
 }
 
-inline wchar_t LowerAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
-
+// Equal ignoring ASCII case; b holds no NUL before its end.
 bool EqualsNoCase(const wchar_t* a, size_t aLength, const wchar_t* b, size_t bLength) {
-  if (aLength != bLength) {
-    return false;
-  }
-  for (size_t i = 0; i < aLength; ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
+  return aLength == bLength && (aLength == 0 || StartsWithNoCase(a, b, static_cast<uint32_t>(aLength)));
 }
 
 // Order of a character as its UTF-16 code units sort: the characters
@@ -338,7 +329,7 @@ bool TypedValue::TextEqualsNoCase(const std::wstring& text) const {
     return false;
   }
   const wchar_t* own = text_ ? text_.get() : L"";
-  return EqualsNoCase(own, std::wcslen(own), text.data(), text.size());
+  return EqualsNoCase(text.c_str(), text.size(), own, std::wcslen(own));
 }
 
 // --- getters ---

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,10 @@
 #include <limits>
 #include <string>
 #include <thread>
+
+// glibc's newlocale loses its copy of LOCPATH (once, for the comma locale
+// below); not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
 
 namespace {
 
@@ -367,7 +372,9 @@ locale_t CommaLocale() {
       return static_cast<locale_t>(0);
     }
     setenv("LOCPATH", dir.c_str(), 1);
-    return newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    loc = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    unsetenv("LOCPATH");
+    return loc;
   }();
   return locale;
 }
@@ -416,6 +423,33 @@ TEST_F(CommaLocaleTest, GuardSwitchesOnlyTheCallingThread) {
     EXPECT_EQ(otherThread, L"2,5");
   }
   EXPECT_EQ(qv::DoubleToText(1.5), L"1,5");
+}
+
+TEST_F(CommaLocaleTest, GuardsOnOneThreadNeverReachAnotherThreadsConversions) {
+  // A communication thread converts with its comma locale while the main
+  // thread reads "files" under guards, over and over.
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrongOnWorker{0};
+  std::thread worker([&] {
+    uselocale(CommaLocale());
+    while (!stop.load()) {
+      if (qv::DoubleToText(2.5) != L"2,5" || qv::TextToDouble(L"2,5", 0).value != 2.5) {
+        ++wrongOnWorker;
+      }
+    }
+    uselocale(LC_GLOBAL_LOCALE);
+  });
+  int wrongOnMain = 0;
+  for (int i = 0; i < 2000; ++i) {
+    qv::CLocaleGuard guard(i % 2 ? qv::CLocaleGuard::kNumberCategory : qv::CLocaleGuard::kAllCategories);
+    if (qv::DoubleToText(0.5) != L"0.5" || qv::TextToDouble(L"0.5", 0).value != 0.5) {
+      ++wrongOnMain;
+    }
+  }
+  stop = true;
+  worker.join();
+  EXPECT_EQ(wrongOnMain, 0);
+  EXPECT_EQ(wrongOnWorker.load(), 0);
 }
 
 TEST_F(CommaLocaleTest, NestedGuardsRestoreInnerFirst) {
