@@ -190,9 +190,11 @@ void TypedValue::TakeText(const wchar_t* text, size_t length) {
     text_.reset();
     return;
   }
-  text_.reset(new wchar_t[length + 1]);
-  std::wmemcpy(text_.get(), text, length);
-  text_[length] = 0;
+  // Copied before the old text goes: `text` may point into it.
+  std::unique_ptr<wchar_t[]> copy(new wchar_t[length + 1]);
+  std::wmemcpy(copy.get(), text, length);
+  copy[length] = 0;
+  text_ = std::move(copy);
 }
 
 // --- names and metadata ---

@@ -243,6 +243,9 @@ TEST(TypedValue, AssignmentFlagsRecordTheLastChange) {
   EXPECT_EQ(v.GetFlagsWord(), 0u) << "no text equals the empty text";
   EXPECT_TRUE(v.TextEquals(L""));
   EXPECT_TRUE(v.TextEqualsNoCase(L""));
+  v.SetText(L"prefix-suffix");
+  v.SetText(v.GetTextPointer() + 7);  // a part of its own text
+  EXPECT_TRUE(v.TextEquals(L"suffix"));
   v.SetText(L"MiXed");
   EXPECT_TRUE(v.TextEqualsNoCase(L"mixed"));
   EXPECT_FALSE(v.TextEquals(L"mixed"));
