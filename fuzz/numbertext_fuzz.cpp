@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::ClassifyNumberText(narrow.c_str(), &narrowSeparator, &end);
   Check(end >= narrow.c_str() && end <= narrow.c_str() + narrow.size());
 
-  for (const wchar_t* type : {L"double", L"float", L"int8", L"uint16", L"long", L"uint64", L"bool", L"string"}) {
+  for (const wchar_t* type :
+       {L"double", L"float", L"int8", L"uint16", L"long", L"uint64", L"bool", L"string"}) {
     const qv::TypedValue value(type, text);
     Check(value.GetFlagsWord() == 0);
     qv::TypedValue copy(value);

@@ -26,7 +26,10 @@ const std::vector<double>& Doubles() {
       switch (i % 4) {
         case 0: v.push_back(static_cast<double>(rng() % 100000) / 100.0); break;
         case 1: v.push_back(static_cast<double>(static_cast<int32_t>(rng()))); break;
-        case 2: v.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 200) - 150)); break;
+        case 2:
+          v.push_back(
+              std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 200) - 150));
+          break;
         default: v.push_back(-std::ldexp(static_cast<double>(rng() >> 11), -60)); break;
       }
     }
@@ -122,8 +125,8 @@ void DoubleToText_to_chars(benchmark::State& state) {
   size_t i = 0;
   for (auto _ : state) {
     char buffer[64];
-    benchmark::DoNotOptimize(
-        std::to_chars(buffer, buffer + sizeof buffer, values[i++ % kInputs], std::chars_format::general, 16));
+    benchmark::DoNotOptimize(std::to_chars(buffer, buffer + sizeof buffer, values[i++ % kInputs],
+                                           std::chars_format::general, 16));
     benchmark::ClobberMemory();
   }
 }

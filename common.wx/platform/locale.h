@@ -14,7 +14,8 @@ enum class LocaleCategories { kAll, kNumeric };
 // State of one switch of the calling thread's locale.
 struct ThreadLocaleSwitch {
   void* previous = nullptr;  // the thread's locale before the switch
-  void* applied = nullptr;   // locale object made for the switch; none when the thread already had "C"
+  void* applied =
+      nullptr;  // locale object made for the switch; none when the thread already had "C"
 };
 
 // Makes the categories of the calling thread "C"; the process-wide locale and

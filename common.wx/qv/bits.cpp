@@ -156,7 +156,8 @@ uint64_t NibbleReverse(uint64_t value) {
 }
 
 uint64_t WordReverse(uint64_t value) {
-  return (value << 48) | ((value & 0xFFFF0000ULL) << 16) | ((value >> 16) & 0xFFFF0000ULL) | (value >> 48);
+  return (value << 48) | ((value & 0xFFFF0000ULL) << 16) | ((value >> 16) & 0xFFFF0000ULL) |
+         (value >> 48);
 }
 
 }  // namespace qv

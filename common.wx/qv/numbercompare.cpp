@@ -75,7 +75,8 @@ bool Tolerance::SameSign(double a, double b) const {
 
 Interval::Interval() : lower(std::numeric_limits<double>::quiet_NaN()), upper(lower) {}
 
-Interval::Interval(int lowerMode, int upperMode, const Tolerance& tolerance, double a, double b) : Interval() {
+Interval::Interval(int lowerMode, int upperMode, const Tolerance& tolerance, double a, double b)
+    : Interval() {
   Set(lowerMode, upperMode, tolerance, a, b);
 }
 
@@ -157,14 +158,18 @@ bool IsLess(double a, double b, double relative, double absolute) {
 }
 
 bool IsInRange(double a, double lo, double hi, double relative, double absolute) {
-  return a >= lo - GetTolerance(lo, relative, absolute) && a <= hi + GetTolerance(hi, relative, absolute);
+  return a >= lo - GetTolerance(lo, relative, absolute) &&
+         a <= hi + GetTolerance(hi, relative, absolute);
 }
 
 bool IsInsideRange(double a, double lo, double hi, double relative, double absolute) {
-  return a > lo + GetTolerance(lo, relative, absolute) && a < hi - GetTolerance(hi, relative, absolute);
+  return a > lo + GetTolerance(lo, relative, absolute) &&
+         a < hi - GetTolerance(hi, relative, absolute);
 }
 
-bool IsZero(double a, double relative, double absolute) { return IsEqual(a, 0.0, relative, absolute); }
+bool IsZero(double a, double relative, double absolute) {
+  return IsEqual(a, 0.0, relative, absolute);
+}
 
 double ClampToRange(double a, double lo, double hi, double relative, double absolute) {
   if (a < lo - GetTolerance(lo, relative, absolute)) {
@@ -187,21 +192,31 @@ int CompareNumbers(double held, double other) { return DoubleTolerance.Compare(h
 int CompareNumbers(double held, uint64_t other) {
   return DoubleTolerance.Compare(held, static_cast<double>(other));
 }
-int CompareNumbers(double held, int64_t other) { return DoubleTolerance.Compare(held, static_cast<double>(other)); }
+int CompareNumbers(double held, int64_t other) {
+  return DoubleTolerance.Compare(held, static_cast<double>(other));
+}
 
 int CompareNumbers(float held, float other) { return FloatTolerance.Compare(held, other); }
 int CompareNumbers(float held, double other) { return DoubleTolerance.Compare(held, other); }
-int CompareNumbers(float held, uint64_t other) { return FloatTolerance.Compare(held, static_cast<double>(other)); }
-int CompareNumbers(float held, int64_t other) { return FloatTolerance.Compare(held, static_cast<double>(other)); }
+int CompareNumbers(float held, uint64_t other) {
+  return FloatTolerance.Compare(held, static_cast<double>(other));
+}
+int CompareNumbers(float held, int64_t other) {
+  return FloatTolerance.Compare(held, static_cast<double>(other));
+}
 
-int CompareNumbers(int64_t held, float other) { return FloatTolerance.Compare(static_cast<double>(held), other); }
+int CompareNumbers(int64_t held, float other) {
+  return FloatTolerance.Compare(static_cast<double>(held), other);
+}
 int CompareNumbers(int64_t held, double other) {
   return DoubleTolerance.Compare(static_cast<double>(held), other);
 }
 int CompareNumbers(int64_t held, uint64_t other) { return CompareInt(held, other); }
 int CompareNumbers(int64_t held, int64_t other) { return CompareInt(held, other); }
 
-int CompareNumbers(uint64_t held, float other) { return FloatTolerance.Compare(static_cast<double>(held), other); }
+int CompareNumbers(uint64_t held, float other) {
+  return FloatTolerance.Compare(static_cast<double>(held), other);
+}
 int CompareNumbers(uint64_t held, double other) {
   return DoubleTolerance.Compare(static_cast<double>(held), other);
 }
@@ -233,7 +248,9 @@ using UInt64Comparator = HeldNumberComparator<uint64_t>;
 std::unique_ptr<NumberComparator> MakeNumberComparator(double held) {
   return std::make_unique<DoubleComparator>(held);
 }
-std::unique_ptr<NumberComparator> MakeNumberComparator(float held) { return std::make_unique<FloatComparator>(held); }
+std::unique_ptr<NumberComparator> MakeNumberComparator(float held) {
+  return std::make_unique<FloatComparator>(held);
+}
 std::unique_ptr<NumberComparator> MakeNumberComparator(int64_t held) {
   return std::make_unique<Int64Comparator>(held);
 }
@@ -287,8 +304,9 @@ double Min(double a, double b) { return b < a ? b : a; }
 
 double PowerOf10(int n) {
   // Exact up to 1e22; their reciprocals are correctly rounded.
-  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (n >= 0 && n <= 22) {
     return kExact[n];
   }
@@ -321,7 +339,8 @@ float DoubleToFloat(double x, bool* outOfRange) {
       if (outOfRange) {
         *outOfRange = true;
       }
-      return x < 0 ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+      return x < 0 ? -std::numeric_limits<float>::infinity()
+                   : std::numeric_limits<float>::infinity();
     }
   }
   return static_cast<float>(x);

@@ -18,7 +18,8 @@ constexpr int kNotComparable = 0x7fffffff;
 
 // Relative and absolute part of a tolerance.
 struct Tolerance {
-  constexpr Tolerance(double relativePart, double absolutePart) : relative(relativePart), absolute(absolutePart) {}
+  constexpr Tolerance(double relativePart, double absolutePart)
+      : relative(relativePart), absolute(absolutePart) {}
 
   double GetAbsolute() const { return absolute; }
   // tolerance(r); 0 for an infinite or NaN reference.

@@ -37,7 +37,9 @@ constexpr Word kInfinityWords[] = {{L"infinity", 8}, {L"inf", 3}};
 constexpr Word kNaNWords[] = {{L"snan", 4}, {L"qnan", 4}, {L"nan%", 4}, {L"nanq", 4},
                               {L"nans", 4}, {L"nan", 3},  {L"ind", 3}};
 
-inline wchar_t LowerAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
+inline wchar_t LowerAscii(wchar_t c) {
+  return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c;
+}
 
 template <typename Ch>
 inline wchar_t Widen(Ch c) {
@@ -97,9 +99,13 @@ const Ch* SkipNaNTail(const Ch* p) {
   return p;
 }
 
-uint32_t Distance(const wchar_t* from, const wchar_t* to) { return static_cast<uint32_t>(to - from); }
+uint32_t Distance(const wchar_t* from, const wchar_t* to) {
+  return static_cast<uint32_t>(to - from);
+}
 
-int64_t Negate(int64_t value) { return static_cast<int64_t>(uint64_t{0} - static_cast<uint64_t>(value)); }
+int64_t Negate(int64_t value) {
+  return static_cast<int64_t>(uint64_t{0} - static_cast<uint64_t>(value));
+}
 
 bool IsValidBase(uint32_t base) { return base == 0 || (base >= 2 && base <= 36); }
 
@@ -110,11 +116,11 @@ struct MetricPrefix {
 };
 
 constexpr MetricPrefix kMetricPrefixes[] = {
-    {L'Y', 24, 1e24},   {L'Z', 21, 1e21},   {L'E', 18, 1e18},   {L'P', 15, 1e15},  {L'T', 12, 1e12},
-    {L'G', 9, 1e9},     {L'M', 6, 1e6},     {L'k', 3, 1e3},     {L'h', 2, 1e2},    {L'd', -1, 1e-1},
-    {L'c', -2, 1e-2},   {L'm', -3, 1e-3},   {L'u', -6, 1e-6},   {L'\u00B5', -6, 1e-6},
-    {L'n', -9, 1e-9},   {L'p', -12, 1e-12}, {L'f', -15, 1e-15}, {L'a', -18, 1e-18},
-    {L'z', -21, 1e-21}, {L'y', -24, 1e-24},
+    {L'Y', 24, 1e24},   {L'Z', 21, 1e21},      {L'E', 18, 1e18},   {L'P', 15, 1e15},
+    {L'T', 12, 1e12},   {L'G', 9, 1e9},        {L'M', 6, 1e6},     {L'k', 3, 1e3},
+    {L'h', 2, 1e2},     {L'd', -1, 1e-1},      {L'c', -2, 1e-2},   {L'm', -3, 1e-3},
+    {L'u', -6, 1e-6},   {L'\u00B5', -6, 1e-6}, {L'n', -9, 1e-9},   {L'p', -12, 1e-12},
+    {L'f', -15, 1e-15}, {L'a', -18, 1e-18},    {L'z', -21, 1e-21}, {L'y', -24, 1e-24},
 };
 constexpr MetricPrefix kDeca = {L'a', 1, 1e1};  // "da"
 
@@ -219,7 +225,8 @@ bool FastDecimalToDouble(const wchar_t* text, double* value, const wchar_t** end
   }
   double result = 0.0;
   const std::from_chars_result r = std::from_chars(buffer, buffer + n, result);
-  if (r.ec != std::errc() || r.ptr != buffer + n || std::isinf(result) || (result == 0.0 && nonZeroDigit)) {
+  if (r.ec != std::errc() || r.ptr != buffer + n || std::isinf(result) ||
+      (result == 0.0 && nonZeroDigit)) {
     return false;
   }
   *value = negative ? -result : result;
@@ -244,8 +251,8 @@ std::wstring FormatGeneral(double value, int precision) {
   const char decimalPoint = platform::ThreadDecimalPoint();
   if (decimalPoint != 0) {
     char buffer[64];
-    const std::to_chars_result r =
-        std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, precision);
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof(buffer), value,
+                                                 std::chars_format::general, precision);
     if (r.ec == std::errc()) {
       return Widened<64>(buffer, r.ptr, decimalPoint);
     }
@@ -331,8 +338,8 @@ int Classify(const Ch* text, Ch* separator, const Ch** end) {
 // Stores what a conversion gave: consumed counts from the start of the
 // whole text; a runtime error leaves the default and the failed flag.
 template <typename Result, typename Value>
-Result StoreConversion(Result result, const wchar_t* text, const wchar_t* end, bool error, Value value,
-                       Value defaultValue) {
+Result StoreConversion(Result result, const wchar_t* text, const wchar_t* end, bool error,
+                       Value value, Value defaultValue) {
   result.consumed = Distance(text, end);
   result.complete = *end == 0;
   if (error) {
@@ -410,17 +417,12 @@ RadixMarkers& RadixMarkers::AddBuiltIn(int builtInSet) {
   static const uint32_t kBases[] = {16, 16, 8, 2};
   for (int i = 0; i < 4; ++i) {
     switch (builtInSet) {
-      case kCPrefixes:
-        Add(RadixMarker(L'0', kLetters[i], kBases[i], RadixMarker::kPrefix));
-        break;
-      case kSuffixes:
-        Add(RadixMarker(kLetters[i], kBases[i], RadixMarker::kSuffix));
-        break;
+      case kCPrefixes: Add(RadixMarker(L'0', kLetters[i], kBases[i], RadixMarker::kPrefix)); break;
+      case kSuffixes: Add(RadixMarker(kLetters[i], kBases[i], RadixMarker::kSuffix)); break;
       case kHashPrefixes:
         Add(RadixMarker(L'#', kLetters[i], kBases[i], RadixMarker::kPrefix));
         break;
-      default:
-        return *this;
+      default: return *this;
     }
   }
   return *this;
@@ -441,8 +443,9 @@ IntegerParseResult TextToInteger(const wchar_t* text, uint32_t base, int64_t def
   const wchar_t* start = SkipWhiteSpace(text);
   return RunConversion(result, text, start, defaultValue, [base, start](wchar_t** end) {
     // Base 16 reads the 64-bit pattern, unless the text asks for a negative number.
-    return base == 16 && *start != L'-' ? static_cast<int64_t>(std::wcstoull(start, end, 16))
-                                        : static_cast<int64_t>(std::wcstoll(start, end, static_cast<int>(base)));
+    return base == 16 && *start != L'-'
+               ? static_cast<int64_t>(std::wcstoull(start, end, 16))
+               : static_cast<int64_t>(std::wcstoll(start, end, static_cast<int>(base)));
   });
 }
 
@@ -501,7 +504,8 @@ MarkerChoice ChooseMarker(const wchar_t* digits, const RadixMarkers& markers) {
     }
   }
   for (const RadixMarker& marker : markers.Markers()) {
-    if (marker.position != RadixMarker::kSuffix || marker.IsEmpty() || marker.base < 2 || marker.base > 36) {
+    if (marker.position != RadixMarker::kSuffix || marker.IsEmpty() || marker.base < 2 ||
+        marker.base > 36) {
       continue;
     }
     const wchar_t* behind = SkipDigits(marker.base, digits);
@@ -519,8 +523,8 @@ MarkerChoice ChooseMarker(const wchar_t* digits, const RadixMarkers& markers) {
 // Completes a marker parse: the digits' result (consumed counted from
 // `digits`) becomes relative to the whole text.
 template <typename Result>
-void FinishMarkerParse(Result& result, const MarkerChoice& choice, const wchar_t* text, uint32_t offset,
-                       uint64_t defaultBits) {
+void FinishMarkerParse(Result& result, const MarkerChoice& choice, const wchar_t* text,
+                       uint32_t offset, uint64_t defaultBits) {
   result.base = choice.base;
   if (choice.prefix) {
     result.consumed += offset + choice.markerLength;
@@ -540,8 +544,8 @@ void FinishMarkerParse(Result& result, const MarkerChoice& choice, const wchar_t
 
 }  // namespace
 
-IntegerParseResult TextToIntegerWithMarkers(const wchar_t* text, const RadixMarkers& markers, uint32_t bits,
-                                            int64_t defaultValue) {
+IntegerParseResult TextToIntegerWithMarkers(const wchar_t* text, const RadixMarkers& markers,
+                                            uint32_t bits, int64_t defaultValue) {
   IntegerParseResult result(defaultValue);
   if (!text) {
     return result;
@@ -575,8 +579,8 @@ IntegerParseResult TextToIntegerWithMarkers(const wchar_t* text, const RadixMark
   return result;
 }
 
-IntegerParseResult TextToIntegerWithMarkers(const std::wstring& text, const RadixMarkers& markers, uint32_t bits,
-                                            int64_t defaultValue) {
+IntegerParseResult TextToIntegerWithMarkers(const std::wstring& text, const RadixMarkers& markers,
+                                            uint32_t bits, int64_t defaultValue) {
   return TextToIntegerWithMarkers(text.c_str(), markers, bits, defaultValue);
 }
 
@@ -623,7 +627,8 @@ DoubleParseResult TextToDouble(const wchar_t* text, uint32_t flags, double defau
     const wchar_t* end = nullptr;
     double value = 0.0;
     if (const uint32_t n = MatchWords(p, kInfinityWords)) {
-      value = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+      value = negative ? -std::numeric_limits<double>::infinity()
+                       : std::numeric_limits<double>::infinity();
       end = p + n;
     } else if (const uint32_t n = MatchWords(p, kNaNWords)) {
       value = std::numeric_limits<double>::quiet_NaN();
@@ -656,7 +661,8 @@ DoubleParseResult TextToDouble(const wchar_t* text, uint32_t flags, double defau
 
   if ((flags & kDoubleHashForms) && *end == L'#') {
     if (const uint32_t n = MatchWords(end + 1, kInfinityWords)) {
-      value = value < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+      value = value < 0 ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
       end += 1 + n;
     } else if (const uint32_t n = MatchWords(end + 1, kNaNWords)) {
       value = std::numeric_limits<double>::quiet_NaN();
@@ -790,9 +796,9 @@ std::wstring UInt64ToText(uint64_t value) { return IntegerText(value); }
 // --- locale guard ---
 
 CLocaleGuard::CLocaleGuard(int category) : category_(category) {
-  const platform::LocaleCategories categories = (category == kNumberCategory || category == LC_NUMERIC)
-                                                    ? platform::LocaleCategories::kNumeric
-                                                    : platform::LocaleCategories::kAll;
+  const platform::LocaleCategories categories =
+      (category == kNumberCategory || category == LC_NUMERIC) ? platform::LocaleCategories::kNumeric
+                                                              : platform::LocaleCategories::kAll;
   active_ = platform::SwitchThreadToCLocale(categories, &switch_);
   restore_ = active_;
 }

@@ -102,10 +102,11 @@ class RadixMarkers {
 
 // Flags of TextToDouble.
 enum DoubleTextFlags : uint32_t {
-  kDoubleInCLocale = 0x1,       // "." as decimal point whatever the thread's locale
-  kDoubleSpecialWords = 0x2,    // leading infinity and NaN words ("inf", "-Infinity", "nan(ind)", "qnan", ...)
-  kDoubleHashForms = 0x4,       // the old run-time forms behind a number: 1.#INF, -1.#IND, 1.#QNAN
-  kDoubleMetricPrefix = 0x8,    // an SI prefix right behind the number scales it: 4.7k, 10u, 3m
+  kDoubleInCLocale = 0x1,  // "." as decimal point whatever the thread's locale
+  kDoubleSpecialWords =
+      0x2,  // leading infinity and NaN words ("inf", "-Infinity", "nan(ind)", "qnan", ...)
+  kDoubleHashForms = 0x4,     // the old run-time forms behind a number: 1.#INF, -1.#IND, 1.#QNAN
+  kDoubleMetricPrefix = 0x8,  // an SI prefix right behind the number scales it: 4.7k, 10u, 3m
 };
 
 // Signed integer in the base (0: the C prefixes decide). Base 16 without a
@@ -118,15 +119,16 @@ IntegerParseResult TextToInteger(const std::wstring& text, uint32_t base, int64_
 // Unsigned integer; a leading "#" and/or "0x" selects base 16 (consumed
 // counts from behind them). A "-" negates modulo 2^64, as wcstoull does.
 UnsignedParseResult TextToUnsigned(const wchar_t* text, uint32_t base, uint64_t defaultValue = 0);
-UnsignedParseResult TextToUnsigned(const std::wstring& text, uint32_t base, uint64_t defaultValue = 0);
+UnsignedParseResult TextToUnsigned(const std::wstring& text, uint32_t base,
+                                   uint64_t defaultValue = 0);
 
 // Integer whose base follows from a prefix or suffix marker of the list (base
 // 10 without one). With bits 2..63, hexadecimal values are two's complement
 // of that width: with 8 bits 0xFF is -1 and 0x1FF fails (outOfWidth).
-IntegerParseResult TextToIntegerWithMarkers(const wchar_t* text, const RadixMarkers& markers, uint32_t bits,
-                                            int64_t defaultValue = 0);
-IntegerParseResult TextToIntegerWithMarkers(const std::wstring& text, const RadixMarkers& markers, uint32_t bits,
-                                            int64_t defaultValue = 0);
+IntegerParseResult TextToIntegerWithMarkers(const wchar_t* text, const RadixMarkers& markers,
+                                            uint32_t bits, int64_t defaultValue = 0);
+IntegerParseResult TextToIntegerWithMarkers(const std::wstring& text, const RadixMarkers& markers,
+                                            uint32_t bits, int64_t defaultValue = 0);
 UnsignedParseResult TextToUnsignedWithMarkers(const wchar_t* text, const RadixMarkers& markers,
                                               uint64_t defaultValue = 0);
 UnsignedParseResult TextToUnsignedWithMarkers(const std::wstring& text, const RadixMarkers& markers,

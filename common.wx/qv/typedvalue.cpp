@@ -29,13 +29,20 @@ struct TypeInfo {
 
 // In the order in which names are looked up.
 constexpr TypeInfo kTypes[] = {
-    {TypedValue::kBool, L"bool", 1, 0, 0, 0x0008},       {TypedValue::kDouble, L"double", 64, 15, 0, 0x2000},
-    {TypedValue::kError, L"error", 64, 19, 16, 0x4000},  {TypedValue::kFloat, L"float", 32, 6, 0, 0x1000},
-    {TypedValue::kInt8, L"int8", 8, 2, 2, 0x0010},       {TypedValue::kInt16, L"int16", 16, 4, 4, 0x0020},
-    {TypedValue::kLong, L"long", 32, 9, 8, 0x0040},      {TypedValue::kInt64, L"int64", 64, 18, 16, 0x0080},
-    {TypedValue::kNull, L"null", 0, 0, 0, 0x0002},       {TypedValue::kString, L"string", 0, 0, 0, 0x0004},
-    {TypedValue::kUInt8, L"uint8", 8, 2, 2, 0x0100},     {TypedValue::kUInt16, L"uint16", 16, 4, 4, 0x0200},
-    {TypedValue::kULong, L"ulong", 32, 9, 8, 0x0400},    {TypedValue::kUInt64, L"uint64", 64, 19, 16, 0x0800},
+    {TypedValue::kBool, L"bool", 1, 0, 0, 0x0008},
+    {TypedValue::kDouble, L"double", 64, 15, 0, 0x2000},
+    {TypedValue::kError, L"error", 64, 19, 16, 0x4000},
+    {TypedValue::kFloat, L"float", 32, 6, 0, 0x1000},
+    {TypedValue::kInt8, L"int8", 8, 2, 2, 0x0010},
+    {TypedValue::kInt16, L"int16", 16, 4, 4, 0x0020},
+    {TypedValue::kLong, L"long", 32, 9, 8, 0x0040},
+    {TypedValue::kInt64, L"int64", 64, 18, 16, 0x0080},
+    {TypedValue::kNull, L"null", 0, 0, 0, 0x0002},
+    {TypedValue::kString, L"string", 0, 0, 0, 0x0004},
+    {TypedValue::kUInt8, L"uint8", 8, 2, 2, 0x0100},
+    {TypedValue::kUInt16, L"uint16", 16, 4, 4, 0x0200},
+    {TypedValue::kULong, L"ulong", 32, 9, 8, 0x0400},
+    {TypedValue::kUInt64, L"uint64", 64, 19, 16, 0x0800},
 };
 
 // Codes outside the table: no name, no bits, type bit 0x0001.
@@ -52,7 +59,8 @@ const TypeInfo& InfoOf(TypedValue::Type type) {
 
 // Equal ignoring ASCII case; b holds no NUL before its end.
 bool EqualsNoCase(const wchar_t* a, size_t aLength, const wchar_t* b, size_t bLength) {
-  return aLength == bLength && (aLength == 0 || StartsWithNoCase(a, b, static_cast<uint32_t>(aLength)));
+  return aLength == bLength &&
+         (aLength == 0 || StartsWithNoCase(a, b, static_cast<uint32_t>(aLength)));
 }
 
 // Order of a character as its UTF-16 code units sort: the characters
@@ -109,13 +117,16 @@ void SetResult(TypedValue::Result* out, TypedValue::Result result) {
 
 // --- construction ---
 
-TypedValue::TypedValue(const TypedValue& other) : payload_(other.payload_), type_(other.type_), flags_(other.flags_) {
+TypedValue::TypedValue(const TypedValue& other)
+    : payload_(other.payload_), type_(other.type_), flags_(other.flags_) {
   if (other.text_) {
     TakeText(other.text_.get(), std::wcslen(other.text_.get()));
   }
 }
 
-TypedValue::TypedValue(const TypedValue& other, uint32_t flags) : TypedValue(other) { flags_ = flags; }
+TypedValue::TypedValue(const TypedValue& other, uint32_t flags) : TypedValue(other) {
+  flags_ = flags;
+}
 
 TypedValue::TypedValue(TypedValue&& other) noexcept
     : payload_(other.payload_), type_(other.type_), flags_(other.flags_) {
@@ -142,9 +153,13 @@ TypedValue::TypedValue(unsigned long long value) : type_(kUInt64) { payload_.u =
 TypedValue::TypedValue(float value) : type_(kFloat) { payload_.d = value; }
 TypedValue::TypedValue(double value) : type_(kDouble) { payload_.d = value; }
 
-TypedValue::TypedValue(const std::wstring& text) : type_(kString) { TakeText(text.c_str(), std::wcslen(text.c_str())); }
+TypedValue::TypedValue(const std::wstring& text) : type_(kString) {
+  TakeText(text.c_str(), std::wcslen(text.c_str()));
+}
 
-TypedValue::TypedValue(const std::wstring& text, uint32_t flags) : TypedValue(text) { flags_ = flags; }
+TypedValue::TypedValue(const std::wstring& text, uint32_t flags) : TypedValue(text) {
+  flags_ = flags;
+}
 
 TypedValue::TypedValue(const wchar_t* text) : type_(kString) {
   if (text) {
@@ -431,7 +446,8 @@ int TypedValue::Sign(int defaultValue) const {
   switch (GetKind()) {
     case kKindSigned: return qv::Sign(payload_.i);
     case kKindUnsigned: return payload_.u != 0 ? 1 : 0;
-    case kKindFloating: return std::isnan(payload_.d) ? defaultValue : DoubleTolerance.Sign(payload_.d);
+    case kKindFloating:
+      return std::isnan(payload_.d) ? defaultValue : DoubleTolerance.Sign(payload_.d);
     default: return defaultValue;
   }
 }
@@ -440,37 +456,23 @@ int TypedValue::Sign(int defaultValue) const {
 
 double TypedValue::ToDouble(Result* result, bool strict) const {
   switch (GetKind()) {
-    case kKindNone:
-      SetResult(result, kNullSource);
-      return 0.0;
-    case kKindFloating:
-      SetResult(result, kOk);
-      return payload_.d;
-    case kKindSigned:
-      SetResult(result, kOk);
-      return static_cast<double>(payload_.i);
-    case kKindUnsigned:
-      SetResult(result, kOk);
-      return static_cast<double>(payload_.u);
+    case kKindNone: SetResult(result, kNullSource); return 0.0;
+    case kKindFloating: SetResult(result, kOk); return payload_.d;
+    case kKindSigned: SetResult(result, kOk); return static_cast<double>(payload_.i);
+    case kKindUnsigned: SetResult(result, kOk); return static_cast<double>(payload_.u);
     case kKindText: {
       double value = 0.0;
       SetResult(result, ParseDouble(text_.get(), &value, strict));
       return value;
     }
-    default:
-      SetResult(result, kNotConvertible);
-      return 0.0;
+    default: SetResult(result, kNotConvertible); return 0.0;
   }
 }
 
 int64_t TypedValue::ToInt64(Result* result, bool strict) const {
   switch (GetKind()) {
-    case kKindNone:
-      SetResult(result, kNullSource);
-      return 0;
-    case kKindSigned:
-      SetResult(result, kOk);
-      return payload_.i;
+    case kKindNone: SetResult(result, kNullSource); return 0;
+    case kKindSigned: SetResult(result, kOk); return payload_.i;
     case kKindUnsigned:
       SetResult(result, payload_.u > static_cast<uint64_t>(INT64_MAX) ? kOutOfRange : kOk);
       return static_cast<int64_t>(payload_.u);
@@ -489,20 +491,14 @@ int64_t TypedValue::ToInt64(Result* result, bool strict) const {
       SetResult(result, ParseInt64(text_.get(), &value, strict));
       return value;
     }
-    default:
-      SetResult(result, kNotConvertible);
-      return 0;
+    default: SetResult(result, kNotConvertible); return 0;
   }
 }
 
 uint64_t TypedValue::ToUInt64(Result* result, bool strict) const {
   switch (GetKind()) {
-    case kKindNone:
-      SetResult(result, kNullSource);
-      return 0;
-    case kKindUnsigned:
-      SetResult(result, kOk);
-      return payload_.u;
+    case kKindNone: SetResult(result, kNullSource); return 0;
+    case kKindUnsigned: SetResult(result, kOk); return payload_.u;
     case kKindSigned:
       SetResult(result, payload_.i < 0 ? kOutOfRange : kOk);
       return static_cast<uint64_t>(payload_.i);
@@ -517,7 +513,8 @@ uint64_t TypedValue::ToUInt64(Result* result, bool strict) const {
       // that the conversion stays within int64.
       const double rounded = d + 0.5;
       if (rounded >= kTwoTo63) {
-        return static_cast<uint64_t>(static_cast<int64_t>(rounded - kTwoTo63)) | (uint64_t{1} << 63);
+        return static_cast<uint64_t>(static_cast<int64_t>(rounded - kTwoTo63)) |
+               (uint64_t{1} << 63);
       }
       return static_cast<uint64_t>(static_cast<int64_t>(rounded));
     }
@@ -526,9 +523,7 @@ uint64_t TypedValue::ToUInt64(Result* result, bool strict) const {
       SetResult(result, ParseUInt64(text_.get(), &value, strict));
       return value;
     }
-    default:
-      SetResult(result, kNotConvertible);
-      return 0;
+    default: SetResult(result, kNotConvertible); return 0;
   }
 }
 
@@ -724,12 +719,8 @@ TypedValue::Result TypedValue::ConvertFrom(Type type, const TypedValue& source, 
   Result conversion = kOk;
   Result setter = kOk;
   switch (GetKind(type)) {
-    case kKindNone:
-      setter = SetNull();
-      break;
-    case kKindText:
-      setter = SetText(source.ToString(std::wstring()));
-      break;
+    case kKindNone: setter = SetNull(); break;
+    case kKindText: setter = SetText(source.ToString(std::wstring())); break;
     case kKindSigned: {
       const int64_t value = source.ToInt64(&conversion, strict);
       setter = SetInt64(value, type);
@@ -745,8 +736,7 @@ TypedValue::Result TypedValue::ConvertFrom(Type type, const TypedValue& source, 
       setter = SetDouble(value, type);
       break;
     }
-    default:
-      return kNotConvertible;
+    default: return kNotConvertible;
   }
   return conversion != kOk ? conversion : setter;
 }
@@ -781,10 +771,8 @@ TypedValue::Result TypedValue::SetFromText(Type type, const std::wstring& text) 
   Result parse = kOk;
   Result setter = kOk;
   switch (GetKind(type)) {
-    case kKindNone:
-      return SetNull();
-    case kKindText:
-      return SetText(text);
+    case kKindNone: return SetNull();
+    case kKindText: return SetText(text);
     case kKindFloating: {
       double value = 0.0;
       parse = ParseDouble(text.c_str(), &value, true);
@@ -803,9 +791,7 @@ TypedValue::Result TypedValue::SetFromText(Type type, const std::wstring& text) 
       setter = SetUInt64(parse == kOk ? value : 0, type);
       break;
     }
-    default:
-      SetNull();
-      return kNotConvertible;
+    default: SetNull(); return kNotConvertible;
   }
   return parse != kOk ? parse : setter;
 }
@@ -936,9 +922,15 @@ bool operator>=(const TypedValue& a, const TypedValue& b) {
   return c == 1 || c == 0;
 }
 
-int64_t TypedValue::PayloadInt64(const TypedValue* value) { return value ? value->payload_.i : INT64_MIN; }
-double TypedValue::PayloadDouble(const TypedValue* value) { return value ? value->payload_.d : 0.0; }
-const wchar_t* TypedValue::TextOf(const TypedValue* value) { return value ? value->text_.get() : nullptr; }
+int64_t TypedValue::PayloadInt64(const TypedValue* value) {
+  return value ? value->payload_.i : INT64_MIN;
+}
+double TypedValue::PayloadDouble(const TypedValue* value) {
+  return value ? value->payload_.d : 0.0;
+}
+const wchar_t* TypedValue::TextOf(const TypedValue* value) {
+  return value ? value->text_.get() : nullptr;
+}
 
 // --- update of plain variables ---
 
@@ -946,7 +938,8 @@ bool TypedValue::UpdateVariable(bool& variable, bool* anyChanged) const {
   return !IsNullValue() && UpdateFrom(variable, GetBool(variable), anyChanged);
 }
 bool TypedValue::UpdateVariable(signed char& variable, bool* anyChanged) const {
-  return !IsNullValue() && UpdateFrom(variable, static_cast<signed char>(GetInt8(variable)), anyChanged);
+  return !IsNullValue() &&
+         UpdateFrom(variable, static_cast<signed char>(GetInt8(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(short& variable, bool* anyChanged) const {
   return !IsNullValue() && UpdateFrom(variable, static_cast<short>(GetInt16(variable)), anyChanged);
@@ -958,22 +951,28 @@ bool TypedValue::UpdateVariable(long& variable, bool* anyChanged) const {
   return !IsNullValue() && UpdateFrom(variable, static_cast<long>(GetInt64(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(long long& variable, bool* anyChanged) const {
-  return !IsNullValue() && UpdateFrom(variable, static_cast<long long>(GetInt64(variable)), anyChanged);
+  return !IsNullValue() &&
+         UpdateFrom(variable, static_cast<long long>(GetInt64(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(unsigned char& variable, bool* anyChanged) const {
-  return !IsNullValue() && UpdateFrom(variable, static_cast<unsigned char>(GetUInt8(variable)), anyChanged);
+  return !IsNullValue() &&
+         UpdateFrom(variable, static_cast<unsigned char>(GetUInt8(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(unsigned short& variable, bool* anyChanged) const {
-  return !IsNullValue() && UpdateFrom(variable, static_cast<unsigned short>(GetUInt16(variable)), anyChanged);
+  return !IsNullValue() &&
+         UpdateFrom(variable, static_cast<unsigned short>(GetUInt16(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(unsigned int& variable, bool* anyChanged) const {
-  return !IsNullValue() && UpdateFrom(variable, static_cast<unsigned int>(GetUInt(variable)), anyChanged);
+  return !IsNullValue() &&
+         UpdateFrom(variable, static_cast<unsigned int>(GetUInt(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(unsigned long& variable, bool* anyChanged) const {
-  return !IsNullValue() && UpdateFrom(variable, static_cast<unsigned long>(GetUInt64(variable)), anyChanged);
+  return !IsNullValue() &&
+         UpdateFrom(variable, static_cast<unsigned long>(GetUInt64(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(unsigned long long& variable, bool* anyChanged) const {
-  return !IsNullValue() && UpdateFrom(variable, static_cast<unsigned long long>(GetUInt64(variable)), anyChanged);
+  return !IsNullValue() &&
+         UpdateFrom(variable, static_cast<unsigned long long>(GetUInt64(variable)), anyChanged);
 }
 bool TypedValue::UpdateVariable(float& variable, bool* anyChanged) const {
   return !IsNullValue() && UpdateFrom(variable, GetFloat(variable), anyChanged);

@@ -18,34 +18,40 @@ class TypedValue {
   // Type codes as files store them by name ("int64", "long", ...). The low
   // byte is the kind, bits 8-11 the size class, bit 12 the error type.
   enum Type : uint32_t {
-    kNull = 0x0000,     // "null"
-    kInt64 = 0x0001,    // "int64"
-    kUInt64 = 0x0002,   // "uint64"
-    kDouble = 0x0003,   // "double"
-    kString = 0x0004,   // "string"
-    kBool = 0x0101,     // "bool", 1 bit
-    kInt8 = 0x0201,     // "int8"
-    kUInt8 = 0x0202,    // "uint8"
-    kInt16 = 0x0301,    // "int16"
-    kUInt16 = 0x0302,   // "uint16"
-    kLong = 0x0401,     // "long", 32 bits
-    kULong = 0x0402,    // "ulong", 32 bits
-    kFloat = 0x0403,    // "float", held widened to double
-    kError = 0x1001,    // "error", a signed 64-bit code
+    kNull = 0x0000,    // "null"
+    kInt64 = 0x0001,   // "int64"
+    kUInt64 = 0x0002,  // "uint64"
+    kDouble = 0x0003,  // "double"
+    kString = 0x0004,  // "string"
+    kBool = 0x0101,    // "bool", 1 bit
+    kInt8 = 0x0201,    // "int8"
+    kUInt8 = 0x0202,   // "uint8"
+    kInt16 = 0x0301,   // "int16"
+    kUInt16 = 0x0302,  // "uint16"
+    kLong = 0x0401,    // "long", 32 bits
+    kULong = 0x0402,   // "ulong", 32 bits
+    kFloat = 0x0403,   // "float", held widened to double
+    kError = 0x1001,   // "error", a signed 64-bit code
   };
 
-  enum Kind : uint32_t { kKindNone = 0, kKindSigned = 1, kKindUnsigned = 2, kKindFloating = 3, kKindText = 4 };
+  enum Kind : uint32_t {
+    kKindNone = 0,
+    kKindSigned = 1,
+    kKindUnsigned = 2,
+    kKindFloating = 3,
+    kKindText = 4
+  };
 
   // Result of a conversion or assignment.
   enum Result : int {
     kOk = 0,
-    kTrailingText = 1,     // strict parse stopped before the end (also a text without a number)
-    kEmptyText = 2,        // strict parse of an empty or missing text
-    kNotConvertible = 3,   // type or kind cannot be converted, or required equal types differ
-    kNullSource = 4,       // the source value is null
-    kOutOfRange = 5,       // outside the target type's range
-    kNumberError = 6,      // the number does not fit 64 bits or the double range
-    kRefused = 7,          // the target is NullValue, or the assignment mode forbids it
+    kTrailingText = 1,    // strict parse stopped before the end (also a text without a number)
+    kEmptyText = 2,       // strict parse of an empty or missing text
+    kNotConvertible = 3,  // type or kind cannot be converted, or required equal types differ
+    kNullSource = 4,      // the source value is null
+    kOutOfRange = 5,      // outside the target type's range
+    kNumberError = 6,     // the number does not fit 64 bits or the double range
+    kRefused = 7,         // the target is NullValue, or the assignment mode forbids it
   };
 
   // Flags word. Every assignment clears the three last-assignment bits
@@ -68,8 +74,8 @@ class TypedValue {
     kAssignOwnType = 0x500,
     kAssignModeMask = 0xF00,
     kAssignRequireSameType = 0x2000,
-    kAssignStrict = 0x4000,      // with kAssignOwnType: strict text parsing
-    kAssignCopyFlags = 0x8000,   // after success the source's flags word is taken over
+    kAssignStrict = 0x4000,     // with kAssignOwnType: strict text parsing
+    kAssignCopyFlags = 0x8000,  // after success the source's flags word is taken over
   };
 
   // The shared read-only null that lookups hand out when nothing is found;
@@ -228,8 +234,12 @@ class TypedValue {
   // kTrailingText.
   Result ChangeType(Type type);
   Result AssignConverted(Type type, const TypedValue& source, bool strict);
-  Result AssignAsSourceType(const TypedValue& source) { return AssignConverted(source.type_, source, false); }
-  Result AssignAsOwnType(const TypedValue& source, bool strict) { return AssignConverted(type_, source, strict); }
+  Result AssignAsSourceType(const TypedValue& source) {
+    return AssignConverted(source.type_, source, false);
+  }
+  Result AssignAsOwnType(const TypedValue& source, bool strict) {
+    return AssignConverted(type_, source, strict);
+  }
   Result SetFromText(Type type, const std::wstring& text);
   Result Assign(const TypedValue& source, uint32_t mode);
 

@@ -58,7 +58,8 @@ TEST(Bits, FitSignedExtendsFieldsAndReportsOverflow) {
   };
   for (const Case& c : cases) {
     bool overflow = false;
-    EXPECT_EQ(qv::FitSigned(c.value, c.width, &overflow), c.expected) << std::hex << c.value << " " << c.width;
+    EXPECT_EQ(qv::FitSigned(c.value, c.width, &overflow), c.expected)
+        << std::hex << c.value << " " << c.width;
     EXPECT_EQ(overflow, c.overflow) << std::hex << c.value << " " << c.width;
   }
   bool stays = true;

@@ -27,12 +27,18 @@ TEST(TolerantComparison, ExplicitTolerancesMeasureAgainstTheSecondOperand) {
     bool got;
     bool expected;
   } cases[] = {
-      {qv::IsGreater(10.2, 10.0, 0.01, 0.0), true},  {qv::IsGreater(10.05, 10.0, 0.01, 0.0), false},
-      {qv::IsGreaterOrEqual(9.95, 10.0, 0.01, 0.0), true}, {qv::IsLess(9.8, 10.0, 0.01, 0.0), true},
-      {qv::IsLess(9.95, 10.0, 0.01, 0.0), false},    {qv::IsLessOrEqual(10.05, 10.0, 0.01, 0.0), true},
-      {qv::IsInRange(1.05, 0.0, 1.0, 0.1, 0.0), true}, {qv::IsInRange(kNaN, 0.0, 1.0, 0.1, 0.0), false},
-      {qv::IsInsideRange(0.95, 0.0, 1.0, 0.1, 0.0), false}, {qv::IsInsideRange(0.5, 0.0, 1.0, 0.1, 0.0), true},
-      {qv::IsGreater(kNaN, 0.0, 0.0, 0.0), false},   {qv::IsLessOrEqual(kNaN, 0.0, 0.0, 0.0), false},
+      {qv::IsGreater(10.2, 10.0, 0.01, 0.0), true},
+      {qv::IsGreater(10.05, 10.0, 0.01, 0.0), false},
+      {qv::IsGreaterOrEqual(9.95, 10.0, 0.01, 0.0), true},
+      {qv::IsLess(9.8, 10.0, 0.01, 0.0), true},
+      {qv::IsLess(9.95, 10.0, 0.01, 0.0), false},
+      {qv::IsLessOrEqual(10.05, 10.0, 0.01, 0.0), true},
+      {qv::IsInRange(1.05, 0.0, 1.0, 0.1, 0.0), true},
+      {qv::IsInRange(kNaN, 0.0, 1.0, 0.1, 0.0), false},
+      {qv::IsInsideRange(0.95, 0.0, 1.0, 0.1, 0.0), false},
+      {qv::IsInsideRange(0.5, 0.0, 1.0, 0.1, 0.0), true},
+      {qv::IsGreater(kNaN, 0.0, 0.0, 0.0), false},
+      {qv::IsLessOrEqual(kNaN, 0.0, 0.0, 0.0), false},
   };
   for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;
@@ -118,12 +124,13 @@ TEST(NumberComparator, ToleranceFollowsTheKindsThatTakePart) {
     int got;
     int expected;
   } cases[] = {
-      {qv::MakeNumberComparator(1.0f)->Compare(justAboveOne), 0},   // float tolerance
-      {qv::MakeNumberComparator(1.0)->Compare(justAboveOne), -1},   // a double takes part
+      {qv::MakeNumberComparator(1.0f)->Compare(justAboveOne), 0},  // float tolerance
+      {qv::MakeNumberComparator(1.0)->Compare(justAboveOne), -1},  // a double takes part
       {qv::MakeNumberComparator(1.0f)->Compare(1.0 + 0x1p-23), -1},
       {qv::MakeNumberComparator(int64_t{-1})->Compare(UINT64_MAX), -1},
       {qv::MakeNumberComparator(uint64_t{0})->Compare(int64_t{-1}), 1},
-      {qv::MakeNumberComparator(INT64_MAX)->Compare(uint64_t{1} << 63), -1},  // exact, no rounding to double
+      {qv::MakeNumberComparator(INT64_MAX)->Compare(uint64_t{1} << 63),
+       -1},  // exact, no rounding to double
       {qv::MakeNumberComparator(uint64_t{1} << 63)->Compare(INT64_MAX), 1},
       {qv::MakeNumberComparator(int64_t{16777217})->Compare(16777216.0f), 0},  // float tolerance
       {qv::MakeNumberComparator(int64_t{16777217})->Compare(16777216.0), 1},
@@ -131,7 +138,8 @@ TEST(NumberComparator, ToleranceFollowsTheKindsThatTakePart) {
       {qv::MakeNumberComparator(-kInf)->Compare(-kInf), -1},
       {qv::MakeNumberComparator(kNaN)->Compare(1.0), qv::kNotComparable},
       {qv::MakeNumberComparator(kNaN)->Compare(int64_t{1}), qv::kNotComparable},
-      {qv::MakeNumberComparator(2.0)->Compare(std::numeric_limits<float>::quiet_NaN()), qv::kNotComparable},
+      {qv::MakeNumberComparator(2.0)->Compare(std::numeric_limits<float>::quiet_NaN()),
+       qv::kNotComparable},
   };
   for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
     EXPECT_EQ(cases[i].got, cases[i].expected) << "case " << i;

@@ -87,7 +87,8 @@ TEST(TextToIntegerWithMarkers, SuffixesPickTheLongestValidRun) {
     bool complete;
   } cases[] = {
       {L"1Fh", 31, 16, false, true},
-      {L"1011b", 11, 2, false, true},  // b is a hex digit, but only the binary run ends at the marker
+      {L"1011b", 11, 2, false, true},  // b is a hex digit, but only the binary run ends at the
+                                       // marker
       {L"777o", 511, 8, false, true},
       {L"12", 12, 10, false, true},
       {L" -1FH", -31, 16, false, true},
@@ -136,7 +137,8 @@ TEST(TextToIntegerWithMarkers, PrefixesAndTwosComplementWidths) {
 TEST(RadixMarkers, CustomAndEmptyMarkers) {
   qv::RadixMarkers markers;
   markers.Add(qv::RadixMarker(L"", 16, qv::RadixMarker::kPrefix))
-      .Add(qv::RadixMarker(L"0123456789abcdef", 16, qv::RadixMarker::kPrefix))  // 16 characters: too long
+      .Add(qv::RadixMarker(L"0123456789abcdef", 16,
+                           qv::RadixMarker::kPrefix))  // 16 characters: too long
       .Add(qv::RadixMarker(L'$', 16, qv::RadixMarker::kPrefix))
       .AddBuiltIn(qv::RadixMarkers::kHashPrefixes);
   EXPECT_TRUE(markers.Markers()[0].IsEmpty());
@@ -145,8 +147,7 @@ TEST(RadixMarkers, CustomAndEmptyMarkers) {
   EXPECT_EQ(qv::TextToIntegerWithMarkers(L"$FF", markers, 0).value, 255);
   EXPECT_EQ(qv::TextToIntegerWithMarkers(L"#b101", markers, 0).value, 5);
   EXPECT_EQ(qv::TextToIntegerWithMarkers(L"#XfF", markers, 0).value, 255);
-  const qv::UnsignedParseResult u =
-      qv::TextToUnsignedWithMarkers(L" +#xFFFFFFFFFFFFFFFF", markers);
+  const qv::UnsignedParseResult u = qv::TextToUnsignedWithMarkers(L" +#xFFFFFFFFFFFFFFFF", markers);
   EXPECT_EQ(u.value, UINT64_MAX);
   EXPECT_TRUE(u.complete);
   EXPECT_EQ(u.base, 16u);
@@ -161,10 +162,10 @@ TEST(TextToDouble, ReadsInfinityAndNaNInEveryForm) {
     double value;  // NaN: expect NaN
     bool complete;
   } cases[] = {
-      {L"-1.#INF", -kInf, true},     {L"1.#INF", kInf, true},      {L"1.#QNAN", NAN, true},
-      {L"-1.#IND", NAN, true},       {L"nan(ind)", NAN, true},     {L"INFINITY", kInf, true},
-      {L"inf", kInf, true},          {L"-inf", -kInf, true},       {L"-nan", NAN, true},
-      {L"nan", NAN, true},           {L"NaN(123", NAN, true},      {L"qnan", NAN, true},
+      {L"-1.#INF", -kInf, true},     {L"1.#INF", kInf, true},    {L"1.#QNAN", NAN, true},
+      {L"-1.#IND", NAN, true},       {L"nan(ind)", NAN, true},   {L"INFINITY", kInf, true},
+      {L"inf", kInf, true},          {L"-inf", -kInf, true},     {L"-nan", NAN, true},
+      {L"nan", NAN, true},           {L"NaN(123", NAN, true},    {L"qnan", NAN, true},
       {L"+Infinity x", kInf, false}, {L"1.#INF00", kInf, false},
   };
   for (const Case& c : cases) {
@@ -190,8 +191,8 @@ TEST(TextToDouble, MetricPrefixesScaleOnlyWhenAsked) {
     double scaled;
     double plain;
   } cases[] = {
-      {L"4.7k", 4700.0, 4.7}, {L"10u", 1e-05, 10.0},   {L"3m", 0.003, 3.0},     {L"5da", 50.0, 5.0},
-      {L"5d", 0.5, 5.0},      {L"2\u00B5", 2e-6, 2.0}, {L"1.5G", 1.5e9, 1.5},   {L"7y", 7e-24, 7.0},
+      {L"4.7k", 4700.0, 4.7}, {L"10u", 1e-05, 10.0},   {L"3m", 0.003, 3.0},   {L"5da", 50.0, 5.0},
+      {L"5d", 0.5, 5.0},      {L"2\u00B5", 2e-6, 2.0}, {L"1.5G", 1.5e9, 1.5}, {L"7y", 7e-24, 7.0},
   };
   for (const Case& c : cases) {
     const qv::DoubleParseResult scaled = qv::TextToDouble(c.text, qv::kDoubleMetricPrefix);
@@ -204,8 +205,10 @@ TEST(TextToDouble, MetricPrefixesScaleOnlyWhenAsked) {
   EXPECT_FALSE(qv::TextToDouble(L"k", qv::kDoubleMetricPrefix).complete) << "no number, no prefix";
   // Small prefixes divide by the exact power of ten: 10 x 1e-6 would print
   // as 9.999999999999999e-06.
-  EXPECT_EQ(qv::TextToDouble(L"10u", qv::kDoubleMetricPrefix).value, qv::TextToDouble(L"10e-6", 0).value);
-  EXPECT_EQ(qv::TextToDouble(L"4.7m", qv::kDoubleMetricPrefix).value, qv::TextToDouble(L"4.7e-3", 0).value);
+  EXPECT_EQ(qv::TextToDouble(L"10u", qv::kDoubleMetricPrefix).value,
+            qv::TextToDouble(L"10e-6", 0).value);
+  EXPECT_EQ(qv::TextToDouble(L"4.7m", qv::kDoubleMetricPrefix).value,
+            qv::TextToDouble(L"4.7e-3", 0).value);
 }
 
 TEST(TextToDouble, RangeErrorsFailButSubnormalsAreRead) {
@@ -283,7 +286,8 @@ TEST(ClassifyNumberText, FindsSeparatorsExponentsAndSpecialWords) {
     EXPECT_EQ(consumed, c.consumed) << c.text;
     EXPECT_EQ(separator, c.separatorAfter) << c.text;
   }
-  EXPECT_EQ(qv::ClassifyNumberText(static_cast<const wchar_t*>(nullptr), nullptr, nullptr), qv::kNotANumber);
+  EXPECT_EQ(qv::ClassifyNumberText(static_cast<const wchar_t*>(nullptr), nullptr, nullptr),
+            qv::kNotANumber);
 
   char separator = 0;
   const char* text = "3,14;";
@@ -367,7 +371,8 @@ locale_t CommaLocale() {
     const char* tmp = std::getenv("QV_TEST_TMP");
     const std::string dir = std::string(tmp ? tmp : "/tmp") + "/numbertext_locales";
     mkdir(dir.c_str(), 0755);
-    const std::string command = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
     if (std::system(command.c_str()) == -1) {
       return static_cast<locale_t>(0);
     }
@@ -412,7 +417,9 @@ TEST_F(CommaLocaleTest, GuardSwitchesOnlyTheCallingThread) {
     EXPECT_EQ(qv::TextToDouble(L"1.5", 0).value, 1.5);
     EXPECT_EQ(qv::platform::ThreadLocaleName(qv::platform::LocaleCategories::kNumeric), "C");
     // Only numbers were switched.
-    EXPECT_EQ(qv::platform::ThreadLocaleName(qv::platform::LocaleCategories::kAll).find("LC_CTYPE=de_DE"), 0u);
+    EXPECT_EQ(
+        qv::platform::ThreadLocaleName(qv::platform::LocaleCategories::kAll).find("LC_CTYPE=de_DE"),
+        0u);
 
     std::wstring otherThread;
     std::thread([&otherThread] {
@@ -441,7 +448,8 @@ TEST_F(CommaLocaleTest, GuardsOnOneThreadNeverReachAnotherThreadsConversions) {
   });
   int wrongOnMain = 0;
   for (int i = 0; i < 2000; ++i) {
-    qv::CLocaleGuard guard(i % 2 ? qv::CLocaleGuard::kNumberCategory : qv::CLocaleGuard::kAllCategories);
+    qv::CLocaleGuard guard(i % 2 ? qv::CLocaleGuard::kNumberCategory
+                                 : qv::CLocaleGuard::kAllCategories);
     if (qv::DoubleToText(0.5) != L"0.5" || qv::TextToDouble(L"0.5", 0).value != 0.5) {
       ++wrongOnMain;
     }

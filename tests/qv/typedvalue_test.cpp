@@ -56,10 +56,11 @@ TEST(TypedValue, ConstructorsChooseTypesByWidth) {
 }
 
 TEST(TypedValue, TypeNamesAndMetadata) {
-  const Type all[] = {TypedValue::kNull,  TypedValue::kInt64, TypedValue::kUInt64, TypedValue::kDouble,
-                      TypedValue::kString, TypedValue::kBool, TypedValue::kInt8,   TypedValue::kUInt8,
-                      TypedValue::kInt16, TypedValue::kUInt16, TypedValue::kLong,  TypedValue::kULong,
-                      TypedValue::kFloat, TypedValue::kError};
+  const Type all[] = {TypedValue::kNull,   TypedValue::kInt64,  TypedValue::kUInt64,
+                      TypedValue::kDouble, TypedValue::kString, TypedValue::kBool,
+                      TypedValue::kInt8,   TypedValue::kUInt8,  TypedValue::kInt16,
+                      TypedValue::kUInt16, TypedValue::kLong,   TypedValue::kULong,
+                      TypedValue::kFloat,  TypedValue::kError};
   for (Type type : all) {
     bool notFound = false;
     EXPECT_EQ(TypedValue::GetTypeFromName(TypedValue::GetTypeName(type), &notFound), type);
@@ -97,19 +98,19 @@ TEST(TypedValue, GettersReturnTheDefaultOnAnyFailure) {
     int32_t asInt;
     bool asBool;
   } cases[] = {
-      {TypedValue(L"12abc"), -9, true},       // strict: trailing text
-      {TypedValue(L"true"), -9, true},        // no number
+      {TypedValue(L"12abc"), -9, true},  // strict: trailing text
+      {TypedValue(L"true"), -9, true},   // no number
       {TypedValue(L"1"), 1, true},
       {TypedValue(L"0"), 0, false},
       {TypedValue(L" 7"), 7, true},
       {TypedValue(L""), -9, true},
-      {TypedValue(2147483647.6), -9, true},   // rounds to 2^31
-      {TypedValue(-0.4), 0, true},            // GetBool does not round
+      {TypedValue(2147483647.6), -9, true},  // rounds to 2^31
+      {TypedValue(-0.4), 0, true},           // GetBool does not round
       {TypedValue(-1.7), -1, true},
       {TypedValue(2.5), 3, true},
       {TypedValue(-2.5), -2, true},
-      {TypedValue(DBL_MIN), 0, false},        // within the absolute tolerance of zero
-      {TypedValue(std::nan("")), -9, true},   // NaN is not zero
+      {TypedValue(DBL_MIN), 0, false},       // within the absolute tolerance of zero
+      {TypedValue(std::nan("")), -9, true},  // NaN is not zero
       {TypedValue(uint64_t{UINT64_MAX}), -9, true},
       {TypedValue(), -9, true},
   };
@@ -117,7 +118,8 @@ TEST(TypedValue, GettersReturnTheDefaultOnAnyFailure) {
     EXPECT_EQ(cases[i].value.GetInt(-9), cases[i].asInt) << "case " << i;
     EXPECT_EQ(cases[i].value.GetBool(true), cases[i].asBool) << "case " << i;
   }
-  EXPECT_EQ(TypedValue(uint64_t{UINT64_MAX}).GetBool(false), false) << "the default, not 'not zero'";
+  EXPECT_EQ(TypedValue(uint64_t{UINT64_MAX}).GetBool(false), false)
+      << "the default, not 'not zero'";
   TypedValue boolean(true);
   EXPECT_EQ(boolean.SetInt64(5, TypedValue::kBool), TypedValue::kOk);
   EXPECT_EQ(boolean.ToString(), L"5");
@@ -156,19 +158,26 @@ TEST(TypedValue, ConversionsReportResults) {
       {"empty strict", result(TypedValue(L"").ToDouble(&r, true)), TypedValue::kEmptyText},
       {"empty lax", result(TypedValue(L"").ToDouble(&r, false)), TypedValue::kOk},
       {"abc strict", result(TypedValue(L"abc").ToInt64(&r, true)), TypedValue::kTrailingText},
-      {"blank after number", result(TypedValue(L"5 ").ToInt64(&r, true)), TypedValue::kTrailingText},
-      {"beyond int64", result(TypedValue(L"9223372036854775808").ToInt64(&r, true)), TypedValue::kNumberError},
+      {"blank after number", result(TypedValue(L"5 ").ToInt64(&r, true)),
+       TypedValue::kTrailingText},
+      {"beyond int64", result(TypedValue(L"9223372036854775808").ToInt64(&r, true)),
+       TypedValue::kNumberError},
       {"beyond double", result(TypedValue(L"1e400").ToDouble(&r, true)), TypedValue::kNumberError},
-      {"uint64 above int64", result(TypedValue(uint64_t{1} << 63).ToInt64(&r, true)), TypedValue::kOutOfRange},
-      {"2^63 as double", result(TypedValue(9223372036854775808.0).ToInt64(&r, true)), TypedValue::kOutOfRange},
+      {"uint64 above int64", result(TypedValue(uint64_t{1} << 63).ToInt64(&r, true)),
+       TypedValue::kOutOfRange},
+      {"2^63 as double", result(TypedValue(9223372036854775808.0).ToInt64(&r, true)),
+       TypedValue::kOutOfRange},
       {"NaN to int64", result(TypedValue(std::nan("")).ToInt64(&r, true)), TypedValue::kOutOfRange},
-      {"-2^63 as double", result(TypedValue(-9223372036854775808.0).ToInt64(&r, true)), TypedValue::kOk},
+      {"-2^63 as double", result(TypedValue(-9223372036854775808.0).ToInt64(&r, true)),
+       TypedValue::kOk},
       {"negative to uint64", result(TypedValue(-1).ToUInt64(&r, true)), TypedValue::kOutOfRange},
       {"-0.3 to uint64", result(TypedValue(-0.3).ToUInt64(&r, true)), TypedValue::kOutOfRange},
-      {"2^64 to uint64", result(TypedValue(18446744073709551616.0).ToUInt64(&r, true)), TypedValue::kOutOfRange},
+      {"2^64 to uint64", result(TypedValue(18446744073709551616.0).ToUInt64(&r, true)),
+       TypedValue::kOutOfRange},
       {"string to uint64", result(TypedValue(L"-1").ToUInt64(&r, true)), TypedValue::kOk},
       {"range", result(TypedValue(L"300").ToInt64InRange(&r, 0, 255)), TypedValue::kOutOfRange},
-      {"range of unsigned", result(TypedValue(256).ToUInt64InRange(&r, 255)), TypedValue::kOutOfRange},
+      {"range of unsigned", result(TypedValue(256).ToUInt64InRange(&r, 255)),
+       TypedValue::kOutOfRange},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.result, c.expected) << c.what;
@@ -207,7 +216,8 @@ TEST(TypedValue, AssignmentFlagsRecordTheLastChange) {
   EXPECT_EQ(v.GetFlagsWord(), kTypeChangedBits);
   EXPECT_TRUE(v.HasTypeChanged());
   v.SetInt64(5);
-  EXPECT_EQ(v.GetFlagsWord(), uint32_t{TypedValue::kFlagModified}) << "same value: only 'modified' stays";
+  EXPECT_EQ(v.GetFlagsWord(), uint32_t{TypedValue::kFlagModified})
+      << "same value: only 'modified' stays";
   v.SetInt64(6);
   EXPECT_EQ(v.GetFlagsWord(), kChangedBits);
   EXPECT_EQ(v.GetFlags(), uint32_t{TypedValue::kFlagModified});
@@ -278,8 +288,10 @@ TEST(TypedValue, RangeCheckKeepsTheValueAndFlagsIt) {
     int64_t value;
     TypedValue::Result expected;
   } cases[] = {
-      {TypedValue::kInt8, -129, TypedValue::kOutOfRange}, {TypedValue::kInt8, 127, TypedValue::kOk},
-      {TypedValue::kInt16, 32768, TypedValue::kOutOfRange}, {TypedValue::kLong, INT32_MIN, TypedValue::kOk},
+      {TypedValue::kInt8, -129, TypedValue::kOutOfRange},
+      {TypedValue::kInt8, 127, TypedValue::kOk},
+      {TypedValue::kInt16, 32768, TypedValue::kOutOfRange},
+      {TypedValue::kLong, INT32_MIN, TypedValue::kOk},
       {TypedValue::kLong, int64_t{INT32_MAX} + 1, TypedValue::kOutOfRange},
       {TypedValue::kBool, 7, TypedValue::kOk},  // "bool" keeps any integer
       {TypedValue::kInt64, INT64_MIN, TypedValue::kOk},
@@ -340,7 +352,8 @@ TEST(TypedValue, AssignConvertedAndSetFromText) {
   TypedValue v(0);
   EXPECT_EQ(v.AssignConverted(TypedValue::kInt64, TypedValue(L"12abc"), false), TypedValue::kOk);
   EXPECT_EQ(v.GetInt64(0), 12);
-  EXPECT_EQ(v.AssignConverted(TypedValue::kInt64, TypedValue(L"12abc"), true), TypedValue::kTrailingText);
+  EXPECT_EQ(v.AssignConverted(TypedValue::kInt64, TypedValue(L"12abc"), true),
+            TypedValue::kTrailingText);
   EXPECT_EQ(v.GetInt64(-1), 0);
   EXPECT_EQ(v.AssignAsSourceType(TypedValue(L"s")), TypedValue::kOk);
   EXPECT_TRUE(v.IsString());
@@ -348,7 +361,8 @@ TEST(TypedValue, AssignConvertedAndSetFromText) {
   EXPECT_EQ(l.AssignAsOwnType(TypedValue(2.4), true), TypedValue::kOk);
   EXPECT_EQ(l.GetType(), TypedValue::kLong);
   EXPECT_EQ(l.GetInt(0), 2);
-  EXPECT_EQ(l.AssignConverted(TypedValue::kString, l, false), TypedValue::kOk) << "itself: ChangeType";
+  EXPECT_EQ(l.AssignConverted(TypedValue::kString, l, false), TypedValue::kOk)
+      << "itself: ChangeType";
   EXPECT_EQ(l.ToString(), L"2");
 
   struct Case {

@@ -26,10 +26,18 @@ struct NamedCategory {
   const char* name;
 };
 constexpr NamedCategory kCategories[] = {
-    {LC_CTYPE, "LC_CTYPE"},       {LC_NUMERIC, "LC_NUMERIC"},       {LC_TIME, "LC_TIME"},
-    {LC_COLLATE, "LC_COLLATE"},   {LC_MONETARY, "LC_MONETARY"},     {LC_MESSAGES, "LC_MESSAGES"},
-    {LC_PAPER, "LC_PAPER"},       {LC_NAME, "LC_NAME"},             {LC_ADDRESS, "LC_ADDRESS"},
-    {LC_TELEPHONE, "LC_TELEPHONE"}, {LC_MEASUREMENT, "LC_MEASUREMENT"}, {LC_IDENTIFICATION, "LC_IDENTIFICATION"},
+    {LC_CTYPE, "LC_CTYPE"},
+    {LC_NUMERIC, "LC_NUMERIC"},
+    {LC_TIME, "LC_TIME"},
+    {LC_COLLATE, "LC_COLLATE"},
+    {LC_MONETARY, "LC_MONETARY"},
+    {LC_MESSAGES, "LC_MESSAGES"},
+    {LC_PAPER, "LC_PAPER"},
+    {LC_NAME, "LC_NAME"},
+    {LC_ADDRESS, "LC_ADDRESS"},
+    {LC_TELEPHONE, "LC_TELEPHONE"},
+    {LC_MEASUREMENT, "LC_MEASUREMENT"},
+    {LC_IDENTIFICATION, "LC_IDENTIFICATION"},
 };
 
 locale_t CLocale() {
@@ -120,7 +128,8 @@ std::string ThreadLocaleName(LocaleCategories categories) {
 
 char ThreadDecimalPoint() {
   const char* point = nl_langinfo(RADIXCHAR);
-  if (!point || point[0] == '\0' || point[1] != '\0' || static_cast<unsigned char>(point[0]) > 0x7F) {
+  if (!point || point[0] == '\0' || point[1] != '\0' ||
+      static_cast<unsigned char>(point[0]) > 0x7F) {
     return 0;
   }
   return point[0];

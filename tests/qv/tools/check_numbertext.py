@@ -39,7 +39,8 @@ def random_doubles(rng):
         elif kind < 0.85:  # integers around the 16/17 digit border
             x = float(rng.randint(-10 ** 18, 10 ** 18))
         else:  # near powers of ten, where the 'g' form switches
-            x = 10.0 ** rng.randint(-20, 20) * rng.choice([1, -1]) * (1 + rng.randint(-3, 3) * 2 ** -52)
+            x = (10.0 ** rng.randint(-20, 20) * rng.choice([1, -1])
+                 * (1 + rng.randint(-3, 3) * 2 ** -52))
         values.append(x)
     return values
 
@@ -61,7 +62,8 @@ def random_texts(rng, doubles):
         if up == float('inf'):
             continue
         middle = (Decimal(abs(x)) + Decimal(up)) / 2
-        texts.append(('-' if x < 0 else '') + format(middle, 'f' if abs(x) > 1e-30 and abs(x) < 1e30 else 'e'))
+        style = 'f' if 1e-30 < abs(x) < 1e30 else 'e'
+        texts.append(('-' if x < 0 else '') + format(middle, style))
     # Long digit strings and exponents at the ends of the range.
     for _ in range(COUNT // 5):
         digits = ''.join(rng.choice('0123456789') for _ in range(rng.randint(1, 40)))
@@ -73,7 +75,8 @@ def random_texts(rng, doubles):
 
 
 def run_tool(tool, lines):
-    result = subprocess.run([tool], input='\n'.join(lines) + '\n', capture_output=True, text=True, check=True)
+    result = subprocess.run([tool], input='\n'.join(lines) + '\n', capture_output=True,
+                            text=True, check=True)
     answers = result.stdout.split('\n')
     if len(answers) < len(lines):
         raise SystemExit('tool answered %d of %d requests' % (len(answers), len(lines)))
@@ -100,13 +103,15 @@ def main():
         nonzero_digits = any(c in '123456789' for c in text.lower().split('e')[0])
         if abs(expected) == float('inf') or (expected == 0 and nonzero_digits):
             if failed != '1':
-                failures.append('parse %r: ours %s, should fail (Python %r)' % (text, bits_text, expected))
+                failures.append('parse %r: ours %s, should fail (Python %r)'
+                                % (text, bits_text, expected))
             continue
         if failed != '0' or complete != '1' or int(bits_text, 16) != bits_of(expected):
             failures.append('parse %r: ours %s failed=%s complete=%s, Python %r (%016x)'
                             % (text, bits_text, failed, complete, expected, bits_of(expected)))
 
-    print('%d doubles printed, %d texts parsed, %d differences' % (len(doubles), len(texts), len(failures)))
+    print('%d doubles printed, %d texts parsed, %d differences'
+          % (len(doubles), len(texts), len(failures)))
     for line in failures[:20]:
         print(line)
     return 1 if failures else 0

@@ -40,7 +40,8 @@ int main() {
       uint64_t bits = 0;
       std::memcpy(&bits, &r.value, sizeof bits);
       char buffer[64];
-      std::snprintf(buffer, sizeof buffer, "%016" PRIx64 " %d %d", bits, r.failed ? 1 : 0, r.complete ? 1 : 0);
+      std::snprintf(buffer, sizeof buffer, "%016" PRIx64 " %d %d", bits, r.failed ? 1 : 0,
+                    r.complete ? 1 : 0);
       out += buffer;
     } else {
       out += "?";
