@@ -1,0 +1,62 @@
+#include "qvx/qvxappservices.h"
+
+#include <wx/app.h>
+#include <wx/filename.h>
+
+#include <atomic>
+
+#include "platform/files.h"
+#include "qvx/qvxmessage.h"
+#include "qvx/qvxrestext.h"
+
+namespace qvx {
+
+namespace {
+
+AppServices& DefaultServices() {
+  static AppServices services;
+  return services;
+}
+
+std::atomic<AppServices*> g_services{nullptr};
+
+}  // namespace
+
+bool AppServices::IsWarningsOnly() const { return false; }
+bool AppServices::IsQuiet() const { return false; }
+wxString AppServices::GetInterfacePort() const { return "serial.spf:"; }
+int AppServices::GetAccessLevel() const { return 2; }
+
+void AppServices::ReportError(wxWindow* parent, const wxString& text) {
+  if (!IsQuiet()) ShowErrorMessage(parent, text);
+}
+
+wxString AppServices::GetResourcePath(const wxString& fileName) const {
+  return ResText::GetResourcePath(fileName);
+}
+
+wxString AppServices::GetDeveloperDir(const wxString& fileName) const {
+  wxFileName path(wxString::FromUTF8(qv::platform::ProgramFolder()), fileName);
+  path.AppendDir("developer");
+  return path.GetFullPath();
+}
+
+wxWindow* AppServices::GetTopWindow() const {
+  const wxAppConsole* app = wxAppConsole::GetInstance();
+  const wxApp* gui = app ? dynamic_cast<const wxApp*>(app) : nullptr;
+  return gui ? gui->GetTopWindow() : nullptr;
+}
+
+wxString AppServices::GetDisplayName() const { return GetAppDisplayName(); }
+
+AppServices& GetAppServices() {
+  AppServices* services = g_services.load(std::memory_order_acquire);
+  return services ? *services : DefaultServices();
+}
+
+AppServices* SetAppServices(AppServices* services) {
+  AppServices* previous = g_services.exchange(services, std::memory_order_acq_rel);
+  return previous ? previous : &DefaultServices();
+}
+
+}  // namespace qvx
