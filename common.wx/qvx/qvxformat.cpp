@@ -33,16 +33,7 @@ constexpr int32_t kMaxWidth = 1100;
 
 int32_t Clamp(int32_t value, int32_t limit) { return value > limit ? limit : value; }
 
-// errno is the caller's: conversions here leave it as it was.
-class ErrnoScope {
- public:
-  ErrnoScope() : saved_(errno) { errno = 0; }
-  ~ErrnoScope() { errno = saved_; }
-  int Error() const { return errno; }
-
- private:
-  int saved_;
-};
+using qv::platform::ErrnoScope;
 
 // vswprintf into a buffer that grows until the text fits; the calling
 // thread's locale gives the decimal separator.
@@ -217,9 +208,8 @@ std::wstring LongDuration(uint64_t magnitude, uint64_t unitsPerSecond, uint32_t 
   }
   text += separator + PrintWide(24, L"%02llu", static_cast<unsigned long long>(seconds));
   if (decimals > 0) {
-    text += qv::GetDecimalPoint() +
-            PrintWide(24, L"%0*llu", static_cast<int>(decimals),
-                      static_cast<unsigned long long>(fraction / step));
+    text += qv::GetDecimalPoint() + PrintWide(24, L"%0*llu", static_cast<int>(decimals),
+                                              static_cast<unsigned long long>(fraction / step));
   }
   return text;
 }
@@ -258,7 +248,8 @@ uint32_t LimitDecimals(int32_t decimals, uint32_t maxDecimals) {
 // --- Floating-point values ----------------------------------------------------
 
 wxString MakeFloatFormat(int32_t precision, int32_t width) {
-  if (precision >= 0 && width >= 0) return wxString::Format(wxS("%%%d.%d%c"), width, precision, 'f');
+  if (precision >= 0 && width >= 0)
+    return wxString::Format(wxS("%%%d.%d%c"), width, precision, 'f');
   if (precision >= 0) return wxString::Format(wxS("%%.%d%c"), precision, 'f');
   if (width >= 0) return wxString::Format(wxS("%%%d.%c"), width, 'f');
   return wxString::Format(wxS("%%%c"), 'f');
@@ -329,7 +320,8 @@ wxString FormatLimitsHint(double minimum, double maximum, double tolerable, cons
   const bool showMinimum = minimum > -DBL_MAX;
   const bool showMaximum = maximum < DBL_MAX;
   const bool showTolerable = tolerable < minimum || tolerable > maximum;
-  return LimitsHint(showMinimum, showMaximum, showTolerable, showMinimum ? number(minimum) : wxString(),
+  return LimitsHint(showMinimum, showMaximum, showTolerable,
+                    showMinimum ? number(minimum) : wxString(),
                     showMaximum ? number(maximum) : wxString(),
                     showTolerable ? number(tolerable) : wxString(), unit);
 }
@@ -477,9 +469,11 @@ wxString DurationFormat::Format(int64_t value, int32_t* styleUsed) const {
   }
   if (styleUsed) *styleUsed = used;
   if (used == 1) return FormatSecondsDecimal(value, shortDecimals, true) + unit;
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  const uint64_t magnitude =
+      value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   return wxString(value < 0 ? L"-" : L"") +
-         wxString(LongDuration(magnitude, 10000000, LimitDecimals(longDecimals, 7), 7, Wide(separator)));
+         wxString(
+             LongDuration(magnitude, 10000000, LimitDecimals(longDecimals, 7), 7, Wide(separator)));
 }
 
 wxString DurationFormat::Format(int32_t milliseconds, int32_t* styleUsed) const {
@@ -490,13 +484,15 @@ wxString DurationFormat::Format(int32_t milliseconds, int32_t* styleUsed) const 
   const uint32_t magnitude = milliseconds < 0 ? 0u - static_cast<uint32_t>(milliseconds)
                                               : static_cast<uint32_t>(milliseconds);
   return wxString(milliseconds < 0 ? L"-" : L"") +
-         wxString(LongDuration(magnitude, 1000, LimitDecimals(longDecimals, 3), 3, Wide(separator)));
+         wxString(
+             LongDuration(magnitude, 1000, LimitDecimals(longDecimals, 3), 3, Wide(separator)));
 }
 
 wxString FormatSecondsDecimal(int64_t value, int32_t decimals, bool leadingZero) {
-  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  return wxString(SecondsDecimal(value < 0, magnitude, 10000000, LimitDecimals(decimals, 7), 7,
-                                 leadingZero));
+  const uint64_t magnitude =
+      value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  return wxString(
+      SecondsDecimal(value < 0, magnitude, 10000000, LimitDecimals(decimals, 7), 7, leadingZero));
 }
 
 wxString FormatSecondsDecimal(int32_t milliseconds, int32_t decimals, bool leadingZero) {

@@ -137,10 +137,10 @@ struct DurationFormat {
   // Style 0 automatic (short form strictly between the two limits, else the
   // long form), 1 short form "0.25 s", 2 long form "1:02:05".
   int32_t style = 0;
-  int32_t shortDecimals = 2;  // digits after the decimal separator, short form
-  int32_t longDecimals = 0;   // digits after the seconds, long form (at most 7)
-  wxString unit = wxS(" s");  // appended to the short form
-  wxString separator = wxS(":");  // between hours, minutes and seconds
+  int32_t shortDecimals = 2;         // digits after the decimal separator, short form
+  int32_t longDecimals = 0;          // digits after the seconds, long form (at most 7)
+  wxString unit = wxS(" s");         // appended to the short form
+  wxString separator = wxS(":");     // between hours, minutes and seconds
   int32_t shortLowerLimit = -60000;  // milliseconds
   int32_t shortUpperLimit = 60000;   // milliseconds
 

@@ -18,4 +18,14 @@ std::string RunCommand(const std::string& command, int* status) {
   return out;
 }
 
+std::string HexUtf8(const std::string& utf8) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : utf8) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
 }  // namespace qvtest

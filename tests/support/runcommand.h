@@ -1,5 +1,6 @@
 #pragma once
-// Running outside programs (xmllint, python3) from tests.
+// Running outside programs (xmllint, python3) from tests, and the notation in
+// which the helper scripts exchange texts.
 
 #include <string>
 
@@ -8,5 +9,8 @@ namespace qvtest {
 // Runs a shell command; its standard output, and its exit status (as
 // pclose reports it, 0 for success) in *status.
 std::string RunCommand(const std::string& command, int* status);
+
+// The UTF-8 bytes of a text as lower-case hexadecimal.
+std::string HexUtf8(const std::string& utf8);
 
 }  // namespace qvtest

@@ -1,5 +1,3 @@
-#include "qvx/qvxformat.h"
-
 #include <gtest/gtest.h>
 #include <locale.h>
 
@@ -14,6 +12,7 @@
 #include <thread>
 
 #include "qv/bytebuffer.h"
+#include "qvx/qvxformat.h"
 #include "support/commalocale.h"
 
 namespace {
@@ -89,8 +88,9 @@ TEST_P(FormatInLocale, AutomaticFormGroupsDigitsAndUsesEngineeringExponents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    EXPECT_EQ(qvx::FormatDouble(wxString(), -1, c.width, qvx::Blank, qvx::Blank, wxString(), c.value),
-              Local(c.grouped));
+    EXPECT_EQ(
+        qvx::FormatDouble(wxString(), -1, c.width, qvx::Blank, qvx::Blank, wxString(), c.value),
+        Local(c.grouped));
     EXPECT_EQ(qvx::FormatDoubleAuto(c.width, wxString(), c.value), Local(c.ungrouped));
   }
   // One-character separators of other kinds group the same way.
@@ -156,11 +156,16 @@ TEST_P(FormatInLocale, DurationsChooseTheirFormAndRound) {
     const wchar_t* expected;
     int32_t style;
   } automatic[] = {
-      {s / 4, L"0.25 s", 1},          {-125 * s / 10, L"-12.50 s", 1},
-      {0, L"0.00 s", 1},              {5999 * s / 100, L"59.99 s", 1},
-      {60 * s, L"1:00", 2},           {-60 * s, L"-1:00", 2},
-      {65 * s, L"1:05", 2},           {3725 * s, L"1:02:05", 2},
-      {37254 * s / 10, L"1:02:05", 2}, {-90 * s, L"-1:30", 2},
+      {s / 4, L"0.25 s", 1},
+      {-125 * s / 10, L"-12.50 s", 1},
+      {0, L"0.00 s", 1},
+      {5999 * s / 100, L"59.99 s", 1},
+      {60 * s, L"1:00", 2},
+      {-60 * s, L"-1:00", 2},
+      {65 * s, L"1:05", 2},
+      {3725 * s, L"1:02:05", 2},
+      {37254 * s / 10, L"1:02:05", 2},
+      {-90 * s, L"-1:30", 2},
   };
   for (const Case& c : automatic) {
     SCOPED_TRACE(c.value);
@@ -202,11 +207,16 @@ TEST_P(FormatInLocale, SecondsWithDecimalsDropTheSignOfZero) {
     bool leadingZero;
     const wchar_t* expected;
   } cases[] = {
-      {25 * s / 10, 2, true, L"2.50"},  {-s / 4, 2, true, L"-0.25"},
-      {s / 4, 2, false, L".25"},        {0, 2, true, L"0.00"},
-      {4 * s / 10, 0, false, L""},      {6 * s / 10, 0, true, L"1"},
-      {-s / 1000, 2, true, L"0.00"},    {-4 * s / 10, 0, true, L"0"},
-      {s + 1, 9, true, L"1.0000001"},   {s + 1, 7, true, L"1.0000001"},
+      {25 * s / 10, 2, true, L"2.50"},
+      {-s / 4, 2, true, L"-0.25"},
+      {s / 4, 2, false, L".25"},
+      {0, 2, true, L"0.00"},
+      {4 * s / 10, 0, false, L""},
+      {6 * s / 10, 0, true, L"1"},
+      {-s / 1000, 2, true, L"0.00"},
+      {-4 * s / 10, 0, true, L"0"},
+      {s + 1, 9, true, L"1.0000001"},
+      {s + 1, 7, true, L"1.0000001"},
       {INT64_MIN, 0, true, L"-922337203685"},
   };
   for (const Case& c : cases) {
@@ -252,7 +262,8 @@ TEST(Format, MakeFloatFormatBuildsTheSpecification) {
   EXPECT_EQ(qvx::MakeFloatFormat(-1, 8), wxString("%8.f"));
   EXPECT_EQ(qvx::MakeFloatFormat(-1, -1), wxString("%f"));
   // The printers behave as the specification says.
-  EXPECT_EQ(qvx::FormatDoubleFixed(-1, 8, wxString(), wxString(), wxString(), 12.6), wxString("      13"));
+  EXPECT_EQ(qvx::FormatDoubleFixed(-1, 8, wxString(), wxString(), wxString(), 12.6),
+            wxString("      13"));
 }
 
 TEST(Format, UnitsInBracketsWhenTheyBeginWithADigit) {
@@ -260,8 +271,10 @@ TEST(Format, UnitsInBracketsWhenTheyBeginWithADigit) {
   EXPECT_EQ(qvx::FormatUnit(wxS("rpm"), qvx::Blank, wxString()), wxString(" rpm"));
   EXPECT_EQ(qvx::FormatUnit(wxS("%"), wxS("("), wxS(")")), wxString("(%)"));
   // An empty unit adds nothing to a number, not even the text before it.
-  EXPECT_EQ(qvx::FormatDouble(wxString(), 1, -1, qvx::Blank, wxS("<"), wxS(">"), 2.0), wxString("2.0"));
-  EXPECT_EQ(qvx::FormatDouble(wxString(), -1, -1, qvx::Blank, wxS("<"), wxS(">"), 2.0), wxString("2"));
+  EXPECT_EQ(qvx::FormatDouble(wxString(), 1, -1, qvx::Blank, wxS("<"), wxS(">"), 2.0),
+            wxString("2.0"));
+  EXPECT_EQ(qvx::FormatDouble(wxString(), -1, -1, qvx::Blank, wxS("<"), wxS(">"), 2.0),
+            wxString("2"));
 }
 
 TEST(Format, IntegersAndHexadecimal) {
@@ -274,8 +287,12 @@ TEST(Format, IntegersAndHexadecimal) {
     const char* suffix;
     const char* expected;
   } cases[] = {
-      {4, 31, "0x", "", "0x001F"},  {-1, 31, "", "H", "1FH"},  {2, 4660, "", "", "1234"},
-      {-7, 255, "#", "", "#FF"},    {0, 0, "<", ">", "<>"},    {-1, 0, "", "", "0"},
+      {4, 31, "0x", "", "0x001F"},
+      {-1, 31, "", "H", "1FH"},
+      {2, 4660, "", "", "1234"},
+      {-7, 255, "#", "", "#FF"},
+      {0, 0, "<", ">", "<>"},
+      {-1, 0, "", "", "0"},
       {20, 1, "", "", "00000000000000000001"},
   };
   for (const Case& c : cases) {
@@ -294,15 +311,27 @@ TEST(Format, ParsesIntegersWithTheirBaseMarker) {
     uint32_t value;  // 7 (the default) on failure
     bool fails;
   } cases[] = {
-      {L"#ff", 255, false},       {L"0x1F", 31, false},        {L"1fh", 31, false},
-      {L"12", 12, false},         {L" 12", 12, false},         {L"-1", 4294967295u, false},
-      {L"+5", 5, false},          {L"4294967295", 4294967295u, false},
+      {L"#ff", 255, false},
+      {L"0x1F", 31, false},
+      {L"1fh", 31, false},
+      {L"12", 12, false},
+      {L" 12", 12, false},
+      {L"-1", 4294967295u, false},
+      {L"+5", 5, false},
+      {L"4294967295", 4294967295u, false},
       {L"#FFFFFFFF", 4294967295u, false},
       {L"-4294967295", 1, false},
-      {L"H", 7, true},            {L"#", 7, true},             {L"", 7, true},
-      {L"12 ", 7, true},          {L"4294967296", 7, true},    {L"#100000000", 7, true},
-      {L"-4294967296", 7, true},  {L"1E3", 7, true},           {L"0x", 7, true},
-      {L"1.5", 7, true},          {L"99999999999999999999999", 7, true},
+      {L"H", 7, true},
+      {L"#", 7, true},
+      {L"", 7, true},
+      {L"12 ", 7, true},
+      {L"4294967296", 7, true},
+      {L"#100000000", 7, true},
+      {L"-4294967296", 7, true},
+      {L"1E3", 7, true},
+      {L"0x", 7, true},
+      {L"1.5", 7, true},
+      {L"99999999999999999999999", 7, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(wxString(c.text));
@@ -406,7 +435,11 @@ TEST(Format, ReadsTheOldRuntimesSpecialDoubles) {
   EXPECT_EQ(qvx::ToDouble(wxS(" 1.5"), 0.0), 1.5);
   EXPECT_EQ(qvx::ToDouble(wxS("1.5 "), 9.0), 9.0);
   EXPECT_EQ(qvx::ToDouble(wxS(""), 9.0), 9.0);
-  EXPECT_EQ(qvx::ToDouble(wxString(L"1\0" L"5", 3), 9.0), 9.0);
+  EXPECT_EQ(qvx::ToDouble(wxString(L"1\0"
+                                   L"5",
+                                   3),
+                          9.0),
+            9.0);
 }
 
 TEST(Format, SystemErrorTextsComeFromTheSystem) {
@@ -472,7 +505,8 @@ TEST(Format, SmallTextHelpers) {
   EXPECT_EQ(text, wxString("v8.88-x8"));
 
   EXPECT_EQ(qvx::RemovePrefix(wxS("serial.spf:COM1"), wxS("serial.spf:"), true), wxString("COM1"));
-  EXPECT_EQ(qvx::RemovePrefix(wxS("Serial.SPF:x"), wxS("serial.spf:"), true), wxString("Serial.SPF:x"));
+  EXPECT_EQ(qvx::RemovePrefix(wxS("Serial.SPF:x"), wxS("serial.spf:"), true),
+            wxString("Serial.SPF:x"));
   EXPECT_EQ(qvx::RemovePrefix(wxS("Serial.SPF:x"), wxS("serial.spf:"), false), wxString("x"));
   EXPECT_EQ(qvx::RemovePrefix(wxS("ab"), wxString(), false), wxString("ab"));
   EXPECT_EQ(qvx::RemovePrefix(wxS("ab"), wxS("abc"), false), wxString("ab"));
@@ -534,7 +568,8 @@ TEST(Format, EachThreadFormatsWithItsOwnLocale) {
     const wxString seconds = comma ? wxS("0,25 s") : wxS("0.25 s");
     const qvx::DurationFormat format;
     for (int i = 0; i < 5000; ++i) {
-      if (qvx::FormatDouble(wxS("V"), -1, -1, qvx::Blank, qvx::Blank, wxString(), 1234.5) != expected)
+      if (qvx::FormatDouble(wxS("V"), -1, -1, qvx::Blank, qvx::Blank, wxString(), 1234.5) !=
+          expected)
         ++wrong;
       if (format.Format(int64_t{2500000}) != seconds) ++wrong;
     }
