@@ -40,7 +40,7 @@ inline constexpr wchar_t Slash[] = L"/";
 
 // --- Floating-point values --------------------------------------------------
 
-// The printf specification of one double: "%W.Pf", "%.Pf", "%W.f" (a whole
+// The printf conversion of one double: "%W.Pf", "%.Pf", "%W.f" (a whole
 // number in W characters) or "%f", by which of precision and width are >= 0.
 wxString MakeFloatFormat(int32_t precision, int32_t width);
 // Fixed point with `precision` decimals; magnitudes below 10^-(precision+1)

@@ -261,7 +261,7 @@ TEST(Format, MakeFloatFormatBuildsTheSpecification) {
   EXPECT_EQ(qvx::MakeFloatFormat(2, -1), wxString("%.2f"));
   EXPECT_EQ(qvx::MakeFloatFormat(-1, 8), wxString("%8.f"));
   EXPECT_EQ(qvx::MakeFloatFormat(-1, -1), wxString("%f"));
-  // The printers behave as the specification says.
+  // "%8.f": a whole number in eight characters.
   EXPECT_EQ(qvx::FormatDoubleFixed(-1, 8, wxString(), wxString(), wxString(), 12.6),
             wxString("      13"));
 }
