@@ -9,23 +9,14 @@
 #include <cwctype>
 #include <limits>
 
+#include "platform/syserror.h"
 #include "qv/bits.h"
 
 namespace qv {
 
 namespace {
 
-// Keeps the caller's errno out of a conversion: clears it for the runtime
-// call and puts the saved value back when the result is taken.
-class ErrnoScope {
- public:
-  ErrnoScope() : saved_(errno) { errno = 0; }
-  ~ErrnoScope() { errno = saved_; }
-  int Error() const { return errno; }
-
- private:
-  int saved_;
-};
+using platform::ErrnoScope;
 
 struct Word {
   const wchar_t* text;  // lower case

@@ -1,6 +1,7 @@
 #include "qvx/qvxxmlparser.h"
 
 #include "qv/unicode.h"
+#include "support/runcommand.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
@@ -233,28 +234,10 @@ class XmlFileTest : public ::testing::Test {
   }
   // Runs a shell command; its standard output, and the exit status in *status.
   static std::string Run(const std::string& command, int* status) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) {
-      *status = -1;
-      return out;
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), p)) > 0) out.append(buffer, n);
-    *status = ::pclose(p);
-    return out;
+    return qvtest::RunCommand(command, status);
   }
   static std::string Script() { return std::string(QV_TEST_SOURCE_DIR) + "/data/xml_etree.py"; }
-  static std::string Hex(const wxString& text) {
-    static const char* const kDigits = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : std::string(text.utf8_str())) {
-      out += kDigits[b >> 4];
-      out += kDigits[b & 15];
-    }
-    return out;
-  }
+  static std::string Hex(const wxString& text) { return qvtest::HexUtf8(text.utf8_string()); }
 
   qvtest::ScratchFolder folder_{"xml"};
   const fs::path& dir_ = folder_.Path();

@@ -1,0 +1,12 @@
+#include "qvx/qvxcolour.h"
+
+namespace qvx {
+
+uint32_t TransparentColourARGB() { return 0; }
+
+wxColour ColourFromARGB(uint32_t argb) {
+  return wxColour(static_cast<unsigned char>(argb >> 16), static_cast<unsigned char>(argb >> 8),
+                  static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24));
+}
+
+}  // namespace qvx

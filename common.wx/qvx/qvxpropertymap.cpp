@@ -1,0 +1,629 @@
+#include "qvx/qvxpropertymap.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "qv/numbercompare.h"
+#include "qv/numbertext.h"
+#include "qvx/qvxcolour.h"
+#include "qvx/qvxformat.h"
+#include "qvx/qvxxmlparser.h"
+
+namespace qvx {
+
+namespace {
+
+using Type = qv::TypedValue::Type;
+
+bool IsAll(const wxString& key) { return key.length() == 1 && key[0] == L'*'; }
+
+// Set refuses these: "*" stands for every entry, "?" is reserved.
+bool IsReservedKey(const wxString& key) {
+  return key.empty() || (key.length() == 1 && (key[0] == L'*' || key[0] == L'?'));
+}
+
+// A known type name's code; false for a name the table does not know.
+bool TypeFromName(const wxString& name, Type* type) {
+  bool notFound = false;
+  *type = qv::TypedValue::GetTypeFromName(name.ToStdWstring(), &notFound);
+  return !notFound;
+}
+
+// A scaled coordinate truncated toward zero, kept within the int range
+// (scaling factors come from files); NaN gives 0.
+int ScaleCoordinate(int32_t value, double factor) {
+  const double scaled = static_cast<double>(value) * factor;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (scaled <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(scaled);
+}
+
+// The entry's getter with the default, or the default without an entry.
+template <typename T, typename Result, typename Argument>
+Result ReadOr(const Property* p, const T& defaultValue,
+              Result (Property::*getter)(Argument) const) {
+  return p ? (p->*getter)(defaultValue) : Result(defaultValue);
+}
+
+const wxString kPropertyMapElement = wxS("property-map");
+const wxString kPropertyElement = wxS("property");
+const wxString kKeyAttribute = wxS("key");
+const wxString kTypeAttribute = wxS("type");
+const wxString kValueAttribute = wxS("value");
+const wxString kScalingFactorKey = wxS("scaling factor");
+
+}  // namespace
+
+// --- Property ---------------------------------------------------------------------
+
+Property::Property(const wxString& key)
+    : hash_(HashString(key)), typeChangeAllowed_(true), key_(key) {}
+
+Property::Property(const wxString& key, const qv::TypedValue& value)
+    : hash_(HashString(key)), typeChangeAllowed_(false), key_(key), value_(value) {}
+
+Property::Property(const wxString& key, const wxString& typeName, const wxString& valueText)
+    : hash_(HashString(key)),
+      typeChangeAllowed_(false),
+      key_(key),
+      value_(typeName.ToStdWstring(), valueText.ToStdWstring()) {}
+
+bool Property::AssignValue(const qv::TypedValue& value, bool* changed) {
+  if (state_ == kLocked) return false;
+  const bool sameType = value.GetType() == value_.GetType();
+  if (sameType && value == value_) return true;
+  if (!sameType && !typeChangeAllowed_) return false;
+  value_ = value;
+  state_ = kModified;
+  if (changed) *changed = true;
+  return true;
+}
+
+bool Property::AssignText(const wxString& typeName, const wxString& valueText) {
+  return AssignValue(qv::TypedValue(typeName.ToStdWstring(), valueText.ToStdWstring()));
+}
+
+bool Property::ResetToNull() {
+  if (!typeChangeAllowed_) return false;
+  value_.SetNull();
+  return true;
+}
+
+bool Property::ChangeType(Type type) {
+  if (value_.GetType() == type) return true;
+  if (!typeChangeAllowed_) return false;
+  return value_.ChangeType(type) == qv::TypedValue::kOk;
+}
+
+bool Property::ChangeTypeByName(const wxString& typeName) {
+  Type type;
+  return TypeFromName(typeName, &type) && ChangeType(type);
+}
+
+uint32_t Property::SetState(uint32_t state) {
+  const uint32_t previous = state_;
+  state_ = state;
+  return previous;
+}
+
+bool Property::CompareAndSetState(uint32_t expected, uint32_t state) {
+  if (state_ != expected) return false;
+  state_ = state;
+  return true;
+}
+
+bool Property::SetState2() {
+  if (state_ == kLocked || state_ == kModified) return false;
+  state_ = kModified;
+  return true;
+}
+
+bool Property::SetState3() {
+  if (state_ == kLocked || state_ == kConfirmed) return false;
+  state_ = kConfirmed;
+  return true;
+}
+
+uint32_t Property::SetKey(const wxString& key) {
+  key_ = key;
+  hash_ = HashString(key_);
+  return hash_;
+}
+
+wxString Property::GetTypeName() const {
+  return wxString(qv::TypedValue::GetTypeName(value_.GetType()));
+}
+
+wxString Property::GetString(const wxString& defaultValue) const {
+  if (value_.IsNull()) return defaultValue;
+  return wxString(value_.ToString());
+}
+
+bool Property::GetBoolStrict() const {
+  return TypeIs(qv::TypedValue::kBool) && value_.GetBool(false);
+}
+
+double Property::GetDoubleStrict(double defaultValue) const {
+  return TypeIs(qv::TypedValue::kDouble) ? value_.GetDouble(defaultValue) : defaultValue;
+}
+
+int32_t Property::GetLongStrict(int32_t defaultValue) const {
+  return TypeIs(qv::TypedValue::kLong) ? value_.GetLong(defaultValue) : defaultValue;
+}
+
+uint32_t Property::GetULongStrict(uint32_t defaultValue) const {
+  return TypeIs(qv::TypedValue::kULong) ? value_.GetULong(defaultValue) : defaultValue;
+}
+
+wxString Property::GetText(const wxString& defaultValue) const {
+  if (!TypeIs(qv::TypedValue::kString)) return defaultValue;
+  const wchar_t* text = value_.GetTextPointer();
+  return text ? wxString(text, value_.GetTextLength()) : wxString();
+}
+
+// --- PropertyMap: lookup ----------------------------------------------------------------
+
+size_t PropertyMap::IndexOf(const wxString& key) const {
+  const uint32_t hash = HashString(key);
+  const size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Property& p = entries_[i];
+    // The hash first: keys are compared only on a match.
+    if (p.GetHash() == hash && p.GetKey().length() == key.length() && p.GetKey() == key) return i;
+  }
+  return n;
+}
+
+Property* PropertyMap::At(size_t index) {
+  return index < entries_.size() ? &entries_[index] : nullptr;
+}
+
+const Property* PropertyMap::At(size_t index) const {
+  return index < entries_.size() ? &entries_[index] : nullptr;
+}
+
+Property* PropertyMap::Find(const wxString& key) { return At(IndexOf(key)); }
+
+const Property* PropertyMap::Find(const wxString& key) const { return At(IndexOf(key)); }
+
+const qv::TypedValue& PropertyMap::GetValueRef(const wxString& key) const {
+  const Property* p = Find(key);
+  return p ? p->GetValue() : qv::TypedValue::NullValue;
+}
+
+qv::TypedValue PropertyMap::GetValue(const wxString& key,
+                                     const qv::TypedValue& defaultValue) const {
+  const Property* p = Find(key);
+  return p ? p->GetValue() : defaultValue;
+}
+
+Type PropertyMap::GetType(const wxString& key) const {
+  const Property* p = Find(key);
+  return p ? p->GetType() : qv::TypedValue::kNull;
+}
+
+wxString PropertyMap::GetTypeName(const wxString& key) const {
+  const Property* p = Find(key);
+  return p ? p->GetTypeName() : wxString(qv::TypedValue::GetTypeName(qv::TypedValue::kNull));
+}
+
+bool PropertyMap::TypeIs(const wxString& key, Type type) const {
+  const Property* p = Find(key);
+  return p && p->TypeIs(type);
+}
+
+bool PropertyMap::TypeNameIs(const wxString& key, const wxString& name) const {
+  const Property* p = Find(key);
+  return p && p->TypeNameIs(name);
+}
+
+uint32_t PropertyMap::GetState(const wxString& key) const {
+  const Property* p = Find(key);
+  return p ? p->GetState() : 0;
+}
+
+bool PropertyMap::IsAnyState2() const {
+  for (const Property& p : entries_) {
+    if (p.GetState() == Property::kModified) return true;
+  }
+  return false;
+}
+
+bool PropertyMap::IsTypeChangeAllowed(const wxString& key) const {
+  const Property* p = Find(key);
+  return p && p->IsTypeChangeAllowed();
+}
+
+void PropertyMap::GetKeys(wxArrayString& keys) const {
+  for (const Property& p : entries_) keys.Add(p.GetKey());
+}
+
+// --- PropertyMap: reads with a default -------------------------------------------------
+
+bool PropertyMap::GetBool(const wxString& key, bool defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetBool);
+}
+
+double PropertyMap::GetDouble(const wxString& key, double defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetDouble);
+}
+
+float PropertyMap::GetFloat(const wxString& key, float defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetFloat);
+}
+
+int32_t PropertyMap::GetLong(const wxString& key, int32_t defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetLong);
+}
+
+uint32_t PropertyMap::GetULong(const wxString& key, uint32_t defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetULong);
+}
+
+wxString PropertyMap::GetString(const wxString& key, const wxString& defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetString);
+}
+
+wxString PropertyMap::GetText(const wxString& key, const wxString& defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetText);
+}
+
+double PropertyMap::GetDoubleStrict(const wxString& key, double defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetDoubleStrict);
+}
+
+int32_t PropertyMap::GetLongStrict(const wxString& key, int32_t defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetLongStrict);
+}
+
+uint32_t PropertyMap::GetULongStrict(const wxString& key, uint32_t defaultValue) const {
+  return ReadOr(Find(key), defaultValue, &Property::GetULongStrict);
+}
+
+bool PropertyMap::GetBoolStrict(const wxString& key) const {
+  const Property* p = Find(key);
+  return p && p->GetBoolStrict();
+}
+
+wxColour PropertyMap::GetColour(const wxString& key, const wxColour& defaultValue) const {
+  const Property* p = Find(key);
+  if (!p || p->GetValue().IsNull()) return defaultValue;
+  const uint32_t fallback = static_cast<uint32_t>(defaultValue.Red()) |
+                            static_cast<uint32_t>(defaultValue.Green()) << 8 |
+                            static_cast<uint32_t>(defaultValue.Blue()) << 16;
+  const uint32_t n = p->GetValue().GetUInt(fallback);
+  return wxColour(static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                  static_cast<unsigned char>(n >> 16), wxALPHA_OPAQUE);
+}
+
+// --- PropertyMap: writes ------------------------------------------------------------------
+
+Property& PropertyMap::Append(const wxString& key, const qv::TypedValue& value) {
+  if (entries_.size() == entries_.capacity()) {
+    // Key or value may be one of the entries, which growing moves away.
+    const wxString keyCopy(key);
+    const qv::TypedValue valueCopy(value);
+    entries_.emplace_back(keyCopy, valueCopy);
+  } else {
+    entries_.emplace_back(key, value);
+  }
+  return entries_.back();
+}
+
+bool PropertyMap::Set(const wxString& key, const qv::TypedValue& value, int mode, bool* changed) {
+  if (IsReservedKey(key)) return false;
+  const size_t index = IndexOf(key);
+  if (index < entries_.size()) {
+    Property& entry = entries_[index];
+    switch (mode) {
+      case kSetConvert:
+      case kSetConvertExisting:
+      case kSetConvertIfPresent: {
+        // The conversion works on a copy: a failure leaves the entry alone.
+        qv::TypedValue converted(value);
+        Type type;
+        if (!TypeFromName(entry.GetTypeName(), &type) ||
+            converted.ChangeType(type) != qv::TypedValue::kOk) {
+          return false;
+        }
+        return entry.AssignValue(converted, changed);
+      }
+      case kSetAddOnly:
+        return false;
+      case kSetAddOrKeep:
+        return true;
+      case kSetRemoveOrAdd:
+        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+        return true;
+      default:
+        return entry.AssignValue(value, changed);
+    }
+  }
+  switch (mode) {
+    case kSetConvertExisting:
+    case kSetAssignExisting:
+      return false;
+    case kSetConvertIfPresent:
+    case kSetAssignIfPresent:
+      return true;
+    default:
+      Append(key, value);
+      if (changed) *changed = true;
+      return true;
+  }
+}
+
+bool PropertyMap::SetBool(const wxString& key, bool value) {
+  return Set(key, qv::TypedValue(value));
+}
+
+bool PropertyMap::SetDouble(const wxString& key, double value) {
+  return Set(key, qv::TypedValue(value));
+}
+
+bool PropertyMap::SetLong(const wxString& key, int32_t value) {
+  return Set(key, qv::TypedValue(value));
+}
+
+bool PropertyMap::SetString(const wxString& key, const wxString& value) {
+  return Set(key, qv::TypedValue(value.ToStdWstring()));
+}
+
+bool PropertyMap::SetULong(const wxString& key, uint32_t value) {
+  return Set(key, qv::TypedValue(value));
+}
+
+bool PropertyMap::Add(const wxString& key, const qv::TypedValue& value) {
+  if (IndexOf(key) < entries_.size()) return false;
+  Append(key, value);
+  return true;
+}
+
+bool PropertyMap::Add(const wxString& key, const wxString& typeName, const wxString& valueText) {
+  return Add(key, qv::TypedValue(typeName.ToStdWstring(), valueText.ToStdWstring()));
+}
+
+bool PropertyMap::AddBool(const wxString& key, bool value) {
+  return Add(key, qv::TypedValue(value));
+}
+
+bool PropertyMap::AddLong(const wxString& key, int32_t value) {
+  return Add(key, qv::TypedValue(value));
+}
+
+bool PropertyMap::AddString(const wxString& key, const wxString& value) {
+  return Add(key, qv::TypedValue(value.ToStdWstring()));
+}
+
+bool PropertyMap::AddDouble(const wxString& key, double value) {
+  return Add(key, qv::TypedValue(value));
+}
+
+bool PropertyMap::Remove(const wxString& key) {
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (it->GetKey().length() == key.length() && it->GetKey() == key) {
+      entries_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PropertyMap::RenameKey(const wxString& from, const wxString& to) {
+  if (IndexOf(to) < entries_.size()) return false;
+  Property* p = Find(from);
+  if (!p) return false;
+  p->SetKey(to);
+  return true;
+}
+
+bool PropertyMap::CopyValue(const wxString& targetKey, const wxString& sourceKey, int mode) {
+  const Property* source = Find(sourceKey);
+  if (!source) return false;
+  if (targetKey == sourceKey) return true;
+  // A copy: appending may move the entries.
+  const qv::TypedValue value(source->GetValue());
+  return Set(targetKey, value, mode);
+}
+
+bool PropertyMap::SetFrom(const wxString& key, const PropertyMap& source, const wxString& sourceKey,
+                          int mode) {
+  const Property* p = source.Find(sourceKey.empty() ? key : sourceKey);
+  if (!p) return true;
+  const qv::TypedValue value(p->GetValue());
+  return Set(key, value, mode);
+}
+
+bool PropertyMap::SetFrom(const wxString& key, const PropertyMap& source, int mode) {
+  return SetFrom(key, source, key, mode);
+}
+
+bool PropertyMap::SetAll(const PropertyMap& source, int mode) {
+  if (&source == this) {
+    const PropertyMap copy(source);
+    return SetAll(copy, mode);
+  }
+  bool all = true;
+  for (const Property& p : source.entries_) {
+    if (!Set(p.GetKey(), p.GetValue(), mode)) all = false;
+  }
+  return all;
+}
+
+// --- PropertyMap: states and types -------------------------------------------------------------
+
+uint32_t PropertyMap::SetState(const wxString& keyOrAll, uint32_t state) {
+  if (IsAll(keyOrAll)) {
+    SetAllStates(state);
+    return 0;
+  }
+  Property* p = Find(keyOrAll);
+  return p ? p->SetState(state) : 0;
+}
+
+void PropertyMap::SetAllStates(uint32_t state) {
+  for (Property& p : entries_) p.SetState(state);
+}
+
+bool PropertyMap::SetState2(const wxString& keyOrAll) {
+  if (IsAll(keyOrAll)) return SetAllState2() > 0;
+  Property* p = Find(keyOrAll);
+  return p && p->SetState2();
+}
+
+bool PropertyMap::SetState3(const wxString& keyOrAll) {
+  if (IsAll(keyOrAll)) return SetAllState3() > 0;
+  Property* p = Find(keyOrAll);
+  return p && p->SetState3();
+}
+
+size_t PropertyMap::SetAllState2() {
+  size_t n = 0;
+  for (Property& p : entries_) n += p.SetState2() ? 1 : 0;
+  return n;
+}
+
+size_t PropertyMap::SetAllState3() {
+  size_t n = 0;
+  for (Property& p : entries_) n += p.SetState3() ? 1 : 0;
+  return n;
+}
+
+bool PropertyMap::ChangeState(const wxString& key, uint32_t from, uint32_t to) {
+  Property* p = Find(key);
+  return p && p->CompareAndSetState(from, to);
+}
+
+size_t PropertyMap::ChangeAllStates(uint32_t from, uint32_t to) {
+  size_t n = 0;
+  for (Property& p : entries_) n += p.CompareAndSetState(from, to) ? 1 : 0;
+  return n;
+}
+
+bool PropertyMap::SetTypeChangeAllowed(const wxString& keyOrAll, bool allowed) {
+  if (IsAll(keyOrAll)) {
+    for (Property& p : entries_) p.SetTypeChangeAllowed(allowed);
+    return true;
+  }
+  Property* p = Find(keyOrAll);
+  if (!p) return false;
+  p->SetTypeChangeAllowed(allowed);
+  return true;
+}
+
+bool PropertyMap::ConvertType(const wxString& keyOrAll, Type type) {
+  if (IsAll(keyOrAll)) {
+    bool all = true;
+    for (Property& p : entries_) {
+      if (!p.ChangeType(type)) all = false;
+    }
+    return all;
+  }
+  Property* p = Find(keyOrAll);
+  return !p || p->ChangeType(type);
+}
+
+bool PropertyMap::ConvertType(const wxString& keyOrAll, const wxString& typeName) {
+  Type type;
+  return TypeFromName(typeName, &type) && ConvertType(keyOrAll, type);
+}
+
+// --- PropertyMap: comparison and text ------------------------------------------------------------
+
+bool PropertyMap::ValuesEqual(const wxString& key1, const wxString& key2, double relative,
+                              double absolute) const {
+  if (key1 == key2) return true;
+  const Property* a = Find(key1);
+  const Property* b = Find(key2);
+  const Type typeA = a ? a->GetType() : qv::TypedValue::kNull;
+  const Type typeB = b ? b->GetType() : qv::TypedValue::kNull;
+  if (typeA != typeB) return false;
+  if (typeA == qv::TypedValue::kDouble) {
+    return qv::IsEqual(a->GetDouble(0.0), b->GetDouble(0.0), relative, absolute);
+  }
+  const qv::TypedValue& va = a ? a->GetValue() : qv::TypedValue::NullValue;
+  const qv::TypedValue& vb = b ? b->GetValue() : qv::TypedValue::NullValue;
+  return va == vb;
+}
+
+wxString PropertyMap::ToText(const wxString& separator) const {
+  wxString text;
+  for (const Property& p : entries_) {
+    text << wxS('\'') << p.GetKey() << wxS('\'') << separator << wxS('\'') << p.GetTypeName()
+         << wxS('\'') << separator << wxS('\'') << p.GetString(wxString()) << wxS("'\n");
+  }
+  return text;
+}
+
+// --- Graphical items -------------------------------------------------------------------------
+
+wxSize GetSizeFromProperties(const PropertyMap& map, const wxSize& defaultSize,
+                             const wxString& widthKey, const wxString& heightKey) {
+  return wxSize(map.GetLong(widthKey, defaultSize.GetWidth()),
+                map.GetLong(heightKey, defaultSize.GetHeight()));
+}
+
+wxPoint GetPointFromProperties(const PropertyMap& map, const wxPoint& defaultPoint,
+                               const wxString& xKey, const wxString& yKey) {
+  return wxPoint(map.GetLong(xKey, defaultPoint.x), map.GetLong(yKey, defaultPoint.y));
+}
+
+wxSize GetScaledSizeFromProperties(const PropertyMap& map, const wxSize& defaultSize) {
+  const double factor = map.GetDouble(kScalingFactorKey, 1.0);
+  return wxSize(ScaleCoordinate(map.GetLong(wxS("width"), defaultSize.GetWidth()), factor),
+                ScaleCoordinate(map.GetLong(wxS("height"), defaultSize.GetHeight()), factor));
+}
+
+wxPoint GetScaledPointFromProperties(const PropertyMap& map, const wxPoint& defaultPoint) {
+  const double factor = map.GetDouble(kScalingFactorKey, 1.0);
+  return wxPoint(ScaleCoordinate(map.GetLong(wxS("x"), defaultPoint.x), factor),
+                 ScaleCoordinate(map.GetLong(wxS("y"), defaultPoint.y), factor));
+}
+
+wxColour GetColourFromProperties(const PropertyMap& map, const wxString& key) {
+  return ColourFromARGB(map.GetULong(key, TransparentColourARGB()));
+}
+
+// --- XML form --------------------------------------------------------------------------------
+
+bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
+  if (map.IsEmpty()) return true;
+  const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
+  XmlNode element = parent.AddChild(kPropertyMapElement);
+  for (size_t i = 0; i < map.Count(); ++i) {
+    const Property* p = map.At(i);
+    XmlNode property = element.AddChild(kPropertyElement);
+    property.AddAttribute(kKeyAttribute, p->GetKey());
+    property.AddAttribute(kTypeAttribute, p->GetTypeName());
+    property.AddAttribute(kValueAttribute, p->GetString(wxString()));
+  }
+  return true;
+}
+
+int ReadPropertyMap(const XmlNode& parent, PropertyMap& map) {
+  const XmlNode element = parent.GetChildNode(kPropertyMapElement);
+  if (element.IsEmpty()) return 0;
+  const int n = element.CountChildNodes(kPropertyElement);
+  if (n < 1) return 0;
+  const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
+  auto attribute = [](const XmlNode& node, const wxString& name) {
+    const wxString* value = node.GetAttribute(name);
+    return value ? value->ToStdWstring() : std::wstring();
+  };
+  int count = 0;
+  int iterator = 0;
+  for (int i = 0; i < n; ++i) {
+    const XmlNode property = element.GetChildNode(kPropertyElement, &iterator);
+    if (property.IsEmpty()) break;
+    const qv::TypedValue value(attribute(property, kTypeAttribute),
+                               attribute(property, kValueAttribute));
+    ++count;
+    const wxString* key = property.GetAttribute(kKeyAttribute);
+    map.Set(key ? *key : wxString(), value, kSetAssign);
+  }
+  return count;
+}
+
+}  // namespace qvx
