@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "platform/files.h"
+#include "qvx/qvxlog.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
 
@@ -25,9 +26,11 @@ std::atomic<AppServices*> g_services{nullptr};
 bool AppServices::IsWarningsOnly() const { return false; }
 bool AppServices::IsQuiet() const { return false; }
 wxString AppServices::GetInterfacePort() const { return "serial.spf:"; }
+bool AppServices::IsServiceAccessCode(const wxString& /*text*/) const { return false; }
 int AppServices::GetAccessLevel() const { return 2; }
 
 void AppServices::ReportError(wxWindow* parent, const wxString& text) {
+  Log::WriteError(text);
   if (!IsQuiet()) ShowErrorMessage(parent, text);
 }
 

@@ -23,6 +23,11 @@ class AppServices {
   // option ("serial.spf:" alone when there is none). May hold a secret (the
   // service access code); never log it.
   virtual wxString GetInterfacePort() const;
+  // True when the text is the service access code (a secret): the program
+  // log keeps such a text out of its file name and its lines. Here: never.
+  // The log asks IsWarningsOnly, GetInterfacePort and this from whichever
+  // thread writes a line: they answer from values fixed at start-up.
+  virtual bool IsServiceAccessCode(const wxString& text) const;
 
   // The application's access level, 1 (MMI) to 5 (Developer); 2 at start.
   virtual int GetAccessLevel() const;

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/linux/writeall.h"
+
 namespace qv::platform {
 
 namespace {
@@ -58,18 +60,7 @@ bool AtomicFileWriter::Open(const std::string& path) {
 
 bool AtomicFileWriter::Write(const void* data, size_t size) {
   if (fd_ < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, p, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      return false;
-    }
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return linux_impl::WriteAll(fd_, data, size, &error_);
 }
 
 bool AtomicFileWriter::Commit() {
