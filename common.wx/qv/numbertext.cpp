@@ -17,16 +17,6 @@ namespace {
 
 // Keeps the caller's errno out of a conversion: clears it for the runtime
 // call and puts the saved value back when the result is taken.
-class ErrnoScope {
- public:
-  ErrnoScope() : saved_(errno) { errno = 0; }
-  ~ErrnoScope() { errno = saved_; }
-  int Error() const { return errno; }
-
- private:
-  int saved_;
-};
-
 struct Word {
   const wchar_t* text;  // lower case
   uint32_t length;

@@ -10,6 +10,7 @@
 // missing text; a text without a number is no failure but reads as 0 and
 // is not complete.
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -188,6 +189,21 @@ std::wstring DoubleToText(double value);
 std::wstring FloatToText(float value);
 std::wstring Int64ToText(int64_t value);
 std::wstring UInt64ToText(uint64_t value);
+
+// Keeps the caller's errno out of a C runtime conversion or math call:
+// clears errno for the call and restores the caller's value at the end.
+class ErrnoScope {
+ public:
+  ErrnoScope() : saved_(errno) { errno = 0; }
+  ~ErrnoScope() { errno = saved_; }
+  ErrnoScope(const ErrnoScope&) = delete;
+  ErrnoScope& operator=(const ErrnoScope&) = delete;
+  // The errno the call left.
+  int Error() const { return errno; }
+
+ private:
+  int saved_;
+};
 
 // Scope object that gives the calling thread the "C" conventions (decimal
 // point ".") while files with numbers are read or written. Only the calling
