@@ -34,6 +34,11 @@ std::string ThreadLocaleName(LocaleCategories categories);
 
 // The calling thread's decimal point when it is one ASCII character, else 0.
 char ThreadDecimalPoint();
+// The calling thread's decimal point and thousands separator as the runtime
+// stores them: multibyte text of the thread's character set, possibly empty.
+// Safe while other threads use other locales.
+std::string ThreadDecimalPointText();
+std::string ThreadThousandsSeparatorText();
 
 // wcstod in the "C" locale, whatever the calling thread's locale (one locale
 // object for the process, made on first use).

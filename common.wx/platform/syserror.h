@@ -8,7 +8,8 @@ namespace qv::platform {
 // The error number of the last failed system call of this thread (errno).
 int LastSystemError();
 
-// The system's text for an error number, without a trailing line end.
+// The system's text for an error number in the calling thread's language,
+// without a trailing line end; empty for a number the system has no text for.
 std::string SystemErrorText(int errorNumber);
 
 }  // namespace qv::platform

@@ -1,11 +1,12 @@
 #include "qv/stringutil.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+
+#include "platform/locale.h"
 
 namespace qv {
 
@@ -944,9 +945,13 @@ void RemoveDirectory(std::wstring& path) {
 
 // --- Locale ---------------------------------------------------------------------
 
-std::wstring GetDecimalPoint() { return LocaleText(std::localeconv()->decimal_point); }
+std::wstring GetDecimalPoint() {
+  return LocaleText(platform::ThreadDecimalPointText().c_str());
+}
 
-std::wstring GetThousandsSeparator() { return LocaleText(std::localeconv()->thousands_sep); }
+std::wstring GetThousandsSeparator() {
+  return LocaleText(platform::ThreadThousandsSeparatorText().c_str());
+}
 
 // --- Support --------------------------------------------------------------------
 

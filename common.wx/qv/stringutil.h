@@ -258,7 +258,8 @@ uint32_t RemoveExtension(std::wstring& path);
 void RemoveDirectory(std::wstring& path);
 
 // --- Locale ---------------------------------------------------------------
-// The C runtime's current decimal point and thousands separator texts.
+// The calling thread's decimal point and thousands separator texts (its
+// uselocale locale, else the process locale); safe on any thread.
 std::wstring GetDecimalPoint();
 std::wstring GetThousandsSeparator();
 

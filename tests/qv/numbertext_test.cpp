@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
@@ -13,9 +12,7 @@
 #include <string>
 #include <thread>
 
-// glibc's newlocale loses its copy of LOCPATH (once, for the comma locale
-// below); not ours to fix.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+#include "support/commalocale.h"
 
 namespace {
 
@@ -359,43 +356,8 @@ TEST(NumberPrinting, SixteenSignificantDigits) {
   EXPECT_EQ(qv::UInt64ToText(UINT64_MAX), L"18446744073709551615");
 }
 
-// A locale with a decimal comma. Debian images carry no compiled locales
-// beyond "C", so it is compiled once from the system's locale sources into
-// the scratch folder; without the sources the tests skip.
-locale_t CommaLocale() {
-  static const locale_t locale = [] {
-    locale_t loc = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
-    if (loc) {
-      return loc;
-    }
-    const char* tmp = std::getenv("QV_TEST_TMP");
-    const std::string dir = std::string(tmp ? tmp : "/tmp") + "/numbertext_locales";
-    mkdir(dir.c_str(), 0755);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-    if (std::system(command.c_str()) == -1) {
-      return static_cast<locale_t>(0);
-    }
-    setenv("LOCPATH", dir.c_str(), 1);
-    loc = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
-    unsetenv("LOCPATH");
-    return loc;
-  }();
-  return locale;
-}
-
-// Runs the test body with the thread on the comma locale, and puts the
-// thread back on the global locale afterwards.
-class CommaLocaleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!CommaLocale()) {
-      GTEST_SKIP() << "no de_DE locale could be made";
-    }
-    uselocale(CommaLocale());
-  }
-  void TearDown() override { uselocale(LC_GLOBAL_LOCALE); }
-};
+using qvtest::CommaLocale;
+using qvtest::CommaLocaleTest;
 
 TEST_F(CommaLocaleTest, ConversionsFollowTheThreadsDecimalPoint) {
   EXPECT_EQ(qv::DoubleToText(1.5), L"1,5");

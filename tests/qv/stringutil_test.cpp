@@ -1,12 +1,16 @@
 #include "qv/stringutil.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
-#include <clocale>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "support/commalocale.h"
 
 namespace {
 
@@ -510,14 +514,31 @@ TEST(StringUtil, LocaleSeparatorsFollowTheCRuntime) {
   EXPECT_TRUE(qv::IsDecimalPointAt(L"1.5", 1));
   EXPECT_FALSE(qv::IsDecimalPointAt(L"1,5", 1));
   EXPECT_FALSE(qv::IsThousandsSeparatorAt(L"1,5", 1));  // "C" has none
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr) {
-    EXPECT_EQ(qv::GetDecimalPoint(), L",");
-    EXPECT_TRUE(qv::IsDecimalPointAt(L"1,5", 1));
-    EXPECT_TRUE(qv::IsThousandsSeparatorAt(L"1.000", 1));
-    std::setlocale(LC_NUMERIC, saved.c_str());
-  }
+}
+
+class StringUtilCommaLocale : public qvtest::CommaLocaleTest {};
+
+TEST_F(StringUtilCommaLocale, SeparatorsAreTheCallingThreadsOwn) {
+  EXPECT_EQ(qv::GetDecimalPoint(), L",");
+  EXPECT_EQ(qv::GetThousandsSeparator(), L".");
+  EXPECT_TRUE(qv::IsDecimalPointAt(L"1,5", 1));
+  EXPECT_TRUE(qv::IsThousandsSeparatorAt(L"1.000", 1));
+
+  // Threads on other locales at the same time each see their own.
+  std::atomic<int> wrong{0};
+  auto run = [&wrong](locale_t locale, const wchar_t* point) {
+    if (locale) uselocale(locale);
+    for (int i = 0; i < 20000; ++i) {
+      if (qv::GetDecimalPoint() != point) ++wrong;
+    }
+    uselocale(LC_GLOBAL_LOCALE);
+  };
+  std::thread comma(run, qvtest::CommaLocale(), L",");
+  std::thread dot(run, static_cast<locale_t>(0), L".");
+  run(qvtest::CommaLocale(), L",");
+  comma.join();
+  dot.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

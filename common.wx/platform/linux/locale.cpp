@@ -126,6 +126,18 @@ std::string ThreadLocaleName(LocaleCategories categories) {
   return mixed ? composite : first;
 }
 
+// nl_langinfo reads the calling thread's locale (uselocale) and returns
+// locale data, where localeconv fills one buffer shared by all threads.
+std::string ThreadDecimalPointText() {
+  const char* point = nl_langinfo(RADIXCHAR);
+  return point ? point : "";
+}
+
+std::string ThreadThousandsSeparatorText() {
+  const char* separator = nl_langinfo(THOUSEP);
+  return separator ? separator : "";
+}
+
 char ThreadDecimalPoint() {
   const char* point = nl_langinfo(RADIXCHAR);
   if (!point || point[0] == '\0' || point[1] != '\0' ||

@@ -1,0 +1,36 @@
+#include "support/commalocale.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+// glibc's newlocale loses its copy of LOCPATH (once, for the comma locale
+// below); not ours to fix. Defined here, once per test program that uses it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
+namespace qvtest {
+
+locale_t CommaLocale() {
+  static const locale_t locale = [] {
+    locale_t loc = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    if (loc) {
+      return loc;
+    }
+    const char* tmp = std::getenv("QV_TEST_TMP");
+    const std::string dir = std::string(tmp ? tmp : "/tmp") + "/numbertext_locales";
+    mkdir(dir.c_str(), 0755);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+    if (std::system(command.c_str()) == -1) {
+      return static_cast<locale_t>(0);
+    }
+    setenv("LOCPATH", dir.c_str(), 1);
+    loc = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    unsetenv("LOCPATH");
+    return loc;
+  }();
+  return locale;
+}
+
+}  // namespace qvtest
