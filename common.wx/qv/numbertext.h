@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/locale.h"
+#include "platform/syserror.h"
 
 namespace qv {
 
@@ -188,6 +189,9 @@ std::wstring DoubleToText(double value);
 std::wstring FloatToText(float value);
 std::wstring Int64ToText(int64_t value);
 std::wstring UInt64ToText(uint64_t value);
+
+// Keeps the caller's errno out of a C runtime conversion or math call.
+using platform::ErrnoScope;
 
 // Scope object that gives the calling thread the "C" conventions (decimal
 // point ".") while files with numbers are read or written. Only the calling
