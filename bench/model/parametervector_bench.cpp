@@ -17,8 +17,19 @@ namespace pkey = qvx::pkey;
 constexpr size_t kObjects = 3000;
 
 // Parameters, actual values and operator-panel data with a typical handful
-// of properties each.
-void Fill(qvx::ParameterObjectVector& vector, std::vector<uint32_t>& ids) {
+// of properties each, built once and shared by the benchmarks.
+struct Filled {
+  Filled();
+  qvx::ParameterObjectVector vector;
+  std::vector<uint32_t> ids;
+};
+
+Filled& Shared() {
+  static Filled filled;
+  return filled;
+}
+
+Filled::Filled() {
   for (size_t i = 0; i < kObjects; ++i) {
     const uint32_t group = i < 1024 ? 2 : (i < 2048 ? 14 : 6);
     const uint32_t id = group << 16 | static_cast<uint32_t>(i % 1024);
@@ -37,9 +48,8 @@ void Fill(qvx::ParameterObjectVector& vector, std::vector<uint32_t>& ids) {
 }
 
 void BM_FindObjectHit(benchmark::State& state) {
-  qvx::ParameterObjectVector vector;
-  std::vector<uint32_t> ids;
-  Fill(vector, ids);
+  qvx::ParameterObjectVector& vector = Shared().vector;
+  const std::vector<uint32_t>& ids = Shared().ids;
   size_t i = 0;
   for (auto _ : state) {
     // A stride through the ids defeats the one-entry cache.
@@ -50,9 +60,7 @@ void BM_FindObjectHit(benchmark::State& state) {
 BENCHMARK(BM_FindObjectHit);
 
 void BM_FindObjectMiss(benchmark::State& state) {
-  qvx::ParameterObjectVector vector;
-  std::vector<uint32_t> ids;
-  Fill(vector, ids);
+  const qvx::ParameterObjectVector& vector = Shared().vector;
   uint32_t id = 0x90000;
   for (auto _ : state) {
     benchmark::DoNotOptimize(vector.FindObject(id));
@@ -62,9 +70,8 @@ void BM_FindObjectMiss(benchmark::State& state) {
 BENCHMARK(BM_FindObjectMiss);
 
 void BM_GetDoubleById(benchmark::State& state) {
-  qvx::ParameterObjectVector vector;
-  std::vector<uint32_t> ids;
-  Fill(vector, ids);
+  qvx::ParameterObjectVector& vector = Shared().vector;
+  const std::vector<uint32_t>& ids = Shared().ids;
   size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(vector.GetDouble(ids[i], pkey::kLimitHi, 0.0));
@@ -74,9 +81,7 @@ void BM_GetDoubleById(benchmark::State& state) {
 BENCHMARK(BM_GetDoubleById);
 
 void BM_WriteXml3000(benchmark::State& state) {
-  qvx::ParameterObjectVector vector;
-  std::vector<uint32_t> ids;
-  Fill(vector, ids);
+  qvx::ParameterObjectVector& vector = Shared().vector;
   for (auto _ : state) {
     qvx::XmlNode root = qvx::XmlNode::CreateTopNode(wxS("DevParameterVector"));
     qvx::WriteParameterVectorXml(root, vector, nullptr);
@@ -87,9 +92,7 @@ void BM_WriteXml3000(benchmark::State& state) {
 BENCHMARK(BM_WriteXml3000)->Unit(benchmark::kMillisecond);
 
 void BM_ReadXml3000(benchmark::State& state) {
-  qvx::ParameterObjectVector vector;
-  std::vector<uint32_t> ids;
-  Fill(vector, ids);
+  qvx::ParameterObjectVector& vector = Shared().vector;
   qvx::XmlNode root = qvx::XmlNode::CreateTopNode(wxS("DevParameterVector"));
   qvx::WriteParameterVectorXml(root, vector, nullptr);
   const wxString text = root.CreateString();

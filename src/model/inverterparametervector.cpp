@@ -72,34 +72,34 @@ bool InverterParameterObjectVector::SetGroupName(uint32_t group, const wxString&
   return true;
 }
 
+void InverterParameterObjectVector::SetValue(uint32_t id, const qv::TypedValue& value,
+                                             qvx::ParameterObjectObserver* observer) {
+  CreateObjectAndSetProperty(id, qvx::pkey::kValue, value, qvx::kSetConvert, observer);
+}
+
 void InverterParameterObjectVector::SetValueBool(uint32_t id, bool value,
                                                  qvx::ParameterObjectObserver* observer) {
-  CreateObjectAndSetProperty(id, qvx::pkey::kValue, qv::TypedValue(value), qvx::kSetConvert,
-                             observer);
+  SetValue(id, qv::TypedValue(value), observer);
 }
 
 void InverterParameterObjectVector::SetValueDouble(uint32_t id, double value,
                                                    qvx::ParameterObjectObserver* observer) {
-  CreateObjectAndSetProperty(id, qvx::pkey::kValue, qv::TypedValue(value), qvx::kSetConvert,
-                             observer);
+  SetValue(id, qv::TypedValue(value), observer);
 }
 
 void InverterParameterObjectVector::SetValueString(uint32_t id, const wxString& value,
                                                    qvx::ParameterObjectObserver* observer) {
-  CreateObjectAndSetProperty(id, qvx::pkey::kValue, qv::TypedValue(value.ToStdWstring()),
-                             qvx::kSetConvert, observer);
+  SetValue(id, qv::TypedValue(value.ToStdWstring()), observer);
 }
 
 void InverterParameterObjectVector::SetValueULong(uint32_t id, uint32_t value,
                                                   qvx::ParameterObjectObserver* observer) {
-  CreateObjectAndSetProperty(id, qvx::pkey::kValue, qv::TypedValue(value), qvx::kSetConvert,
-                             observer);
+  SetValue(id, qv::TypedValue(value), observer);
 }
 
 void InverterParameterObjectVector::SetValueLong(uint32_t id, int32_t value,
                                                  qvx::ParameterObjectObserver* observer) {
-  CreateObjectAndSetProperty(id, qvx::pkey::kValue, qv::TypedValue(value), qvx::kSetConvert,
-                             observer);
+  SetValue(id, qv::TypedValue(value), observer);
 }
 
 wxString InverterParameterObjectVector::GetDisplayName(uint32_t id) const {

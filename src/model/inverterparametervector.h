@@ -118,6 +118,8 @@ class InverterParameterObjectVector : public qvx::ParameterObjectVector {
   void ClearGroupNames() { groupNames_.clear(); }
 
  private:
+  void SetValue(uint32_t id, const qv::TypedValue& value, qvx::ParameterObjectObserver* observer);
+
   qvx::ParameterObjectRPNCalcVar calcVar_;
   wxString name_;
   std::vector<wxString> groupNames_;
