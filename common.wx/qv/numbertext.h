@@ -10,11 +10,13 @@
 // missing text; a text without a number is no failure but reads as 0 and
 // is not complete.
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/locale.h"
+#include "platform/syserror.h"
 
 namespace qv {
 
@@ -188,6 +190,9 @@ std::wstring DoubleToText(double value);
 std::wstring FloatToText(float value);
 std::wstring Int64ToText(int64_t value);
 std::wstring UInt64ToText(uint64_t value);
+
+// Keeps the caller's errno out of a C runtime conversion or math call.
+using ErrnoScope = platform::ErrnoScope;
 
 // Scope object that gives the calling thread the "C" conventions (decimal
 // point ".") while files with numbers are read or written. Only the calling

@@ -1,9 +1,9 @@
 #include "qv/spline.h"
 
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cwchar>
+
+#include "qv/numbertext.h"
 
 namespace qv {
 
@@ -25,23 +25,13 @@ double Tangent(double k0, double k1, double k2, double d01, double d12) {
   return k0 > k2 ? -t : t;
 }
 
-// White space of the C library's set.
-const wchar_t* SkipBlanks(const wchar_t* p) {
-  while (*p == L' ' || *p == L'\t' || *p == L'\n' || *p == L'\v' || *p == L'\f' || *p == L'\r') {
-    ++p;
-  }
-  return p;
-}
-
-// The number at p by the C runtime's conversion, errno left as it was;
-// false when no number stands there.
+// The number at p in the C runtime's current locale; false when no number
+// stands there or it lies beyond the double range.
 bool ReadNumber(const wchar_t*& p, double& value) {
-  const int savedErrno = errno;
-  wchar_t* end = nullptr;
-  value = std::wcstod(p, &end);
-  errno = savedErrno;
-  if (end == p) return false;
-  p = end;
+  const DoubleParseResult number = TextToDouble(p, 0);
+  if (number.failed || number.consumed == 0) return false;
+  value = number.value;
+  p += number.consumed;
   return true;
 }
 
@@ -190,20 +180,20 @@ bool SplineCurve::SetText(const wchar_t* text) {
 
 bool SplineCurve::AppendText(const wchar_t* text) {
   if (text == nullptr) return false;
-  const wchar_t* p = SkipBlanks(text);
+  const wchar_t* p = SkipWhiteSpace(text);
   while (*p != 0) {
     double x = 0;
     double y = 0;
     if (!ReadNumber(p, x)) return false;
-    p = SkipBlanks(p);
+    p = SkipWhiteSpace(p);
     if (*p != L';') return false;
-    p = SkipBlanks(p + 1);
+    p = SkipWhiteSpace(p + 1);
     if (!ReadNumber(p, y)) return false;
     AddPoint(x, y);
-    p = SkipBlanks(p);
+    p = SkipWhiteSpace(p);
     if (*p == 0) break;
     if (*p != L'|') return false;
-    p = SkipBlanks(p + 1);
+    p = SkipWhiteSpace(p + 1);
   }
   segments_.clear();
   return true;

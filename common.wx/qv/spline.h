@@ -85,8 +85,9 @@ class SplineCurve {
   // Replaces the points by those of the text.
   bool SetText(const wchar_t* text);
   // Appends the points of "x;y|x;y|..." (blanks allowed around every part, a
-  // trailing "|" too). False for a null or malformed text; points read before
-  // the fault stay. Numbers use the C runtime's current decimal point.
+  // trailing "|" too). False for a null or malformed text (a number beyond
+  // the double range counts as malformed); points read before the fault
+  // stay. Numbers use the C runtime's current decimal point.
   bool AppendText(const wchar_t* text);
   // The curve's value at x; the default when no piece covers x (no points,
   // NaN, an infinity, or a gap left by unsorted points).
