@@ -16,8 +16,6 @@ namespace qv {
 
 namespace {
 
-using platform::ErrnoScope;
-
 struct Word {
   const wchar_t* text;  // lower case
   uint32_t length;

@@ -10,6 +10,7 @@
 // missing text; a text without a number is no failure but reads as 0 and
 // is not complete.
 
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -191,7 +192,7 @@ std::wstring Int64ToText(int64_t value);
 std::wstring UInt64ToText(uint64_t value);
 
 // Keeps the caller's errno out of a C runtime conversion or math call.
-using platform::ErrnoScope;
+using ErrnoScope = platform::ErrnoScope;
 
 // Scope object that gives the calling thread the "C" conventions (decimal
 // point ".") while files with numbers are read or written. Only the calling

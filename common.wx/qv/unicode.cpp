@@ -14,27 +14,33 @@ void AppendUtf16(std::string& out, uint16_t unit) {
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 template <bool kBigEndian>
-std::wstring FromUtf16(const void* bytes, size_t size) {
+size_t FromUtf16(const void* bytes, size_t size, wchar_t* out) {
   const auto* p = static_cast<const unsigned char*>(bytes);
   const size_t units = size / 2;
   auto unit = [p](size_t i) -> uint16_t {
     return kBigEndian ? static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1])
                       : static_cast<uint16_t>(p[2 * i + 1] << 8 | p[2 * i]);
   };
-  std::wstring out;
-  out.reserve(units);
+  wchar_t* const start = out;
   for (size_t i = 0; i < units; ++i) {
     const uint16_t u = unit(i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
       const uint16_t low = unit(i + 1);
       if (low >= 0xDC00 && low <= 0xDFFF) {
-        out.push_back(static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00)));
+        *out++ = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         ++i;
         continue;
       }
     }
-    out.push_back(IsSurrogate(u) ? static_cast<wchar_t>(kReplacement) : static_cast<wchar_t>(u));
+    *out++ = IsSurrogate(u) ? static_cast<wchar_t>(kReplacement) : static_cast<wchar_t>(u);
   }
+  return static_cast<size_t>(out - start);
+}
+
+template <bool kBigEndian>
+std::wstring FromUtf16(const void* bytes, size_t size) {
+  std::wstring out(size / 2, L'\0');
+  out.resize(FromUtf16<kBigEndian>(bytes, size, out.data()));
   return out;
 }
 
@@ -90,6 +96,7 @@ std::string ToUtf16LE(std::wstring_view text) {
 
 std::wstring FromUtf16LE(const void* bytes, size_t size) { return FromUtf16<false>(bytes, size); }
 std::wstring FromUtf16BE(const void* bytes, size_t size) { return FromUtf16<true>(bytes, size); }
+size_t FromUtf16LE(const void* bytes, size_t size, wchar_t* out) { return FromUtf16<false>(bytes, size, out); }
 
 std::string ToUtf8(std::wstring_view text) {
   std::string out;

@@ -16,6 +16,9 @@ std::string ToUtf16LE(std::wstring_view text);
 std::wstring FromUtf16LE(const void* bytes, size_t size);
 // The same for big-endian bytes.
 std::wstring FromUtf16BE(const void* bytes, size_t size);
+// FromUtf16LE into a caller's buffer of size / 2 characters (large texts
+// decode straight into their final string); returns the characters written.
+size_t FromUtf16LE(const void* bytes, size_t size, wchar_t* out);
 
 // UTF-8. Invalid sequences decode as U+FFFD, one per offending byte.
 std::string ToUtf8(std::wstring_view text);

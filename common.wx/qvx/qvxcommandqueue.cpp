@@ -71,9 +71,13 @@ bool CommandQueue::ReplaceSameType(CommandPtr& command) {
   if (!command) return false;
   SemaphoreLocker lock(lock_, kQueueReplaceTimeoutMs);
   if (!lock.IsLocked()) return false;
-  const std::type_info& type = typeid(*command);
+  // Dereference first: typeid of an expression with a call in it reads as a
+  // side effect to some compilers.
+  const ThreadCommandProcessor& incoming = *command;
+  const std::type_info& type = typeid(incoming);
   for (CommandPtr& queued : list_) {
-    if (typeid(*queued) == type) {
+    const ThreadCommandProcessor& candidate = *queued;
+    if (typeid(candidate) == type) {
       queued = std::move(command);  // deletes the queued one
       return true;
     }

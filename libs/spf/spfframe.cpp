@@ -1,25 +1,12 @@
 #include "spf/spfframe.h"
 
-#include <array>
 #include <cstring>
+
+#include "qv/crc16.h"
 
 namespace spfframe {
 
 namespace {
-
-constexpr std::array<uint16_t, 256> MakeCrcTable() {
-  std::array<uint16_t, 256> table{};
-  for (unsigned i = 0; i < 256; ++i) {
-    uint16_t crc = static_cast<uint16_t>(i);
-    for (int bit = 0; bit < 8; ++bit) {
-      crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
-    }
-    table[i] = crc;
-  }
-  return table;
-}
-
-constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
 
 void PutU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
@@ -34,14 +21,6 @@ uint32_t GetU32(const uint8_t* p) {
 }
 
 }  // namespace
-
-uint16_t Crc16Arc(const void* data, size_t size, uint16_t crc) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    crc = static_cast<uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ p[i]) & 0xFF]);
-  }
-  return crc;
-}
 
 size_t EncodeFrame(const Header& header, const uint8_t* payload, size_t payloadSize, uint8_t* out) {
   if (payloadSize > kMaxPayload || (payloadSize > 0 && payload == nullptr)) {
@@ -61,7 +40,7 @@ size_t EncodeFrame(const Header& header, const uint8_t* payload, size_t payloadS
     std::memcpy(out + kHeaderSize, payload, payloadSize);
   }
   const size_t body = kHeaderSize + payloadSize;
-  PutU16(out + body, Crc16Arc(out, body));
+  PutU16(out + body, qv::Crc16Arc(out, body));
   return body + kCrcSize;
 }
 
@@ -97,7 +76,7 @@ Decoder::Event Decoder::Feed(const uint8_t* data, size_t size, size_t* consumed)
     frameSize_ = have_;
     have_ = 0;
     *consumed = i;
-    if (Crc16Arc(buffer_, body) != GetU16(buffer_ + body)) {
+    if (qv::Crc16Arc(buffer_, body) != GetU16(buffer_ + body)) {
       return Event::kBadCrc;
     }
     header_.sequence = buffer_[kOffsetSequence];

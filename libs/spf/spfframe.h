@@ -1,6 +1,7 @@
 #pragma once
 // The wire framing shared by our SPF protocol library and the drive
-// emulator: frame layout, CRC-16/ARC and an incremental stream decoder.
+// emulator: frame layout and an incremental stream decoder; the CRC-16/ARC
+// over each frame is qv::Crc16Arc (qv/crc16.h).
 // docs/spf-framing.md describes the same layout for other implementations.
 
 #include <cstddef>
@@ -52,10 +53,6 @@ struct Header {
   uint32_t address = 0;    // memory address of page requests, else 0
   uint8_t argument = 0;
 };
-
-// CRC-16/ARC: reflected polynomial 0xA001, start value 0, no final XOR.
-// Pass the result of an earlier call as `crc` to continue over more bytes.
-uint16_t Crc16Arc(const void* data, size_t size, uint16_t crc = 0);
 
 // Writes one frame to `out` (room for kMaxFrameSize bytes) and returns its
 // size; 0 when the payload exceeds kMaxPayload (nothing is written).

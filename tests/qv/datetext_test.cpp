@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/commalocale.h"
+
 namespace {
 
 // Expected outcome of one reading; value and consumed only count when not failed.
@@ -147,6 +149,23 @@ TEST(DateText, WideAndNarrowDaysDifferInBaseAndRange) {
   EXPECT_FALSE(qv::ParseDays(L"abc", -5.0).failed);
   EXPECT_TRUE(qv::ParseDays(static_cast<const wchar_t*>(nullptr), -5.0).failed);
   EXPECT_EQ(qv::ParseDays(std::wstring(L"2")).value, 2 * 86400.0);
+}
+
+using DateTextComma = qvtest::CommaLocaleTest;
+
+TEST_F(DateTextComma, FractionsFollowTheLocaleDecimalPoint) {
+  const Expect cases[] = {
+      {"1:30,5", false, 90.5, 6, true},
+      {"1:30,", false, 90, 5, true},
+      {"1:30.5", false, 90, 4, false},  // "." is no decimal point here
+  };
+  for (const Expect& e : cases) {
+    CheckBothForms(e, [](const auto& text) { return qv::ParseDuration(text, -5.0); });
+  }
+  EXPECT_TRUE(qv::ParseDateTime("2024-01-15,5").failed);
+  const qv::DoubleParseResult dot = qv::ParseDateTime(L"2024-01-15.5");
+  EXPECT_FALSE(dot.failed);
+  EXPECT_EQ(dot.consumed, 10u);
 }
 
 }  // namespace

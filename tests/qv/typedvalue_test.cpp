@@ -474,7 +474,8 @@ TEST(TypedValue, CopiesOwnTheirTextAndMovesLeaveTheSourceNull) {
   a = b;
   EXPECT_EQ(a.ToString(), L"second");
   EXPECT_EQ(a.GetFlagsWord(), b.GetFlagsWord());
-  a = a;
+  TypedValue& self = a;
+  a = self;  // self-assignment leaves the value alone
   EXPECT_EQ(a.ToString(), L"second");
 
   TypedValue c(42);

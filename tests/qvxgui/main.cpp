@@ -11,7 +11,6 @@ class TestApp : public wxApp {
 };
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -24,31 +24,6 @@ Bytes Encode(const spfframe::Header& h, const Bytes& payload) {
   return out;
 }
 
-TEST(Crc16Arc, MatchesReferenceValues) {
-  const struct {
-    std::string input;
-    uint16_t crc;
-  } cases[] = {
-      {"123456789", 0xBB3D},
-      {"", 0x0000},
-      {"A", 0x30C0},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(spfframe::Crc16Arc(c.input.data(), c.input.size()), c.crc) << c.input;
-  }
-  Bytes all(256);
-  for (int i = 0; i < 256; ++i) {
-    all[i] = static_cast<uint8_t>(i);
-  }
-  EXPECT_EQ(spfframe::Crc16Arc(all.data(), all.size()), 0xBAD3);
-}
-
-TEST(Crc16Arc, ContinuesOverSplitInput) {
-  const std::string text = "123456789";
-  const uint16_t first = spfframe::Crc16Arc(text.data(), 4);
-  EXPECT_EQ(spfframe::Crc16Arc(text.data() + 4, 5, first), 0xBB3D);
-}
-
 // The worked examples of docs/spf-framing.md.
 TEST(EncodeFrame, GivesTheDocumentedBytes) {
   spfframe::Header read;

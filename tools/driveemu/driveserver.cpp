@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "qv/crc16.h"
 #include "spf/spfline.h"
 #include "spf/spfstatus.h"
 
@@ -450,7 +451,7 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
     frame.assign(spfframe::FrameSize(kLength), 0x55);
     spfframe::EncodeFrame(reply, nullptr, 0, frame.data());
     frame[spfframe::kOffsetLength] = kLength;
-    const uint16_t crc = spfframe::Crc16Arc(frame.data(), spfframe::kHeaderSize + kLength);
+    const uint16_t crc = qv::Crc16Arc(frame.data(), spfframe::kHeaderSize + kLength);
     frame[spfframe::kHeaderSize + kLength] = static_cast<uint8_t>(crc);
     frame[spfframe::kHeaderSize + kLength + 1] = static_cast<uint8_t>(crc >> 8);
   }

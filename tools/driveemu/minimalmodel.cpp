@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qv/crc16.h"
 #include "spf/spfstatus.h"
 
 namespace driveemu {
@@ -61,7 +62,7 @@ void MinimalModel::AddDefaultContent() {
   pin[0] = 190;
   const float value = 1234.0f;
   std::memcpy(pin.data() + 56, &value, sizeof value);
-  const uint16_t crc = spfframe::Crc16Arc(pin.data(), kRecordSize);
+  const uint16_t crc = qv::Crc16Arc(pin.data(), kRecordSize);
   pin[60] = static_cast<uint8_t>(crc);
   pin[61] = static_cast<uint8_t>(crc >> 8);
   AddPageArea(0, 0x01003180, std::move(pin), true);
@@ -140,7 +141,7 @@ uint8_t MinimalModel::WritePage(const Request& request) {
     for (size_t r = 0; r < request.size; r += kPageRecordSize) {
       const uint8_t* record = request.data + r;
       const uint16_t stored = static_cast<uint16_t>(record[kRecordSize] | (record[kRecordSize + 1] << 8));
-      if (spfframe::Crc16Arc(record, kRecordSize) != stored) {
+      if (qv::Crc16Arc(record, kRecordSize) != stored) {
         return kRecordChecksumError;
       }
     }
