@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "link/types/spfdatatypes.h"
+#include "link/types/spfparameterids.h"
 #include "model/inverterparametertemplates.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
@@ -16,21 +18,12 @@ const qvx::ResText MmiDataDisplayNameText(wxS("Application"), wxS("MMI data"),
 
 namespace {
 
-constexpr uint32_t kParameterGroup = 2;
-constexpr uint32_t kMmiGroup = 14;
 constexpr uint32_t kLargestGroup = 0xFFFF;
 // The operating counters of group 4, held in seconds.
 constexpr uint32_t kOperatingCounterIds[] = {0x40001, 0x40002};
 // The parameter whose default name names the vector.
 constexpr uint32_t kDeviceNameId = 0x20101;
 constexpr int32_t kNoWriteLevel = 255;
-
-uint32_t GroupOf(uint32_t id) { return id >> 16; }
-
-// Seconds as "h:mm:ss".
-wxString FormatCounterSeconds(uint32_t seconds) {
-  return wxString::Format(wxS("%u:%02u:%02u"), seconds / 3600, seconds / 60 % 60, seconds % 60);
-}
 
 }  // namespace
 
@@ -103,15 +96,15 @@ void InverterParameterObjectVector::SetValueLong(uint32_t id, int32_t value,
 }
 
 wxString InverterParameterObjectVector::GetDisplayName(uint32_t id) const {
-  switch (GroupOf(id)) {
-    case kParameterGroup: {
+  switch (SPF::GetIdGroup(id)) {
+    case SPF::kGroupParameter: {
       const int index = static_cast<int16_t>(id & 0xFFFF);
       const wxString number =
           wxString::Format(wxS("%d :"), index) + GetString(id, qvx::pkey::kZelmorId, wxString());
       return ParameterDisplayNameText.Format(number,
                                              GetString(id, qvx::pkey::kLabel, wxS("???")));
     }
-    case kMmiGroup:
+    case SPF::kGroupMmi:
       return MmiDataDisplayNameText.Format(
           wxString::Format(wxS("%u"), static_cast<unsigned>(id & 0xFFFF)));
     default:
@@ -150,7 +143,7 @@ bool InverterParameterObjectVector::HasModifiedObjectsOfGroup(uint32_t group) co
 bool InverterParameterObjectVector::HasParameterWithKey() const {
   for (size_t i = 0; i < GetObjectCount(); ++i) {
     const qvx::ParameterObject* object = GetObjectAt(i);
-    if (object->GetGroup() == kParameterGroup && object->HasProperty(qvx::pkey::kCompareValue)) {
+    if (object->GetGroup() == SPF::kGroupParameter && object->HasProperty(qvx::pkey::kCompareValue)) {
       return true;
     }
   }
@@ -211,7 +204,7 @@ bool InverterParameterObjectVector::ReadFromXML(const qvx::XmlNode& parent) {
     qvx::ParameterObject* object = FindObject(id);
     if (!object || object->PropertyTypeIs(qvx::pkey::kValue, qv::TypedValue::kString)) continue;
     const bool wasModified = object->IsPropertyModified(qvx::pkey::kValue);
-    const wxString text = FormatCounterSeconds(object->GetULong(qvx::pkey::kValue, 0));
+    const wxString text = SPF::FormatSeconds(object->GetULong(qvx::pkey::kValue, 0));
     const bool typeMayChange = object->SetTypeChangeAllowed(qvx::pkey::kValue, true);
     object->SetProperty(qvx::pkey::kValue, qv::TypedValue(text.ToStdWstring()), qvx::kSetAssign,
                         nullptr);

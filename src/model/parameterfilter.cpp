@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 
 namespace qvx {
@@ -155,7 +156,6 @@ constexpr uint32_t kActualValueGroup = 6;
 constexpr uint32_t kIntActualValueGroup = 7;
 constexpr uint32_t kSignedIntActualValueGroup = 36;
 constexpr uint32_t kSimulationValueGroup = 34;
-constexpr uint32_t kParameterGroup = 2;
 constexpr uint32_t kHighestVersion = 0xFFFFFFFE;
 
 // Steps 2-4 of the version test shared by the actual and simulation values.
@@ -192,7 +192,7 @@ std::unique_ptr<qvx::ParameterObjectFilter> ZelmorSPFNativeIDFilter::Clone() con
 }
 
 bool ZelmorSPFParameterFilter::Match(const qvx::ParameterObject& object) const {
-  return object.GetGroup() == kParameterGroup;
+  return object.GetGroup() == SPF::kGroupParameter;
 }
 
 std::unique_ptr<qvx::ParameterObjectFilter> ZelmorSPFParameterFilter::Clone() const {
