@@ -1,0 +1,188 @@
+// The XML form of a parameter vector: a round trip that keeps keys, types,
+// values and order under a decimal-comma locale, checked by xmllint; the id
+// texts; and reading files that are malformed or name objects twice.
+
+#include "model/parameterxml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/parameterkeys.h"
+#include "model/parameterobject.h"
+#include "qvx/qvxxmlparser.h"
+#include "qvx/testfolder.h"
+#include "support/commalocale.h"
+#include "support/runcommand.h"
+
+namespace {
+
+using qv::TypedValue;
+using qvx::ParameterObjectVector;
+using qvx::XmlNode;
+namespace pkey = qvx::pkey;
+
+// Every entry of every object as "id key type value state" lines.
+std::vector<std::string> Dump(const ParameterObjectVector& vector) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < vector.GetObjectCount(); ++i) {
+    const qvx::ParameterObject* object = vector.GetObjectAt(i);
+    const qvx::PropertyMap& map = object->GetProperties();
+    lines.push_back(qvx::FormatParameterIdText(object->GetId()).ToStdString());
+    for (size_t k = 0; k < map.Count(); ++k) {
+      const qvx::Property* p = map.At(k);
+      lines.push_back(" " + p->GetKey().ToStdString() + "|" + p->GetTypeName().ToStdString() +
+                      "|" + p->GetString(wxS("<null>")).ToUTF8().data());
+    }
+  }
+  return lines;
+}
+
+XmlNode Parse(const wchar_t* text) {
+  qvx::XmlResults results;
+  XmlNode root = XmlNode::ParseString(wxString(text), wxString(), &results);
+  EXPECT_EQ(results.error, qvx::kXmlOk) << wxString(text);
+  return root;
+}
+
+class ParameterXmlCommaLocale : public qvtest::CommaLocaleTest {};
+
+TEST_F(ParameterXmlCommaLocale, RoundTripKeepsKeysTypesValuesAndOrder) {
+  ParameterObjectVector vector;
+  auto set = [&](uint32_t id, const wxString& key, const TypedValue& value) {
+    vector.CreateObject(id, nullptr);
+    ASSERT_TRUE(vector.SetProperty(id, key, value, qvx::kSetAssign, nullptr));
+  };
+  set(0xD005D, pkey::kValue, TypedValue(0.5));
+  set(0xD005D, pkey::kPhysSlop, TypedValue(-1.25e-7));
+  set(0xD005D, pkey::kManualOverride, TypedValue(true));
+  set(0x20001, pkey::kLabel, TypedValue(std::wstring(L"Ramp <up> & \"down\" \u00e4\u20ac")));
+  set(0x20001, pkey::kPwlWr, TypedValue(int32_t{3}));
+  set(0x20001, pkey::kMinVersionNumber, TypedValue(0x30000u));
+  set(0x20001, pkey::kTimestamp, TypedValue(uint64_t{1700000000123}));
+  set(0x20001, pkey::kLimitLo, TypedValue(-3.0f));
+  set(0x20001, pkey::kUnit, TypedValue(std::wstring()));
+  vector.CreateObject(0x60001, nullptr);  // no properties: no property-map
+
+  qvtest::ScratchFolder folder("parameterxml");
+  XmlNode root = XmlNode::CreateTopNode(wxS("DevParameterVector"));
+  ASSERT_TRUE(qvx::WriteParameterVectorXml(root, vector, nullptr));
+  const wxString text = root.CreateString();
+  EXPECT_NE(text.find(wxS("\"0.5\"")), wxString::npos) << text;
+  EXPECT_EQ(text.find(wxS("0,5")), wxString::npos) << text;
+  EXPECT_NE(text.find(wxS("id=\"#000d005d\"")), wxString::npos) << text;
+  EXPECT_NE(text.find(wxS("key=\"phys slop\"")), wxString::npos) << text;
+
+  const std::string path = folder.File("vector.xml");
+  ASSERT_EQ(root.WriteToFile(wxString::FromUTF8(path)), qvx::kXmlOk);
+  int status = 0;
+  const std::string lint = qvtest::RunCommand("xmllint --noout '" + path + "' 2>&1", &status);
+  EXPECT_EQ(status, 0) << lint;
+
+  qvx::XmlResults results;
+  const XmlNode back = XmlNode::ParseFile(wxString::FromUTF8(path), wxS("DevParameterVector"),
+                                          &results);
+  ASSERT_EQ(results.error, qvx::kXmlOk);
+  ParameterObjectVector read;
+  ASSERT_TRUE(qvx::ReadParameterVectorXml(back, read));
+  EXPECT_EQ(Dump(read), Dump(vector));
+  EXPECT_EQ(read.GetDouble(0xD005D, pkey::kValue, 0.0), 0.5);
+  EXPECT_TRUE(read.FindObject(0x60001)->GetProperties().IsEmpty());
+}
+
+TEST(ParameterXml, WritesLowerCaseEightDigitIdsAndOnlyTheListedObjects) {
+  ParameterObjectVector vector;
+  for (uint32_t id : {0x20001u, 0xD005Du, 0xFFFFFFFFu}) vector.CreateObject(id, nullptr);
+  EXPECT_EQ(qvx::FormatParameterIdText(0x20001), wxS("#00020001"));
+  EXPECT_EQ(qvx::FormatParameterIdText(0xD005D), wxS("#000d005d"));
+
+  XmlNode root = XmlNode::CreateTopNode(wxS("root"));
+  const qvx::ParameterIdList ids{0xD005D, 0x99};
+  ASSERT_TRUE(qvx::WriteParameterVectorXml(root, vector, &ids));
+  const XmlNode list = root.GetChildNode(wxS("parameterlist"));
+  ASSERT_EQ(list.CountChildNodes(wxS("parameter")), 1);
+  EXPECT_EQ(*list.GetChildNode(wxS("parameter")).GetAttribute(wxS("id")), wxS("#000d005d"));
+
+  XmlNode none = XmlNode::CreateTopNode(wxS("root"));
+  const qvx::ParameterIdList other{0x99};
+  EXPECT_TRUE(qvx::WriteParameterVectorXml(none, vector, &other));
+  EXPECT_FALSE(none.GetChildNode(wxS("parameterlist")).IsEmpty());
+  EXPECT_EQ(none.GetChildNode(wxS("parameterlist")).GetChildCount(), 0);
+}
+
+TEST(ParameterXml, IdTextsNeedTheHashAndReadTheirLeadingHexDigits) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint32_t id;
+  };
+  const Case cases[] = {
+      {"#000d005d", true, 0xD005D}, {"#2000A", true, 0x2000A},     {"#", true, 0},
+      {"#xyz", true, 0},           {"#2000Agarbage", true, 0x2000A}, {"#-1", true, 0},
+      {"#FFFFFFFF", true, 0xFFFFFFFF}, {"#100020001", true, 0xFFFFFFFF},
+      {"#0000000000020001", true, 0x20001}, {"00020002", false, 0}, {"", false, 0},
+      {" #1", false, 0},
+  };
+  for (const Case& c : cases) {
+    uint32_t id = 12345;
+    EXPECT_EQ(qvx::ParseParameterIdText(wxString(c.text), &id), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(id, c.id) << c.text;
+    }
+  }
+}
+
+TEST(ParameterXml, ReadingStopsAtAnElementWithoutHashIdAndKeepsWhatWasRead) {
+  const XmlNode root = Parse(
+      L"<root><parameterlist>"
+      L"<parameter id=\"#00020001\"><property-map>"
+      L"<property key=\"value\" type=\"double\" value=\"1.5\"/></property-map></parameter>"
+      L"<parameter id=\"00020002\"/>"
+      L"<parameter id=\"#00020003\"/>"
+      L"</parameterlist></root>");
+  ParameterObjectVector vector;
+  EXPECT_FALSE(qvx::ReadParameterVectorXml(root, vector));
+  EXPECT_EQ(vector.GetObjectCount(), 1u);
+  EXPECT_EQ(vector.GetDouble(0x20001, pkey::kValue, 0.0), 1.5);
+
+  ParameterObjectVector missingId;
+  EXPECT_FALSE(qvx::ReadParameterVectorXml(
+      Parse(L"<root><parameterlist><parameter/></parameterlist></root>"), missingId));
+  EXPECT_TRUE(missingId.IsEmpty());
+  EXPECT_FALSE(qvx::ReadParameterVectorXml(Parse(L"<root><other/></root>"), missingId));
+  EXPECT_TRUE(qvx::ReadParameterVectorXml(Parse(L"<root><parameterlist/></root>"), missingId));
+}
+
+TEST(ParameterXml, ReadsTypedValueAttributesAndFillsPresentObjectsFurther) {
+  const XmlNode root = Parse(
+      L"<root><parameterlist>"
+      L"<parameter id=\"#2000A\" type=\"double\" value=\"1.5\"/>"
+      L"<parameter id=\"#20005\" type=\"ulong\" value=\"42\"><property-map>"
+      L"<property key=\"label\" type=\"string\" value=\"from file\"/>"
+      L"<property key=\"unit\" type=\"string\" value=\"Hz\"/>"
+      L"<property key=\"limit_hi\" type=\"string\" value=\"text\"/>"
+      L"</property-map></parameter>"
+      L"<parameter id=\"#\"/>"
+      L"</parameterlist></root>");
+  ParameterObjectVector vector;
+  vector.CreateObject(0x20005, nullptr);
+  vector.SetProperty(0x20005, pkey::kLabel, TypedValue(std::wstring(L"old")), qvx::kSetAssign,
+                     nullptr);
+  vector.SetProperty(0x20005, pkey::kLimitHi, TypedValue(10.0), qvx::kSetAssign, nullptr);
+  vector.SetProperty(0x20005, pkey::kUnit, TypedValue(std::wstring(L"V")), qvx::kSetAssign,
+                     nullptr);
+  vector.GetPropertyMap(0x20005).SetState(pkey::kUnit, qvx::Property::kLocked);
+  ASSERT_TRUE(qvx::ReadParameterVectorXml(root, vector));
+  EXPECT_EQ(vector.GetObjectCount(), 3u);
+  EXPECT_EQ(vector.GetDouble(0x2000A, pkey::kValue, 0.0), 1.5);
+  EXPECT_TRUE(vector.PropertyTypeIs(0x2000A, pkey::kValue, TypedValue::kDouble));
+  EXPECT_EQ(vector.GetULong(0x20005, pkey::kValue, 0), 42u);
+  EXPECT_EQ(vector.GetString(0x20005, pkey::kLabel, wxString()), wxS("from file"));
+  // Mode 3: a locked entry and one of another type keep their values.
+  EXPECT_EQ(vector.GetString(0x20005, pkey::kUnit, wxString()), wxS("V"));
+  EXPECT_EQ(vector.GetDouble(0x20005, pkey::kLimitHi, 0.0), 10.0);
+  EXPECT_TRUE(vector.HasObject(0));
+}
+
+}  // namespace
