@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <vector>
 
 #include "link/types/spfparameterids.h"
@@ -123,8 +124,11 @@ void ZelmorParameterObjectVector::UpdateDerivedProperties(uint32_t id) {
                                            object->GetLong(pkey::kGroup, -1));
   object->SetProperty(pkey::kFilterGroup, qv::TypedValue(filterGroup), qvx::kSetAssign, nullptr);
   object->MarkPropertyClean(pkey::kFilterGroup);
-  const wxString menuNumber =
-      wxString::Format(wxS("%2d.%03d"), filterGroup, object->GetLong(pkey::kGroupIndex, -1));
+  // Formatted directly: this runs for every description record.
+  wchar_t number[32];
+  std::swprintf(number, sizeof(number) / sizeof(number[0]), L"%2d.%03d", filterGroup,
+                object->GetLong(pkey::kGroupIndex, -1));
+  const wxString menuNumber(number);
   object->SetProperty(pkey::kZelmorId, Text(menuNumber), qvx::kSetAssign, nullptr);
   object->MarkPropertyClean(pkey::kZelmorId);
   object->SetProperty(pkey::kHelpText, Text(menuNumber + wxS(" ") + label), qvx::kSetAssign, nullptr);
