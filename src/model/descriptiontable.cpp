@@ -57,6 +57,18 @@ void DescriptionTableReader::Report(const qvx::ResText& text, const wxString& a2
   messages_.Add(text.Format(GetLineText(), a2, a3));
 }
 
+bool DescriptionTableReader::HasFields(size_t n) {
+  if (fields_.size() >= n) return true;
+  Report(qvx::langtext::ErrorFields);
+  return false;
+}
+
+bool DescriptionTableReader::ReadIndex(size_t column, uint16_t& index) {
+  if (ParseIndex(Field(column), index)) return true;
+  Report(qvx::langtext::ErrorFileFormat);
+  return false;
+}
+
 void DescriptionTableReader::ShowMessages(wxWindow* parent) const {
   if (messages_.empty()) return;
   qvx::ShowErrorMessage(parent, qvx::langtext::ErrorFile.Format(path_), &messages_,

@@ -48,6 +48,11 @@ class DescriptionTableReader {
   void Report(const qvx::ResText& text, const wxString& a2, const wxString& a3);
   wxArrayString& Messages() { return messages_; }
 
+  // Row checks that report their fault: at least n fields (E10103), and the
+  // field at the column as an index (E10106).
+  bool HasFields(size_t n);
+  bool ReadIndex(size_t column, uint16_t& index);
+
   // "Errors in file '$1':" with the collected messages as detail lines, in
   // one error box; nothing when there are none.
   void ShowMessages(wxWindow* parent) const;

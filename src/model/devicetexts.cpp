@@ -153,29 +153,16 @@ bool InverterParameterTemplates::LoadDeviceTextRows(wxWindow* parent, const wxSt
   PendingValueTable pending(vector);
   while (table.NextRow()) {
     const wxArrayString& fields = table.Fields();
-    if (fields.size() < 2) {
-      table.Report(qvx::langtext::ErrorFields);
-      continue;
-    }
     uint16_t index = 0;
-    if (!DescriptionTableReader::ParseIndex(fields[kIndexColumn], index)) {
-      table.Report(qvx::langtext::ErrorFileFormat);
-      continue;
-    }
+    if (!table.HasFields(2) || !table.ReadIndex(kIndexColumn, index)) continue;
     const wxString& keyword = fields[kKeywordColumn];
 
     if (keyword == wxS("copypvalues")) {
       if (reload) continue;
-      if (fields.size() < 3) {
-        table.Report(qvx::langtext::ErrorFields);
-        continue;
-      }
+      if (!table.HasFields(3)) continue;
       pending.Flush();
       uint16_t sourceIndex = 0;
-      if (!DescriptionTableReader::ParseIndex(fields[kExtraColumn], sourceIndex)) {
-        table.Report(qvx::langtext::ErrorFileFormat);
-        continue;
-      }
+      if (!table.ReadIndex(kExtraColumn, sourceIndex)) continue;
       const uint32_t destination = SPF::ParameterId(index);
       const uint32_t source = SPF::ParameterId(sourceIndex);
       // Ids beyond the parameter range would name no parameter (id 0).
@@ -191,10 +178,7 @@ bool InverterParameterTemplates::LoadDeviceTextRows(wxWindow* parent, const wxSt
       continue;
     }
 
-    if (fields.size() < size_t{column} + 1) {
-      table.Report(qvx::langtext::ErrorFields);
-      continue;
-    }
+    if (!table.HasFields(size_t{column} + 1)) continue;
     const wxString& text = fields[column];
 
     const bool parameterValue = keyword == wxS("pvalue");

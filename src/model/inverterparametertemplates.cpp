@@ -185,15 +185,8 @@ bool InverterParameterTemplates::LoadValueInfo(wxWindow* parent, DeviceType fami
   if (!table.Open(parent)) return false;
   while (table.NextRow()) {
     const wxArrayString& fields = table.Fields();
-    if (fields.size() < 2) {
-      table.Report(qvx::langtext::ErrorFields);
-      continue;
-    }
     uint16_t index = 0;
-    if (!DescriptionTableReader::ParseIndex(fields[kValueInfoIndex], index)) {
-      table.Report(qvx::langtext::ErrorFileFormat);
-      continue;
-    }
+    if (!table.HasFields(2) || !table.ReadIndex(kValueInfoIndex, index)) continue;
     if (!HasField(fields, kValueInfoLabel)) {
       table.Report(qvx::langtext::ErrorFields);
       continue;
@@ -246,15 +239,8 @@ bool InverterParameterTemplates::LoadActualValues(wxWindow* parent,
   if (!table.Open(parent, false)) return false;
   while (table.NextRow()) {
     const wxArrayString& fields = table.Fields();
-    if (fields.size() < 4) {
-      table.Report(qvx::langtext::ErrorFields);
-      continue;
-    }
     uint16_t index = 0;
-    if (!DescriptionTableReader::ParseIndex(fields[0], index)) {
-      table.Report(qvx::langtext::ErrorFileFormat);
-      continue;
-    }
+    if (!table.HasFields(4) || !table.ReadIndex(0, index)) continue;
     const uint32_t id = SPF::MakeId(kActualValueGroup, index);
     // The developer's entry holds for every device version.
     if (vector.HasObject(id)) {

@@ -216,10 +216,7 @@ bool ZelmorParameterTemplates::ReadEtherCatDataTypes(wxWindow* parent, qvx::Valu
   DescriptionTableReader table(GetEtherCatDataTypesFile());
   if (!table.Open(parent)) return false;
   while (table.NextRow()) {
-    if (table.FieldCount() < 3) {
-      table.Report(qvx::langtext::ErrorFields);
-      continue;
-    }
+    if (!table.HasFields(3)) continue;
     const wxString& direction = table.Field(0);
     qvx::ValueTable* target = nullptr;
     if (direction.IsSameAs(kProcessDataIn, false)) {

@@ -159,6 +159,8 @@ class ZelmorParameterObjectVector : public InverterParameterObjectVector {
   // groups the user may write).
   void SetWritableValue(uint32_t id, const qv::TypedValue& value,
                         qvx::ParameterObjectObserver* observer);
+  // "timestamp" now, then the observer's OnValueUpdated.
+  void StampValue(uint32_t id, qvx::ParameterObjectObserver* observer);
   // SetProperty with mode 0 and the observer.
   void Store(uint32_t id, const wxString& key, const qv::TypedValue& value,
              qvx::ParameterObjectObserver* observer);

@@ -81,27 +81,29 @@ void ZelmorParameterObjectVector::SetWritableValue(uint32_t id, const qv::TypedV
   Store(id, pkey::kPwlWr, qv::TypedValue(uint8_t{2}), observer);
 }
 
+void ZelmorParameterObjectVector::StampValue(uint32_t id, qvx::ParameterObjectObserver* observer) {
+  SetProperty(id, pkey::kTimestamp, qv::TypedValue(NowMilliseconds()), qvx::kSetAssign, nullptr);
+  if (observer != nullptr) observer->OnValueUpdated(id, nullptr);
+}
+
 bool ZelmorParameterObjectVector::SetValueULongStamped(uint32_t id, uint32_t value,
                                                        qvx::ParameterObjectObserver* observer) {
   SetValueULong(id, value, observer);
-  SetProperty(id, pkey::kTimestamp, qv::TypedValue(NowMilliseconds()), qvx::kSetAssign, nullptr);
-  if (observer != nullptr) observer->OnValueUpdated(id, nullptr);
+  StampValue(id, observer);
   return true;
 }
 
 bool ZelmorParameterObjectVector::SetValueLongStamped(uint32_t id, int32_t value,
                                                       qvx::ParameterObjectObserver* observer) {
   SetValueLong(id, value, observer);
-  SetProperty(id, pkey::kTimestamp, qv::TypedValue(NowMilliseconds()), qvx::kSetAssign, nullptr);
-  if (observer != nullptr) observer->OnValueUpdated(id, nullptr);
+  StampValue(id, observer);
   return true;
 }
 
 bool ZelmorParameterObjectVector::SetValueDoubleStamped(uint32_t id, double value,
                                                         qvx::ParameterObjectObserver* observer) {
   SetValueDouble(id, value, observer);
-  SetProperty(id, pkey::kTimestamp, qv::TypedValue(NowMilliseconds()), qvx::kSetAssign, nullptr);
-  if (observer != nullptr) observer->OnValueUpdated(id, nullptr);
+  StampValue(id, observer);
   return true;
 }
 

@@ -330,25 +330,6 @@ TEST_F(DeviceTextRowsTest, ValueTableRunsFlushOnAnotherIdAndAtTheEnd) {
   EXPECT_EQ(capture_.Count(), 0u) << MessagesText(capture_);
 }
 
-// A family whose hook records what it saw.
-class RecordingFamily : public InverterParameterTemplates {
- public:
-  wxString GetGroupName(uint32_t) override { return wxString(); }
-  void ApplyDeviceTexts(wxWindow*, const wxString& path, qvx::ParameterObjectVector& vector) override {
-    paths.push_back(path.ToStdString(wxConvUTF8));
-    labelSeen = vector.GetString(0x20001, pkey::kLabel, wxS("none"));
-  }
-  bool Reload(wxWindow*) override { return true; }
-  qvx::ParameterObjectVector& GetTemplateVector() override { return vector; }
-  wxString GetStateText(uint32_t) override { return wxString(); }
-  void CollectActualValueIds(qvx::ParameterIdList&, uint32_t) override {}
-  void CollectSimulationValueIds(qvx::ParameterIdList&, uint32_t) override {}
-  wxString GetErrorText(uint32_t) override { return wxString(); }
-  qvx::ParameterObjectVector vector;
-  std::vector<std::string> paths;
-  wxString labelSeen;
-};
-
 class DeviceTextLanguagesTest : public DescriptionTablesTest {
  protected:
   void SetUp() override {
@@ -365,7 +346,7 @@ class DeviceTextLanguagesTest : public DescriptionTablesTest {
                                    wxS("customdevicetexts.csv"), groups_, reload, language);
   }
   std::string dir_;
-  RecordingFamily family_;
+  VectorTemplates family_;
   T::TextList errors_;
   T::TextList states_;
   T::GroupTextList groups_;

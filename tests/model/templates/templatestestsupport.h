@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "../../linktypes/linktestsupport.h"
+#include "model/inverterparametertemplates.h"
+#include "model/parameterkeys.h"
 #include "model/parameterobject.h"
 #include "qv/typedvalue.h"
 #include "qv/unicode.h"
@@ -144,6 +146,27 @@ inline void SetUiLanguage(const std::string& folder, const std::wstring& id) {
   const wxString entry = wxS("Language|") + wxString(id) + wxS("|3|") + wxString::FromUTF8(path);
   qvx::ResText::LoadLanguageFile(entry, nullptr, false);
 }
+
+// Templates of a test family: a plain vector, and a hook that records each
+// device-text path it is given and the label of parameter 1 at that moment.
+class VectorTemplates : public InverterParameterTemplates {
+ public:
+  wxString GetGroupName(uint32_t) override { return wxString(); }
+  void ApplyDeviceTexts(wxWindow*, const wxString& path, qvx::ParameterObjectVector& texts) override {
+    paths.push_back(path.ToStdString(wxConvUTF8));
+    labelSeen = texts.GetString(0x20001, qvx::pkey::kLabel, wxS("none"));
+  }
+  bool Reload(wxWindow*) override { return true; }
+  qvx::ParameterObjectVector& GetTemplateVector() override { return vector; }
+  wxString GetStateText(uint32_t) override { return wxString(); }
+  void CollectActualValueIds(qvx::ParameterIdList&, uint32_t) override {}
+  void CollectSimulationValueIds(qvx::ParameterIdList&, uint32_t) override {}
+  wxString GetErrorText(uint32_t) override { return wxString(); }
+
+  qvx::ParameterObjectVector vector;
+  std::vector<std::string> paths;
+  wxString labelSeen;
+};
 
 inline std::string MessagesText(const qvx::MessageCapture& capture) {
   std::string all;

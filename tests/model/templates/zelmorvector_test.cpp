@@ -37,20 +37,6 @@ std::string Hex(const SPF::ParameterRecord& record) {
   return out;
 }
 
-// Templates with a fixed vector, for the operations that consult them.
-class FixedTemplates : public InverterParameterTemplates {
- public:
-  wxString GetGroupName(uint32_t) override { return wxString(); }
-  void ApplyDeviceTexts(wxWindow*, const wxString&, qvx::ParameterObjectVector&) override {}
-  bool Reload(wxWindow*) override { return true; }
-  qvx::ParameterObjectVector& GetTemplateVector() override { return vector; }
-  wxString GetStateText(uint32_t) override { return wxString(); }
-  void CollectActualValueIds(qvx::ParameterIdList&, uint32_t) override {}
-  void CollectSimulationValueIds(qvx::ParameterIdList&, uint32_t) override {}
-  wxString GetErrorText(uint32_t) override { return wxString(); }
-  qvx::ParameterObjectVector vector;
-};
-
 class ZelmorVectorTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -227,7 +213,7 @@ TEST_F(ZelmorVectorTest, GroupNameEntriesFillTheVectorsGroupNames) {
 }
 
 TEST_F(ZelmorVectorTest, DriveLanguageParameterRenamesTheVectorAndReloadsTexts) {
-  FixedTemplates templates;
+  VectorTemplates templates;
   templates.vector.CreateObject(0x20005, nullptr);
   templates.vector.SetProperty(0x20005, pkey::kLabel, Text(L"From template"), qvx::kSetAssign, nullptr);
   templates.vector.SetProperty(0x20005, pkey::kValueTable, Text(L"0:Off\x1F" L"1:On"), qvx::kSetAssign, nullptr);
@@ -278,7 +264,7 @@ TEST_F(ZelmorVectorTest, TakenObjectsGetTheirDerivedProperties) {
 }
 
 TEST_F(ZelmorVectorTest, MissingTextsAreListedForReadableUndescribedObjects) {
-  FixedTemplates templates;
+  VectorTemplates templates;
   templates.vector.CreateObject(0x20001, nullptr);
   templates.vector.SetProperty(0x20001, pkey::kLabel, Text(L"Known"), qvx::kSetAssign, nullptr);
   templates.vector.CreateObject(0x20002, nullptr);  // described without label
