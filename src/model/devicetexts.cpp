@@ -184,12 +184,18 @@ bool InverterParameterTemplates::LoadDeviceTextRows(wxWindow* parent, const wxSt
     const bool parameterValue = keyword == wxS("pvalue");
     if (parameterValue || keyword == wxS("actvalint_tab")) {
       if (reload) continue;
+      // An entry the value table could not read would cut off the entries
+      // behind it.
+      if (!qvx::ValueTable::IsValidText(table.Field(kExtraColumn) + wxS(":") + text)) {
+        table.Report(qvx::langtext::ErrorFileFormat);
+        continue;
+      }
       const uint32_t target =
           parameterValue ? SPF::ParameterId(index) : SPF::MakeId(kActualValueIntGroup, index);
       if (target != pending.GetId() && !pending.IsEmpty()) pending.Flush();
       pending.SetId(target);
       if (target == 0) continue;
-      pending.Append(fields[kExtraColumn], text);
+      pending.Append(table.Field(kExtraColumn), text);
       continue;
     }
 
@@ -203,8 +209,8 @@ bool InverterParameterTemplates::LoadDeviceTextRows(wxWindow* parent, const wxSt
       }
       vector.CreateObject(id, nullptr);
       vector.SetProperty(id, qvx::pkey::kLabel, Text(label), qvx::kSetAssign, nullptr);
-      if (family == kQuendal && !fields[kExtraColumn].empty()) {
-        vector.SetProperty(id, qvx::pkey::kUnit, Text(fields[kExtraColumn]), qvx::kSetAssign,
+      if (family == kQuendal && !table.Field(kExtraColumn).empty()) {
+        vector.SetProperty(id, qvx::pkey::kUnit, Text(table.Field(kExtraColumn)), qvx::kSetAssign,
                            nullptr);
       }
       continue;

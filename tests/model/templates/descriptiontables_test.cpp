@@ -237,6 +237,7 @@ TEST_F(DeviceTextRowsTest, MainFamilyRowsAndTheirMessages) {
                             "E10106 Format error in line 28: invalid format!",
                             "E10109 Format error in line 29: unknown key 'unknown'!",
                             "E10108 Format error in line 32: wrong index '1024'!",
+                            "E10106 Format error in line 34: invalid format!",
                         }));
   CheckAll(vector_,
            {{0x20005, L"value_table", Text(L"2:Auto")},
@@ -250,7 +251,8 @@ TEST_F(DeviceTextRowsTest, MainFamilyRowsAndTheirMessages) {
             {0x2001F, L"label", Text(L"")},
             {0x20028, L"label", Text(L"Speed")},
             {0x20028, L"unit", TypedValue()},
-            {0x2000C, L"value_table", TypedValue()}},
+            {0x2000C, L"value_table", TypedValue()},
+            {0x20007, L"value_table", TypedValue()}},
            "family 0");
   EXPECT_TRUE(vector_.HasObject(0x2000C));
   EXPECT_FALSE(vector_.HasObject(0));
