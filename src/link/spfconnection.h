@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "link/connection.h"
@@ -332,6 +333,12 @@ class Connection : public ::Connection {
   ErrorCode ReadRecord(uint16_t table, uint16_t index, ParameterRecord& record);
   ErrorCode WriteRecord(uint16_t table, ParameterRecord& record, const uint8_t* trailer, size_t trailerSize);
   ErrorCode ReadFixed(uint16_t table, size_t size, ValueData& value);
+  struct LengthKind {
+    size_t length;
+    uint16_t kind;
+  };
+  ErrorCode ReadVariableRecord(uint16_t table, uint32_t id, std::initializer_list<LengthKind> kinds,
+                               ValueData& value);
   ErrorCode ReadReceived(uint16_t table, uint8_t preset, size_t limit, size_t offset, ValueData& value);
   ErrorCode SendBytes(uint16_t table, bool request, const void* bytes, size_t size);
   ErrorCode ReadPageBytes(uint8_t page, uint32_t address, size_t size, uint8_t* out);

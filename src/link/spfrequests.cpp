@@ -215,40 +215,33 @@ ErrorCode Connection::ReadTableFloat(uint16_t table, ValueData& value) {
 
 ErrorCode Connection::ReadTableByte(uint16_t table, ValueData& value) { return ReadFixed(table, 1, value); }
 
-ErrorCode Connection::ReadInputRecord(ValueData& value) {
-  value.SetId(kInputGroupId);
-  std::memset(value.Data(), 0, 24);
+// A record table answered in several lengths: each length has its record
+// kind, the longest last. An answer of the longest length or more is taken at
+// that length, a shorter one only at exactly one of the others (else 4200).
+ErrorCode Connection::ReadVariableRecord(uint16_t table, uint32_t id, std::initializer_list<LengthKind> kinds,
+                                         ValueData& value) {
+  value.SetId(id);
+  const LengthKind longest = *(kinds.end() - 1);
+  std::memset(value.Data(), 0, longest.length);
   Buffer buffer;
-  ErrorCode status = ReadTable(66, buffer);
+  const ErrorCode status = ReadTable(table, buffer);
   if (status != kOk) return status;
   const size_t n = buffer.GetValidLength();
-  if (n >= 24) {
-    value.SetKind(kKind2);
-    return buffer.CopyOut(value.Data(), 24);
-  }
-  if (n == 16) {
-    value.SetKind(kKind1);
-    return buffer.CopyOut(value.Data(), 16);
+  for (const LengthKind& k : kinds) {
+    if (n == k.length || (n > k.length && k.length == longest.length)) {
+      value.SetKind(k.kind);
+      return buffer.CopyOut(value.Data(), k.length);
+    }
   }
   return kDataSizeError;
 }
 
+ErrorCode Connection::ReadInputRecord(ValueData& value) {
+  return ReadVariableRecord(66, kInputGroupId, {{16, kKind1}, {24, kKind2}}, value);
+}
+
 ErrorCode Connection::ReadOperatingDataRecord(ValueData& value) {
-  value.SetId(kOperatingDataGroupId);
-  std::memset(value.Data(), 0, 28);
-  Buffer buffer;
-  ErrorCode status = ReadTable(85, buffer);
-  if (status != kOk) return status;
-  const size_t n = buffer.GetValidLength();
-  if (n >= 28) {
-    value.SetKind(kKind2);
-    return buffer.CopyOut(value.Data(), 28);
-  }
-  if (n == 24) {
-    value.SetKind(kKind1);
-    return buffer.CopyOut(value.Data(), 24);
-  }
-  return kDataSizeError;
+  return ReadVariableRecord(85, kOperatingDataGroupId, {{24, kKind1}, {28, kKind2}}, value);
 }
 
 ErrorCode Connection::ReadEolDataRecord(ValueData& value) {
@@ -270,21 +263,7 @@ ErrorCode Connection::ReadOutputRecord(bool fromTable187, ValueData& value) {
 }
 
 ErrorCode Connection::ReadAnalogInfoRecord(ValueData& value) {
-  value.SetId(kAnalogGroupId);
-  std::memset(value.Data(), 0, 24);
-  Buffer buffer;
-  ErrorCode status = ReadTable(115, buffer);
-  if (status != kOk) return status;
-  const size_t n = buffer.GetValidLength();
-  if (n >= 24) {
-    value.SetKind(kKind3);
-    return buffer.CopyOut(value.Data(), 24);
-  }
-  if (n == 16 || n == 12) {
-    value.SetKind(n == 16 ? kKind2 : kKind1);
-    return buffer.CopyOut(value.Data(), n);
-  }
-  return kDataSizeError;
+  return ReadVariableRecord(115, kAnalogGroupId, {{12, kKind1}, {16, kKind2}, {24, kKind3}}, value);
 }
 
 ErrorCode Connection::ReadVoltageRecord(ValueData& value) {
