@@ -173,7 +173,8 @@ class Connection : public ::Connection {
   // value fields over it, in mode 1 also the read and write levels and, for
   // parameters whose texts travel with the value, names and limits. Sent as
   // {61: record, level}. The record becomes what was sent, or the record the
-  // drive answered when its answer is a whole record.
+  // drive answered when its answer is a whole record. On a simulator address
+  // the mode is always 2.
   ErrorCode WriteParameterRecord(ParameterRecord& record, uint8_t level, uint32_t mode);
   // The default name of parameter `index` becomes `name` (8-bit text, at most
   // 16 bytes; 4200 for null or longer), written with access level 5. The
@@ -188,6 +189,7 @@ class Connection : public ::Connection {
   // Mode 2 sends the record, mode 1 lays only the caller's read level over
   // the drive's record; other modes give 49. CheckRecord must pass; sent as
   // {60: record}. The record becomes what was sent (or the drive's answer).
+  // On a simulator address the mode is always 2.
   ErrorCode WriteMmiRecord(ParameterRecord& record, uint32_t mode);
   // The default name (for index 35 also the user name) becomes `name`, as
   // WriteParameterName.
@@ -332,6 +334,7 @@ class Connection : public ::Connection {
   // Helpers of the catalogue.
   ErrorCode ReadRecord(uint16_t table, uint16_t index, ParameterRecord& record);
   ErrorCode WriteRecord(uint16_t table, ParameterRecord& record, const uint8_t* trailer, size_t trailerSize);
+  ErrorCode RenamedRecord(uint16_t table, uint16_t index, const char* name, ParameterRecord& record);
   ErrorCode ReadFixed(uint16_t table, size_t size, ValueData& value);
   struct LengthKind {
     size_t length;

@@ -96,6 +96,8 @@ ErrorCode Connection::ReadParameterRecord(uint16_t index, ParameterRecord& recor
 }
 
 ErrorCode Connection::WriteParameterRecord(ParameterRecord& record, uint8_t level, uint32_t mode) {
+  // The simulated drive keeps no records to merge with.
+  if (GetPort().IsSimulator()) mode = 2;
   ParameterRecord sent = record;
   if (mode != 2) {
     ParameterRecord drive;
@@ -118,13 +120,22 @@ ErrorCode Connection::WriteParameterRecord(ParameterRecord& record, uint8_t leve
   return status;
 }
 
-ErrorCode Connection::WriteParameterName(uint16_t index, const char* name, ParameterRecord& record) {
+// The drive's record of `index` (table 9 or 90) with its default name
+// replaced by `name`.
+ErrorCode Connection::RenamedRecord(uint16_t table, uint16_t index, const char* name, ParameterRecord& record) {
   if (!NameFits(name)) return kDataSizeError;
-  ParameterRecord drive;
-  ErrorCode status = ReadParameterRecord(index, drive);
+  const ErrorCode status =
+      table == kTableMmi ? ReadParameterRecord90(index, record) : ReadParameterRecord(index, record);
   if (status != kOk) return status;
-  if (drive.GetIndex() != (index & ParameterRecord::kIndexMask)) return kWrongParameterId;
-  SetNameField(drive, ParameterRecord::kNameOffset, name);
+  if (record.GetIndex() != (index & ParameterRecord::kIndexMask)) return kWrongParameterId;
+  SetNameField(record, ParameterRecord::kNameOffset, name);
+  return kOk;
+}
+
+ErrorCode Connection::WriteParameterName(uint16_t index, const char* name, ParameterRecord& record) {
+  ParameterRecord drive;
+  ErrorCode status = RenamedRecord(kTableParameters, index, name, drive);
+  if (status != kOk) return status;
   const uint8_t level = kNameWriteLevel;
   status = WriteRecord(kTableParameters, drive, &level, 1);
   if (status == kOk) record = drive;
@@ -149,6 +160,7 @@ ErrorCode Connection::ReadMmiRecord(uint16_t index, ParameterRecord& record) {
 }
 
 ErrorCode Connection::WriteMmiRecord(ParameterRecord& record, uint32_t mode) {
+  if (GetPort().IsSimulator()) mode = 2;
   if (mode != 1 && mode != 2) return kWriteProtected;
   ParameterRecord sent = record;
   if (mode == 1) {
@@ -168,12 +180,9 @@ ErrorCode Connection::WriteMmiRecord(ParameterRecord& record, uint32_t mode) {
 }
 
 ErrorCode Connection::WriteMmiName(uint16_t index, const char* name, ParameterRecord& record) {
-  if (!NameFits(name)) return kDataSizeError;
   ParameterRecord drive;
-  ErrorCode status = ReadParameterRecord90(index, drive);
+  ErrorCode status = RenamedRecord(kTableMmi, index, name, drive);
   if (status != kOk) return status;
-  if (drive.GetIndex() != (index & ParameterRecord::kIndexMask)) return kWrongParameterId;
-  SetNameField(drive, ParameterRecord::kNameOffset, name);
   if (index == 35) SetNameField(drive, ParameterRecord::kTextOffset, name);
   status = CheckRecord(drive);
   if (status != kOk) return status;
