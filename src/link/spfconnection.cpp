@@ -90,8 +90,9 @@ void Connection::SetDefaultLogin() { CopyText(login_, GetDefaultLoginText()); }
 void Connection::SetWaitFunction(WaitFunction wait) { wait_ = wait ? std::move(wait) : WaitFunction(PlainSleep); }
 
 bool Connection::Wait(uint32_t ms) {
-  if (!wait_(ms)) stopRequested_ = true;
-  return !stopRequested_;
+  const bool goOn = wait_(ms);
+  if (!goOn) stopRequested_ = true;
+  return goOn;
 }
 
 // --- Opening and connecting ---------------------------------------------------------

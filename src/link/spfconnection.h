@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "link/connection.h"
@@ -173,7 +174,8 @@ class Connection : public ::Connection {
   // value fields over it, in mode 1 also the read and write levels and, for
   // parameters whose texts travel with the value, names and limits. Sent as
   // {61: record, level}. The record becomes what was sent, or the record the
-  // drive answered when its answer is a whole record.
+  // drive answered when its answer is a whole record. On a simulator address
+  // the mode is always 2.
   ErrorCode WriteParameterRecord(ParameterRecord& record, uint8_t level, uint32_t mode);
   // The default name of parameter `index` becomes `name` (8-bit text, at most
   // 16 bytes; 4200 for null or longer), written with access level 5. The
@@ -188,6 +190,7 @@ class Connection : public ::Connection {
   // Mode 2 sends the record, mode 1 lays only the caller's read level over
   // the drive's record; other modes give 49. CheckRecord must pass; sent as
   // {60: record}. The record becomes what was sent (or the drive's answer).
+  // On a simulator address the mode is always 2.
   ErrorCode WriteMmiRecord(ParameterRecord& record, uint32_t mode);
   // The default name (for index 35 also the user name) becomes `name`, as
   // WriteParameterName.
@@ -332,7 +335,14 @@ class Connection : public ::Connection {
   // Helpers of the catalogue.
   ErrorCode ReadRecord(uint16_t table, uint16_t index, ParameterRecord& record);
   ErrorCode WriteRecord(uint16_t table, ParameterRecord& record, const uint8_t* trailer, size_t trailerSize);
+  ErrorCode RenamedRecord(uint16_t table, uint16_t index, const char* name, ParameterRecord& record);
   ErrorCode ReadFixed(uint16_t table, size_t size, ValueData& value);
+  struct LengthKind {
+    size_t length;
+    uint16_t kind;
+  };
+  ErrorCode ReadVariableRecord(uint16_t table, uint32_t id, std::initializer_list<LengthKind> kinds,
+                               ValueData& value);
   ErrorCode ReadReceived(uint16_t table, uint8_t preset, size_t limit, size_t offset, ValueData& value);
   ErrorCode SendBytes(uint16_t table, bool request, const void* bytes, size_t size);
   ErrorCode ReadPageBytes(uint8_t page, uint32_t address, size_t size, uint8_t* out);

@@ -96,6 +96,8 @@ ErrorCode Connection::ReadParameterRecord(uint16_t index, ParameterRecord& recor
 }
 
 ErrorCode Connection::WriteParameterRecord(ParameterRecord& record, uint8_t level, uint32_t mode) {
+  // The simulated drive keeps no records to merge with.
+  if (GetPort().IsSimulator()) mode = 2;
   ParameterRecord sent = record;
   if (mode != 2) {
     ParameterRecord drive;
@@ -118,13 +120,22 @@ ErrorCode Connection::WriteParameterRecord(ParameterRecord& record, uint8_t leve
   return status;
 }
 
-ErrorCode Connection::WriteParameterName(uint16_t index, const char* name, ParameterRecord& record) {
+// The drive's record of `index` (table 9 or 90) with its default name
+// replaced by `name`.
+ErrorCode Connection::RenamedRecord(uint16_t table, uint16_t index, const char* name, ParameterRecord& record) {
   if (!NameFits(name)) return kDataSizeError;
-  ParameterRecord drive;
-  ErrorCode status = ReadParameterRecord(index, drive);
+  const ErrorCode status =
+      table == kTableMmi ? ReadParameterRecord90(index, record) : ReadParameterRecord(index, record);
   if (status != kOk) return status;
-  if (drive.GetIndex() != (index & ParameterRecord::kIndexMask)) return kWrongParameterId;
-  SetNameField(drive, ParameterRecord::kNameOffset, name);
+  if (record.GetIndex() != (index & ParameterRecord::kIndexMask)) return kWrongParameterId;
+  SetNameField(record, ParameterRecord::kNameOffset, name);
+  return kOk;
+}
+
+ErrorCode Connection::WriteParameterName(uint16_t index, const char* name, ParameterRecord& record) {
+  ParameterRecord drive;
+  ErrorCode status = RenamedRecord(kTableParameters, index, name, drive);
+  if (status != kOk) return status;
   const uint8_t level = kNameWriteLevel;
   status = WriteRecord(kTableParameters, drive, &level, 1);
   if (status == kOk) record = drive;
@@ -149,6 +160,7 @@ ErrorCode Connection::ReadMmiRecord(uint16_t index, ParameterRecord& record) {
 }
 
 ErrorCode Connection::WriteMmiRecord(ParameterRecord& record, uint32_t mode) {
+  if (GetPort().IsSimulator()) mode = 2;
   if (mode != 1 && mode != 2) return kWriteProtected;
   ParameterRecord sent = record;
   if (mode == 1) {
@@ -168,12 +180,9 @@ ErrorCode Connection::WriteMmiRecord(ParameterRecord& record, uint32_t mode) {
 }
 
 ErrorCode Connection::WriteMmiName(uint16_t index, const char* name, ParameterRecord& record) {
-  if (!NameFits(name)) return kDataSizeError;
   ParameterRecord drive;
-  ErrorCode status = ReadParameterRecord90(index, drive);
+  ErrorCode status = RenamedRecord(kTableMmi, index, name, drive);
   if (status != kOk) return status;
-  if (drive.GetIndex() != (index & ParameterRecord::kIndexMask)) return kWrongParameterId;
-  SetNameField(drive, ParameterRecord::kNameOffset, name);
   if (index == 35) SetNameField(drive, ParameterRecord::kTextOffset, name);
   status = CheckRecord(drive);
   if (status != kOk) return status;
@@ -215,40 +224,33 @@ ErrorCode Connection::ReadTableFloat(uint16_t table, ValueData& value) {
 
 ErrorCode Connection::ReadTableByte(uint16_t table, ValueData& value) { return ReadFixed(table, 1, value); }
 
-ErrorCode Connection::ReadInputRecord(ValueData& value) {
-  value.SetId(kInputGroupId);
-  std::memset(value.Data(), 0, 24);
+// A record table answered in several lengths: each length has its record
+// kind, the longest last. An answer of the longest length or more is taken at
+// that length, a shorter one only at exactly one of the others (else 4200).
+ErrorCode Connection::ReadVariableRecord(uint16_t table, uint32_t id, std::initializer_list<LengthKind> kinds,
+                                         ValueData& value) {
+  value.SetId(id);
+  const LengthKind longest = *(kinds.end() - 1);
+  std::memset(value.Data(), 0, longest.length);
   Buffer buffer;
-  ErrorCode status = ReadTable(66, buffer);
+  const ErrorCode status = ReadTable(table, buffer);
   if (status != kOk) return status;
   const size_t n = buffer.GetValidLength();
-  if (n >= 24) {
-    value.SetKind(kKind2);
-    return buffer.CopyOut(value.Data(), 24);
-  }
-  if (n == 16) {
-    value.SetKind(kKind1);
-    return buffer.CopyOut(value.Data(), 16);
+  for (const LengthKind& k : kinds) {
+    if (n == k.length || (n > k.length && k.length == longest.length)) {
+      value.SetKind(k.kind);
+      return buffer.CopyOut(value.Data(), k.length);
+    }
   }
   return kDataSizeError;
 }
 
+ErrorCode Connection::ReadInputRecord(ValueData& value) {
+  return ReadVariableRecord(66, kInputGroupId, {{16, kKind1}, {24, kKind2}}, value);
+}
+
 ErrorCode Connection::ReadOperatingDataRecord(ValueData& value) {
-  value.SetId(kOperatingDataGroupId);
-  std::memset(value.Data(), 0, 28);
-  Buffer buffer;
-  ErrorCode status = ReadTable(85, buffer);
-  if (status != kOk) return status;
-  const size_t n = buffer.GetValidLength();
-  if (n >= 28) {
-    value.SetKind(kKind2);
-    return buffer.CopyOut(value.Data(), 28);
-  }
-  if (n == 24) {
-    value.SetKind(kKind1);
-    return buffer.CopyOut(value.Data(), 24);
-  }
-  return kDataSizeError;
+  return ReadVariableRecord(85, kOperatingDataGroupId, {{24, kKind1}, {28, kKind2}}, value);
 }
 
 ErrorCode Connection::ReadEolDataRecord(ValueData& value) {
@@ -270,21 +272,7 @@ ErrorCode Connection::ReadOutputRecord(bool fromTable187, ValueData& value) {
 }
 
 ErrorCode Connection::ReadAnalogInfoRecord(ValueData& value) {
-  value.SetId(kAnalogGroupId);
-  std::memset(value.Data(), 0, 24);
-  Buffer buffer;
-  ErrorCode status = ReadTable(115, buffer);
-  if (status != kOk) return status;
-  const size_t n = buffer.GetValidLength();
-  if (n >= 24) {
-    value.SetKind(kKind3);
-    return buffer.CopyOut(value.Data(), 24);
-  }
-  if (n == 16 || n == 12) {
-    value.SetKind(n == 16 ? kKind2 : kKind1);
-    return buffer.CopyOut(value.Data(), n);
-  }
-  return kDataSizeError;
+  return ReadVariableRecord(115, kAnalogGroupId, {{12, kKind1}, {16, kKind2}, {24, kKind3}}, value);
 }
 
 ErrorCode Connection::ReadVoltageRecord(ValueData& value) {

@@ -55,17 +55,11 @@ constexpr uint8_t kPageFlash = 128;
 constexpr char kProfinetName[] = "zd-demo-0117";
 constexpr float kBluetoothPin = 1234.0f;
 
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t GetU32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using spfframe::GetU16;
+using spfframe::GetU32;
+using spfframe::PutU16;
+using spfframe::PutU32;
+
 float GetF32(const uint8_t* p) {
   const uint32_t bits = GetU32(p);
   float f;
@@ -550,6 +544,7 @@ uint8_t DemoDriveModel::InternalScopeRequest(const Request& request, Answer& ans
 // --- Pages -----------------------------------------------------------------------------------
 
 uint8_t DemoDriveModel::ReadPage(const Request& request, Answer& answer) {
+  if (request.argument > spfframe::kMaxPayload) return kInvalidRequest;  // more than one answer holds
   switch (request.table) {
     case kPageWrite:
     case kPageRead: {

@@ -59,7 +59,7 @@ int ScriptedLibrary::Scripted(const std::string& function, const std::string& lo
 
 uint8_t ScriptedLibrary::Answer(const Bytes& bytes, uint8_t* length, uint8_t* data) {
   const size_t n = std::min<size_t>(bytes.size(), 250);
-  std::memcpy(data, bytes.data(), n);
+  if (n > 0) std::memcpy(data, bytes.data(), n);
   *length = static_cast<uint8_t>(n);
   if (oversizedNext) {
     *length = 255;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/config.h>
@@ -418,6 +419,13 @@ TEST_F(SpfLoginSetting, ConfiguredTextIsTheLoginAndTheBuiltInOneTheDefault) {
   drive.connection.SetDefaultLogin();
   ASSERT_EQ(drive.connection.Login(), SPF::kOk);
   EXPECT_EQ(drive.library->lastLogin, std::string(63, 'x'));
+
+  // Another thread never touches the configuration: it gets the text the
+  // main thread read last.
+  config_.Write(wxString::FromUTF8(SPF::kLoginSettingKey), wxT("changed"));
+  std::string onThread;
+  std::thread([&onThread] { onThread = SPF::GetDefaultLoginText(); }).join();
+  EXPECT_EQ(onThread, std::string(63, 'x'));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <wx/filename.h>
@@ -89,6 +90,19 @@ TEST(SpfQzBinding, EachBindingTakesItsOwnCopyUntilNoneIsFree) {
   bound.pop_back();
   EXPECT_TRUE(SPF::SPF_QZ::IsLibraryAvailable());
   EXPECT_EQ(copies.CountFree(), 1u);
+}
+
+TEST(SpfQzBinding, ThreadsBindingAtOnceEachGetACopyOfTheirOwn) {
+  std::vector<std::unique_ptr<SPF::SPF_QZ>> bound(4);
+  std::vector<std::thread> threads;
+  for (auto& slot : bound) {
+    threads.emplace_back([&slot] { slot = std::make_unique<SPF::SPF_QZ>(); });
+  }
+  for (auto& t : threads) t.join();
+  for (auto& lib : bound) EXPECT_TRUE(lib->HasLibrary());
+  EXPECT_EQ(SPF::SPF_QZ::Instances().CountFree(), 0u);
+  bound.clear();
+  EXPECT_EQ(SPF::SPF_QZ::Instances().CountFree(), 4u);
 }
 
 }  // namespace

@@ -79,6 +79,17 @@ TEST(SpfRecords, ModeTwoSendsTheRecordUnreadAndTheDriveAnswerComesBack) {
   EXPECT_EQ(mine, answered) << "an answer of a whole record is what the drive stored";
 }
 
+TEST(SpfRecords, SimulatedDriveGetsTheRecordUnmerged) {
+  ScriptedConnection drive;
+  ASSERT_EQ(drive.Connect("simulator.spf:Simulator"), SPF::kOk);
+  EXPECT_EQ(drive.library->Count("RD_Table"), 0u) << "no identification from a simulator";
+  ParameterRecord mine = MakeRecord(17, "Mine", 0, 10, 3);
+  ASSERT_EQ(drive.connection.WriteParameterRecord(mine, 2, 0), SPF::kOk);
+  ASSERT_EQ(drive.connection.WriteMmiRecord(mine, 3), SPF::kOk);
+  EXPECT_EQ(drive.library->Count("WR_RD_Table 9 1"), 0u);
+  EXPECT_EQ(drive.library->Count("WR_RD_Table 90 1"), 0u);
+}
+
 TEST(SpfRecords, WriteOfARecordThatIsNowAnotherParameterSendsNothing) {
   Drive drive;
   drive.library->parameters[17] = MakeRecord(18, "Moved", 0, 10, 1);
