@@ -273,6 +273,15 @@ TEST_F(SimulatorConnection, ConnectsAtOnceAndRunsRequestsAgainstTheModel) {
   EXPECT_TRUE(connection.IsConnectionChanged());
   EXPECT_EQ(connection.ReadTableU32(88, value), SPF::kOk);
   EXPECT_TRUE(connection.IsConnected());
+
+  // A record write is its own answer.
+  record.Clear();
+  record.Bytes()[0] = 5;
+  record.Bytes()[56] = 0x42;
+  const SPF::ParameterRecord sent = record;
+  EXPECT_EQ(connection.WriteParameterRecord(record, 5, 1), SPF::kOk);
+  EXPECT_EQ(record, sent);
+  EXPECT_TRUE(connection.IsConnected());
   sim.Model().Stop();
 }
 
