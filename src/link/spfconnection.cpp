@@ -5,6 +5,7 @@
 #include <string>
 
 #include "link/spflogin.h"
+#include "link/spfqzsimulation.h"
 #include "link/types/spfparameterids.h"
 #include "platform/clock.h"
 #include "qv/unicode.h"
@@ -33,9 +34,10 @@ constexpr uint16_t kDeviceNameIndex = 31;
 
 bool IsConnectionLoss(ErrorCode status) { return status == kOffline || status == kSendFailed || status == kNoAnswer; }
 
-std::unique_ptr<SPF_QZ> DefaultLibrary(const DevicePort& port) {
-  // The simulator address needs no protocol library: it takes no copy.
-  if (port.IsSimulator()) return std::make_unique<SPF_QZ>(nullptr);
+// The simulator address is answered by the simulated drive, which takes no
+// copy of the protocol library; its reads wait through `wait`.
+std::unique_ptr<SPF_QZ> DefaultLibrary(const DevicePort& port, SPF_QZ_Simulation::WaitFunction wait) {
+  if (port.IsSimulator()) return std::make_unique<SPF_QZ_Simulation>(std::move(wait));
   return std::make_unique<SPF_QZ>();
 }
 
@@ -65,7 +67,14 @@ void CopyText(std::array<char, N>& field, const std::string& text) {
 Connection::Connection() : Connection(LibraryFactory()) {}
 
 Connection::Connection(LibraryFactory factory)
-    : factory_(factory ? std::move(factory) : LibraryFactory(DefaultLibrary)), wait_(PlainSleep) {
+    : factory_(std::move(factory)), wait_(PlainSleep) {
+  if (!factory_) {
+    // The library lives inside this connection, so it may wait through the
+    // connection's current wait function.
+    factory_ = [this](const DevicePort& port) {
+      return DefaultLibrary(port, [this](uint32_t ms) { return wait_(ms); });
+    };
+  }
   SetDefaultLogin();
 }
 

@@ -65,7 +65,8 @@ class Connection : public ::Connection {
  public:
   // Makes the library binding on the first Open(), for the connection's
   // address (the default: a copy of the protocol library; for a simulator
-  // address no copy).
+  // address the simulated drive, SPF_QZ_Simulation, which takes no copy and
+  // paces its reads through the wait function).
   using LibraryFactory = std::function<std::unique_ptr<SPF_QZ>(const DevicePort& port)>;
   // Waits `ms` milliseconds; false when a stop of the owning thread was
   // requested (it may then return early). Connecting stops there.
