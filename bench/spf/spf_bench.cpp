@@ -32,7 +32,7 @@ std::string TableOption(size_t size) {
 bool Connect(bool serial, size_t tableSize, driveemu::EmulatorProcess& emulator, driveemu::SpfLibrary& lib,
              std::string* error) {
   const std::string link = serial ? "--pty" : "--tcp=127.0.0.1:0";
-  if (!emulator.Start({link, "--baud=" + std::to_string(kBaudRate), std::string("--login=") + kLogin,
+  if (!emulator.Start({link, "--model=minimal", "--baud=" + std::to_string(kBaudRate), std::string("--login=") + kLogin,
                        TableOption(tableSize)},
                       error) ||
       !lib.Load(driveemu::BinPath("Spf_QZ.so"), error)) {
@@ -40,7 +40,7 @@ bool Connect(bool serial, size_t tableSize, driveemu::EmulatorProcess& emulator,
   }
   uint8_t status;
   if (serial) {
-    ::setenv("QV_COM5", emulator.PtyPath().c_str(), 1);
+    ::setenv("QV_SERIAL_PORTS", ("COM5=" + emulator.PtyPath()).c_str(), 1);
     status = lib.SetCOMPort(5, kBaudRate);
   } else {
     ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator.TcpPort()).c_str(), 1);

@@ -6,22 +6,6 @@
 
 namespace spfframe {
 
-namespace {
-
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t GetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
-
 size_t EncodeFrame(const Header& header, const uint8_t* payload, size_t payloadSize, uint8_t* out) {
   if (payloadSize > kMaxPayload || (payloadSize > 0 && payload == nullptr)) {
     return 0;

@@ -22,9 +22,14 @@ constexpr uint8_t kInvalidStringLength = 13;
 constexpr uint8_t kPortUnknown = 14;
 // Answers of the drive.
 constexpr uint8_t kAddressNotAccessible = 30;
+constexpr uint8_t kInvalidRequest = 32;
 constexpr uint8_t kInvalidLogin = 35;
+constexpr uint8_t kPageNotSupported = 38;
+constexpr uint8_t kMessageNotProcessed = 39;
 constexpr uint8_t kLoginRequired = 40;
 constexpr uint8_t kRecordChecksumError = 41;  // a page record whose CRC does not match
+constexpr uint8_t kWrongDirection = 42;
 constexpr uint8_t kInvalidWriteSize = 48;
+constexpr uint8_t kWriteProtected = 49;
 
 }  // namespace spfstatus

@@ -78,7 +78,7 @@ def main():
     emulator = sys.argv[1]
     check(crc16_arc(b"123456789") == 0xBB3D, "reference CRC of 123456789")
 
-    proc = subprocess.Popen([emulator, "--tcp=127.0.0.1:0", "--login=py-check", "--table=40:00"],
+    proc = subprocess.Popen([emulator, "--model=minimal", "--tcp=127.0.0.1:0", "--login=py-check", "--table=40:00"],
                             stdout=subprocess.PIPE, text=True)
     try:
         port = None

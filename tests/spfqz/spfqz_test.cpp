@@ -27,6 +27,11 @@ constexpr int kComPort = 9;
 constexpr char kLogin[] = "e2e-login";
 const Bytes kTable7 = {1, 2, 3, 4, 5};
 
+// The library's port COMn is this device node (for this process).
+void MapComPort(int port, const std::string& node) {
+  ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(port) + "=" + node).c_str(), 1);
+}
+
 std::string LinkName(LinkKind kind) { return kind == LinkKind::kPty ? "Pty" : "Tcp"; }
 
 // A transfer unit's data bytes with a guard behind them: the library must
@@ -64,6 +69,7 @@ class Drive {
 
   void Start(std::vector<std::string> options, const std::string& file = "Spf_QZ.so") {
     options.push_back(kind_ == LinkKind::kPty ? "--pty" : "--tcp=127.0.0.1:0");
+    options.push_back("--model=minimal");  // tables and pages as the test gives them
     std::string error;
     ASSERT_TRUE(emulator.Start(options, &error)) << error;
     ASSERT_TRUE(lib.Load(BinPath(file), &error)) << error;
@@ -72,7 +78,7 @@ class Drive {
   // SetCOMPort or SetTCPPort as the program calls them, pointed at the emulator.
   uint8_t OpenPort(int baudRate = 38400) {
     if (kind_ == LinkKind::kPty) {
-      ::setenv(("QV_COM" + std::to_string(kComPort)).c_str(), emulator.PtyPath().c_str(), 1);
+      MapComPort(kComPort, emulator.PtyPath());
       return lib.SetCOMPort(kComPort, baudRate);
     }
     ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator.TcpPort()).c_str(), 1);
@@ -304,10 +310,9 @@ TEST(SpfPorts, PortsThatCannotBeOpened) {
   std::string error;
   ASSERT_TRUE(lib.Load(BinPath("Spf_QZ.so"), &error)) << error;
   EXPECT_EQ(lib.Online(), 14);  // no port yet
-  const std::string var = "QV_COM" + std::to_string(kComPort);
-  ::setenv(var.c_str(), "/nonexistent/tty", 1);
+  MapComPort(kComPort, "/nonexistent/tty");
   EXPECT_EQ(lib.SetCOMPort(kComPort, 38400), 2);
-  ::setenv(var.c_str(), "/dev/null", 1);  // exists, but no terminal
+  MapComPort(kComPort, "/dev/null");  // exists, but no terminal
   EXPECT_EQ(lib.SetCOMPort(kComPort, 38400), 2);
   EXPECT_EQ(lib.SetCOMPort(kComPort, 12345), 8);
   EXPECT_EQ(lib.SetCOMPort(0, 38400), 14);
@@ -355,8 +360,8 @@ TEST(SpfCopies, EachCopyKeepsItsOwnState) {
   EmulatorProcess serial;
   EmulatorProcess tcp;
   std::string error;
-  ASSERT_TRUE(serial.Start({"--pty", std::string("--login=") + kLogin, "--table=7:0102030405"}, &error)) << error;
-  ASSERT_TRUE(tcp.Start({"--tcp=127.0.0.1:0", "--bus=1"}, &error)) << error;
+  ASSERT_TRUE(serial.Start({"--pty", "--model=minimal", std::string("--login=") + kLogin, "--table=7:0102030405"}, &error)) << error;
+  ASSERT_TRUE(tcp.Start({"--tcp=127.0.0.1:0", "--model=minimal", "--bus=1"}, &error)) << error;
   SpfLibrary copies[4];
   const char* files[4] = {"Spf_QZ.so", "Spf_QZ.1.so", "Spf_QZ.2.so", "Spf_QZ.3.so"};
   for (int i = 0; i < 4; ++i) {
@@ -365,7 +370,7 @@ TEST(SpfCopies, EachCopyKeepsItsOwnState) {
   for (int i = 1; i < 4; ++i) {
     EXPECT_NE(reinterpret_cast<void*>(copies[i].Online), reinterpret_cast<void*>(copies[0].Online));
   }
-  ::setenv("QV_COM4", serial.PtyPath().c_str(), 1);
+  MapComPort(4, serial.PtyPath());
   ::setenv("QV_SPF_TCP_PORT", std::to_string(tcp.TcpPort()).c_str(), 1);
 
   ASSERT_EQ(copies[0].SetCOMPort(4, 38400), 0);

@@ -1,7 +1,9 @@
 // driveemu: a drive of the main family behind a pseudo-terminal and/or a TCP
 // port, speaking the framing of docs/spf-framing.md. Prints "pty <path>" and
 // "tcp <address>:<port>" for the links it serves, then "ready"; runs until
-// SIGINT or SIGTERM.
+// SIGINT or SIGTERM. The drive is the demonstration drive of its data file
+// (docs/demo-drive.md; demodrive.tsv beside the program unless --data names
+// another), or with --model=minimal a bare drive of a few tables.
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -10,11 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "demodrivemodel.h"
 #include "driveserver.h"
 #include "minimalmodel.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -23,12 +28,15 @@ constexpr char kDefaultLogin[] = "PLOMVA";
 
 const char kUsage[] =
     "usage: driveemu [options]\n"
+    "  --model=demo|minimal     the demonstration drive (default) or a bare one\n"
+    "  --data=FILE              data file of the demonstration drive\n"
+    "                           (default: demodrive.tsv beside the program)\n"
     "  --pty                    serve a pseudo-terminal\n"
     "  --tcp=ADDRESS:PORT       serve TCP on an IPv4 address (port 0: any free port)\n"
     "  --baud=N                 line speed of the pseudo-terminal (default 38400)\n"
     "  --login=TEXT             login text of the drive (default: the drive's own)\n"
     "  --bus=A,B,...            bus addresses with a device (default: all)\n"
-    "  --table=N:HEX            table N holds these bytes\n"
+    "  --table=N:HEX            table N holds these bytes (instead of the model's)\n"
     "  --page=P:ADDRESS:HEX     page P holds these bytes from the hexadecimal address\n"
     "faults, each at request number N (counted from 1 over all links):\n"
     "  --fault-login-required=N answer 40 once and forget the login\n"
@@ -185,21 +193,58 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
   return false;
 }
 
+
+// The option's value when `arg` is "--name=value".
+bool OptionValue(const std::string& arg, const char* name, std::string* value) {
+  const std::string prefix = std::string(name) + "=";
+  if (arg.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  *value = arg.substr(prefix.size());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   driveemu::ServerOptions options;
   std::string login = kDefaultLogin;
-  // Options fill the model after its default content, so they override it.
-  driveemu::MinimalModel model{std::string()};
-  model.AddDefaultContent();
+  std::string modelName = "demo";
+  std::string dataFile;
+  std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (!ParseOption(arg, options, model, login)) {
+    if (!OptionValue(arg, "--model", &modelName) && !OptionValue(arg, "--data", &dataFile)) {
+      rest.push_back(arg);
+    }
+  }
+
+  // Options fill the model after its own content, so they override it.
+  std::unique_ptr<driveemu::MinimalModel> model;
+  if (modelName == "demo") {
+    auto demo = std::make_unique<driveemu::DemoDriveModel>(std::string());
+    if (dataFile.empty()) {
+      dataFile = qv::platform::ProgramFolder() + "/demodrive.tsv";
+    }
+    std::string error;
+    if (!demo->Load(dataFile, &error)) {
+      std::fprintf(stderr, "driveemu: %s\n", error.c_str());
+      return 2;
+    }
+    model = std::move(demo);
+  } else if (modelName == "minimal" && dataFile.empty()) {
+    model = std::make_unique<driveemu::MinimalModel>(std::string());
+    model->AddDefaultContent();
+  } else {
+    std::fprintf(stderr, "driveemu: bad option --model or --data\n%s", kUsage);
+    return 2;
+  }
+  for (const std::string& arg : rest) {
+    if (!ParseOption(arg, options, *model, login)) {
       // Name the option only: its value may be the login text.
       const std::string name = arg.substr(0, arg.find('='));
       std::fprintf(stderr, "driveemu: bad option %s\n%s", name.c_str(), kUsage);
@@ -210,7 +255,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "driveemu: nothing to serve (--pty and/or --tcp)\n%s", kUsage);
     return 2;
   }
-  model.SetLoginText(std::move(login));
+  model->SetLoginText(std::move(login));
 
   // Signals are taken by sigwait below; the serving threads inherit the mask.
   sigset_t signals;
@@ -225,7 +270,7 @@ int main(int argc, char** argv) {
   // timer slack would show as line time.
   prctl(PR_SET_TIMERSLACK, 1UL);
 
-  driveemu::Server server(model, options);
+  driveemu::Server server(*model, options);
   std::string error;
   if (!server.Start(&error)) {
     std::fprintf(stderr, "driveemu: %s\n", error.c_str());

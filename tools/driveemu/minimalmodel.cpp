@@ -109,7 +109,8 @@ uint8_t MinimalModel::TableRequest(const Request& request, Answer& answer) {
 }
 
 MinimalModel::PageArea* MinimalModel::FindArea(uint16_t page, uint32_t address, size_t size) {
-  for (auto& area : areas_) {
+  for (auto it = areas_.rbegin(); it != areas_.rend(); ++it) {
+    PageArea& area = *it;
     // 64-bit sums: an address near 2^32 must not wrap into the area.
     if (area.page == page && address >= area.address &&
         uint64_t{address} + size <= uint64_t{area.address} + area.bytes.size()) {
@@ -117,6 +118,16 @@ MinimalModel::PageArea* MinimalModel::FindArea(uint16_t page, uint32_t address, 
     }
   }
   return nullptr;
+}
+
+const std::vector<uint8_t>* MinimalModel::FindTable(uint16_t table) const {
+  const auto it = tables_.find(table);
+  return it == tables_.end() ? nullptr : &it->second;
+}
+
+uint8_t* MinimalModel::FindPageBytes(uint16_t page, uint32_t address, size_t size) {
+  PageArea* area = FindArea(page, address, size);
+  return area == nullptr ? nullptr : area->bytes.data() + (address - area->address);
 }
 
 uint8_t MinimalModel::ReadPage(const Request& request, Answer& answer) {

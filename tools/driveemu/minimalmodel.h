@@ -23,8 +23,9 @@ class MinimalModel : public DriveModel {
   void SetTable(uint16_t table, std::vector<uint8_t> bytes);
   // Memory of `page` from `address`. With `records` the area is a row of
   // 62-byte records (60 bytes and their CRC-16/ARC, little-endian): a write
-  // must be whole records at record boundaries with a matching CRC.
-  void AddPageArea(uint8_t page, uint32_t address, std::vector<uint8_t> bytes, bool records = false);
+  // must be whole records at record boundaries with a matching CRC. An area
+  // added later wins over earlier ones where they overlap.
+  virtual void AddPageArea(uint8_t page, uint32_t address, std::vector<uint8_t> bytes, bool records = false);
   // Only these bus addresses (and 0, the point-to-point link) answer.
   void LimitBusAddresses(std::set<uint8_t> addresses) { busAddresses_ = std::move(addresses); }
 
@@ -39,6 +40,12 @@ class MinimalModel : public DriveModel {
   uint8_t TableRequest(const Request& request, Answer& answer) override;
   uint8_t ReadPage(const Request& request, Answer& answer) override;
   uint8_t WritePage(const Request& request) override;
+
+ protected:
+  // The bytes of a table, or null.
+  const std::vector<uint8_t>* FindTable(uint16_t table) const;
+  // The bytes of `size` from `address` in one area of `page`, or null.
+  uint8_t* FindPageBytes(uint16_t page, uint32_t address, size_t size);
 
  private:
   struct PageArea {

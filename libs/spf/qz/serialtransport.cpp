@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/serialport.h"
 #include "spf/spfline.h"
 #include "spf/spfstatus.h"
 #include "transport.h"
@@ -23,7 +24,10 @@ class SerialTransport : public Transport {
   SerialTransport(int fd, int baudRate) : Transport(fd), baudRate_(baudRate) {}
   // Exclusive use ends with the last close of the port; another holder (the
   // emulator keeps its pty open) would keep it locked against our reopening.
-  ~SerialTransport() override { ::ioctl(fd_, TIOCNXCL); }
+  ~SerialTransport() override {
+    qv::platform::CloseSerialPort(fd_);
+    fd_ = -1;
+  }
 
   void Drain(int64_t deadlineNs) override {
     // tcdrain() has no time-out; a stuck adapter must not hang Offline.
@@ -64,7 +68,8 @@ class SerialTransport : public Transport {
 }  // namespace
 
 uint8_t OpenSerial(int port, int baudRate, std::unique_ptr<Transport>* transport) {
-  const std::string path = SerialDevicePath(port);
+  const std::string path = port >= 1 && port <= 0xFFFF ? qv::platform::SerialPortDevice(static_cast<uint16_t>(port))
+                                                       : std::string();
   if (path.empty()) {
     return spfstatus::kPortUnknown;
   }
@@ -72,17 +77,17 @@ uint8_t OpenSerial(int port, int baudRate, std::unique_ptr<Transport>* transport
   if (!spfframe::BaudRateToSpeed(baudRate, &speed)) {
     return spfstatus::kInvalidParameter;
   }
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // Locked (flock and TIOCEXCL) against a second opener while we hold it: a
+  // second connection or another program. Fails for a node that is no terminal.
+  const int fd = qv::platform::OpenSerialPortExclusive(path, nullptr);
   if (fd < 0) {
     return spfstatus::kPortNotAvailable;
   }
   auto link = std::make_unique<SerialTransport>(fd, baudRate);
   termios tio{};
-  if (!::isatty(fd) || ::tcgetattr(fd, &tio) != 0) {
-    return spfstatus::kPortNotAvailable;  // not a terminal: nothing a drive can sit behind
+  if (::tcgetattr(fd, &tio) != 0) {
+    return spfstatus::kPortNotAvailable;
   }
-  // No second opener while we hold the port (a second connection, another program).
-  ::ioctl(fd, TIOCEXCL);
   ::cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | CRTSCTS);
   tio.c_cflag |= CS8 | CLOCAL | CREAD;

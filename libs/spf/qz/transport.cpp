@@ -106,17 +106,6 @@ void Transport::DiscardInput() {
   }
 }
 
-std::string SerialDevicePath(int port) {
-  if (port < 1) {
-    return {};
-  }
-  const std::string name = "QV_COM" + std::to_string(port);
-  if (const char* path = std::getenv(name.c_str()); path != nullptr && path[0] != '\0') {
-    return path;
-  }
-  return "/dev/ttyS" + std::to_string(port - 1);
-}
-
 int EffectiveTcpPort(int port) {
   const char* text = std::getenv("QV_SPF_TCP_PORT");
   if (text == nullptr || text[0] == '\0') {

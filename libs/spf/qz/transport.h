@@ -46,18 +46,17 @@ class Transport {
   int fd_;
 };
 
-// Opens COM<port> raw 8N1 at the baud rate. Status 0, 2 (cannot be opened),
-// 8 (baud rate not supported) or 14 (no such port number).
+// Opens COM<port> raw 8N1 at the baud rate, for exclusive use. The device
+// node is the program's one for that number (qv::platform::SerialPortDevice;
+// this library has its own copy of the platform layer, so of the mappings
+// only the environment variable QV_SERIAL_PORTS reaches it). Status 0, 2
+// (cannot be opened), 8 (baud rate not supported) or 14 (no node for that
+// number).
 uint8_t OpenSerial(int port, int baudRate, std::unique_ptr<Transport>* transport);
 
 // Connects to an IPv4 address (dotted text) within connectTimeoutMs. Status
 // 0, 2 (refused, unreachable, timed out) or 14 (not an address or port).
 uint8_t OpenTcp(int port, const std::string& address, int connectTimeoutMs, std::unique_ptr<Transport>* transport);
-
-// The device node of COM<port>: the environment variable QV_COM<port> when it
-// holds a path (so that a pseudo-terminal can stand in for a port), else
-// /dev/ttyS<port-1>. Empty for port numbers below 1.
-std::string SerialDevicePath(int port);
 
 // The TCP port actually used for `port`: QV_SPF_TCP_PORT when it holds a
 // number 1-65535 (tests and drives on other ports), else `port` itself.

@@ -1,0 +1,68 @@
+#pragma once
+// The demonstration drive (docs/demo-drive.md) as a drive of the main family
+// answers: its parameter records (table 9) and operator-panel records (table
+// 90), read and written with the drive's checks; identification, feature
+// flags and values from its data file; the commands the program sends; the
+// PC-side and device-side oscilloscope requests; and its memory: MAC address,
+// Bluetooth PIN record, error counters, PROFINET name, lookup table, pulse
+// map (pages 0 and 1 are the write and the read view of the same memory),
+// oscilloscope samples (page 64) and flash (page 128).
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "minimalmodel.h"
+
+namespace driveemu {
+
+class DemoDriveModel : public MinimalModel {
+ public:
+  static constexpr size_t kRecordSize = 60;
+  static constexpr uint16_t kRecordCount = 1024;
+  using Record = std::array<uint8_t, kRecordSize>;
+
+  // The drive without data: its memory and the tables the data file leaves
+  // out (179, 199, 200, 232).
+  explicit DemoDriveModel(std::string loginText);
+
+  // Reads a data file of the format of docs/demo-drive.md; its tables and
+  // records replace what is there. False with "line N: reason" when a line
+  // cannot be read (the lines before it are kept).
+  bool Load(const std::string& path, std::string* error);
+
+  // The stored record of an index (null when the drive has none).
+  const Record* ParameterRecord(uint16_t index) const;
+  const Record* MmiRecord(uint16_t index) const;
+
+  void AddPageArea(uint8_t page, uint32_t address, std::vector<uint8_t> bytes, bool records = false) override;
+  uint8_t WriteTable(const Request& request) override;
+  uint8_t TableRequest(const Request& request, Answer& answer) override;
+  uint8_t ReadPage(const Request& request, Answer& answer) override;
+  uint8_t WritePage(const Request& request) override;
+
+ private:
+  bool LoadLine(const std::vector<std::string>& fields, std::string* error);
+  uint8_t ReadRecord(const std::array<std::optional<Record>, kRecordCount>& records, const Request& request,
+                     Answer& answer);
+  uint8_t WriteParameter(const Request& request, Answer& answer);
+  uint8_t WriteMmi(const Request& request, Answer& answer);
+  uint8_t ScopeRequest(const Request& request, Answer& answer);
+  uint8_t InternalScopeRequest(const Request& request, Answer& answer);
+  // The first four bytes of a table (0 when it has fewer).
+  uint32_t TableWord(uint16_t table) const;
+  void ClearErrorCounters();
+
+  std::array<std::optional<Record>, kRecordCount> parameters_;
+  std::array<std::optional<Record>, kRecordCount> mmi_;
+  std::map<uint8_t, std::vector<uint8_t>> operatingPoints_;
+  std::vector<uint8_t> scopeChannels_;
+  std::array<uint8_t, 36> internalScope_{};
+  std::map<uint32_t, uint8_t> flash_;  // written flash bytes; the rest reads erased (0xFF)
+  float setpoint_ = 0.0f;
+};
+
+}  // namespace driveemu
