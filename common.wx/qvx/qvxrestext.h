@@ -102,6 +102,9 @@ class ResText {
   static void SaveLanguageId(const wxString& languageId);
   static wxString GetLanguageId();
   static const wxString& GetCurrentLanguageId();
+  // The id of the language whose tables were loaded last ("en_US" before
+  // any): the current language id under the name the parameter model uses.
+  static const wxString& GetDefaultLanguageId() { return GetCurrentLanguageId(); }
   static const wxString& GetCurrentLanguageName();
   // The language id of the environment: the application's locale object when
   // it has one, else the system locale (LC_ALL, LC_MESSAGES, LANG); empty
