@@ -526,6 +526,9 @@ TEST(BoardType, MaskBitsForTypes0To13) {
   }
   EXPECT_EQ(admitted, (std::vector<uint32_t>{0, 3, 4, 7, 9, 10, 11, 12}));
   EXPECT_TRUE(SPF::IsInBoardTypeMask(13, 0x2000));
+  // 255 is board "R" as well: masked like 1, without an error.
+  EXPECT_TRUE(SPF::IsInBoardTypeMask(255, 0x0002));
+  EXPECT_FALSE(SPF::IsInBoardTypeMask(255, 0x1E99));
   EXPECT_TRUE(messages.Entries().empty());
 }
 

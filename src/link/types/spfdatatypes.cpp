@@ -409,6 +409,9 @@ int BoardTypeClass(uint32_t boardType) {
 }
 
 bool IsInBoardTypeMask(uint32_t boardType, uint32_t mask) {
+  // 255 is the other code of board "R" (1); a drive that reports it must not
+  // raise an internal error on every masked value it sends.
+  if (boardType == kBoardR255) boardType = kBoardR;
   if (boardType < kBoardTypeMaskBits) return ((mask >> boardType) & 1) != 0;
   ShowDefaultCaseError(wxString::Format(wxT("%u"), boardType), wxT("spfdatatypes.cpp"), __LINE__);
   return true;
