@@ -8,8 +8,7 @@ bin=build/release/bin
 if [ -x "$bin/zelmorpc" ]; then
   exec "$bin/zelmorpc" "$@"
 fi
-# Until the application exists the most useful thing to run is the library's
-# benchmarks, which exercise what has been built so far.
-for b in "$bin"/*_bench; do
-  [ -x "$b" ] && "$b" --benchmark_min_time=0.05
-done
+# Until the application exists the program to run is the drive emulator:
+# a demonstration drive on a pseudo-terminal and a loopback TCP port that the
+# library and the tests connect to (README, "Drive emulator"). Ctrl-C ends it.
+exec "$bin/driveemu" --pty --tcp=127.0.0.1:5080 "$@"
