@@ -1,0 +1,224 @@
+#pragma once
+// The sample store of one oscilloscope recording. Every sample is a row of a
+// time stamp (100-ns units since 1601-01-01 UTC, -1 when the row is empty)
+// and one double per channel in use (quiet NaN when empty). The sampling
+// side (a communication thread) appends rows to the acquisition ring; the
+// GUI thread moves them into the linear record, from which display, files
+// and exports read. Per channel the store keeps the signal it shows (an id;
+// one id marks an unused channel), a gain and an offset applied to incoming
+// values, and the three records exchanged with the drive's own oscilloscope.
+//
+// One producer and one consumer share the ring without a lock: a row is
+// written completely, time stamp last, before the ring's written count is
+// raised (release); the consumer reads the count (acquire) and only rows
+// below it. Everything else is the GUI thread's, apart from the channel ids,
+// which the sampling side reads while no one changes them.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qv {
+
+// Records of the drive's own oscilloscope, in the byte layout of its data
+// table (little-endian, no padding).
+struct InternalScopeSetup {
+  uint32_t command = 0;     // 1 configure and start recording, 0 configure only (also stops)
+  uint32_t deviceWord = 0;  // sent back as the drive last reported it (the trigger mode)
+  int32_t signal[4] = {0, 0, 0, 0};  // channel ids truncated to 16 bits, sign-extended
+  uint32_t trigger = 0;
+  float threshold = 0;
+  uint32_t prescaler = 0;
+
+  static constexpr size_t kSize = 36;
+  // To and from the 36 bytes of the table.
+  void ToBytes(uint8_t* out) const;
+  static InternalScopeSetup FromBytes(const uint8_t* bytes);
+};
+
+struct InternalScopeStatus {
+  uint32_t state = 0;           // 0-5, see qvx::ScopeData::ScopeState
+  uint32_t dataAddress = 0;     // start of the recording in the drive's memory
+  uint32_t oldestPosition = 0;  // 0-1999: the oldest sample of the drive's circular recording
+
+  static constexpr size_t kSize = 12;
+};
+
+struct InternalScopeBlock {
+  float values[16] = {};
+
+  static constexpr size_t kSize = 64;
+};
+
+// Rows of (channels + 1) 8-byte cells in one allocation: cell 0 the time
+// stamp, then one value per column. A ring overwrites its oldest rows; a
+// linear buffer stops taking rows when full. Rows are addressed by their
+// written index: the row written i-th lies at i modulo capacity; in a
+// linear buffer the absolute index adds the rows dropped from its front.
+class ScopeRowBuffer {
+ public:
+  ScopeRowBuffer() = default;
+  ScopeRowBuffer(const ScopeRowBuffer&) = delete;
+  ScopeRowBuffer& operator=(const ScopeRowBuffer&) = delete;
+
+  // Allocates `rows` empty rows of `channels` values (nothing for a zero count).
+  void Create(uint32_t rows, uint32_t channels, bool ring);
+  // Every row empty, written and dropped counts 0.
+  void Clear();
+  void Free();
+  // New capacity, same channels and kind; the rows are emptied.
+  void Resize(uint32_t rows);
+
+  bool HasRows() const { return capacity_ != 0; }
+  uint32_t GetCapacity() const { return capacity_; }
+  uint32_t GetChannels() const { return channels_; }
+  bool IsRing() const { return ring_; }
+  uint32_t GetDroppedCount() const { return dropped_; }
+  // Rows appended since the last clear (a ring goes on counting past its capacity).
+  uint32_t GetWrittenCount() const { return written_.load(std::memory_order_acquire); }
+
+  // Written indexes of the oldest and newest row held; meaningful only while
+  // rows are held.
+  uint32_t GetFirstIndex() const;
+  uint32_t GetLastIndex() const;
+  bool IsValidIndex(uint32_t index) const;
+  uint32_t GetRowsHeld() const;
+  // Rows held whose written index is `position` or later.
+  uint32_t GetRowsHeldSince(uint32_t position) const;
+  uint32_t GetFreeRows() const;
+  bool IsFull() const;
+
+  // The cells of a held row (null when not held).
+  const int64_t* GetRow(uint32_t index) const;
+  // Time stamp of a held row, -1 when not held; first and last row's.
+  int64_t GetTime(uint32_t index) const;
+  int64_t GetFirstTime() const;
+  int64_t GetLastTime() const;
+  // A held row's value in a column; the default when the row is not held or
+  // the column is beyond the channels. An empty cell gives NaN.
+  double GetValue(uint32_t index, uint32_t column, double defaultValue) const;
+
+  // Appends one row: the first min(count, channels) values into columns 0
+  // onward, then the time stamp, then the written count is raised. False
+  // without rows or when a linear buffer is full.
+  bool Append(const double* values, size_t count, int64_t timeStamp);
+
+  // Linear buffers only: removes the n oldest rows (the dropped count grows);
+  // makes room for n rows by discarding the oldest ones that are too many.
+  void Discard(uint32_t n);
+  void MakeRoom(uint32_t n);
+
+  // The contiguous run of rows from written index `start` (moved up to the
+  // first index held when older rows were overwritten) up to the written
+  // count or the end of the storage, whichever comes first. False when empty.
+  bool GetChunk(uint32_t start, uint32_t& first, uint32_t& count) const;
+  // Copies `count` whole rows of `source` from its written index `first` to
+  // this linear buffer's end, as many as fit; the number copied.
+  uint32_t AppendChunk(const ScopeRowBuffer& source, uint32_t first, uint32_t count);
+
+  // The file reader's declaration that n rows are held: true and written
+  // count n when n <= capacity, else written count 0 and false; the dropped
+  // count becomes 0 either way.
+  bool SetCount(uint32_t n);
+  // The cells of the row at a storage position (for filling rows in place).
+  int64_t* RowAt(uint32_t position);
+
+ private:
+  int64_t* Cells(uint32_t position) { return cells_.get() + static_cast<size_t>(position) * (channels_ + 1); }
+  const int64_t* Cells(uint32_t position) const {
+    return cells_.get() + static_cast<size_t>(position) * (channels_ + 1);
+  }
+  void EmptyAll();
+
+  std::unique_ptr<int64_t[]> cells_;
+  uint32_t capacity_ = 0;
+  uint32_t channels_ = 0;
+  uint32_t dropped_ = 0;
+  std::atomic<uint32_t> written_{0};
+  bool ring_ = false;
+};
+
+class ScopeRawData {
+ public:
+  ScopeRawData(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool withAcquisitionRing);
+  virtual ~ScopeRawData() = default;
+  ScopeRawData(const ScopeRawData&) = delete;
+  ScopeRawData& operator=(const ScopeRawData&) = delete;
+
+  // Clears both buffers, frees the channel tables and allocates them anew;
+  // with a zero count there are neither rows nor channel tables.
+  void Create(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool withAcquisitionRing);
+  // Empties both buffers; channel ids, gains and offsets stay.
+  void Clear();
+
+  uint32_t GetNoOfChannels() const { return channels_; }
+  uint32_t GetMaxNoOfSamples() const { return record_.GetCapacity(); }
+  uint32_t GetNoOfSamples() const { return record_.GetRowsHeld(); }
+
+  // Converts the values of the used channels (value x gain + offset) and
+  // appends one row to the acquisition ring; false without a ring.
+  virtual bool AppendSampleAt(const std::vector<double>& values, uint64_t timeStamp);
+  // Moves the rows waiting in the ring into the record, as far as it has room.
+  virtual void TransferSamples();
+  // AppendSampleAt with the current time stamp (qv::GetTimeStamp).
+  virtual bool AppendSample(const std::vector<double>& values);
+
+  // Channels. A channel is used when its id is not the invalid id.
+  void SetInvalidID(uint32_t id);
+  uint32_t GetInvalidID() const { return invalidId_; }
+  void SetChannelID(uint32_t channel, uint32_t id);
+  uint32_t GetChannelID(uint32_t channel) const;
+  bool IsChannelUsed(uint32_t channel) const;
+  uint32_t GetNoOfValidChannels() const;
+  // The id of the n-th used channel, the invalid id when there is none.
+  uint32_t GetValidChannelID(uint32_t n) const;
+
+  // Rows of the record by absolute index.
+  uint32_t GetFirstIndex() const;
+  uint32_t GetLastIndex() const;
+  int64_t GetTime(uint32_t absIndex) const;
+  int64_t GetFirstTimeStamp() const;
+  double GetValue(uint32_t channel, uint32_t absIndex, double defaultValue) const;
+  void DiscardUpTo(uint32_t absIndex);
+  // Moves waiting rows into the record; rolling first makes room by
+  // discarding the record's oldest rows.
+  void TakeNewSamples(bool rolling);
+
+  void SetGain(uint32_t channel, double value);
+  void SetOffset(uint32_t channel, double value);
+  double GetGain(uint32_t channel, double defaultValue) const;
+  double GetOffset(uint32_t channel, double defaultValue) const;
+
+  void SetInternalScopeSetup(const InternalScopeSetup& setup) { setup_ = setup; }
+  InternalScopeSetup GetInternalScopeSetup() const { return setup_; }
+  void SetInternalScopeStatus(const InternalScopeStatus& status) { status_ = status; }
+  InternalScopeStatus GetInternalScopeStatus() const { return status_; }
+  void SetInternalScopeBlock(const InternalScopeBlock& block) { block_ = block; }
+  InternalScopeBlock GetInternalScopeBlock() const { return block_; }
+
+  // The two buffers (file reader and tests).
+  ScopeRowBuffer& GetRing() { return ring_; }
+  ScopeRowBuffer& GetRecord() { return record_; }
+  const ScopeRowBuffer& GetRecord() const { return record_; }
+
+ private:
+  void RebuildColumns();
+  bool HasTables() const { return channels_ != 0 && !channelIds_.empty(); }
+
+  ScopeRowBuffer ring_;
+  ScopeRowBuffer record_;
+  uint32_t transferPosition_ = 0;
+  InternalScopeStatus status_;
+  InternalScopeSetup setup_;
+  InternalScopeBlock block_;
+  uint32_t channels_ = 0;
+  std::vector<uint32_t> channelIds_;
+  std::vector<uint32_t> columns_;
+  uint32_t invalidId_ = 0;
+  std::vector<double> gains_;
+  std::vector<double> offsets_;
+};
+
+}  // namespace qv
