@@ -232,9 +232,7 @@ bool ZelmorParameterTemplates::ReadEtherCatDataTypes(wxWindow* parent, qvx::Valu
       table.Report(qvx::langtext::ErrorFileFormat);
       continue;
     }
-    // A value given twice keeps its first label, the one a look-up in a
-    // table holding both would find.
-    target->AddUnique(static_cast<int32_t>(value), table.Field(2));
+    target->Add(static_cast<int32_t>(value), table.Field(2));
   }
   table.ShowMessages(parent);
   return true;
