@@ -3,3 +3,9 @@
 qv_bench(link_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link/spfconnection_bench.cpp
   LINKS link driveemu_harness spfframe)
 add_dependencies(link_bench spfqz spfqz_copies driveemu)
+
+# The communication thread: post-to-run latency, and PC-side sampling at 20 ms
+# against the simulated drive and the emulator over a pseudo-terminal.
+qv_bench(link_comthread_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link/comthread_bench.cpp
+  LINKS link driveemu_harness)
+add_dependencies(link_comthread_bench spfqz spfqz_copies driveemu)

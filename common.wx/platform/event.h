@@ -27,6 +27,9 @@ class AutoResetEvent {
   virtual bool Wait(uint32_t ms) = 0;
   // Waits without limit; true when the event was set.
   virtual bool Wait() = 0;
+  // Waits until the monotonic clock (MonotonicNanoseconds) reaches the
+  // deadline, for waits finer than a millisecond; a deadline passed only tests.
+  virtual bool WaitUntil(int64_t monotonicDeadlineNs) = 0;
   bool TryWait() { return Wait(0); }
 
  protected:

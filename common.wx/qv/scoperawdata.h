@@ -26,7 +26,7 @@ namespace qv {
 // table (little-endian, no padding).
 struct InternalScopeSetup {
   uint32_t command = 0;     // 1 configure and start recording, 0 configure only (also stops)
-  uint32_t deviceWord = 0;  // sent back as the drive last reported it (the trigger mode)
+  uint32_t deviceWord = 0;  // sent back unchanged, as the drive last reported it
   int32_t signal[4] = {0, 0, 0, 0};  // channel ids truncated to 16 bits, sign-extended
   uint32_t trigger = 0;
   float threshold = 0;
@@ -63,7 +63,9 @@ class ScopeRowBuffer {
   ScopeRowBuffer(const ScopeRowBuffer&) = delete;
   ScopeRowBuffer& operator=(const ScopeRowBuffer&) = delete;
 
-  // Allocates `rows` empty rows of `channels` values (nothing for a zero count).
+  // Allocates `rows` empty rows of `channels` values. Nothing is allocated
+  // for a zero count or when the rows do not fit into memory (sizes come
+  // from files); HasRows tells.
   void Create(uint32_t rows, uint32_t channels, bool ring);
   // Every row empty, written and dropped counts 0.
   void Clear();
@@ -101,8 +103,9 @@ class ScopeRowBuffer {
   double GetValue(uint32_t index, uint32_t column, double defaultValue) const;
 
   // Appends one row: the first min(count, channels) values into columns 0
-  // onward, then the time stamp, then the written count is raised. False
-  // without rows or when a linear buffer is full.
+  // onward and NaN into the columns after them (an overwritten ring row keeps
+  // nothing of the older sample), then the time stamp, then the written count
+  // is raised. False without rows or when a linear buffer is full.
   bool Append(const double* values, size_t count, int64_t timeStamp);
 
   // Linear buffers only: removes the n oldest rows (the dropped count grows);
@@ -115,22 +118,25 @@ class ScopeRowBuffer {
   // count or the end of the storage, whichever comes first. False when empty.
   bool GetChunk(uint32_t start, uint32_t& first, uint32_t& count) const;
   // Copies `count` whole rows of `source` from its written index `first` to
-  // this linear buffer's end, as many as fit; the number copied.
+  // this linear buffer's end, as many as fit; the number copied (0 when the
+  // two buffers' rows differ in width).
   uint32_t AppendChunk(const ScopeRowBuffer& source, uint32_t first, uint32_t count);
 
   // The file reader's declaration that n rows are held: true and written
   // count n when n <= capacity, else written count 0 and false; the dropped
   // count becomes 0 either way.
   bool SetCount(uint32_t n);
-  // The cells of the row at a storage position (for filling rows in place).
+  // The cells of the row at a storage position (for filling rows in place);
+  // null beyond the capacity.
   int64_t* RowAt(uint32_t position);
 
  private:
-  int64_t* Cells(uint32_t position) { return cells_.get() + static_cast<size_t>(position) * (channels_ + 1); }
-  const int64_t* Cells(uint32_t position) const {
-    return cells_.get() + static_cast<size_t>(position) * (channels_ + 1);
-  }
-  void EmptyAll();
+  size_t RowCells() const { return static_cast<size_t>(channels_) + 1; }
+  int64_t* Cells(uint32_t position) { return cells_.get() + position * RowCells(); }
+  const int64_t* Cells(uint32_t position) const { return cells_.get() + position * RowCells(); }
+  // Oldest row still held, for a written count read once.
+  uint32_t FirstIndexOf(uint32_t written) const;
+  void EmptyRows(uint32_t position, uint32_t count);
 
   std::unique_ptr<int64_t[]> cells_;
   uint32_t capacity_ = 0;
@@ -147,20 +153,27 @@ class ScopeRawData {
   ScopeRawData(const ScopeRawData&) = delete;
   ScopeRawData& operator=(const ScopeRawData&) = delete;
 
-  // Clears both buffers, frees the channel tables and allocates them anew;
-  // with a zero count there are neither rows nor channel tables.
+  // Frees both buffers and the channel tables and allocates them anew (the
+  // ring only with the flag); with a zero count there are neither rows nor
+  // channel tables. Sizes that do not fit into memory leave the store as
+  // with zero channels: no rows, no tables, GetNoOfChannels 0.
   void Create(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool withAcquisitionRing);
-  // Empties both buffers; channel ids, gains and offsets stay.
+  // Empties both buffers; channel ids, gains and offsets stay. Not guarded:
+  // the owner keeps it from overlapping a transfer or a read.
   void Clear();
 
   uint32_t GetNoOfChannels() const { return channels_; }
   uint32_t GetMaxNoOfSamples() const { return record_.GetCapacity(); }
   uint32_t GetNoOfSamples() const { return record_.GetRowsHeld(); }
 
-  // Converts the values of the used channels (value x gain + offset) and
-  // appends one row to the acquisition ring; false without a ring.
+  // Appends one row to the acquisition ring: values[k] belongs to the k-th
+  // used channel c and is stored as values[k] x gain[c] + offset[c]; values
+  // beyond the used channels are ignored. False without a ring. Allocates
+  // nothing.
   virtual bool AppendSampleAt(const std::vector<double>& values, uint64_t timeStamp);
-  // Moves the rows waiting in the ring into the record, as far as it has room.
+  // Moves the rows waiting in the ring into the record, as far as it has room,
+  // in at most two contiguous copies; rows overwritten in the ring before
+  // they were moved are skipped.
   virtual void TransferSamples();
   // AppendSampleAt with the current time stamp (qv::GetTimeStamp).
   virtual bool AppendSample(const std::vector<double>& values);
@@ -175,12 +188,15 @@ class ScopeRawData {
   // The id of the n-th used channel, the invalid id when there is none.
   uint32_t GetValidChannelID(uint32_t n) const;
 
-  // Rows of the record by absolute index.
+  // Rows of the record by absolute index (rows dropped from its front
+  // included). First and last index are meaningful only while
+  // GetNoOfSamples is not 0.
   uint32_t GetFirstIndex() const;
   uint32_t GetLastIndex() const;
   int64_t GetTime(uint32_t absIndex) const;
   int64_t GetFirstTimeStamp() const;
   double GetValue(uint32_t channel, uint32_t absIndex, double defaultValue) const;
+  // Removes every row with a smaller absolute index.
   void DiscardUpTo(uint32_t absIndex);
   // Moves waiting rows into the record; rolling first makes room by
   // discarding the record's oldest rows.
@@ -204,8 +220,19 @@ class ScopeRawData {
   const ScopeRowBuffer& GetRecord() const { return record_; }
 
  private:
+  struct Channel {
+    uint32_t id;
+    uint32_t column;  // where the channel's value lies in a row
+    double gain;
+    double offset;
+  };
+
+  void FreeTables();
   void RebuildColumns();
-  bool HasTables() const { return channels_ != 0 && !channelIds_.empty(); }
+  bool HasTables() const { return table_ != nullptr; }
+  // The channel's entry, null out of range or without tables.
+  const Channel* Find(uint32_t channel) const { return HasTables() && channel < channels_ ? &table_[channel] : nullptr; }
+  Channel* Find(uint32_t channel) { return HasTables() && channel < channels_ ? &table_[channel] : nullptr; }
 
   ScopeRowBuffer ring_;
   ScopeRowBuffer record_;
@@ -214,11 +241,13 @@ class ScopeRawData {
   InternalScopeSetup setup_;
   InternalScopeBlock block_;
   uint32_t channels_ = 0;
-  std::vector<uint32_t> channelIds_;
-  std::vector<uint32_t> columns_;
   uint32_t invalidId_ = 0;
-  std::vector<double> gains_;
-  std::vector<double> offsets_;
+  std::unique_ptr<Channel[]> table_;
+  // The channels in use in channel order: used_[k] is the k-th used channel.
+  std::unique_ptr<uint32_t[]> used_;
+  uint32_t noOfUsed_ = 0;
+  // The sampling side's converted values of one sample.
+  std::unique_ptr<double[]> converted_;
 };
 
 }  // namespace qv

@@ -144,6 +144,14 @@ bool SignalEvent::Wait() {
   return signalled;
 }
 
+bool SignalEvent::WaitUntil(int64_t monotonicDeadlineNs) {
+  if (!event_) return false;
+  waiters_.fetch_add(1, std::memory_order_acq_rel);
+  const bool signalled = event_->WaitUntil(monotonicDeadlineNs);
+  waiters_.fetch_sub(1, std::memory_order_acq_rel);
+  return signalled;
+}
+
 SignalableThread::~SignalableThread() { StopAndWaitForEnd(); }
 
 bool SignalableThread::WaitUntilWaiting() const {

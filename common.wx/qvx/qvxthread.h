@@ -119,6 +119,8 @@ class SignalEvent {
   // True only when the event was set; counted as a waiter meanwhile.
   bool Wait(uint32_t ms);
   bool Wait();
+  // Until the monotonic clock (qv::platform::MonotonicNanoseconds) reaches the deadline.
+  bool WaitUntil(int64_t monotonicDeadlineNs);
   bool TryWait() { return event_ && event_->TryWait(); }
   bool HasWaiters() const { return waiters_.load(std::memory_order_acquire) != 0; }
 
@@ -142,6 +144,9 @@ class SignalableThread : public Thread {
   // true when signalled.
   bool WaitForSignal(uint32_t ms) { return signal_.Wait(ms); }
   bool WaitForSignal() { return signal_.Wait(); }
+  // Waits on the wake-up event until the monotonic deadline (nanoseconds of
+  // qv::platform::MonotonicNanoseconds); true when signalled.
+  bool WaitForSignalUntil(int64_t monotonicDeadlineNs) { return signal_.WaitUntil(monotonicDeadlineNs); }
 
   // True while a thread waits on the wake-up event.
   bool IsWaiting() const { return signal_.HasWaiters(); }

@@ -83,13 +83,18 @@ class ZelmorComThread : public InverterComThread {
   // and clears the mark.
   void CheckConnectionChange();
 
+  // The wait of a pass that found nothing to do, in 100-ns ticks: 50 ms idle;
+  // while sampling the time left until the next sample, at most 50 ms, and
+  // none once it is due.
+  static uint64_t ChooseWait(bool sampling, uint64_t now, uint64_t nextSample);
+
  protected:
   void Run() override;
 
  private:
-  // One pass of the loop; false when nothing was done (`waitMs` is then the
-  // wait before the next pass, 0 for none).
-  bool RunOnePass(uint32_t& waitMs);
+  // One pass of the loop; false when nothing was done (`waitTicks` is then
+  // the wait before the next pass, 0 for none).
+  bool RunOnePass(uint64_t& waitTicks);
 
   SPF::Connection connection_;
 

@@ -40,6 +40,19 @@ TEST(AutoResetEvent, WaitTimesOutNoEarlierThanAsked) {
   EXPECT_GE(qv::platform::MonotonicNanoseconds() - start, 20 * 1000000LL);
 }
 
+TEST(AutoResetEvent, WaitUntilEndsAtTheDeadlineAndTakesAPendingSet) {
+  auto event = AutoResetEvent::Create();
+  ASSERT_TRUE(event);
+  const int64_t start = qv::platform::MonotonicNanoseconds();
+  const int64_t deadline = start + 3500000;  // 3.5 ms: finer than the millisecond waits
+  EXPECT_FALSE(event->WaitUntil(deadline));
+  EXPECT_GE(qv::platform::MonotonicNanoseconds(), deadline);
+  EXPECT_FALSE(event->WaitUntil(start)) << "a passed deadline only tests";
+  event->Set();
+  EXPECT_TRUE(event->WaitUntil(start));
+  EXPECT_FALSE(event->TryWait());
+}
+
 TEST(AutoResetEvent, SetWakesAWaitingThread) {
   auto event = AutoResetEvent::Create();
   ASSERT_TRUE(event);

@@ -1,4 +1,4 @@
-qv_test(qv_test DIR qv LINKS qv qvtestsupport)
+qv_test(qv_test DIR qv LINKS qv qvtestsupport LABELS tsan)
 
 # Our double printer and parser against Python's format(x, '.16g') and float().
 add_executable(qv_numbertext_tool qv/tools/numbertext_tool.cpp)

@@ -51,26 +51,23 @@ class PosixAutoResetEvent final : public AutoResetEvent {
   }
 
   bool Wait(uint32_t ms) override {
-    pthread_mutex_lock(&mutex_);
-    if (!set_ && ms > 0) {
-      timespec deadline{};
-      clock_gettime(CLOCK_MONOTONIC, &deadline);
-      deadline.tv_sec += static_cast<time_t>(ms / 1000);
-      deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-      if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-      }
-      // Loops over spurious wake-ups and over wake-ups whose Set() another
-      // waiter consumed first.
-      while (!set_) {
-        if (pthread_cond_timedwait(&cond_, &mutex_, &deadline) == ETIMEDOUT) break;
-      }
+    if (ms == 0) return WaitUntilTime(nullptr);
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(ms / 1000);
+    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+      deadline.tv_sec += 1;
+      deadline.tv_nsec -= 1000000000L;
     }
-    const bool got = set_;
-    set_ = false;
-    pthread_mutex_unlock(&mutex_);
-    return got;
+    return WaitUntilTime(&deadline);
+  }
+
+  bool WaitUntil(int64_t monotonicDeadlineNs) override {
+    timespec deadline{};
+    deadline.tv_sec = static_cast<time_t>(monotonicDeadlineNs / 1000000000LL);
+    deadline.tv_nsec = static_cast<long>(monotonicDeadlineNs % 1000000000LL);
+    return WaitUntilTime(monotonicDeadlineNs > 0 ? &deadline : nullptr);
   }
 
   bool Wait() override {
@@ -82,6 +79,23 @@ class PosixAutoResetEvent final : public AutoResetEvent {
   }
 
  private:
+  // Waits for the event until the deadline on CLOCK_MONOTONIC (only tests it
+  // for none) and consumes it.
+  bool WaitUntilTime(const timespec* deadline) {
+    pthread_mutex_lock(&mutex_);
+    if (deadline) {
+      // Loops over spurious wake-ups and over wake-ups whose Set() another
+      // waiter consumed first.
+      while (!set_) {
+        if (pthread_cond_timedwait(&cond_, &mutex_, deadline) == ETIMEDOUT) break;
+      }
+    }
+    const bool got = set_;
+    set_ = false;
+    pthread_mutex_unlock(&mutex_);
+    return got;
+  }
+
   pthread_mutex_t mutex_{};
   pthread_cond_t cond_{};
   bool set_;

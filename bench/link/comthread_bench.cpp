@@ -1,0 +1,207 @@
+// The main family's communication thread at work: how fast a running thread
+// starts on a posted command, and PC-side oscilloscope sampling at 20 ms
+// against the simulated drive and against the drive emulator over a
+// 38400-baud pseudo-terminal: the share of samples taken on time, the jitter
+// of their times, and the thread's CPU time while sampling and while idle.
+//
+// QV_BENCH_SCOPE_SECONDS sets the length of each recording (default 2 s).
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/init.h>
+
+#include "emulatorprocess.h"
+#include "link/zelmorcomthread.h"
+#include "platform/clock.h"
+#include "platform/event.h"
+#include "qv/scoperawdata.h"
+
+namespace {
+
+constexpr uint32_t kPeriodMs = 20;
+constexpr int kComPort = 9;
+constexpr int kBaudRate = 38400;
+// A sample counts as on time within 2 ms of its slot on the period grid.
+constexpr double kOnTimeMs = 2.0;
+
+void EnsureWx() {
+  static wxInitializer initializer;
+  (void)initializer;
+}
+
+int64_t ThreadCpuNanoseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+uint32_t RecordingSeconds() {
+  const char* env = std::getenv("QV_BENCH_SCOPE_SECONDS");
+  return env ? static_cast<uint32_t>(std::max(1, std::atoi(env))) : 2;
+}
+
+// Runs a function on the communication thread and lets the caller wait for it.
+class Call : public qvx::ThreadCommandProcessor {
+ public:
+  Call(std::function<void(ZelmorComThread&)> work, qv::platform::AutoResetEvent* done)
+      : work_(std::move(work)), done_(done) {}
+  void Execute(qvx::DeviceComThread* thread) override {
+    work_(*static_cast<ZelmorComThread*>(thread));
+    if (done_) done_->Set();
+  }
+
+ private:
+  std::function<void(ZelmorComThread&)> work_;
+  qv::platform::AutoResetEvent* done_;
+};
+
+bool RunOnThread(ZelmorComThread& thread, std::function<void(ZelmorComThread&)> work) {
+  auto done = qv::platform::AutoResetEvent::Create();
+  qvx::CommandPtr command = std::make_unique<Call>(std::move(work), done.get());
+  if (!thread.PostCommand(command, 50)) return false;
+  return done->Wait(30000);
+}
+
+void ReportPercentiles(benchmark::State& state, std::vector<double>& values, const char* prefix) {
+  if (values.empty()) return;
+  std::sort(values.begin(), values.end());
+  auto at = [&](double q) { return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]; };
+  state.counters[std::string(prefix) + "p50"] = at(0.50);
+  state.counters[std::string(prefix) + "p99"] = at(0.99);
+}
+
+// From PostCommand to the start of the command on a running, idle thread
+// (connected to the simulated drive, so the loop is the real one).
+void BM_CommandPostToExecuteOnARunningThread(benchmark::State& state) {
+  EnsureWx();
+  ZelmorComThread thread;
+  if (thread.Start() != 0 ||
+      !RunOnThread(thread, [](ZelmorComThread& t) { t.Connect(wxT("simulator.spf:")); })) {
+    state.SkipWithError("thread did not start");
+    return;
+  }
+  std::vector<double> latencies;
+  std::atomic<int64_t> arrived{0};
+  for (auto _ : state) {
+    while (!thread.IsWaiting()) qv::platform::SleepMilliseconds(0);
+    qv::platform::SleepMilliseconds(1);
+    const int64_t posted = qv::platform::MonotonicNanoseconds();
+    RunOnThread(thread, [&](ZelmorComThread&) {
+      arrived.store(qv::platform::MonotonicNanoseconds(), std::memory_order_release);
+    });
+    const double us = static_cast<double>(arrived.load(std::memory_order_acquire) - posted) / 1000.0;
+    latencies.push_back(us);
+    state.SetIterationTime(us / 1e6);
+  }
+  thread.RequestStop();
+  thread.WaitWhileRunning(100, 50);
+  ReportPercentiles(state, latencies, "us_");
+}
+BENCHMARK(BM_CommandPostToExecuteOnARunningThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// One recording of four channels at 20 ms; the row time stamps show how the
+// samples lie on the period grid.
+void MeasureSampling(benchmark::State& state, const wxString& address) {
+  EnsureWx();
+  ZelmorComThread thread;
+  qv::ScopeRawData data(100000, 4, true);
+  data.SetInvalidID(0);
+  // Motor frequency, voltage and current, and the analog input 1.
+  const uint32_t channels[] = {0x60049, 0x6004B, 0x6004A, 0x90001};
+  for (uint32_t c = 0; c < 4; ++c) data.SetChannelID(c, channels[c]);
+  thread.SetScopeData(&data, nullptr);
+  SPF::ErrorCode connected = SPF::kUndefinedError;
+  if (thread.Start() != 0 || !RunOnThread(thread, [&](ZelmorComThread& t) { connected = t.Connect(address); }) ||
+      connected != SPF::kOk) {
+    state.SkipWithError(("connect failed: " + std::to_string(connected)).c_str());
+    return;
+  }
+
+  const uint32_t seconds = RecordingSeconds();
+  double onTime = 0, jitterP99 = 0, sampleCpu = 0, idleCpu = 0, samples = 0;
+  for (auto _ : state) {
+    int64_t cpuStart = 0, cpuEnd = 0;
+    RunOnThread(thread, [&](ZelmorComThread& t) {
+      cpuStart = ThreadCpuNanoseconds();
+      t.StartOscilloscope(seconds * 1000, kPeriodMs, false, false, false);
+    });
+    qv::platform::SleepMilliseconds(seconds * 1000 + 100);
+    RunOnThread(thread, [&](ZelmorComThread& t) {
+      t.StopOscilloscope();
+      cpuEnd = ThreadCpuNanoseconds();
+    });
+    sampleCpu = static_cast<double>(cpuEnd - cpuStart) / 1000.0 / (seconds + 0.1);
+
+    // Idle: nothing posted for a second.
+    int64_t idleStart = 0, idleEnd = 0;
+    RunOnThread(thread, [&](ZelmorComThread&) { idleStart = ThreadCpuNanoseconds(); });
+    qv::platform::SleepMilliseconds(1000);
+    RunOnThread(thread, [&](ZelmorComThread&) { idleEnd = ThreadCpuNanoseconds(); });
+    idleCpu = static_cast<double>(idleEnd - idleStart) / 1000.0;
+
+    // Each row's distance from its slot: start + k x period, k the nearest
+    // slot; the typical read time is the median offset.
+    data.TakeNewSamples(false);
+    const uint32_t n = data.GetNoOfSamples();
+    samples = n;
+    if (n < 2) {
+      state.SkipWithError("no samples");
+      break;
+    }
+    const double first = static_cast<double>(data.GetTime(data.GetFirstIndex())) / 10000.0;
+    std::vector<double> offsets;
+    for (uint32_t i = data.GetFirstIndex(); i <= data.GetLastIndex(); ++i) {
+      const double t = static_cast<double>(data.GetTime(i)) / 10000.0 - first;
+      offsets.push_back(t - std::round(t / kPeriodMs) * kPeriodMs);
+    }
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::vector<double> jitter;
+    size_t inTime = 0;
+    for (double o : offsets) {
+      jitter.push_back(std::fabs(o - median));
+      if (jitter.back() <= kOnTimeMs) ++inTime;
+    }
+    std::sort(jitter.begin(), jitter.end());
+    jitterP99 = jitter[static_cast<size_t>(0.99 * static_cast<double>(jitter.size() - 1))];
+    onTime = static_cast<double>(inTime) / static_cast<double>(offsets.size());
+    // Samples expected: one per period of the recording.
+    state.counters["expected"] = static_cast<double>(seconds * 1000 / kPeriodMs + 1);
+  }
+  thread.RequestStop();
+  thread.WaitWhileRunning(100, 50);
+  state.counters["samples"] = samples;
+  state.counters["on_time_share"] = onTime;
+  state.counters["jitter_p99_ms"] = jitterP99;
+  state.counters["cpu_us_per_s_sampling"] = sampleCpu;
+  state.counters["cpu_us_per_s_idle"] = idleCpu;
+}
+
+void BM_SamplingAt20msAgainstTheSimulator(benchmark::State& state) { MeasureSampling(state, wxT("simulator.spf:")); }
+BENCHMARK(BM_SamplingAt20msAgainstTheSimulator)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SamplingAt20msAgainstTheEmulatorOverPty(benchmark::State& state) {
+  driveemu::EmulatorProcess emulator;
+  std::string error;
+  if (!emulator.Start({"--pty", "--baud=" + std::to_string(kBaudRate)}, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator.PtyPath()).c_str(), 1);
+  MeasureSampling(state, wxString::Format(wxT("serial.spf:COM%d|%d"), kComPort, kBaudRate));
+}
+BENCHMARK(BM_SamplingAt20msAgainstTheEmulatorOverPty)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "link/invertercomthread.h"
+
+#include <algorithm>
+
+#include "link/deviceport.h"
+#include "link/spfqz.h"
+#include "link/zelmorcomthread.h"
+#include "platform/clock.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(InverterComThread, wxObject);
+
+namespace {
+
+SecondFamilyLink& SecondFamily() {
+  static SecondFamilyLink link;
+  return link;
+}
+
+uint64_t MonotonicTicks() { return static_cast<uint64_t>(qv::platform::MonotonicNanoseconds() / 100); }
+
+}  // namespace
+
+InverterComThread::InverterComThread() : clock_(MonotonicTicks) {}
+
+InverterComThread::~InverterComThread() {
+  SetReplyHandler(nullptr);
+  StopAndWaitForEnd();
+}
+
+InverterComThread* InverterComThread::Create(const wxString& address) {
+  const DevicePort port(address);
+  if (port.IsDriveSupport()) {
+    const SecondFamilyLink& family = GetSecondFamily();
+    return family.createIfAvailable ? family.createIfAvailable() : nullptr;
+  }
+  return ZelmorComThread::CreateIfLibraryAvailable();
+}
+
+void InverterComThread::SetScopeData(qv::ScopeRawData* data, InverterScopeEventNotifier* notifier) {
+  scopeData_.store(data, std::memory_order_release);
+  scopeNotifier_.store(notifier, std::memory_order_release);
+}
+
+void InverterComThread::SetInternalScopeData(qv::ScopeRawData* data, InverterInternalScopeEventNotifier* notifier) {
+  internalScopeData_.store(data, std::memory_order_release);
+  internalScopeNotifier_.store(notifier, std::memory_order_release);
+}
+
+uint64_t InverterComThread::Now() const { return clock_ ? clock_() : MonotonicTicks(); }
+
+bool InverterComThread::SleepUnlessStopped(uint32_t ms) {
+  // The wake-up event also wakes the wait on every post; such a wake-up only
+  // shortens the slice, the sleep goes on to its end. A post that arrives
+  // meanwhile is still served: the loop looks at the queues before it waits.
+  const int64_t deadline = qv::platform::MonotonicNanoseconds() + static_cast<int64_t>(ms) * 1000000;
+  while (!IsStopRequested()) {
+    if (qv::platform::MonotonicNanoseconds() >= deadline) return true;
+    WaitForSignalUntil(deadline);
+  }
+  return false;
+}
+
+void RegisterSecondFamily(const SecondFamilyLink& link) { SecondFamily() = link; }
+
+const SecondFamilyLink& GetSecondFamily() { return SecondFamily(); }

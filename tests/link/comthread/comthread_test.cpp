@@ -1,0 +1,480 @@
+// The main family's communication thread: the order in which it serves its
+// queues and how long it waits, connecting, the report of a lost connection,
+// and the PC-side and device-side oscilloscopes, against a scripted protocol
+// library.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/event.h>
+
+#include "link/zelmorcomthread.h"
+#include "link/types/spfparameterids.h"
+#include "link/zelmorevents.h"
+#include "qv/scoperawdata.h"
+#include "scriptedlibrary.h"
+
+namespace {
+
+using spftest::Bytes;
+using spftest::ScriptedLibrary;
+using Calls = std::vector<std::string>;
+
+constexpr uint64_t kMs = 10000;  // 100-ns ticks
+
+// A thread whose connection talks to a scripted drive: identification tables
+// and complete feature flags, connected before the thread starts.
+struct ScriptedThread {
+  ScriptedThread() : thread(Factory()) {
+    Bytes features(64, 0);
+    features[0] = 0x03;
+    spftest::AddDrive(*library, 4, 0x0152, features);
+    library->tables[179] = {1};
+    library->tables[199] = Bytes(50, 0);
+    library->tables[200] = Bytes(50, 0);
+    thread.SetClock([this] { return now; });
+  }
+
+  SPF::Connection::LibraryFactory Factory() {
+    auto made = std::make_shared<std::unique_ptr<ScriptedLibrary>>(std::make_unique<ScriptedLibrary>());
+    library = made->get();
+    return [made](const DevicePort&) -> std::unique_ptr<SPF::SPF_QZ> { return std::move(*made); };
+  }
+
+  void Connect() {
+    ASSERT_EQ(thread.Connect(wxT("serial.spf:COM3")), SPF::kOk);
+    connectCalls = library->calls.size();
+  }
+  Calls CallsSinceConnect() const {
+    return Calls(library->calls.begin() + static_cast<std::ptrdiff_t>(connectCalls), library->calls.end());
+  }
+
+  ScriptedLibrary* library = nullptr;  // owned by the thread's connection
+  size_t connectCalls = 0;
+  uint64_t now = 1000 * kMs;
+  ZelmorComThread thread;
+};
+
+// A command that runs a function on the thread.
+class FunctionCommand : public qvx::ThreadCommandProcessor {
+ public:
+  explicit FunctionCommand(std::function<void(ZelmorComThread&)> work) : work_(std::move(work)) {}
+  void Execute(qvx::DeviceComThread* thread) override { work_(*static_cast<ZelmorComThread*>(thread)); }
+
+ private:
+  std::function<void(ZelmorComThread&)> work_;
+};
+
+bool Post(ZelmorComThread& thread, std::function<void(ZelmorComThread&)> work) {
+  qvx::CommandPtr command = std::make_unique<FunctionCommand>(std::move(work));
+  return thread.PostCommand(command, 50);
+}
+
+// Collects the replies posted to it, in order, as short texts.
+class ReplyLog : public wxEvtHandler {
+ public:
+  ReplyLog() {
+    Bind(zelmorEVT_CONNECT_INFO, [this](ZelmorConnectInfoWxEvent& e) {
+      texts.push_back("connect " + std::to_string(e.GetStatus()));
+    });
+    Bind(zelmorEVT_VALUE, [this](ZelmorValueWxEvent& e) {
+      char text[48];
+      std::snprintf(text, sizeof text, "value %#x %u", e.GetId(), e.GetStatus());
+      texts.push_back(text);
+    });
+  }
+  // Hands over what the event loop has queued so far.
+  std::vector<std::string> Take() {
+    wxTheApp->ProcessPendingEvents();
+    return std::move(texts);
+  }
+
+  std::vector<std::string> texts;
+};
+
+// Records notifier calls (from the communication thread: under a lock).
+class ScopeLog : public InverterScopeEventNotifier, public InverterInternalScopeEventNotifier {
+ public:
+  void OnStarted(int status) override { Add("started " + std::to_string(status)); }
+  void OnStopped(int status) override { Add("stopped " + std::to_string(status)); }
+  void OnError(int code) override { Add("error " + std::to_string(code)); }
+  void OnConnectionChanged(int connected) override { Add("connection " + std::to_string(connected)); }
+  void OnStateRead() override { Add("state"); }
+  void OnDataBlockRead() override { Add("block"); }
+
+  std::vector<std::string> Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(texts_);
+  }
+
+ private:
+  void Add(std::string text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts_.push_back(std::move(text));
+  }
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
+
+// --- The loop ------------------------------------------------------------------
+
+TEST(ComThreadLoop, ServesTheCommandFirstThenQueueAThenQueueB) {
+  ScriptedThread drive;
+  drive.Connect();
+  ASSERT_TRUE(drive.thread.PostValue(0x70020, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_TRUE(drive.thread.PostValue(0x70021, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_TRUE(drive.thread.PostValue(0x70010, qvx::DeviceComThread::kQueueA, 50));
+  ASSERT_TRUE(Post(drive.thread, [](ZelmorComThread& t) {
+    SPF::Buffer buffer;
+    t.GetSpfConnection().ReadTable(77, buffer);
+  }));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  ASSERT_TRUE(drive.thread.WaitUntilWaiting()) << "the thread goes idle once the queues are empty";
+  drive.thread.RequestStop();
+  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  EXPECT_EQ(drive.CallsSinceConnect(), (Calls{"RD_Table 77", "RD_Table 16", "RD_Table 32", "RD_Table 33", "Offline"}))
+      << "one unit per pass: the command, then queue A, then queue B in order; leaving the loop closes";
+}
+
+TEST(ComThreadLoop, ChoosesItsWaitFromTheNextSampleTime) {
+  struct Case {
+    bool sampling;
+    uint64_t untilNext;  // ticks from now to the next sample; ~0 = already due
+    uint64_t wait;
+  };
+  const uint64_t now = 5000 * kMs;
+  const Case cases[] = {
+      {false, 35 * kMs, 50 * kMs},  // idle: 50 ms
+      {true, 35 * kMs, 35 * kMs},   // until the sample
+      {true, 15 * kMs, 15 * kMs},   // also close to it: no spinning
+      {true, 120 * kMs, 50 * kMs},  // at most 50 ms
+      {true, 0, 0},                 // due now
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ZelmorComThread::ChooseWait(c.sampling, now, now + c.untilNext), c.wait)
+        << "sampling " << c.sampling << ", next in " << c.untilNext / kMs << " ms";
+  }
+  EXPECT_EQ(ZelmorComThread::ChooseWait(true, now, now - 3 * kMs), 0u) << "late";
+}
+
+TEST(ComThreadLoop, ALostConnectionIsReportedAfterTheReplyAndEmptiesTheQueues) {
+  ScriptedThread drive;
+  drive.Connect();
+  ReplyLog replies;
+  drive.thread.SetReplyHandler(&replies);
+  drive.library->parameters[5] = spftest::MakeRecord(5, "Ramp", 0, 100, 3);
+  drive.library->FailNext("WR_RD_Table", SPF::kNoAnswer);
+  ASSERT_TRUE(drive.thread.PostValue(0x20005, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_TRUE(drive.thread.PostValue(0x20006, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_TRUE(drive.thread.PostValue(0x20007, qvx::DeviceComThread::kQueueA, 50));
+  // The first read (0x20007, queue A) loses the connection.
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  ASSERT_TRUE(drive.thread.WaitUntilWaiting());
+  drive.thread.RequestStop();
+  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  EXPECT_EQ(replies.Take(), (std::vector<std::string>{"value 0x20007 7", "connect 3"}))
+      << "the ids still queued were dropped with the loss";
+  EXPECT_EQ(drive.library->Count("WR_RD_Table 9"), 1u);
+}
+
+TEST(ComThreadLoop, ConnectToTheSameAddressSendsNothingAndTheNextRequestReconnects) {
+  ScriptedThread drive;
+  drive.Connect();
+  drive.thread.GetSpfConnection().Close();
+  const size_t before = drive.library->calls.size();
+  EXPECT_EQ(drive.thread.Connect(wxT("serial.spf:COM3")), SPF::kOk);
+  EXPECT_EQ(drive.library->calls.size(), before) << "same address: nothing is sent";
+  EXPECT_FALSE(drive.thread.GetSpfConnection().IsConnected());
+
+  ReplyLog replies;
+  drive.thread.SetReplyHandler(&replies);
+  drive.library->tables[17] = {1, 0, 0, 0};
+  EXPECT_TRUE(drive.thread.HandleValue(0x70011));
+  EXPECT_TRUE(drive.thread.GetSpfConnection().IsConnected());
+  EXPECT_EQ(replies.Take(), (std::vector<std::string>{"value 0x70011 0", "connect 0"}))
+      << "a request that connected by itself reports the change";
+}
+
+TEST(ComThreadLoop, ConnectToAnotherAddressClosesFirst) {
+  ScriptedThread drive;
+  drive.Connect();
+  EXPECT_EQ(drive.thread.Connect(wxT("serial.spf:COM4|19200")), SPF::kOk);
+  const Calls calls = drive.CallsSinceConnect();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "Offline");
+  EXPECT_EQ(calls[1], "SetCOMPort 4 19200");
+  EXPECT_FALSE(drive.thread.HasDefaultBaudRate());
+  EXPECT_EQ(drive.thread.GetSerialNumber(), wxT("ZD22A24000117"));
+  EXPECT_EQ(drive.thread.GetBoardTypeName(), wxT("RSS"));
+  EXPECT_EQ(drive.thread.GetFirmwareVersion(), (1u << 16) | 52);
+  EXPECT_EQ(drive.thread.GetDeviceName(), wxT("DEMO DRIVE 01"));
+}
+
+TEST(ComThreadLoop, AStopEndsConnectingWaitsAtOnce) {
+  // A drive whose feature flags never become complete makes the connect wait
+  // 750 ms between its six reads; a stop request cuts that short.
+  ScriptedThread drive;
+  drive.library->tables[230] = Bytes(64, 0);
+  ASSERT_TRUE(Post(drive.thread, [](ZelmorComThread& t) { t.Connect(wxT("serial.spf:COM3")); }));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  qvx::Thread::Sleep(100);
+  drive.thread.RequestStop();
+  EXPECT_TRUE(drive.thread.WaitWhileRunning(20, 50)) << "ended within a second, not after 3.75 s of waits";
+}
+
+// --- PC-side oscilloscope ---------------------------------------------------------
+
+struct Scope : ScriptedThread {
+  Scope() : data(1000, 4, true) {
+    data.SetInvalidID(0);
+    thread.SetScopeData(&data, &log);
+    Connect();
+  }
+  // Channels of these ids, in order.
+  void Channels(std::initializer_list<uint32_t> ids) {
+    uint32_t channel = 0;
+    for (uint32_t id : ids) data.SetChannelID(channel++, id);
+  }
+  // The next sample frame the drive answers: these 32-bit words.
+  void Frame(std::initializer_list<uint32_t> words) {
+    Bytes bytes;
+    for (uint32_t w : words) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+    }
+    library->tables[1] = bytes;
+  }
+  static uint32_t FloatWord(float value) {
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+  }
+
+  qv::ScopeRawData data;
+  ScopeLog log;
+};
+
+TEST(ComThreadScope, StartSendsThe0x58FramePaddedToEightBytes) {
+  Scope scope;
+  scope.Channels({0x60001, 0x60002, 0x60003});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), SPF::kOk);
+  EXPECT_EQ(scope.CallsSinceConnect(), (Calls{"WR_RD_Table 1 0 [58 01 02 03 00 00 00 00]"}));
+  EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{"started 0"}));
+  EXPECT_TRUE(scope.thread.IsScopeRunning());
+  EXPECT_EQ(scope.thread.GetNextSampleTime(), scope.now) << "the first sample is due at once";
+  EXPECT_EQ(scope.thread.GetScopeEndTime(), scope.now + 1000 * kMs);
+
+  scope.Frame({2, Scope::FloatWord(1.5f), Scope::FloatWord(-2.0f), Scope::FloatWord(50.0f)});
+  scope.thread.SampleOscilloscope();
+  ASSERT_EQ(scope.data.GetRing().GetWrittenCount(), 1u);
+  scope.data.TakeNewSamples(false);
+  EXPECT_EQ(scope.data.GetValue(0, 0, 0), 1.5);
+  EXPECT_EQ(scope.data.GetValue(1, 0, 0), -2.0);
+  EXPECT_EQ(scope.data.GetValue(2, 0, 0), 50.0);
+  EXPECT_EQ(scope.thread.GetNextSampleTime(), scope.now + 10 * kMs);
+}
+
+TEST(ComThreadScope, WithTheInputTriggerTheDigitalInputsComeFirst) {
+  Scope scope;
+  scope.Channels({0x60001});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, true, false, true), SPF::kOk);
+  EXPECT_EQ(scope.CallsSinceConnect(), (Calls{"WR_RD_Table 1 0 [58 72 01 00 00 00 00 00]"}))
+      << "the inputs' code (114 on a drive without the newer output tables), then the channel";
+  EXPECT_EQ(scope.thread.GetScopeEndTime(), InverterComThread::kNever) << "endless";
+}
+
+TEST(ComThreadScope, StartWithoutDataOrWithAFailedRequest) {
+  Scope scope;
+  scope.thread.SetScopeData(nullptr, &scope.log);
+  EXPECT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), SPF::kNoDataBuffer);
+  EXPECT_TRUE(scope.log.Take().empty()) << "no data: no notification";
+  scope.thread.SetScopeData(&scope.data, &scope.log);
+  scope.library->FailNext("WR_RD_Table", 31);
+  EXPECT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), 31u);
+  EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{"started 31"}));
+  EXPECT_FALSE(scope.thread.IsScopeRunning());
+}
+
+TEST(ComThreadScope, MalformedFramesStopTheRecording) {
+  struct Case {
+    Bytes answer;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Bytes(15, 0), "error 4207"},  // not whole words
+      {Bytes(12, 0), "error 4202"},  // 3 words for 1 + 3 channels
+  };
+  for (const Case& c : cases) {
+    Scope scope;
+    scope.Channels({0x60001, 0x60002, 0x60003});
+    ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), SPF::kOk);
+    scope.log.Take();
+    scope.library->tables[1] = c.answer;
+    scope.thread.SampleOscilloscope();
+    EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{c.error, "stopped 0"}));
+    EXPECT_FALSE(scope.thread.IsScopeRunning());
+    EXPECT_EQ(scope.data.GetRing().GetWrittenCount(), 0u) << "no sample appended";
+  }
+}
+
+TEST(ComThreadScope, TheFirstThreeTimeOutsInARowAreSilent) {
+  Scope scope;
+  scope.Channels({0x60001});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, true, false, false), SPF::kOk);
+  scope.log.Take();
+  scope.Frame({0, Scope::FloatWord(1.0f)});
+  // Two time-outs, a good frame, then four time-outs. A time-out closes the
+  // connection and the next read connects again: without the identification
+  // reads, so that each scripted failure meets a sample read.
+  scope.thread.SkipIdentification();
+  for (int i = 0; i < 2; ++i) {
+    scope.library->FailNext("WR_RD_Table", SPF::kNoAnswer);
+    scope.thread.SampleOscilloscope();
+    EXPECT_EQ(scope.thread.GetNextSampleTime(), scope.now) << "a failed sample is tried again";
+  }
+  scope.thread.SampleOscilloscope();
+  std::vector<std::string> seen = scope.log.Take();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "error 7"), 0);
+  for (int i = 0; i < 4; ++i) {
+    scope.library->FailNext("WR_RD_Table", SPF::kNoAnswer);
+    scope.thread.SampleOscilloscope();
+  }
+  seen = scope.log.Take();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "error 7"), 1) << "only the fourth in a row is reported";
+  EXPECT_TRUE(scope.thread.IsScopeRunning()) << "failed reads do not end a recording";
+}
+
+TEST(ComThreadScope, TheStateTriggerFiresOnceOnState5) {
+  Scope scope;
+  scope.Channels({0x60001});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, true, true, false), SPF::kOk);
+  scope.Frame({0x104, 0});  // state 4: no trigger
+  scope.thread.SampleOscilloscope();
+  EXPECT_EQ(scope.thread.GetScopeEndTime(), InverterComThread::kNever);
+  scope.now += 10 * kMs;
+  scope.Frame({261, 0});  // low byte 5
+  scope.thread.SampleOscilloscope();
+  EXPECT_EQ(scope.thread.GetScopeEndTime(), scope.now + 100 * kMs) << "a tenth of the duration after the trigger";
+  const uint64_t end = scope.thread.GetScopeEndTime();
+  scope.now += 10 * kMs;
+  scope.thread.SampleOscilloscope();
+  EXPECT_EQ(scope.thread.GetScopeEndTime(), end) << "fires only once";
+  scope.now = end + 1;
+  scope.thread.SampleOscilloscope();
+  EXPECT_FALSE(scope.thread.IsScopeRunning()) << "the end time passed";
+}
+
+TEST(ComThreadScope, ALateSampleKeepsThePhaseAndMissedSlotsAreSkipped) {
+  Scope scope;
+  scope.Channels({0x60001});
+  ASSERT_EQ(scope.thread.StartOscilloscope(10000, 10, false, false, false), SPF::kOk);
+  scope.Frame({0, 0});
+  const uint64_t first = scope.thread.GetNextSampleTime();
+  scope.now = first + 3 * kMs;  // 3 ms late
+  scope.thread.SampleOscilloscope();
+  EXPECT_EQ(scope.thread.GetNextSampleTime(), first + 10 * kMs) << "previous plus one period, not now plus one";
+  scope.now = first + 47 * kMs;  // four slots missed
+  scope.thread.SampleOscilloscope();
+  EXPECT_EQ(scope.thread.GetNextSampleTime(), first + 50 * kMs) << "on the grid, after now: no burst";
+}
+
+TEST(ComThreadScope, ValuesAreConvertedByTheChannelsKind) {
+  Scope scope;
+  // A float, a single status bit (0x30001 is bit 0 of the status word), an
+  // unsigned integer.
+  scope.Channels({0x60001, 0x30001, 0x70098});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), SPF::kOk);
+  scope.Frame({0, Scope::FloatWord(0.25f), 0x1, 4000000000u});
+  scope.thread.SampleOscilloscope();
+  scope.data.TakeNewSamples(false);
+  EXPECT_EQ(scope.data.GetValue(0, 0, -1), 0.25);
+  EXPECT_EQ(scope.data.GetValue(1, 0, -1), SPF::GetStatusBit(0x30001, 1, scope.thread.GetSpfConnection().GetFeatureFlags()) ? 1.0 : 0.0);
+  EXPECT_EQ(scope.data.GetValue(2, 0, -1), 4000000000.0);
+}
+
+TEST(ComThreadScope, SamplingWithoutDataReports4201AndStops) {
+  Scope scope;
+  scope.Channels({0x60001});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), SPF::kOk);
+  scope.log.Take();
+  scope.thread.SetScopeData(nullptr, &scope.log);
+  scope.thread.SampleOscilloscope();
+  EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{"error 4201", "stopped 0"}));
+  EXPECT_EQ(scope.thread.GetNextSampleTime(), InverterComThread::kNever);
+}
+
+// --- Device-side oscilloscope -------------------------------------------------------
+
+struct InternalScope : ScriptedThread {
+  InternalScope() : data(2000, 4, true) {
+    data.SetInvalidID(33);
+    data.SetChannelID(0, 7);
+    data.SetChannelID(1, 0xFFFE);  // sign-extended to -2
+    thread.SetInternalScopeData(&data, &log);
+    Connect();
+  }
+  qv::ScopeRawData data;
+  ScopeLog log;
+};
+
+TEST(ComThreadInternalScope, ConfigureSendsTheSetupRecordToTable197) {
+  InternalScope scope;
+  ASSERT_EQ(scope.thread.ConfigureInternalScope(1, 0, 3, 2.5, 4), SPF::kOk);
+  EXPECT_EQ(scope.CallsSinceConnect(),
+            (Calls{"WR_RD_Table 197 0 [01 00 00 00 00 00 00 00 07 00 00 00 fe ff ff ff 21 00 00 00 21 00 00 00 "
+                   "03 00 00 00 00 00 20 40 04 00 00 00]"}));
+  EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{"started 0"}));
+  EXPECT_EQ(scope.data.GetInternalScopeSetup().signal[1], -2);
+  ASSERT_EQ(scope.thread.ConfigureInternalScope(0, 0, 3, 2.5, 4), SPF::kOk);
+  EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{"stopped 0"})) << "neither armed nor a trigger mode";
+}
+
+TEST(ComThreadInternalScope, StateReadStoresStatusAndSetup) {
+  InternalScope scope;
+  Bytes answer(48, 0);
+  answer[0] = 3;        // state
+  answer[4] = 0x40;     // data address 0x40
+  answer[8] = 0x10;     // oldest position
+  answer[12] = 1;       // setup: command
+  answer[47] = 0;
+  answer[44] = 9;       // prescaler
+  scope.library->tables[197] = answer;
+  ASSERT_EQ(scope.thread.ReadInternalScopeState(), SPF::kOk);
+  EXPECT_EQ(scope.data.GetInternalScopeStatus().state, 3u);
+  EXPECT_EQ(scope.data.GetInternalScopeStatus().dataAddress, 0x40u);
+  EXPECT_EQ(scope.data.GetInternalScopeStatus().oldestPosition, 0x10u);
+  EXPECT_EQ(scope.data.GetInternalScopeSetup().command, 1u);
+  EXPECT_EQ(scope.data.GetInternalScopeSetup().prescaler, 9u);
+  EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{"state"}));
+
+  scope.library->tables[197] = Bytes(20, 0);
+  EXPECT_EQ(scope.thread.ReadInternalScopeState(), SPF::kDataSizeError);
+  EXPECT_EQ(scope.data.GetInternalScopeStatus().state, 3u) << "a short answer keeps what the drive said last";
+}
+
+TEST(ComThreadInternalScope, DataBlockReadsPage64AtTheBlocksAddress) {
+  InternalScope scope;
+  Bytes block(64, 0);
+  const float first = 0.125f;
+  std::memcpy(block.data(), &first, 4);
+  scope.library->SetMemory(64, 8131, block);
+  ASSERT_EQ(scope.thread.ReadInternalScopeData(3, 1, 2), SPF::kOk);
+  EXPECT_EQ(scope.CallsSinceConnect(), (Calls{"RD_Page 64 00001fc3 64"}));
+  EXPECT_EQ(scope.data.GetInternalScopeBlock().values[0], 0.125f);
+  EXPECT_EQ(scope.log.Take(), (std::vector<std::string>{"block"}));
+
+  EXPECT_EQ(scope.thread.ReadInternalScopeData(0, 0, 0), 30u) << "memory the drive does not have";
+  EXPECT_TRUE(scope.log.Take().empty()) << "a failed read notifies nothing";
+  scope.thread.SetInternalScopeData(nullptr, nullptr);
+  EXPECT_EQ(scope.thread.ReadInternalScopeData(3, 1, 2), SPF::kNoDataBuffer);
+}
+
+}  // namespace
