@@ -238,7 +238,8 @@ const std::vector<CommandCase>& CommandCases() {
          const ZelmorParameterSetWxEvent* e = ExpectWrite(r, 1, 0x1C0001, 1);
          ASSERT_NE(e, nullptr);
          EXPECT_TRUE(DataIsZero(e->GetValueData(), 0, SPF::ValueData::kDataSize));
-         EXPECT_EQ(d.library->GetMemory(0, 0x0100A740, 2228), Bytes(PulseMap().begin(), PulseMap().end()));
+         const SPF::PulseMap map = PulseMap();
+         EXPECT_EQ(d.library->GetMemory(0, 0x0100A740, map.size()), Bytes(map.begin(), map.end()));
        }},
       {"initialise simulation", typeid(ZelmorInitSimulationCommand), {},
        [](ZelmorComThread* t, wxEvtHandler* h) { return ZelmorRequestInitSimulation(t, h); },
@@ -450,6 +451,7 @@ TEST(ZelmorCommands, SimulationResetUsesSlot1AndItsInitialisationOnlyOnBoardRS) 
     std::function<bool(ZelmorComThread*, wxEvtHandler*)> request;
     std::vector<std::string> traffic;
     int slot;
+    bool fromSlot1 = false;  // a command on slot 1 ran before
   };
   const auto init = [](ZelmorComThread* t, wxEvtHandler* h) { return ZelmorRequestInitSimulation(t, h); };
   const auto reset = [](ZelmorComThread* t, wxEvtHandler* h) { return ZelmorRequestResetSimulation(t, h); };
@@ -462,12 +464,17 @@ TEST(ZelmorCommands, SimulationResetUsesSlot1AndItsInitialisationOnlyOnBoardRS) 
       {SPF::kBoardR, reset, {"WR_RD_Table 224 0 [ab]"}, 1},
       {SPF::kBoardRS, write, {"SetBusAdr 1 2", "Online", "WR_Table 213 [00 00 00 00]"}, 1},
       {SPF::kBoardRSR, write, {"WR_Table 213 [00 00 00 00]"}, 0},
-      {SPF::kBoardRS, ack, {"SetBusAdr 1 1", "Online", "WR_Table 133 [01]"}, 0},
+      {SPF::kBoardRS, ack, {"WR_Table 133 [01]"}, 0},
+      {SPF::kBoardRS, ack, {"SetBusAdr 1 1", "Online", "WR_Table 133 [01]"}, 0, true},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     Drive d(cases[i].board);
     ASSERT_EQ(d.connected, SPF::kOk);
+    if (cases[i].fromSlot1) {
+      ZelmorResetSimulationCommand(nullptr).Execute(&d.thread);
+      d.library->calls.clear();
+    }
     ASSERT_TRUE(cases[i].request(&d.thread, &d.target));
     EXPECT_EQ(d.RunPosted(), SPF::kOk);
     ExpectTraffic(d.library->calls, cases[i].traffic, std::to_string(i));
@@ -489,7 +496,8 @@ struct ReadCase {
 
 TEST(ZelmorReadValue, EachGroupReadsItsRequestAndRepliesToTheReplyHandler) {
   const Bytes counters = Pattern(128, 1);
-  const Bytes header = Pattern(32, 0);  // the word at 8 stays below 64: a header present
+  Bytes header = Pattern(32, 1);
+  SPF::PutLE32(header.data() + 8, 5);  // below 64: a lookup table is present
   const Bytes pulses = Pattern(SPF::kPulseMapSize, 5);
   const std::vector<ReadCase> cases = {
       {0x10002, [](ScriptedLibrary& l) { l.tables[88] = {1, 2, 3, 4}; }, {"RD_Table 88"}, 0x10002, 0, 0,

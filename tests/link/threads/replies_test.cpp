@@ -51,12 +51,15 @@ TEST(ReplyRouting, ReplyForATargetDestroyedBeforeItArrivesIsDropped) {
   Drive d;
   const size_t open = OpenRegistrations();
   auto target = std::make_unique<Recorder>();
-  auto command = std::make_unique<ZelmorSetSendPulsMapCommand>(SPF::PulseMap{}, target.get());
-  command->Execute(&d.thread);  // two replies wait for the main thread
+  auto early = std::make_unique<ZelmorSetSendPulsMapCommand>(SPF::PulseMap{}, target.get());
+  auto late = std::make_unique<ZelmorErrorAckCommand>(target.get());
+  early->Execute(&d.thread);  // two replies wait for the main thread
   target.reset();
-  Pump();  // under ASan a call into the destroyed target would be caught here
-  EXPECT_EQ(ReplyRouter::GetOpenCount(), open + 1) << "the command still holds its registration";
-  command.reset();
+  late->Execute(&d.thread);  // runs after its target is gone
+  Pump();  // under ASan any touch of the destroyed target is caught
+  EXPECT_EQ(ReplyRouter::GetOpenCount(), open + 2) << "the commands still hold their registrations";
+  early.reset();
+  late.reset();
   Pump();
   EXPECT_EQ(ReplyRouter::GetOpenCount(), open);
   EXPECT_TRUE(d.replies.events.empty()) << "a dropped reply is not handed to the reply handler";
