@@ -21,14 +21,13 @@ std::string Hex(const uint8_t* data, size_t size) {
 
 uint64_t Key(uint8_t page, uint32_t address) { return uint64_t{page} << 32 | address; }
 
-// Makes the library up front and hands it to the connection on its first Open.
-SPF::Connection::LibraryFactory Factory(ScriptedLibrary** library) {
+}  // namespace
+
+SPF::Connection::LibraryFactory ScriptedFactory(ScriptedLibrary** library) {
   auto holder = std::make_shared<std::unique_ptr<ScriptedLibrary>>(std::make_unique<ScriptedLibrary>());
   *library = holder->get();
   return [holder](const DevicePort&) -> std::unique_ptr<SPF::SPF_QZ> { return std::move(*holder); };
 }
-
-}  // namespace
 
 void ScriptedLibrary::SetMemory(uint8_t page, uint32_t address, const Bytes& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) memory[Key(page, static_cast<uint32_t>(address + i))] = bytes[i];
@@ -180,7 +179,7 @@ SPF::ParameterRecord MakeRecord(uint16_t index, const char* name, float lo, floa
   return record;
 }
 
-ScriptedConnection::ScriptedConnection() : connection(Factory(&library)) {
+ScriptedConnection::ScriptedConnection() : connection(ScriptedFactory(&library)) {
   connection.SetWaitFunction([this](uint32_t ms) {
     waits.push_back(ms);
     return !stopAtWait;

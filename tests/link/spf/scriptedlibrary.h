@@ -72,6 +72,10 @@ class ScriptedLibrary : public SPF::SPF_QZ {
 // A record of index `index` with a name, limits and value (unit "Hz").
 SPF::ParameterRecord MakeRecord(uint16_t index, const char* name, float lo, float hi, float value);
 
+// A library factory for a connection: makes the library up front (so that a
+// test can fill it through `*library`) and hands it over on the first Open.
+SPF::Connection::LibraryFactory ScriptedFactory(ScriptedLibrary** library);
+
 // A connection whose library is a ScriptedLibrary, made at once so that a test
 // can fill it before connecting; waits are recorded instead of slept.
 struct ScriptedConnection {
