@@ -94,7 +94,7 @@ class ReplyLog : public wxEvtHandler {
   }
   // Hands over what the event loop has queued so far.
   std::vector<std::string> Take() {
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     return std::move(texts);
   }
 
