@@ -232,7 +232,9 @@ bool ZelmorParameterTemplates::ReadEtherCatDataTypes(wxWindow* parent, qvx::Valu
       table.Report(qvx::langtext::ErrorFileFormat);
       continue;
     }
-    target->Add(static_cast<int32_t>(value), table.Field(2));
+    // A value given twice keeps its first label, the one a look-up in a
+    // table holding both would find.
+    target->AddUnique(static_cast<int32_t>(value), table.Field(2));
   }
   table.ShowMessages(parent);
   return true;
