@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include <wx/init.h>
 
 #include "emulatorprocess.h"
 #include "link/zelmorcomthread.h"
 #include "platform/clock.h"
+#include "support/threadclock.h"
 #include "platform/event.h"
 #include "qv/scoperawdata.h"
 
@@ -35,16 +34,8 @@ constexpr int kBaudRate = 38400;
 // A sample counts as on time within 2 ms of its slot on the period grid.
 constexpr double kOnTimeMs = 2.0;
 
-void EnsureWx() {
-  static wxInitializer initializer;
-  (void)initializer;
-}
-
-int64_t ThreadCpuNanoseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+using benchsupport::EnsureWx;
+using benchsupport::ThreadCpuNanoseconds;
 
 uint32_t RecordingSeconds() {
   const char* env = std::getenv("QV_BENCH_SCOPE_SECONDS");

@@ -2,7 +2,6 @@
 // what an idle thread costs, and what posting a long id list costs.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,24 +9,16 @@
 #include <memory>
 #include <vector>
 
-#include <wx/init.h>
 
 #include "platform/clock.h"
+#include "support/threadclock.h"
 #include "platform/event.h"
 #include "qvx/qvxdevicecomthread.h"
 
 namespace {
 
-void EnsureWx() {
-  static wxInitializer initializer;
-  (void)initializer;
-}
-
-int64_t ThreadCpuNanoseconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+using benchsupport::EnsureWx;
+using benchsupport::ThreadCpuNanoseconds;
 
 // Notes when its work started on the thread.
 struct Arrival {
