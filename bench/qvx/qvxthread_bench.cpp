@@ -2,7 +2,6 @@
 // what an idle thread costs, and what posting a long id list costs.
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
