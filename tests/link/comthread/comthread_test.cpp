@@ -20,6 +20,7 @@
 #include "link/zelmorcomthread.h"
 #include "link/types/spfparameterids.h"
 #include "link/zelmorevents.h"
+#include "link/zelmorrequests.h"
 #include "qv/scoperawdata.h"
 #include "scriptedlibrary.h"
 
@@ -85,6 +86,9 @@ class ReplyLog : public wxEvtHandler {
   ReplyLog() {
     Bind(zelmorEVT_CONNECT_INFO, [this](ZelmorConnectInfoWxEvent& e) {
       texts.push_back("connect " + std::to_string(e.GetStatus()));
+    });
+    Bind(zelmorEVT_COMMAND_REPLY, [this](ZelmorCommandReplyWxEvent& e) {
+      texts.push_back("command " + std::to_string(e.GetStatus()));
     });
     Bind(zelmorEVT_VALUE, [this](ZelmorValueWxEvent& e) {
       char text[48];
@@ -229,6 +233,25 @@ TEST(ComThreadLoop, AStopEndsConnectingWaitsAtOnce) {
   qvx::Thread::Sleep(100);
   drive.thread.RequestStop();
   EXPECT_TRUE(drive.thread.WaitWhileRunning(20, 50)) << "ended within a second, not after 3.75 s of waits";
+}
+
+TEST(ComThreadLoop, AStopEndsARebootsRestartWaitAtOnce) {
+  ScriptedThread drive;
+  drive.Connect();
+  ReplyLog replies;
+  drive.thread.SetReplyHandler(&replies);
+  ASSERT_TRUE(ZelmorRequestReboot(&drive.thread, 7, nullptr));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  // The command reports the lost connection, then waits 12 s for the restart.
+  std::vector<std::string> seen;
+  for (int i = 0; i < 200 && seen.empty(); ++i) {
+    qvx::Thread::Sleep(10);
+    seen = replies.Take();
+  }
+  ASSERT_EQ(seen, (std::vector<std::string>{"connect 3"}));
+  drive.thread.RequestStop();
+  EXPECT_TRUE(drive.thread.WaitWhileRunning(20, 50)) << "ended within a second";
+  EXPECT_TRUE(replies.Take().empty()) << "an interrupted reboot posts no command reply";
 }
 
 // --- PC-side oscilloscope ---------------------------------------------------------
