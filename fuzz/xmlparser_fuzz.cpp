@@ -1,10 +1,12 @@
 // Arbitrary bytes as an XML file: the parser must answer with a code, never
 // crash, hang or allocate beyond the input's measure; what it returns must
-// survive lookups and writing.
+// survive lookups and writing. Attribute values also go through the Base64
+// decoder, as binary data in XML files do.
 #include "qvx/qvxxmlparser.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -12,7 +14,11 @@ void Walk(const qvx::XmlNode& node, int depth) {
   for (int i = 0; i < node.GetAttributeCount(); ++i) {
     const wxString* name = node.GetAttributeName(i);
     if (name) node.GetAttribute(*name);
-    node.GetAttributeValue(i);
+    if (const wxString* value = node.GetAttributeValue(i)) {
+      std::vector<unsigned char> data;
+      qvx::XmlBase64::Decode(*value, data);
+      if (data.size() != qvx::XmlBase64::GetDecodeSize(*value)) __builtin_trap();
+    }
   }
   if (depth > qvx::kXmlMaxDepth + 1) __builtin_trap();  // the parser's bound
   for (int i = 0; i < node.GetChildCount(); ++i) {

@@ -123,7 +123,7 @@ bool LoadTable(const wxString& entry, wxWindow* parent, TableKind kind) {
     // the other kinds alone.
     if (kind == TableKind::Text) {
       for (size_t i = 0; i < ResText::GetStaticCount(); ++i) {
-        ResText* text = ResText::GetStatic(i);
+        const ResText* text = ResText::GetStatic(i);
         if (text->GetDomain() != kBrandDomain) text->SetTranslation(text->GetDefaultText());
       }
     }
@@ -156,7 +156,7 @@ bool LoadTable(const wxString& entry, wxWindow* parent, TableKind kind) {
       continue;
     }
     const wxString& value = fields[column];
-    if (ResText* text = ResText::Find(fields[0], fields[1], fields[2])) {
+    if (const ResText* text = ResText::Find(fields[0], fields[1], fields[2])) {
       if (!custom && !text->GetTranslation().empty()) {
         errors.Add(langtext::ErrorDuplicateEntry.Format(line, fields[0], fields[1], fields[2]));
       }
@@ -273,14 +273,14 @@ bool ResText::LoadLanguageFile(const wxString& entry, wxWindow* parent, bool cus
 
 void ResText::ClearNonBrandTexts() {
   for (size_t i = 0; i < GetStaticCount(); ++i) {
-    ResText* text = GetStatic(i);
+    const ResText* text = GetStatic(i);
     if (text->GetDomain() != kBrandDomain) text->SetTranslation(wxString());
   }
 }
 
 void ResText::ClearBrandTexts() {
   for (size_t i = 0; i < GetStaticCount(); ++i) {
-    ResText* text = GetStatic(i);
+    const ResText* text = GetStatic(i);
     if (text->GetDomain() == kBrandDomain) text->SetTranslation(wxString());
   }
 }

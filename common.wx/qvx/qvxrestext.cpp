@@ -15,8 +15,8 @@ namespace {
 // vectors in construction order, so that the first match of a walk over all
 // texts is found without the walk.
 struct Registry {
-  std::vector<ResText*> all;
-  std::unordered_map<wxString, std::vector<ResText*>, wxStringHash, wxStringEqual> byKey;
+  std::vector<const ResText*> all;
+  std::unordered_map<wxString, std::vector<const ResText*>, wxStringHash, wxStringEqual> byKey;
   std::vector<ResText*> dynamic;  // owned
 };
 
@@ -25,7 +25,8 @@ Registry& Reg() {
   return *registry;
 }
 
-void RemoveFromBack(std::vector<ResText*>& list, const ResText* text) {
+template <typename Pointer>
+void RemoveFromBack(std::vector<Pointer>& list, const ResText* text) {
   // Texts die mostly in reverse order of construction: search from the back.
   for (size_t i = list.size(); i > 0; --i) {
     if (list[i - 1] == text) {
@@ -102,7 +103,7 @@ wxString ResText::Format(const wxString& a1, const wxString& a2, const wxString&
   return FormatArgs(args, 4);
 }
 
-void ResText::RegisterStatic(ResText* text) {
+void ResText::RegisterStatic(const ResText* text) {
   static const bool releaseInstalled = std::atexit([] { ResText::ReleaseAll(); }) == 0;
   (void)releaseInstalled;
   Registry& r = Reg();
@@ -112,33 +113,33 @@ void ResText::RegisterStatic(ResText* text) {
 
 size_t ResText::GetStaticCount() { return Reg().all.size(); }
 
-ResText* ResText::GetStatic(size_t index) {
+const ResText* ResText::GetStatic(size_t index) {
   const Registry& r = Reg();
   return index < r.all.size() ? r.all[index] : nullptr;
 }
 
-ResText* ResText::Find(const wxString& type, const wxString& domain, const wxString& key) {
+const ResText* ResText::Find(const wxString& type, const wxString& domain, const wxString& key) {
   const Registry& r = Reg();
   const auto it = r.byKey.find(key);
   if (it == r.byKey.end()) return nullptr;
-  for (ResText* text : it->second) {
+  for (const ResText* text : it->second) {
     if (text->domain_ == domain && text->GetType() == type) return text;
   }
   return nullptr;
 }
 
-ResText* ResText::FindDynamic(const wxString& domain, const wxString& key) {
+const ResText* ResText::FindDynamic(const wxString& domain, const wxString& key) {
   const Registry& r = Reg();
   const auto it = r.byKey.find(WithoutAmpersands(key));
   if (it == r.byKey.end()) return nullptr;
-  for (ResText* text : it->second) {
+  for (const ResText* text : it->second) {
     if (text->dynamic_ && text->domain_ == domain) return text;
   }
   return nullptr;
 }
 
-ResText* ResText::GetOrCreate(const wxString& domain, const wxString& key, const wxString& defaultText) {
-  if (ResText* found = FindDynamic(domain, key)) return found;
+const ResText* ResText::GetOrCreate(const wxString& domain, const wxString& key, const wxString& defaultText) {
+  if (const ResText* found = FindDynamic(domain, key)) return found;
   auto* text = new ResText(domain, key, defaultText);
   text->dynamic_ = true;
   Reg().dynamic.push_back(text);

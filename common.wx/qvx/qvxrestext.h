@@ -35,8 +35,10 @@ class ResText {
   const wxString& GetKey() const { return key_; }
   const wxString& GetDefaultText() const { return default_; }
   const wxString& GetTranslation() const { return translation_; }
-  // Only the language tables set translations.
-  void SetTranslation(const wxString& text) { translation_ = text; }
+  // Only the language tables set translations. The translation belongs to
+  // the loaded language, not to the text's identity: texts are mostly const
+  // globals, and the registry hands them out as const.
+  void SetTranslation(const wxString& text) const { translation_ = text; }
 
   // GetText() with "$1".."$4" replaced by the arguments in one pass: a
   // placeholder inside an argument is inserted as it is, never replaced.
@@ -49,17 +51,17 @@ class ResText {
 
   // Appends a text to the list of all texts (construction order). Only the
   // constructor calls it.
-  static void RegisterStatic(ResText* text);
+  static void RegisterStatic(const ResText* text);
   // The number of registered texts and the text at an index of that list.
   static size_t GetStaticCount();
-  static ResText* GetStatic(size_t index);
+  static const ResText* GetStatic(size_t index);
   // The first registered text of that type, domain and key, or null.
-  static ResText* Find(const wxString& type, const wxString& domain, const wxString& key);
+  static const ResText* Find(const wxString& type, const wxString& domain, const wxString& key);
   // The first text created on demand with this domain and key ("&" in the key
   // is ignored, as the constructor drops it), or null.
-  static ResText* FindDynamic(const wxString& domain, const wxString& key);
+  static const ResText* FindDynamic(const wxString& domain, const wxString& key);
   // FindDynamic, else a new plain text owned by the registry.
-  static ResText* GetOrCreate(const wxString& domain, const wxString& key, const wxString& defaultText);
+  static const ResText* GetOrCreate(const wxString& domain, const wxString& key, const wxString& defaultText);
   // Deletes the texts created on demand and empties the registries; runs once
   // at program end.
   static void ReleaseAll();
@@ -130,7 +132,7 @@ class ResText {
 
   wxString domain_;
   wxString key_;
-  wxString translation_;
+  mutable wxString translation_;
   wxString default_;
   bool dynamic_ = false;
 };

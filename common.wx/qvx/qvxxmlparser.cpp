@@ -2,8 +2,10 @@
 
 #include "platform/files.h"
 #include "qv/unicode.h"
+#include "qvx/qvxmessage.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -875,6 +877,18 @@ XmlNode XmlNode::ParseFile(const wxString& path, const wxString& rootName, XmlRe
   return ParseString(text.data(), text.size(), rootName, results);
 }
 
+XmlNode XmlNode::OpenFileOrExit(const wxString& path, const wxString& rootName) {
+  XmlResults r;
+  XmlNode node = ParseFile(path, rootName, &r);
+  if (r.error == kXmlOk) return node;
+  wxString hint;
+  if (r.error == kXmlFirstTagNotFound) hint << wxT("First Tag should be '") << rootName << wxT("'.\n");
+  const wxString message = wxString::Format(wxT("XML Parsing error inside file '%s'.\n%s\nAt line %i, column %i.\n%s"),
+                                            path, GetErrorText(r.error), r.line, r.column, hint);
+  ShowMessage(nullptr, message, wxT("XML Parsing error"), kMsgOk | kMsgIconError);
+  std::exit(255);
+}
+
 wxString XmlNode::GetErrorText(int code) {
   static const char* const kTexts[] = {
       "No error",
@@ -1014,6 +1028,120 @@ const wxString* XmlNode::GetAttributeValue(int index) const {
   if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
   const XmlAttribute& a = record_->attributes[size_t(index)];
   return a.hasValue ? &a.value : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Base64
+
+namespace {
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr size_t kBase64LineLength = 72;
+
+// The 6-bit value of an alphabet character, else -1.
+int Base64Value(wchar_t c) {
+  if (c >= L'A' && c <= L'Z') return int(c - L'A');
+  if (c >= L'a' && c <= L'z') return int(c - L'a') + 26;
+  if (c >= L'0' && c <= L'9') return int(c - L'0') + 52;
+  if (c == L'+') return 62;
+  if (c == L'/') return 63;
+  return -1;
+}
+
+// One pass over a Base64 text: checks it and counts its bytes in *produced;
+// with `out` (room for the count of a checking pass) it also writes them.
+XmlError Base64Pass(const wxString& text, unsigned char* out, size_t* produced) {
+  const wchar_t* p = text.wc_str();
+  const size_t n = text.length();
+  size_t symbols = 0;  // alphabet and fill characters, blanks passed over
+  size_t fill = 0;
+  size_t count = 0;
+  uint32_t bits = 0;  // fewer than 8 pending bits between characters
+  int pending = 0;
+  *produced = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t c = p[i];
+    if (IsBlank(c)) continue;
+    if (c == L'=') {
+      // Fill stands only in the last two places of a group, and nothing but
+      // fill follows it there; a group that the fill completed ends the data.
+      if (symbols % 4 < 2) return kXmlBase64IllegalCharacter;
+      ++fill;
+      ++symbols;
+      continue;
+    }
+    const int value = Base64Value(c);
+    if (value < 0 || fill > 0) return kXmlBase64IllegalCharacter;
+    ++symbols;
+    bits = (bits << 6) | uint32_t(value);
+    pending += 6;
+    if (pending >= 8) {
+      pending -= 8;
+      if (out) out[count] = static_cast<unsigned char>(bits >> pending);
+      ++count;
+      bits &= (uint32_t(1) << pending) - 1;
+    }
+  }
+  *produced = count;
+  const size_t rest = symbols % 4;
+  if (rest == 0) return kXmlOk;
+  if (rest == 1 && fill == 0) return kXmlBase64Truncated;
+  return kXmlBase64Length;
+}
+
+}  // namespace
+
+wxString XmlBase64::Encode(const void* data, size_t size, bool lineBreaks) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  const size_t characters = (size + 2) / 3 * 4;
+  std::wstring out;
+  out.reserve(characters + (lineBreaks ? characters / kBase64LineLength : 0));
+  size_t column = 0;
+  auto put = [&](wchar_t c) {
+    out.push_back(c);
+    if (lineBreaks && ++column == kBase64LineLength) {
+      out.push_back(L'\n');
+      column = 0;
+    }
+  };
+  auto digit = [](uint32_t group, int shift) { return wchar_t(kBase64Alphabet[(group >> shift) & 0x3F]); };
+  for (size_t i = 0; i < size; i += 3) {
+    const size_t left = std::min<size_t>(3, size - i);
+    const uint32_t group = uint32_t(p[i]) << 16 | (left > 1 ? uint32_t(p[i + 1]) << 8 : 0) | (left > 2 ? p[i + 2] : 0);
+    put(digit(group, 18));
+    put(digit(group, 12));
+    put(left > 1 ? digit(group, 6) : L'=');
+    put(left > 2 ? digit(group, 0) : L'=');
+  }
+  return wxString(out);
+}
+
+size_t XmlBase64::GetDecodeSize(const wxString& text) {
+  size_t size = 0;
+  return Base64Pass(text, nullptr, &size) == kXmlBase64IllegalCharacter ? 0 : size;
+}
+
+XmlError XmlBase64::Decode(const wxString& text, void* data, size_t* size) {
+  if (!size) return kXmlBase64BufferTooSmall;
+  const size_t room = data ? *size : 0;
+  size_t needed = 0;
+  const XmlError checked = Base64Pass(text, nullptr, &needed);
+  if (checked == kXmlBase64IllegalCharacter) {
+    *size = 0;
+    return checked;
+  }
+  *size = needed;
+  if (needed > room) return kXmlBase64BufferTooSmall;
+  return Base64Pass(text, static_cast<unsigned char*>(data), size);
+}
+
+XmlError XmlBase64::Decode(const wxString& text, std::vector<unsigned char>& data) {
+  size_t needed = 0;
+  const XmlError checked = Base64Pass(text, nullptr, &needed);
+  data.clear();
+  if (checked == kXmlBase64IllegalCharacter) return checked;
+  data.resize(needed);
+  return Base64Pass(text, data.data(), &needed);
 }
 
 }  // namespace qvx

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qvx {
 
@@ -93,6 +94,11 @@ class XmlNode {
   // The element and everything below it as text, indented by one blank per
   // level and one line per element when formatted.
   wxString CreateString(bool formatted = true) const;
+  // ParseFile for files the program cannot run without: on any code other
+  // than 0 it shows "XML Parsing error" with the file, the code's text and
+  // the position, and ends the process with exit code 255.
+  static XmlNode OpenFileOrExit(const wxString& path, const wxString& rootName);
+
   // Writes UTF-16LE with byte-order mark and, unless this node is itself a
   // declaration, the line <?xml version="1.0" encoding="utf-16"?>. The file is
   // replaced only when everything was written. Codes 0, 16 or 17.
@@ -131,6 +137,35 @@ class XmlNode {
   friend struct XmlRecord;
   friend class XmlParser;
   XmlRecord* record_ = nullptr;
+};
+
+// Base64 of RFC 4648 (alphabet A-Z a-z 0-9 + /, "=" as fill) for binary data
+// in XML texts. The decoder passes over spaces, TABs, line feeds and carriage
+// returns. Its codes:
+//   kXmlOk                      the text was whole;
+//   kXmlBase64Length            (warning) the fill of the last group is
+//                               missing: its bytes are decoded all the same;
+//   kXmlBase64Truncated         (warning) the text ends one character into a
+//                               group: that character carries no whole byte
+//                               and is dropped, the bytes before it are decoded;
+//   kXmlBase64IllegalCharacter  a character outside the alphabet, a "=" where
+//                               no fill may stand, or data after the fill:
+//                               nothing is decoded;
+//   kXmlBase64BufferTooSmall    the caller's buffer is smaller than the data:
+//                               nothing is written.
+class XmlBase64 {
+ public:
+  // With line breaks a line feed follows every 72nd character.
+  static wxString Encode(const void* data, size_t size, bool lineBreaks = false);
+
+  // The number of bytes Decode gives for the text (0 when it holds an
+  // illegal character).
+  static size_t GetDecodeSize(const wxString& text);
+  // Decodes into `data`, which holds *size bytes; *size receives the number
+  // of bytes decoded, or for kXmlBase64BufferTooSmall the number needed.
+  static XmlError Decode(const wxString& text, void* data, size_t* size);
+  // Decodes into `data`, sized to fit.
+  static XmlError Decode(const wxString& text, std::vector<unsigned char>& data);
 };
 
 }  // namespace qvx

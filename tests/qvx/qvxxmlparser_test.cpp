@@ -1,6 +1,7 @@
 #include "qvx/qvxxmlparser.h"
 
 #include "qv/unicode.h"
+#include "qvx/qvxmessage.h"
 #include "support/runcommand.h"
 #include "testfolder.h"
 
@@ -10,15 +11,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using qvx::XmlBase64;
 using qvx::XmlNode;
 using qvx::XmlResults;
 
@@ -400,6 +404,233 @@ TEST_F(XmlFileTest, WriteFailureKeepsTheOldFile) {
   s << in.rdbuf();
   EXPECT_EQ(s.str(), std::string("\xFF\xFE", 2) +
                          qv::ToUtf16LE(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<a/>\n"));
+}
+
+// A file the program cannot run without: parsed, or the process ends with
+// 255 after the message. The child's message goes to a file.
+TEST_F(XmlFileTest, OpenFileOrExitReturnsTheTreeOrEndsTheProcessWithTheMessage) {
+  const std::string good = Path("good.xml");
+  WriteBytes(good, "<?xml version=\"1.0\"?><root><c/></root>");
+  const XmlNode root = XmlNode::OpenFileOrExit(good, "root");
+  EXPECT_EQ(root.GetName(), "root");
+  EXPECT_EQ(root.GetChildCount(), 1);
+
+  const std::string open = Path("open.xml");
+  WriteBytes(open, "<root>\n<a>\n</root>");
+  const struct {
+    std::string path;
+    const char* root;
+    std::string message;
+  } cases[] = {
+      {good, "Other",
+       "XML Parsing error inside file '" + good + "'.\nError: First Tag not found\nAt line 0, column 0.\n"
+       "First Tag should be 'Other'.\n"},
+      {open, "root", "XML Parsing error inside file '" + open + "'.\nError: Unmatched end tag\nAt line 3, column 8.\n"},
+      {Path("missing.xml"), "root",
+       "XML Parsing error inside file '" + Path("missing.xml") + "'.\nError: File not found\nAt line 0, column 0.\n"},
+  };
+  const std::string said = Path("said.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EXIT(
+        {
+          qvx::SetMessageHandler([&said](const qvx::MessageRequest& r) {
+            std::ofstream(said, std::ios::binary)
+                << r.caption.utf8_string() << "|" << r.style << "|" << r.message.utf8_string();
+            return int(wxID_OK);
+          });
+          XmlNode::OpenFileOrExit(c.path, c.root);
+        },
+        ::testing::ExitedWithCode(255), "");
+    std::ifstream in(said, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "XML Parsing error|" + std::to_string(qvx::kMsgOk | qvx::kMsgIconError) + "|" + c.message);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Base64
+
+std::string Bytes(const std::vector<unsigned char>& data) { return std::string(data.begin(), data.end()); }
+
+TEST(XmlBase64Test, EncodesAndDecodesTheStandardVectors) {
+  const std::pair<const char*, const char*> vectors[] = {
+      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+  };
+  for (const auto& [plain, encoded] : vectors) {
+    SCOPED_TRACE(plain);
+    EXPECT_EQ(XmlBase64::Encode(plain, std::strlen(plain)), encoded);
+    std::vector<unsigned char> data{'x'};
+    EXPECT_EQ(XmlBase64::Decode(encoded, data), qvx::kXmlOk);
+    EXPECT_EQ(Bytes(data), plain);
+    EXPECT_EQ(XmlBase64::GetDecodeSize(encoded), std::strlen(plain));
+  }
+  // Every byte value, both ways.
+  std::string all;
+  for (int i = 0; i < 256; ++i) all.push_back(char(i));
+  std::vector<unsigned char> back;
+  EXPECT_EQ(XmlBase64::Decode(XmlBase64::Encode(all.data(), all.size()), back), qvx::kXmlOk);
+  EXPECT_EQ(Bytes(back), all);
+}
+
+TEST(XmlBase64Test, LineBreaksFollowEvery72ndCharacter) {
+  const std::string data(110, '\xA5');  // 148 characters: two full lines and 4
+  const wxString text = XmlBase64::Encode(data.data(), data.size(), true);
+  const wxString plain = XmlBase64::Encode(data.data(), data.size());
+  EXPECT_EQ(text, plain.Mid(0, 72) + "\n" + plain.Mid(72, 72) + "\n" + plain.Mid(144));
+  // 54 bytes fill exactly one line, which ends with its line feed too.
+  EXPECT_EQ(XmlBase64::Encode(data.data(), 54, true), plain.Mid(0, 72) + "\n");
+  std::vector<unsigned char> back;
+  EXPECT_EQ(XmlBase64::Decode(text, back), qvx::kXmlOk);
+  EXPECT_EQ(Bytes(back), data);
+}
+
+struct DecodeCase {
+  const wchar_t* text;
+  qvx::XmlError code;
+  const char* bytes;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {L"", qvx::kXmlOk, ""},
+    {L" \t\r\n", qvx::kXmlOk, ""},
+    {L" Zm9v\r\n\tYmFy \n", qvx::kXmlOk, "foobar"},
+    {L"Zm 9v Yg = =", qvx::kXmlOk, "foob"},
+    // Missing fill: the bytes are there, with the warning.
+    {L"Zm9vYg", qvx::kXmlBase64Length, "foob"},
+    {L"Zm9vYmE", qvx::kXmlBase64Length, "fooba"},
+    {L"Zm9vYg=", qvx::kXmlBase64Length, "foob"},
+    // One character into a group carries no whole byte.
+    {L"Zm9vY", qvx::kXmlBase64Truncated, "foo"},
+    {L"Z", qvx::kXmlBase64Truncated, ""},
+    // Outside the alphabet, fill out of place, data after the fill.
+    {L"Zm9v!mFy", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Zm9v-_", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Zm9v\u00e9", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Zm9v\U0001F600", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Zm9v\x0b", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"=Zm9", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Z===", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Zg=A", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Zg==Zg==", qvx::kXmlBase64IllegalCharacter, ""},
+    {L"Zm8==", qvx::kXmlBase64IllegalCharacter, ""},
+};
+
+TEST(XmlBase64Test, MalformedTextGivesItsCode) {
+  for (const DecodeCase& c : kDecodeCases) {
+    SCOPED_TRACE(wxString(c.text).utf8_string());
+    std::vector<unsigned char> data{'x'};
+    EXPECT_EQ(XmlBase64::Decode(c.text, data), c.code);
+    EXPECT_EQ(Bytes(data), c.bytes);
+    EXPECT_EQ(XmlBase64::GetDecodeSize(c.text), std::strlen(c.bytes));
+
+    // Into a buffer of exactly the size: the same.
+    std::string buffer(std::strlen(c.bytes), '\0');
+    size_t size = buffer.size();
+    EXPECT_EQ(XmlBase64::Decode(c.text, buffer.data(), &size), c.code);
+    EXPECT_EQ(buffer.substr(0, size), c.bytes);
+  }
+  // The embedded NUL of a text is no blank either.
+  EXPECT_EQ(XmlBase64::GetDecodeSize(wxString(L"Zm9v\0Zm9v", 9)), 0u);
+}
+
+TEST(XmlBase64Test, SmallBufferIsRefusedWithoutWriting) {
+  char buffer[8] = "-------";
+  size_t size = 5;
+  EXPECT_EQ(XmlBase64::Decode("Zm9vYmFy", buffer, &size), qvx::kXmlBase64BufferTooSmall);
+  EXPECT_EQ(size, 6u);
+  EXPECT_STREQ(buffer, "-------");
+  size = 6;
+  EXPECT_EQ(XmlBase64::Decode("Zm9vYmFy", buffer, &size), qvx::kXmlOk);
+  EXPECT_EQ(std::string(buffer, size), "foobar");
+  size = 8;
+  EXPECT_EQ(XmlBase64::Decode("Zm9v", nullptr, &size), qvx::kXmlBase64BufferTooSmall);
+  EXPECT_EQ(size, 3u);
+  EXPECT_EQ(XmlBase64::Decode("Zm9v", buffer, nullptr), qvx::kXmlBase64BufferTooSmall);
+  size = 0;
+  EXPECT_EQ(XmlBase64::Decode("  ", nullptr, &size), qvx::kXmlOk);
+  EXPECT_EQ(size, 0u);
+}
+
+// Every text of up to five characters from a set that mixes data, fill,
+// blanks and strangers: each gets a code; the two forms agree; what decodes
+// encodes to a text that decodes to the same bytes.
+TEST(XmlBase64Test, EveryShortTextGetsACodeAndBothFormsAgree) {
+  const wchar_t alphabet[] = L"AQ/= -";
+  const size_t letters = 6;
+  std::wstring text;
+  size_t texts = 0;
+  for (size_t length = 1; length <= 5; ++length) {
+    size_t combinations = 1;
+    for (size_t i = 0; i < length; ++i) combinations *= letters;
+    for (size_t n = 0; n < combinations; ++n) {
+      text.clear();
+      for (size_t i = 0, k = n; i < length; ++i, k /= letters) text.push_back(alphabet[k % letters]);
+      std::vector<unsigned char> data;
+      const qvx::XmlError code = XmlBase64::Decode(text, data);
+      ASSERT_TRUE(code == qvx::kXmlOk || (code >= qvx::kXmlBase64Length && code <= qvx::kXmlBase64Truncated))
+          << wxString(text).utf8_string();
+      unsigned char buffer[8];
+      size_t size = sizeof(buffer);
+      ASSERT_EQ(XmlBase64::Decode(text, buffer, &size), code);
+      ASSERT_EQ(std::string(buffer, buffer + size), Bytes(data));
+      if (code == qvx::kXmlBase64IllegalCharacter) continue;
+      std::vector<unsigned char> again;
+      ASSERT_EQ(XmlBase64::Decode(XmlBase64::Encode(data.data(), data.size()), again), qvx::kXmlOk);
+      ASSERT_EQ(again, data);
+      ++texts;
+    }
+  }
+  EXPECT_GT(texts, 100u);
+}
+
+// Python's base64 module reads what the encoder writes, with and without
+// line breaks, and the decoder reads what Python writes, its 76-column
+// lines included.
+TEST_F(XmlFileTest, Base64AgreesWithPython) {
+  std::vector<std::string> samples;
+  uint32_t seed = 12345;
+  for (size_t length : {0, 1, 2, 3, 4, 5, 53, 54, 55, 56, 57, 58, 108, 200, 1000}) {
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      bytes.push_back(char(seed >> 16));
+    }
+    samples.push_back(bytes);
+  }
+  const std::string script = std::string(QV_TEST_SOURCE_DIR) + "/data/base64_python.py";
+  const std::string hexBytes = Path("bytes.txt");
+  const std::string hexTexts = Path("texts.txt");
+  {
+    std::ofstream bytes(hexBytes), texts(hexTexts);
+    for (const std::string& s : samples) {
+      bytes << qvtest::HexUtf8(s) << "\n";
+      texts << Hex(XmlBase64::Encode(s.data(), s.size(), true)) << "\n";
+    }
+  }
+  int status = 0;
+  std::istringstream encoded(Run("python3 '" + script + "' encode '" + hexBytes + "'", &status));
+  ASSERT_EQ(status, 0);
+  std::istringstream decoded(Run("python3 '" + script + "' decode '" + hexTexts + "'", &status));
+  ASSERT_EQ(status, 0);
+  for (const std::string& s : samples) {
+    SCOPED_TRACE(s.size());
+    std::string line;
+    ASSERT_TRUE(std::getline(encoded, line));
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos);
+    EXPECT_EQ(XmlBase64::Encode(s.data(), s.size()), wxString(line.substr(0, tab)));
+    std::string lines;
+    for (size_t i = tab + 1; i + 1 < line.size(); i += 2) lines.push_back(char(std::stoi(line.substr(i, 2), nullptr, 16)));
+    std::vector<unsigned char> data;
+    EXPECT_EQ(XmlBase64::Decode(wxString::FromUTF8(lines), data), qvx::kXmlOk);
+    EXPECT_EQ(Bytes(data), s);
+
+    ASSERT_TRUE(std::getline(decoded, line));
+    EXPECT_EQ(line, qvtest::HexUtf8(s));
+  }
 }
 
 }  // namespace

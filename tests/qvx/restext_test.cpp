@@ -99,7 +99,7 @@ TEST(ResText, DestroyedTextsLeaveTheRegistries) {
 
 TEST(ResText, TextsCreatedOnDemandAreFoundAgain) {
   const size_t before = ResText::GetStaticCount();
-  ResText* a = ResText::GetOrCreate(wxT("T5"), wxT("dyn"), wxT("A"));
+  const ResText* a = ResText::GetOrCreate(wxT("T5"), wxT("dyn"), wxT("A"));
   EXPECT_EQ(ResText::GetOrCreate(wxT("T5"), wxT("dyn"), wxT("other")), a);
   EXPECT_EQ(a->GetType(), wxT("Text"));
   EXPECT_EQ(ResText::FindDynamic(wxT("T5"), wxT("dyn")), a);

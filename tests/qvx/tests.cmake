@@ -1,4 +1,4 @@
-qv_test(qvx_test DIR qvx LINKS qvx qvtestsupport NOMAIN)
+qv_test(qvx_test DIR qvx LINKS qvx qvtestsupport NOMAIN LABELS tsan)
 
 # The shipped language tables are built from their sources; they must match.
 add_test(NAME text_tables_current COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/gen-text-tables.py --check)
