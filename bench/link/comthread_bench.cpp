@@ -20,6 +20,7 @@
 
 #include "emulatorprocess.h"
 #include "link/zelmorcomthread.h"
+#include "link/zelmorsimulator.h"
 #include "platform/clock.h"
 #include "support/threadclock.h"
 #include "platform/event.h"
@@ -75,6 +76,7 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& values, con
 // (connected to the simulated drive, so the loop is the real one).
 void BM_CommandPostToExecuteOnARunningThread(benchmark::State& state) {
   EnsureWx();
+  ZelmorSimulator::Get();  // made on the main thread, as a simulator document does
   ZelmorComThread thread;
   if (thread.Start() != 0 ||
       !RunOnThread(thread, [](ZelmorComThread& t) { t.Connect(wxT("simulator.spf:")); })) {
@@ -104,6 +106,7 @@ BENCHMARK(BM_CommandPostToExecuteOnARunningThread)->UseManualTime()->Unit(benchm
 // samples lie on the period grid.
 void MeasureSampling(benchmark::State& state, const wxString& address) {
   EnsureWx();
+  ZelmorSimulator::Get();
   ZelmorComThread thread;
   qv::ScopeRawData data(100000, 4, true);
   data.SetInvalidID(0);

@@ -22,7 +22,9 @@
 #include "link/zelmorcomthread.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
+#include "link/zelmorsimulator.h"
 #include "platform/clock.h"
+#include "platform/event.h"
 #include "qv/scoperawdata.h"
 
 namespace {
@@ -84,8 +86,14 @@ bool PumpUntil(const std::function<bool()>& done, int seconds = 20) {
 // A started thread that reports to `replies`; stopped and joined at the end.
 struct Drive {
   explicit Drive(ZelmorComThread* made, Replies& replies) : thread(made) {
+    // As a simulator document does when it opens: the simulated drive is
+    // made on the main thread (it owns a timer of the main thread).
+    ZelmorSimulator::Get();
     thread->SetReplyHandler(&replies);
-    started = thread->Start() == 0;
+    // Running before the next thread starts: wxWidgets sets up its per-thread
+    // logging state as a thread starts, lazily and out of ThreadSanitizer's
+    // sight; two threads starting at the same instant look like a race there.
+    started = thread->Start() == 0 && thread->WaitUntilRunning(100, 10);
   }
   ~Drive() {
     thread->SetReplyHandler(nullptr);
@@ -112,6 +120,16 @@ class EmulatorTcp {
 
  private:
   driveemu::EmulatorProcess emulator_;
+};
+
+// Keeps the thread until released.
+class HoldCommand : public qvx::ThreadCommandProcessor {
+ public:
+  explicit HoldCommand(qv::platform::AutoResetEvent* release) : release_(release) {}
+  void Execute(qvx::DeviceComThread*) override { release_->Wait(10000); }
+
+ private:
+  qv::platform::AutoResetEvent* release_;
 };
 
 const wxString kTcpAddress = wxT("tcp.spf:?127.0.0.1");
@@ -208,8 +226,14 @@ TEST(ComThreadDrives, ADriveThatVanishesIsReportedAfterTheFailedRead) {
   ASSERT_EQ(replies.connects[0], SPF::kOk);
 
   emulator.Kill();
-  // Both ids in one post, so that both wait when the first read fails.
-  ASSERT_TRUE(emu.thread->PostValues({0x20011, 0x20012}, qvx::DeviceComThread::kQueueB, 50));
+  // The thread is held in a command until both ids wait, so that the second
+  // is still queued when the first read fails.
+  auto release = qv::platform::AutoResetEvent::Create();
+  qvx::CommandPtr hold = std::make_unique<HoldCommand>(release.get());
+  ASSERT_TRUE(emu.thread->PostCommand(hold, 50));
+  ASSERT_TRUE(ZelmorRequestValue(emu.thread.get(), 0x20011));
+  ASSERT_TRUE(ZelmorRequestValue(emu.thread.get(), 0x20012));
+  release->Set();
   ASSERT_TRUE(PumpUntil([&] { return replies.connects.size() >= 2; }));
   ASSERT_FALSE(replies.failedValues.empty());
   const SPF::ErrorCode lost = replies.failedValues.front();
