@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "qv/littleendian.h"
 #include "qv/typedvalue.h"
 
 namespace qv {
@@ -29,35 +30,25 @@ To BitCast(From from) {
   return to;
 }
 
-// Little-endian 32-bit fields of the drive's records.
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 void InternalScopeSetup::ToBytes(uint8_t* out) const {
-  PutU32(out, command);
-  PutU32(out + 4, deviceWord);
-  for (int i = 0; i < 4; ++i) PutU32(out + 8 + 4 * i, static_cast<uint32_t>(signal[i]));
-  PutU32(out + 24, trigger);
-  PutU32(out + 28, BitCast<uint32_t>(threshold));
-  PutU32(out + 32, prescaler);
+  PutLE32(out, command);
+  PutLE32(out + 4, deviceWord);
+  for (int i = 0; i < 4; ++i) PutLE32(out + 8 + 4 * i, static_cast<uint32_t>(signal[i]));
+  PutLE32(out + 24, trigger);
+  PutFloatLE(out + 28, threshold);
+  PutLE32(out + 32, prescaler);
 }
 
 InternalScopeSetup InternalScopeSetup::FromBytes(const uint8_t* bytes) {
   InternalScopeSetup setup;
-  setup.command = GetU32(bytes);
-  setup.deviceWord = GetU32(bytes + 4);
-  for (int i = 0; i < 4; ++i) setup.signal[i] = static_cast<int32_t>(GetU32(bytes + 8 + 4 * i));
-  setup.trigger = GetU32(bytes + 24);
-  setup.threshold = BitCast<float>(GetU32(bytes + 28));
-  setup.prescaler = GetU32(bytes + 32);
+  setup.command = GetLE32(bytes);
+  setup.deviceWord = GetLE32(bytes + 4);
+  for (int i = 0; i < 4; ++i) setup.signal[i] = static_cast<int32_t>(GetLE32(bytes + 8 + 4 * i));
+  setup.trigger = GetLE32(bytes + 24);
+  setup.threshold = GetFloatLE(bytes + 28);
+  setup.prescaler = GetLE32(bytes + 32);
   return setup;
 }
 

@@ -144,14 +144,6 @@ SPF::ErrorCode ReadByGroup(ZelmorComThread& thread, uint32_t id, SPF::ValueData&
   }
 }
 
-// The groups read whole, reported under the group's id.
-bool IsWholeGroup(uint32_t group) {
-  switch (group) {
-    case 3: case 4: case 5: case 8: case 9: case 10: case 12: case 21: return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 // --- Status replies ------------------------------------------------------------------------
@@ -244,7 +236,7 @@ SPF::ErrorCode ZelmorReadValueCommand::DoExecute(ZelmorComThread* thread) {
   const uint32_t group = SPF::GetIdGroup(id_);
   ZelmorValueWxEvent event;
   SPF::ValueData& value = event.GetValueData();
-  value.SetId(IsWholeGroup(group) ? group << 16 : id_);
+  value.SetId(SPF::IsWholeGroupRead(group) ? group << 16 : id_);
   const SPF::ErrorCode status = group == 0 || group > kLastGroup ? SPF::kInvalidParameter : ReadByGroup(*thread, id_, value);
   value.SetStatus(status);
   PostReply(thread, event);

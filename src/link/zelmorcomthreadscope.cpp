@@ -4,7 +4,6 @@
 // block by block. Both report through the notifiers the document attached.
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "link/types/spfparameterids.h"
@@ -26,12 +25,6 @@ constexpr uint32_t kScopePageBlockBytes = 64;
 constexpr uint32_t kBlocksPerArray = 125;
 constexpr size_t kStateWords = 3;
 constexpr size_t kStateSetupWords = 9;
-
-double WordAsFloat(uint32_t word) {
-  float value = 0;
-  std::memcpy(&value, &word, sizeof value);
-  return value;
-}
 
 }  // namespace
 
@@ -134,7 +127,7 @@ void ZelmorComThread::SampleOscilloscope() {
             values[i] = static_cast<double>(word);
             break;
           default:
-            values[i] = WordAsFloat(word);
+            values[i] = frame.GetFloat(firstChannelWord_ + i, 0.0f);
             break;
         }
       }

@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qv/littleendian.h"
+
 namespace SPF {
 
 // --- Status codes ------------------------------------------------------------
@@ -77,14 +79,14 @@ constexpr ErrorCode kUnknownDriveId = 4251;    // second family
 constexpr ErrorCode kWriteRejected = 4252;     // second family
 
 // --- Little-endian fields ------------------------------------------------------
+// The foundation's (the caller guarantees 2 or 4 bytes at p).
 
-// The caller guarantees 2 or 4 readable (writable) bytes at p.
-uint16_t GetLE16(const uint8_t* p);
-uint32_t GetLE32(const uint8_t* p);
-float GetFloatLE(const uint8_t* p);  // IEEE 754 single precision
-void PutLE16(uint8_t* p, uint16_t value);
-void PutLE32(uint8_t* p, uint32_t value);
-void PutFloatLE(uint8_t* p, float value);
+using qv::GetFloatLE;
+using qv::GetLE16;
+using qv::GetLE32;
+using qv::PutFloatLE;
+using qv::PutLE16;
+using qv::PutLE32;
 
 // --- Transfer unit -------------------------------------------------------------
 

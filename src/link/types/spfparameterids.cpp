@@ -59,8 +59,7 @@ ErrorCode CheckRecord(const ParameterRecord& record) {
   return CheckParameterIndex(record.GetIndex());
 }
 
-uint32_t GetReadRequestId(uint32_t id) {
-  const uint32_t group = GetIdGroup(id);
+bool IsWholeGroupRead(uint32_t group) {
   switch (group) {
     case 3:
     case 4:
@@ -70,12 +69,17 @@ uint32_t GetReadRequestId(uint32_t id) {
     case 10:
     case 12:
     case 21:
-      return group << 16;
-    case kGroupParameterAlias:
-      return ParameterId(GetIdIndex(id));
+      return true;
     default:
-      return id;
+      return false;
   }
+}
+
+uint32_t GetReadRequestId(uint32_t id) {
+  const uint32_t group = GetIdGroup(id);
+  if (IsWholeGroupRead(group)) return group << 16;
+  if (group == kGroupParameterAlias) return ParameterId(GetIdIndex(id));
+  return id;
 }
 
 bool IsGroupReadId(uint32_t id) {

@@ -47,6 +47,8 @@ ErrorCode CheckRecord(const ParameterRecord& record);
 // and 21 are read whole (group << 16), a group-16 id becomes the parameter id
 // of its index; every other id stays.
 uint32_t GetReadRequestId(uint32_t id);
+// The groups read whole and answered under the group's id (group << 16).
+bool IsWholeGroupRead(uint32_t group);
 // False for groups 0, 1, 2, 14, 15 and 16.
 bool IsGroupReadId(uint32_t id);
 // Groups 2, 14, 24, 25 and 28.

@@ -35,7 +35,7 @@ constexpr uint64_t kMs = 10000;  // 100-ns ticks
 // A thread whose connection talks to a scripted drive: identification tables
 // and complete feature flags, connected before the thread starts.
 struct ScriptedThread {
-  ScriptedThread() : thread(Factory()) {
+  ScriptedThread() : thread(spftest::ScriptedFactory(&library)) {
     Bytes features(64, 0);
     features[0] = 0x03;
     spftest::AddDrive(*library, 4, 0x0152, features);
@@ -43,12 +43,6 @@ struct ScriptedThread {
     library->tables[199] = Bytes(50, 0);
     library->tables[200] = Bytes(50, 0);
     thread.SetClock([this] { return now; });
-  }
-
-  SPF::Connection::LibraryFactory Factory() {
-    auto made = std::make_shared<std::unique_ptr<ScriptedLibrary>>(std::make_unique<ScriptedLibrary>());
-    library = made->get();
-    return [made](const DevicePort&) -> std::unique_ptr<SPF::SPF_QZ> { return std::move(*made); };
   }
 
   void Connect() {
