@@ -12,6 +12,13 @@ case "$mode" in
   *) echo "unknown build mode '$mode' (release, asan, tsan)" >&2; exit 2 ;;
 esac
 
+# A compiler cache, where one is installed, serves several checkouts of the
+# tree alike (paths below the checkout's parent are hashed relative).
+if command -v ccache >/dev/null 2>&1; then
+  args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+fi
+
 dir=build/$mode
 cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON "${args[@]}" >/dev/null
 # "@tsan" stands for the test executables labelled tsan (listed at configure time).
