@@ -25,13 +25,15 @@ std::atomic<AppServices*> g_services{nullptr};
 
 bool AppServices::IsWarningsOnly() const { return false; }
 bool AppServices::IsQuiet() const { return false; }
+bool AppServices::IsBatchMode() const { return false; }
 wxString AppServices::GetInterfacePort() const { return "serial.spf:"; }
 bool AppServices::IsServiceAccessCode(const wxString& /*text*/) const { return false; }
 int AppServices::GetAccessLevel() const { return 2; }
 
 void AppServices::ReportError(wxWindow* parent, const wxString& text) {
-  Log::WriteError(text);
-  if (!IsQuiet()) ShowErrorMessage(parent, text);
+  // An unattended run logs the message on the message road itself.
+  if (!IsUnattendedRun()) Log::WriteError(text);
+  ShowErrorMessage(parent, text);
 }
 
 wxString AppServices::GetResourcePath(const wxString& fileName) const {
