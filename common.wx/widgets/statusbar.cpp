@@ -94,9 +94,9 @@ wxTextCtrl* StatusBar::AddTextField(int id) {
 
 wxGauge* StatusBar::AddGaugeField() {
   if (wxWindow* existing = FindWindow(kGaugeId)) return wxDynamicCast(existing, wxGauge);
-  wxRect field;
-  GetFieldRect(0, field);
-  auto* gauge = new wxGauge(this, kGaugeId, 100, wxDefaultPosition, wxSize(-1, field.height - 2), wxGA_HORIZONTAL,
+  // GTK draws a progress bar at the bottom of a taller allocation: the
+  // gauge keeps its natural height and is centred in its field.
+  auto* gauge = new wxGauge(this, kGaugeId, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
                             wxDefaultValidator, wxT("gauge"));
   AddField(kGaugeId, gauge->GetSize().x + 2);
   return gauge;
