@@ -85,8 +85,8 @@ class SavedDCState {
   wxColour foreground_;
   wxColour textBackground_;
   int backgroundMode_;
-  bool clipped_;
   wxRect clip_;
+  bool clipped_;
 };
 
 // Adds the window with proportion 0, the flags and a 5-pixel border, and
