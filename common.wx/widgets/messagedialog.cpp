@@ -165,7 +165,7 @@ void MessageDialog::Build(const wxString& /*caption*/, bool custom) {
 
   Bind(wxEVT_KEY_UP, &MessageDialog::OnKeyUp, this);
   Bind(wxEVT_MENU, &MessageDialog::OnCopy, this, wxID_COPY);
-  Bind(wxEVT_CONTEXT_MENU, &MessageDialog::OnContextMenu, this);
+  if (!custom) Bind(wxEVT_CONTEXT_MENU, &MessageDialog::OnContextMenu, this);
   Bind(wxEVT_CLOSE_WINDOW, &MessageDialog::OnClose, this);
 
   SetSizer(column_);

@@ -83,7 +83,7 @@ void StatusBar::SetFlashTimer(std::unique_ptr<FlashTimer> timer) {
 }
 
 wxTextCtrl* StatusBar::AddTextField(int id) {
-  if (wxWindow* existing = FindWindow(id)) return wxDynamicCast(existing, wxTextCtrl);
+  if (wxWindow* existing = FindWindow(id)) return dynamic_cast<wxTextCtrl*>(existing);
   wxRect field;
   GetFieldRect(0, field);
   auto* text = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(-1, field.height - 2),
@@ -93,7 +93,7 @@ wxTextCtrl* StatusBar::AddTextField(int id) {
 }
 
 wxGauge* StatusBar::AddGaugeField() {
-  if (wxWindow* existing = FindWindow(kGaugeId)) return wxDynamicCast(existing, wxGauge);
+  if (wxWindow* existing = FindWindow(kGaugeId)) return dynamic_cast<wxGauge*>(existing);
   // GTK draws a progress bar at the bottom of a taller allocation: the
   // gauge keeps its natural height and is centred in its field.
   auto* gauge = new wxGauge(this, kGaugeId, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
@@ -116,11 +116,11 @@ void StatusBar::RemoveField(int id) {
 }
 
 wxTextCtrl* StatusBar::FindTextField(int id) const {
-  return wxDynamicCast(const_cast<StatusBar*>(this)->FindWindow(id), wxTextCtrl);
+  return dynamic_cast<wxTextCtrl*>(const_cast<StatusBar*>(this)->FindWindow(id));
 }
 
 wxGauge* StatusBar::FindGaugeField(int id) const {
-  return wxDynamicCast(const_cast<StatusBar*>(this)->FindWindow(id), wxGauge);
+  return dynamic_cast<wxGauge*>(const_cast<StatusBar*>(this)->FindWindow(id));
 }
 
 void StatusBar::ResetField(int id) {

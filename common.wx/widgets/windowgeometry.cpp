@@ -59,7 +59,7 @@ wxRect ScreenRect(const wxWindow* window) {
 }
 
 void RestoreMaximized(wxConfigBase* config, wxWindow* window) {
-  auto* top = wxDynamicCast(window, wxTopLevelWindow);
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
   if (top == nullptr) return;
   wxString state;
   if (config->Read(wxT("State"), &state) && state == wxT("maximized")) top->Maximize(true);
@@ -127,7 +127,7 @@ void SaveWindowGeometry(wxWindow* window) {
     config->Write(wxT("Width"), long(r.width));
     config->Write(wxT("Height"), long(r.height));
   }
-  if (auto* top = wxDynamicCast(window, wxTopLevelWindow)) {
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {
     const wxChar* state = top->IsMaximized()    ? wxT("maximized")
                           : top->IsIconized()   ? wxT("iconized")
                           : top->IsFullScreen() ? wxT("fullscreen")
@@ -236,7 +236,7 @@ void KeepWindowOnDisplay(wxWindow* window, const wxWindow* owner) {
 }
 
 void FitWidthToTitle(wxWindow* window) {
-  auto* top = wxDynamicCast(window, wxTopLevelWindow);
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
   if (top == nullptr) return;
   int titleWidth = 0;
   top->GetTextExtent(top->GetTitle(), &titleWidth, nullptr);
@@ -269,7 +269,7 @@ wxWindow* GetRootWindow(wxWindow* window) {
 }
 
 void SetAppIcon(wxWindow* window) {
-  auto* top = wxDynamicCast(window, wxTopLevelWindow);
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
   if (top == nullptr) return;
   const wxString path = ResText::GetResourcePath(wxT("app.ico"));
   if (!wxFileName::FileExists(path)) return;

@@ -17,7 +17,7 @@ class DialogDriver : public wxTimer {
   explicit DialogDriver(std::function<void(wxDialog*)> act) : act_(std::move(act)) { Start(20); }
   void Notify() override {
     for (wxWindow* w : wxTopLevelWindows) {
-      auto* dialog = wxDynamicCast(w, wxDialog);
+      auto* dialog = dynamic_cast<wxDialog*>(w);
       if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen()) {
         Stop();
         ++seen;

@@ -24,7 +24,7 @@ using widgetstest::DialogDriver;
 std::vector<int> ButtonIds(wxWindow* dialog) {
   std::vector<int> ids;
   for (wxWindow* child : dialog->GetChildren()) {
-    if (wxDynamicCast(child, wxButton)) ids.push_back(child->GetId());
+    if (dynamic_cast<wxButton*>(child)) ids.push_back(child->GetId());
   }
   return ids;
 }
@@ -230,6 +230,25 @@ class BatchServices : public qvx::AppServices {
  public:
   bool IsBatchMode() const override { return true; }
 };
+
+class QuietServices : public qvx::AppServices {
+ public:
+  bool IsQuiet() const override { return true; }
+};
+
+TEST(MessageDialog, QuietRunsReportAnErrorOnceInTheLogAndShowNoBox) {
+  QuietServices quiet;
+  qvx::AppServices* previous = qvx::SetAppServices(&quiet);
+  DialogDriver never([](wxDialog* d) { d->EndModal(-1); });
+  const size_t before = qvx::Log::GetLines().size();
+  quiet.ReportError(nullptr, wxT("E131 Batch mode without anything to do!"));
+  widgetstest::Pump(50);
+  EXPECT_EQ(never.seen, 0);
+  const wxArrayString lines = qvx::Log::GetLines();
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_EQ(lines.back(), wxT("E131 Batch mode without anything to do!"));
+  qvx::SetAppServices(previous);
+}
 
 TEST(MessageDialog, UnattendedRunsLogEveryMessageWithItsFixedAnswer) {
   BatchServices batch;

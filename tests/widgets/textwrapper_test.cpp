@@ -62,7 +62,7 @@ TEST_F(TextWrapperTest, BreaksAtTheLastBlankThatFits) {
 TEST_F(TextWrapperTest, SizerHoldsStaticTextsAndSpacersWithAmpersandsShown) {
   wxSizer* sizer = qvx::CreateTextSizer(frame_, wxT("Write & read\n\nsecond"));
   ASSERT_EQ(sizer->GetItemCount(), 3u);
-  auto* first = wxDynamicCast(sizer->GetItem(size_t(0))->GetWindow(), wxStaticText);
+  auto* first = dynamic_cast<wxStaticText*>(sizer->GetItem(size_t(0))->GetWindow());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->GetName(), wxT("staticText"));
   EXPECT_EQ(first->GetLabelText(), wxT("Write & read"));
