@@ -31,8 +31,10 @@ bool AppServices::IsServiceAccessCode(const wxString& /*text*/) const { return f
 int AppServices::GetAccessLevel() const { return 2; }
 
 void AppServices::ReportError(wxWindow* parent, const wxString& text) {
-  // An unattended run logs the message on the message road itself.
-  if (!IsUnattendedRun()) Log::WriteError(text);
+  // Logged once; the box only when someone is there to see it (the message
+  // road would log an unattended box a second time).
+  Log::WriteError(text);
+  if (IsQuiet() || IsBatchMode() || IsUnattendedRun()) return;
   ShowErrorMessage(parent, text);
 }
 

@@ -85,7 +85,7 @@ MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wx
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, GetDialogStyle(style)),
       message_(message),
       style_(style) {
-  Build(caption, false);
+  Build(false);
 }
 
 MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wxString& caption, uint32_t style,
@@ -94,7 +94,7 @@ MessageDialog::MessageDialog(wxWindow* parent, const wxString& message, const wx
     : message_(message), style_(style), customIds_{id1, id2, id3, id4}, customLabels_{label1, label2, label3, label4} {
   wxDialog::Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
                    CustomDialogStyle(style, customIds_));
-  Build(caption, true);
+  Build(true);
 }
 
 void MessageDialog::AddButton(wxBoxSizer* row, int id, const wxString& label) {
@@ -104,7 +104,7 @@ void MessageDialog::AddButton(wxBoxSizer* row, int id, const wxString& label) {
   button->Bind(wxEVT_KEY_UP, &MessageDialog::OnKeyUp, this);
 }
 
-void MessageDialog::Build(const wxString& /*caption*/, bool custom) {
+void MessageDialog::Build(bool custom) {
   column_ = new wxBoxSizer(wxVERTICAL);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   const bool small = IsSmallScreen();

@@ -54,7 +54,7 @@ class MessageDialog : public wxDialog {
   bool CopyToClipboard();
 
  private:
-  void Build(const wxString& caption, bool custom);
+  void Build(bool custom);
   void AddButton(wxBoxSizer* row, int id, const wxString& label);
   void OnButton(wxCommandEvent& event);
   void OnCancel(wxCommandEvent& event);
