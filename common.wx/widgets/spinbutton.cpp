@@ -110,7 +110,7 @@ void SpinButton::Draw(wxWindow* window, wxDC& dc, const wxRect& rect, bool verti
     // A filled triangle, half the button's shorter side across.
     const int size = std::max(2, std::min(r.width, r.height) / 2);
     const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
-    const int h = (size + 1) / 2;
+    const int h = std::max(2, (2 * size) / 3);
     wxPoint points[3];
     if (vertical) {
       const int tip = part == kUpPart ? -1 : 1;

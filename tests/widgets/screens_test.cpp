@@ -3,6 +3,7 @@
 // for a screenshot of the display.
 
 #include "widgets/messagedialog.h"
+#include "widgets/spinbutton.h"
 #include "widgets/statusbar.h"
 
 #include "widgetstestsupport.h"
@@ -11,6 +12,8 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -68,6 +71,24 @@ TEST(Screens, MessageDialogAndStatusBarShowEverything) {
   qvx::ShowMessage(frame, wxT("The parameters differ from the drive's.\nWrite them to the drive & overwrite?"),
                    wxT("Write parameters"), 0x2040018);
   EXPECT_TRUE(fits);
+  frame->Destroy();
+}
+
+TEST(Screens, SpinButtonIsASmallPairBesideItsField) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("Scale"), wxPoint(20, 20), wxSize(300, 120));
+  auto* panel = new wxPanel(frame);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  auto* field = new wxTextCtrl(panel, wxID_ANY, wxT("2.5 V/div"));
+  auto* spin = new qvx::SpinButton(panel, wxID_ANY);
+  row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxALL, 10);
+  row->Add(spin, 0, wxALIGN_CENTER_VERTICAL);
+  panel->SetSizer(row);
+  frame->Show();
+  frame->Layout();
+  widgetstest::Pump(100 + ShowcaseMilliseconds());
+  EXPECT_LE(spin->GetSize().y, field->GetSize().y + 8);
+  EXPECT_LT(spin->GetSize().x, spin->GetSize().y);
+  EXPECT_TRUE(Inside(spin, panel));
   frame->Destroy();
 }
 
