@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "qvx/qvxappservices.h"
+#include "scratchfolder.h"
 #include "support/runcommand.h"
 
 namespace {
@@ -26,20 +27,7 @@ class LevelServices : public qvx::AppServices {
   qvx::AppServices* previous_;
 };
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char path[] = "/tmp/srecordtestXXXXXX";
-    path_ = mkdtemp(path) ? path : "";
-  }
-  ~ScratchFolder() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using firmwaretest::ScratchFolder;
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
