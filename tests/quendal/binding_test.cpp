@@ -17,9 +17,7 @@ namespace {
 
 using Quendal::DriveSupportWrapper;
 
-wxString ProgramFile(const char* name) {
-  return wxFileName(wxString(qv::platform::ProgramFolder().c_str(), *wxConvFileName), name).GetFullPath();
-}
+using quendaltest::ProgramFile;
 
 // A folder of empty files standing for a library and its copies.
 class CopiesFolder {

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "drivesupport/drivesupporttest.h"
+#include <wx/filename.h>
+
+#include "platform/files.h"
 #include "platform/library.h"
 #include "quendal/quendaldrivesupport.h"
 #include "quendal/quendalevents.h"
@@ -22,6 +25,11 @@ namespace quendaltest {
 //   COM5: bus 1 kind 2 with serial "SN-5";
 //   any other port: bus 1 kind 2, bus 2 kind 1.
 constexpr char kDrives[] = "COM3:1=2,2=1,3=0;com3:1=1;COM5:1=2/SN-5;*:1=2,2=1";
+
+// A file beside the test program.
+inline wxString ProgramFile(const char* name) {
+  return wxFileName(wxString(qv::platform::ProgramFolder().c_str(), *wxConvFileName), name).GetFullPath();
+}
 
 // Delivers on the main thread what was posted.
 inline void Pump() { wxAppConsole::GetInstance()->ProcessPendingEvents(); }
