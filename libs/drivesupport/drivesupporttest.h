@@ -14,7 +14,7 @@ using DriveSupportTestSetLatencyFn = void (*)(int ms);
 using DriveSupportTestDropCallsFn = void (*)(int count);
 // The serial number the drive reports from now on.
 using DriveSupportTestSetSerialFn = void (*)(int bus, const wchar_t* serial);
-// Calls of `function` since the copy was loaded.
+// Calls of `function` since the copy was last initialised.
 using DriveSupportTestCallCountFn = int (*)(const char* function);
 // Puts the drive into `state` (2 tripped: `detail` is the trip code).
 using DriveSupportTestSetStateFn = void (*)(int bus, uint32_t state, uint32_t detail);

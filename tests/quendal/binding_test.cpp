@@ -140,11 +140,12 @@ TEST(DriveSupportBinding, InitialisationMarksStayAfterAFailureAndDisableRunsOnly
   qvx::ModuleHandle held = qvx::LoadLibrary(ProgramFile("DriveSupportWrapper.so"));
   ASSERT_NE(held, nullptr);
   auto calls = reinterpret_cast<DriveSupportTestCallCountFn>(qv::platform::LibrarySymbol(held, "DsTestCallCount"));
-  const int disabledBefore = calls("DisableCommunication");
+  int disabledBefore = 0;
   {
     DriveSupportWrapper binding(&base);
     ASSERT_EQ(binding.GetModule(), held) << "one file, one instance";
     EXPECT_EQ(binding.InitializeDriveSupport(L"NOSUCHPORT", 0), SPF::kOk) << "any port carries the default drives";
+    disabledBefore = calls("DisableCommunication");
     EXPECT_TRUE(binding.IsInitialised());
     EXPECT_FALSE(binding.IsCommunicationEnabled());
   }

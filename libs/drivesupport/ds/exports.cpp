@@ -38,6 +38,10 @@ int gSelfComMs = 2000;
 
 DS_EXPORT int InitializeDriveSupport(const std::wstring& port, int /*bluetooth*/) {
   DS_ENTER("InitializeDriveSupport");
+  // A copy may stay in memory after it was unloaded: initialising starts
+  // its drives and its counts afresh.
+  bus_.callCounts.clear();
+  bus_.callCounts["InitializeDriveSupport"] = 1;
   bus_.enabled = false;
   bus_.initialised = bus_.Configure(port);
   return bus_.initialised ? ds::kOk : ds::kPortMissing;
