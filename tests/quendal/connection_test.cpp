@@ -152,6 +152,7 @@ TEST(QuendalConnection, ALostDriveIsDroppedByTheIdReadAndReconnectedByTheNextReq
   EXPECT_TRUE(drive.connection.IsConnected());
   EXPECT_TRUE(drive.connection.IsConnectionChanged());
   EXPECT_EQ(Connection::GetBusAddressesOfPort(wxS("COM3")), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(drive.connection.GetSerialNumberText(), wxS("NEW-SERIAL")) << "the drive's new serial number";
 }
 
 // Opens and closes on one port from several threads at once: a connection
