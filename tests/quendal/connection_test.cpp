@@ -128,6 +128,10 @@ TEST(QuendalConnection, SimulatorAndSkippedIdentificationOnlyOpenAndRegister) {
 TEST(QuendalConnection, ALostDriveIsDroppedByTheIdReadAndReconnectedByTheNextRequest) {
   Connected drive("serial.drivesupport:COM3[1]");
   ASSERT_EQ(drive.status, SPF::kOk);
+  // A second drive on the port keeps the binding (and its copy) while the
+  // first one is away.
+  Connected keeper("serial.drivesupport:COM3[2]");
+  ASSERT_EQ(keeper.status, SPF::kOk);
   const quendaltest::Hooks hooks(*drive.connection.GetDriveSupport());
   hooks.SetSerial(1, L"NEW-SERIAL");
 
@@ -144,14 +148,15 @@ TEST(QuendalConnection, ALostDriveIsDroppedByTheIdReadAndReconnectedByTheNextReq
   EXPECT_FALSE(drive.connection.IsConnected());
   EXPECT_TRUE(drive.connection.IsConnectionChanged());
   EXPECT_EQ(drive.connection.GetDriveSupport(), nullptr);
-  EXPECT_TRUE(Connection::GetRegisteredPortNames().empty());
+  EXPECT_EQ(Connection::GetBusAddressesOfPort(wxS("COM3")), (std::vector<uint32_t>{2}));
   EXPECT_EQ(drive.connection.GetDriveKind(), 2) << "the identification keeps its last values";
 
   // The next request connects again, reads the identification anew and marks the change.
   EXPECT_EQ(drive.connection.ReadDriveStatus(&status), SPF::kOk);
   EXPECT_TRUE(drive.connection.IsConnected());
   EXPECT_TRUE(drive.connection.IsConnectionChanged());
-  EXPECT_EQ(Connection::GetBusAddressesOfPort(wxS("COM3")), (std::vector<uint32_t>{1}));
+  EXPECT_EQ(Connection::GetBusAddressesOfPort(wxS("COM3")), (std::vector<uint32_t>{2, 1}));
+  EXPECT_EQ(drive.connection.GetDriveSupport(), keeper.connection.GetDriveSupport());
   EXPECT_EQ(drive.connection.GetSerialNumberText(), wxS("NEW-SERIAL")) << "the drive's new serial number";
 }
 
