@@ -194,7 +194,9 @@ TEST(QuendalThreadEndToEnd, BothKindsConnectReadWriteAndReadBack) {
     int32_t value;
   } cases[] = {{"serial.drivesupport:COM9[1]", 0x0102, "2104001", 0x203E9, 3000},
                {"serial.drivesupport:COM9[2]", 0x1002, "3104002", 0x20065, 3000}};
-  // Both drives on one port, each with its own thread, at once.
+  // Both drives on one port, each with its own thread, running side by side
+  // (started one after the other: wxWidgets sets up a new thread's state
+  // where ThreadSanitizer cannot see it).
   std::vector<std::unique_ptr<InverterComThread>> threads;
   std::vector<std::unique_ptr<Recorder>> replies;
   for (const auto& c : cases) {
@@ -204,12 +206,12 @@ TEST(QuendalThreadEndToEnd, BothKindsConnectReadWriteAndReadBack) {
     threads.back()->SetReplyHandler(replies.back().get());
     ASSERT_EQ(threads.back()->Start(), 0);
     ASSERT_TRUE(InverterRequestConnect(threads.back().get(), c.address));
+    ASSERT_EQ(WaitFor<QuendalConnectInfoWxEvent>(*replies.back(), 1), 1u);
   }
   for (size_t i = 0; i < threads.size(); ++i) {
     const auto& c = cases[i];
     auto* thread = static_cast<QuendalComThread*>(threads[i].get());
     Recorder& reply = *replies[i];
-    ASSERT_EQ(WaitFor<QuendalConnectInfoWxEvent>(reply, 1), 1u);
     ASSERT_EQ(reply.As<QuendalConnectInfoWxEvent>(0)->GetStatus(), SPF::kOk) << c.address;
     EXPECT_EQ(thread->GetDriveId(), c.driveId);
     EXPECT_EQ(thread->GetSerialNumber(), wxString(c.serial));
