@@ -6,6 +6,7 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
+#include "qvx/qvxmessage.h"
 #include "quendal/quendaleparametertemplates.h"
 
 namespace {
@@ -114,6 +115,27 @@ TEST(QuendalEParameterTemplates, CompletionGivesNumbersGroupsSortKeysAndLevels) 
   EXPECT_EQ(templates.GetLong(0xD005D, pk::kPwlWr, -1), 2);
   EXPECT_EQ(templates.GetPropertyMap(0xD005E).GetString(pk::kLabel, wxString()), wxS("Freigabe"));
   EXPECT_TRUE(templates.HasProperty(0xD005C, pk::kBitmapFile));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuendalEParameterTemplates, WithoutItsTablesLoadingReportsAndKeepsTheManualControlTemplates) {
+  qvx::MessageCapture capture;
+  T::ResetLoaded();
+  T templates(nullptr);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxS("E10100"))) << capture.Messages()[0].message;
+  qvx::ParameterObjectVector& vector = templates.GetTemplateVector();
+  EXPECT_EQ(vector.GetObjectCount(), 3u);
+  for (uint32_t id : {0xD005Du, 0xD005Eu, 0xD005Cu}) EXPECT_TRUE(vector.HasObject(id)) << std::hex << id;
+  EXPECT_EQ(templates.GetStateText(0), wxS("?"));
+  EXPECT_EQ(templates.GetStateText(9), wxS("E8001 Unknown error 9"));
+  EXPECT_EQ(templates.GetErrorText(79), wxS("?"));
+  EXPECT_EQ(templates.GetErrorText(80), wxS("E8001 Unknown error 80"));
+  EXPECT_EQ(capture.Count(), 1u) << "loaded once: nothing read again";
+  T::ResetLoaded();
 }
 
 }  // namespace
