@@ -174,10 +174,9 @@ DS_EXPORT int WriteSingleParameterToDrive(int bus, int part1, int part2, uint16_
   DS_ENTER("WriteSingleParameterToDrive");
   ds::Drive* drive = bus_.Find(bus, status_);
   if (drive == nullptr) return status_;
-  const ds::Address address{part1, part2, 0};
-  if (part1 == 0 && drive->kind == 2) return ds::kUnknownParameter;  // actual values are read-only
-  const auto it = drive->table.find(address);
-  if (it == drive->table.end() || (drive->kind == 1 && part1 == 0)) return ds::kUnknownParameter;
+  // Address words starting with 0 are actual values: read-only.
+  const auto it = part1 == 0 ? drive->table.end() : drive->table.find({part1, part2, 0});
+  if (it == drive->table.end()) return ds::kUnknownParameter;
   ds::Entry& entry = it->second;
   // The word is signed where the range reaches below zero.
   const int32_t number = entry.min < 0 ? static_cast<int16_t>(value) : static_cast<int32_t>(value);
