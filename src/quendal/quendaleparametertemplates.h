@@ -47,6 +47,12 @@ int GetDriveKind(uint32_t driveId);
 // the words unchanged.
 bool SplitDeviceId(int kind, uint32_t deviceId, uint32_t& first, uint32_t& second, uint32_t& third);
 
+// The 16-bit word a raw drive value is written as: the value rounded
+// (floor of value + 0.5) and taken as signed (-32768..-1) or unsigned
+// (0..65535); false, with the word 0, for a value beyond both ranges or not
+// a number, which is refused (E201) rather than cut to its low 16 bits.
+bool ToDriveWord(double rawValue, uint16_t& word);
+
 // The block ids of the library's whole-record reads.
 constexpr uint32_t kDriveInfoId = 0x50000;
 constexpr uint32_t kDriveStatusId = 0x70058;

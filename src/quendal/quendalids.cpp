@@ -1,6 +1,7 @@
 #include "quendal/quendaleparametertemplates.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,6 +52,14 @@ bool SplitDeviceId(int kind, uint32_t deviceId, uint32_t& first, uint32_t& secon
     return true;
   }
   return false;
+}
+
+bool ToDriveWord(double rawValue, uint16_t& word) {
+  word = 0;
+  const double rounded = std::floor(rawValue + 0.5);
+  if (!(rounded >= -32768.0 && rounded <= 65535.0)) return false;
+  word = static_cast<uint16_t>(static_cast<int32_t>(rounded) & 0xFFFF);
+  return true;
 }
 
 }  // namespace Quendal

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "model/parameterkeys.h"
@@ -66,6 +67,21 @@ TEST(QuendalIds, SplitsByKind) {
   EXPECT_FALSE(Quendal::SplitDeviceId(0, 0x2000A, first, second, third));
   EXPECT_TRUE(Quendal::SplitDeviceId(2, 0x70058, first, second, third));
   EXPECT_EQ(std::vector<uint32_t>({first, second, third}), std::vector<uint32_t>({7, 8, 9})) << "other groups untouched";
+}
+
+TEST(QuendalIds, DriveWordsAreRefusedBeyondSixteenBits) {
+  const struct {
+    double raw;
+    bool taken;
+    uint16_t word;
+  } cases[] = {{0.0, true, 0},        {1234.5, true, 1235},     {-1.0, true, 0xFFFF},  {-15.0, true, 0xFFF1},
+               {-32768.0, true, 0x8000}, {65535.0, true, 0xFFFF}, {65535.4, true, 0xFFFF}, {65535.5, false, 0},
+               {65536.0, false, 0},    {-32768.6, false, 0},    {1e300, false, 0},     {std::nan(""), false, 0}};
+  for (const auto& c : cases) {
+    uint16_t word = 7;
+    EXPECT_EQ(Quendal::ToDriveWord(c.raw, word), c.taken) << c.raw;
+    EXPECT_EQ(word, c.word) << c.raw;
+  }
 }
 
 TEST(QuendalIds, CyclicIdsAndRemoval) {
