@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "link/zelmorrequests.h"
+#include "qvx/qvxthread.h"
 #include "quendal/quendalcommands.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendalrequests.h"
@@ -183,6 +184,30 @@ TEST(QuendalCommands, RestoreResetsOnlyAfterSuccessAndRunStopReset) {
   drive.RunQueued();
   EXPECT_EQ(drive.replies.Last<QuendalResetDriveReplyWxEvent>()->GetStatus(), SPF::kOk);
   EXPECT_EQ(drive.Read(0x70058)->GetRecord().As<QuendalDriveStatusRecord>().state, 0u);
+}
+
+TEST(QuendalCommands, TheSelfCommissioningWriteRunsAMeasurement) {
+  const struct {
+    const char* address;
+    uint32_t id;  // kind 2: P-52, kind 1: P4-02
+  } cases[] = {{"serial.drivesupport:COM3[1]", 0x20034}, {"serial.drivesupport:COM3[2]", 0x20192}};
+  for (const auto& c : cases) {
+    Drive drive(c.address);
+    ASSERT_EQ(drive.connected, SPF::kOk);
+    drive.Hooks().Get<DriveSupportTestSetSelfComMsFn>("DsTestSetSelfComMs")(20);
+    const uint16_t start = 1;
+    ASSERT_TRUE(QuendalRequestSetParameter(&drive.thread, c.id, &start, nullptr));
+    drive.RunQueued();
+    EXPECT_EQ(drive.replies.Last<QuendalParameterSetWxEvent>()->GetStatus(), SPF::kOk) << c.address;
+    EXPECT_EQ(drive.Read(0x70058)->GetRecord().As<QuendalDriveStatusRecord>().state, 5u) << "measuring";
+    ASSERT_TRUE(QuendalRequestSendRemoteOnOff(&drive.thread, true, nullptr));
+    drive.RunQueued();
+    EXPECT_EQ(drive.replies.Last<QuendalSendRemoteOnOffReplyWxEvent>()->GetStatus(), 7u) << "no run while measuring";
+    qvx::Thread::Sleep(40);
+    EXPECT_EQ(drive.Read(0x70058)->GetRecord().As<QuendalDriveStatusRecord>().state, 0u) << "done";
+    EXPECT_EQ(drive.Read(c.id)->GetRecord().As<QuendalValueRecord>().value, 0) << "the start parameter reads 0 again";
+    drive.Hooks().Get<DriveSupportTestSetSelfComMsFn>("DsTestSetSelfComMs")(2000);
+  }
 }
 
 TEST(QuendalCommands, ParameterListsOfBothKinds) {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "link/inverterscopenotifier.h"
 #include "link/zelmorrequests.h"
 #include "qv/scoperawdata.h"
 #include "qvx/qvxthread.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalrequests.h"
+#include "../link/comthread/scopelog.h"
 #include "quendaltestsupport.h"
 
 namespace {
@@ -24,26 +24,6 @@ using quendaltest::Pump;
 using quendaltest::Recorder;
 
 constexpr uint64_t kMs = 10000;  // 100-ns ticks
-
-class ScopeLog : public InverterScopeEventNotifier {
- public:
-  void OnStarted(int status) override { Add("started " + std::to_string(status)); }
-  void OnStopped(int status) override { Add("stopped " + std::to_string(status)); }
-  void OnError(int code) override { Add("error " + std::to_string(code)); }
-  void OnConnectionChanged(int connected) override { Add("connection " + std::to_string(connected)); }
-  std::vector<std::string> Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::move(texts_);
-  }
-
- private:
-  void Add(std::string text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    texts_.push_back(std::move(text));
-  }
-  std::mutex mutex_;
-  std::vector<std::string> texts_;
-};
 
 // A thread object (not started) on the drive at the address, sampling into
 // `data` on a clock the test sets.
