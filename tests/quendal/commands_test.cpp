@@ -210,6 +210,19 @@ TEST(QuendalCommands, TheSelfCommissioningWriteRunsAMeasurement) {
   }
 }
 
+TEST(QuendalCommands, OscilloscopeRequestsReplyWithTheirKind) {
+  Drive drive(wxS("serial.drivesupport:COM3[1]"));
+  ASSERT_TRUE(QuendalRequestStartOscilloscope(&drive.thread, 1000, 2, false, false, false));
+  ASSERT_TRUE(QuendalRequestStopOscilloscope(&drive.thread));
+  drive.RunQueued();
+  ASSERT_EQ(drive.replies.events.size(), 2u);
+  EXPECT_EQ(drive.replies.As<QuendalOscilloscopeWxEvent>(0)->GetStatus(), SPF::kNoDataBuffer) << "no sample store";
+  EXPECT_EQ(drive.replies.As<QuendalOscilloscopeWxEvent>(0)->GetKind(), 1u);
+  EXPECT_EQ(drive.replies.As<QuendalOscilloscopeWxEvent>(1)->GetStatus(), SPF::kOk);
+  EXPECT_EQ(drive.replies.As<QuendalOscilloscopeWxEvent>(1)->GetKind(), 2u);
+  EXPECT_FALSE(QuendalRequestStopOscilloscope(nullptr)) << "no thread, nothing built";
+}
+
 TEST(QuendalCommands, ParameterListsOfBothKinds) {
   const struct {
     const char* address;
