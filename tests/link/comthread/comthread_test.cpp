@@ -22,6 +22,7 @@
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
 #include "qv/scoperawdata.h"
+#include "scopelog.h"
 #include "scriptedlibrary.h"
 
 namespace {
@@ -97,30 +98,6 @@ class ReplyLog : public wxEvtHandler {
   }
 
   std::vector<std::string> texts;
-};
-
-// Records notifier calls (from the communication thread: under a lock).
-class ScopeLog : public InverterScopeEventNotifier, public InverterInternalScopeEventNotifier {
- public:
-  void OnStarted(int status) override { Add("started " + std::to_string(status)); }
-  void OnStopped(int status) override { Add("stopped " + std::to_string(status)); }
-  void OnError(int code) override { Add("error " + std::to_string(code)); }
-  void OnConnectionChanged(int connected) override { Add("connection " + std::to_string(connected)); }
-  void OnStateRead() override { Add("state"); }
-  void OnDataBlockRead() override { Add("block"); }
-
-  std::vector<std::string> Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::move(texts_);
-  }
-
- private:
-  void Add(std::string text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    texts_.push_back(std::move(text));
-  }
-  std::mutex mutex_;
-  std::vector<std::string> texts_;
 };
 
 // --- The loop ------------------------------------------------------------------
