@@ -449,9 +449,10 @@ void ResText::WriteLanguageFile(const wxString& existingTable, wxWindow* parent)
     const wxString& domain = GetStatic(i)->GetDomain();
     if (domain != kApplicationDomain && domain != kBrandDomain) ok = WriteLanguageFileRow(i, file, rows) && ok;
   }
-  // A failed write leaves no file behind (the temporary file is dropped), so
-  // it must not be reported as written.
+  // A failed write must not be reported as written, nor leave a partial
+  // table behind that a later start would load.
   if (!file.Close() || !ok) {
+    wxRemoveFile(path);
     ShowError(parent, stock::ErrorFileWrite.Format(path));
     return;
   }
