@@ -187,6 +187,10 @@ const FaultCase kFaults[] = {
     {"BadCrc", "--fault-bad-crc=7", SPF::kOk, SPF::kCksError, SPF::kCksError, false},
     {"Late", "--fault-late=7:700", SPF::kOk, SPF::kNoAnswer, SPF::kNoAnswer, true},
     {"DropAfter", "--fault-drop-after=7", SPF::kOk, SPF::kOk, SPF::kOk, true},
+    // Line noise before an intact answer: the answer is found behind it.
+    {"StrayStartByte", "--fault-noise=7:a5", SPF::kOk, SPF::kOk, SPF::kOk, false},
+    {"StrayShortFrame", "--fault-noise=7:a500", SPF::kOk, SPF::kOk, SPF::kOk, false},
+    {"StrayLongFrame", "--fault-noise=7:a5f0", SPF::kOk, SPF::kOk, SPF::kOk, false},
     {"Truncated", "--fault-truncated=7", SPF::kOk, SPF::kInvalidMessageLength, SPF::kInvalidMessageLength, false},
     {"Oversized", "--fault-oversized=7", SPF::kOk, SPF::kInvalidMessageLength, SPF::kInvalidMessageLength, false},
     {"ShortRecord", "--fault-short=7", SPF::kOk, SPF::kDataSizeError, SPF::kDataSizeError, false},
