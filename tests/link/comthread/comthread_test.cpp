@@ -21,7 +21,9 @@
 #include "link/types/spfparameterids.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
+#include "platform/clock.h"
 #include "qv/scoperawdata.h"
+#include "qv/typedvalue.h"
 #include "scriptedlibrary.h"
 
 namespace {
@@ -297,6 +299,25 @@ TEST(ComThreadScope, StartSendsThe0x58FramePaddedToEightBytes) {
   EXPECT_EQ(scope.data.GetValue(1, 0, 0), -2.0);
   EXPECT_EQ(scope.data.GetValue(2, 0, 0), 50.0);
   EXPECT_EQ(scope.thread.GetNextSampleTime(), scope.now + 10 * kMs);
+}
+
+TEST(ComThreadScope, ASampleIsStampedWhenItIsAskedForNotWhenTheAnswerCame) {
+  Scope scope;
+  scope.Channels({0x60001});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), SPF::kOk);
+  scope.Frame({2, Scope::FloatWord(1.0f)});
+  int64_t asked = 0;
+  scope.library->onCall = [&asked](const std::string& call) {
+    if (call.rfind("WR_RD_Table 1 1", 0) != 0) return;
+    asked = qv::GetTimeStamp();
+    qv::platform::SleepMilliseconds(40);  // a slow line
+  };
+  scope.thread.SampleOscilloscope();
+  scope.data.TakeNewSamples(false);
+  ASSERT_EQ(scope.data.GetNoOfSamples(), 1u);
+  const int64_t stamp = scope.data.GetTime(scope.data.GetFirstIndex());
+  EXPECT_LE(stamp, asked);
+  EXPECT_LT(asked - stamp, 20 * static_cast<int64_t>(kMs)) << "not the end of the 40 ms exchange";
 }
 
 TEST(ComThreadScope, WithTheInputTriggerTheDigitalInputsComeFirst) {
