@@ -22,6 +22,7 @@
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
 #include "platform/clock.h"
+#include "platform/event.h"
 #include "qv/scoperawdata.h"
 #include "qv/typedvalue.h"
 #include "scriptedlibrary.h"
@@ -143,6 +144,61 @@ TEST(ComThreadLoop, ServesTheCommandFirstThenQueueAThenQueueB) {
   ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
   EXPECT_EQ(drive.CallsSinceConnect(), (Calls{"RD_Table 77", "RD_Table 16", "RD_Table 32", "RD_Table 33", "Offline"}))
       << "one unit per pass: the command, then queue A, then queue B in order; leaving the loop closes";
+}
+
+TEST(ComThreadLoop, ACommandPostedWhileQueueBIsServedComesNext) {
+  ScriptedThread drive;
+  drive.Connect();
+  const auto serving = qv::platform::AutoResetEvent::Create();
+  const auto release = qv::platform::AutoResetEvent::Create();
+  drive.library->onCall = [&](const std::string& call) {
+    if (call != "RD_Table 32") return;
+    serving->Set();
+    release->Wait(5000);
+  };
+  ASSERT_TRUE(drive.thread.PostValue(0x70020, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_TRUE(drive.thread.PostValue(0x70021, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  ASSERT_TRUE(serving->Wait(5000)) << "the running loop serves queue B";
+  // Posted while the first id of queue B is being read.
+  ASSERT_TRUE(drive.thread.PostValue(0x70010, qvx::DeviceComThread::kQueueA, 50));
+  ASSERT_TRUE(Post(drive.thread, [](ZelmorComThread& t) {
+    SPF::Buffer buffer;
+    t.GetSpfConnection().ReadTable(77, buffer);
+  }));
+  release->Set();
+  ASSERT_TRUE(drive.thread.WaitUntilWaiting());
+  drive.thread.RequestStop();
+  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  EXPECT_EQ(drive.CallsSinceConnect(), (Calls{"RD_Table 32", "RD_Table 77", "RD_Table 16", "RD_Table 33", "Offline"}))
+      << "the read under way ends; then the command, queue A, and the rest of queue B";
+}
+
+TEST(ComThreadLoop, TheRunningLoopSamplesOnTimeBetweenItsWaits) {
+  ScriptedThread drive;
+  drive.Connect();
+  qv::ScopeRawData data(1000, 1, true);
+  data.SetInvalidID(0);
+  data.SetChannelID(0, 0x60001);
+  ScopeLog log;
+  drive.thread.SetScopeData(&data, &log);
+  drive.library->tables[1] = Bytes(8, 0);  // the state word and one value
+  drive.thread.SetClock(nullptr);          // the real monotonic clock
+  ASSERT_TRUE(ZelmorRequestStartOscilloscope(&drive.thread, 400, 20, false, false, false));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  bool stopped = false;
+  for (int i = 0; i < 300 && !stopped; ++i) {
+    qvx::Thread::Sleep(10);
+    for (const std::string& event : log.Take()) stopped = stopped || event == "stopped 0";
+  }
+  drive.thread.RequestStop();
+  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  ASSERT_TRUE(stopped);
+  // 21 slots in 400 ms. A loop that slept its idle 50 ms while sampling
+  // would take about 9.
+  const uint32_t samples = data.GetRing().GetWrittenCount();
+  EXPECT_GE(samples, 15u);
+  EXPECT_LE(samples, 22u);
 }
 
 TEST(ComThreadLoop, ChoosesItsWaitFromTheNextSampleTime) {

@@ -137,6 +137,17 @@ TEST_P(SpfLoginConfigured, WrongLoginGives35AndTheSettingOpensADriveWithAnotherL
   EXPECT_EQ(connection.Login(), SPF::kInvalidLogin);
 }
 
+// The program's setting, left unset, gives the login text the drives are
+// built with: a connection opens a drive that keeps its own login.
+TEST_P(SpfLoginConfigured, WithoutASettingTheBuiltInLoginOpensTheDrive) {
+  EmulatedDrive drive(GetParam());
+  drive.Start();
+  ASSERT_FALSE(config_.Exists(wxString::FromUTF8(SPF::kLoginSettingKey)));
+  SPF::Connection connection;
+  EXPECT_EQ(connection.SetPortAndConnect(drive.Address()), SPF::kOk);
+  EXPECT_TRUE(connection.IsConnected());
+}
+
 // One injected fault at the first request after connecting (request 7: the
 // connect takes Online, Login and the reads of tables 2, 89, 230 and 90), or
 // during the connect itself.
