@@ -77,6 +77,21 @@ bool Post(ZelmorComThread& thread, std::function<void(ZelmorComThread&)> work) {
   return thread.PostCommand(command, 50);
 }
 
+// A command that reads a table, as commands do.
+bool PostTableRead(ZelmorComThread& thread, uint16_t table) {
+  return Post(thread, [table](ZelmorComThread& t) {
+    SPF::Buffer buffer;
+    t.GetSpfConnection().ReadTable(table, buffer);
+  });
+}
+
+// Lets a running thread finish its queues, then stops it.
+void StopWhenIdle(ZelmorComThread& thread) {
+  ASSERT_TRUE(thread.WaitUntilWaiting()) << "the thread goes idle once the queues are empty";
+  thread.RequestStop();
+  ASSERT_TRUE(thread.WaitWhileRunning(100, 50));
+}
+
 // Collects the replies posted to it, in order, as short texts.
 class ReplyLog : public wxEvtHandler {
  public:
@@ -134,14 +149,9 @@ TEST(ComThreadLoop, ServesTheCommandFirstThenQueueAThenQueueB) {
   ASSERT_TRUE(drive.thread.PostValue(0x70020, qvx::DeviceComThread::kQueueB, 50));
   ASSERT_TRUE(drive.thread.PostValue(0x70021, qvx::DeviceComThread::kQueueB, 50));
   ASSERT_TRUE(drive.thread.PostValue(0x70010, qvx::DeviceComThread::kQueueA, 50));
-  ASSERT_TRUE(Post(drive.thread, [](ZelmorComThread& t) {
-    SPF::Buffer buffer;
-    t.GetSpfConnection().ReadTable(77, buffer);
-  }));
+  ASSERT_TRUE(PostTableRead(drive.thread, 77));
   ASSERT_EQ(drive.thread.Start(), 0u);
-  ASSERT_TRUE(drive.thread.WaitUntilWaiting()) << "the thread goes idle once the queues are empty";
-  drive.thread.RequestStop();
-  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  StopWhenIdle(drive.thread);
   EXPECT_EQ(drive.CallsSinceConnect(), (Calls{"RD_Table 77", "RD_Table 16", "RD_Table 32", "RD_Table 33", "Offline"}))
       << "one unit per pass: the command, then queue A, then queue B in order; leaving the loop closes";
 }
@@ -162,14 +172,9 @@ TEST(ComThreadLoop, ACommandPostedWhileQueueBIsServedComesNext) {
   ASSERT_TRUE(serving->Wait(5000)) << "the running loop serves queue B";
   // Posted while the first id of queue B is being read.
   ASSERT_TRUE(drive.thread.PostValue(0x70010, qvx::DeviceComThread::kQueueA, 50));
-  ASSERT_TRUE(Post(drive.thread, [](ZelmorComThread& t) {
-    SPF::Buffer buffer;
-    t.GetSpfConnection().ReadTable(77, buffer);
-  }));
+  ASSERT_TRUE(PostTableRead(drive.thread, 77));
   release->Set();
-  ASSERT_TRUE(drive.thread.WaitUntilWaiting());
-  drive.thread.RequestStop();
-  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  StopWhenIdle(drive.thread);
   EXPECT_EQ(drive.CallsSinceConnect(), (Calls{"RD_Table 32", "RD_Table 77", "RD_Table 16", "RD_Table 33", "Offline"}))
       << "the read under way ends; then the command, queue A, and the rest of queue B";
 }
