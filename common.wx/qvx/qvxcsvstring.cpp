@@ -1,6 +1,7 @@
 #include "qvx/qvxcsvstring.h"
 
 #include "platform/appendfile.h"
+#include "platform/files.h"
 #include "qv/unicode.h"
 
 #include <wx/filename.h>
@@ -322,8 +323,10 @@ wxString JoinCsvFields(const wxArrayString& fields, const wxString& separator, c
 }
 
 bool WriteUtf16ByteOrderMark(qv::platform::AppendFile& file) { return file.Append(std::string_view(qv::kUtf16LEBom, 2)); }
+bool WriteUtf16ByteOrderMark(qv::platform::AtomicFileWriter& file) { return file.Write(qv::kUtf16LEBom, 2); }
 
 bool WriteUtf16LineEnd(qv::platform::AppendFile& file) { return file.Append(std::string_view(kLineEndBytes, 4)); }
+bool WriteUtf16LineEnd(qv::platform::AtomicFileWriter& file) { return file.Write(kLineEndBytes, 4); }
 
 wxString DecodeTextFileBytes(const char* bytes, size_t size, const wxMBConv& conversion) {
   const auto* u = reinterpret_cast<const unsigned char*>(bytes);
@@ -382,26 +385,28 @@ CsvFileSequential::CsvFileSequential(const wxString& fileName, const wxString& s
 CsvFileSequential::~CsvFileSequential() { Close(); }
 
 bool CsvFileSequential::PutBytes(const char* bytes, size_t size) {
-  if (!file_ || failed_) return false;
+  if (!IsWriting() || failed_) return false;
   buffer_.append(bytes, size);
   return buffer_.size() < kFlushSize || Flush();
 }
 
 bool CsvFileSequential::Put(const wxString& text) {
-  if (text.empty()) return file_ && !failed_;
+  if (text.empty()) return IsWriting() && !failed_;
   const std::string bytes = qv::ToUtf16LE(View(text));
   return PutBytes(bytes.data(), bytes.size());
 }
 
 bool CsvFileSequential::Flush() {
-  if (!file_ || failed_) return false;
-  if (!buffer_.empty() && !file_->Append(buffer_)) failed_ = true;
+  if (!IsWriting() || failed_) return false;
+  if (!buffer_.empty() && !(whole_ ? whole_->Write(buffer_.data(), buffer_.size()) : file_->Append(buffer_))) {
+    failed_ = true;
+  }
   buffer_.clear();
   return !failed_;
 }
 
 void CsvFileSequential::Clear() {
-  if (file_) {
+  if (IsWriting()) {
     buffer_.clear();
     failed_ = !StartFile();
   }
@@ -409,12 +414,19 @@ void CsvFileSequential::Clear() {
 }
 
 bool CsvFileSequential::StartFile() {
-  return file_->Create(std::string(fileName_.utf8_string()), std::string_view()) && WriteUtf16ByteOrderMark(*file_);
+  const std::string path(fileName_.utf8_string());
+  if (whole_) {
+    whole_->Abort();
+    return whole_->Open(path) && WriteUtf16ByteOrderMark(*whole_);
+  }
+  return file_->Create(path, std::string_view()) && WriteUtf16ByteOrderMark(*file_);
 }
 
 bool CsvFileSequential::Exists() const { return wxFileName::FileExists(fileName_); }
 
-bool CsvFileSequential::IsOpened() const { return (file_ && file_->IsOpen()) || readOnly_.IsOpened(); }
+bool CsvFileSequential::IsOpened() const {
+  return (file_ && file_->IsOpen()) || (whole_ && whole_->IsOpen()) || readOnly_.IsOpened();
+}
 
 bool CsvFileSequential::Eof() const {
   if (readOnly_.IsOpened()) return readOnly_.Eof();
@@ -436,15 +448,16 @@ bool CsvFileSequential::WriteText(const wxString& text) {
 }
 
 bool CsvFileSequential::EndLine() {
-  if (!PutBytes(kLineEndBytes, 4) || !Flush()) return false;
+  // A stream reaches the file line by line; a whole file at Close.
+  if (!PutBytes(kLineEndBytes, 4) || (!whole_ && !Flush())) return false;
   lineStart_ = true;
   return true;
 }
 
 bool CsvFileSequential::WriteRawValue(const wxString& text) {
   if (!lineStart_ && !Put(separator_)) return false;
-  // A raw block holds whole lines of its own: it reaches the file at once.
-  return Put(text) && Flush();
+  // A raw block holds whole lines of its own: it reaches a stream at once.
+  return Put(text) && (whole_ || Flush());
 }
 
 bool CsvFileSequential::WriteRecord(const CsvString& record) {
@@ -468,12 +481,17 @@ bool CsvFileSequential::DoOpen(const wxMBConv&) {
 }
 
 bool CsvFileSequential::DoCreate() {
-  file_ = std::make_unique<qv::platform::AppendFile>();
+  if (wholeFile_) {
+    whole_ = std::make_unique<qv::platform::AtomicFileWriter>();
+  } else {
+    file_ = std::make_unique<qv::platform::AppendFile>();
+  }
   buffer_.clear();
   failed_ = false;
   lineStart_ = true;
   if (!StartFile()) {
     file_.reset();
+    whole_.reset();
     return false;
   }
   return true;
@@ -481,11 +499,13 @@ bool CsvFileSequential::DoCreate() {
 
 bool CsvFileSequential::DoClose() {
   if (readOnly_.IsOpened()) return readOnly_.Close();
-  if (!file_) return false;
+  if (!IsWriting()) return false;
   if (!lineStart_) EndLine();
   bool ok = Flush();
-  ok = file_->Close() && ok;
+  // A whole file that failed is dropped and never replaces the old one.
+  ok = (whole_ ? ok && whole_->Commit() : file_->Close()) && ok;
   file_.reset();
+  whole_.reset();
   failed_ = false;
   return ok;
 }

@@ -32,6 +32,7 @@
 
 namespace qv::platform {
 class AppendFile;
+class AtomicFileWriter;
 }
 
 namespace qvx {
@@ -79,7 +80,9 @@ wxString JoinCsvFields(const wxArrayString& fields, const wxString& separator, c
 
 // The UTF-16LE bytes of the byte-order mark and of a CR LF line end.
 bool WriteUtf16ByteOrderMark(qv::platform::AppendFile& file);
+bool WriteUtf16ByteOrderMark(qv::platform::AtomicFileWriter& file);
 bool WriteUtf16LineEnd(qv::platform::AppendFile& file);
+bool WriteUtf16LineEnd(qv::platform::AtomicFileWriter& file);
 
 // The default quote of every CSV object.
 inline wxString DefaultCsvQuote() { return wxString(wxT('"')); }
@@ -135,7 +138,10 @@ class CsvFile {
 // CR LF line ends. It is written in place, as logs are: Create replaces an
 // older file with one holding the byte-order mark, and every ended line goes
 // to the file at once (one write), so a reader can watch it grow and a crash
-// loses at most the open line. Close flushes to disk.
+// loses at most the open line. Close flushes to disk. A file saved whole (an
+// export) is made with SetWholeFile(true) before Create: its bytes go to a
+// temporary file that Close renames over the target, so a failed save never
+// destroys the file it replaces and no partial file is left.
 class CsvFileSequential : public CsvFile {
  public:
   CsvFileSequential();
@@ -156,6 +162,10 @@ class CsvFileSequential : public CsvFile {
   bool ReadLine(wxArrayString& fields) override;
   wxString ReadLineText() override;
 
+  // Before Create: the next file is saved whole (see above) instead of
+  // streamed.
+  void SetWholeFile(bool wholeFile) { wholeFile_ = wholeFile; }
+
   // Writes the text unchanged (after a separator when a line is open) and
   // leaves the line-start flag as it was.
   bool WriteRawValue(const wxString& text);
@@ -172,8 +182,11 @@ class CsvFileSequential : public CsvFile {
   bool PutBytes(const char* bytes, size_t size);
   bool Flush();
   bool StartFile();
+  bool IsWriting() const { return file_ || whole_; }
 
-  std::unique_ptr<qv::platform::AppendFile> file_;
+  std::unique_ptr<qv::platform::AppendFile> file_;           // a stream
+  std::unique_ptr<qv::platform::AtomicFileWriter> whole_;    // a whole file
+  bool wholeFile_ = false;
   wxFile readOnly_;
   std::string buffer_;  // UTF-16LE bytes of the open line, not yet written
   bool lineStart_ = true;

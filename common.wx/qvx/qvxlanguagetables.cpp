@@ -429,6 +429,7 @@ void ResText::WriteLanguageFile(const wxString& existingTable, wxWindow* parent)
     return;
   }
   CsvFileSequential file;
+  file.SetWholeFile(true);  // a table appears complete or not at all
   if (!file.Create(path)) {
     ShowError(parent, langtext::ErrorFileOpen.Format(path));
     return;
@@ -449,10 +450,9 @@ void ResText::WriteLanguageFile(const wxString& existingTable, wxWindow* parent)
     const wxString& domain = GetStatic(i)->GetDomain();
     if (domain != kApplicationDomain && domain != kBrandDomain) ok = WriteLanguageFileRow(i, file, rows) && ok;
   }
-  // A failed write must not be reported as written, nor leave a partial
-  // table behind that a later start would load.
+  // A failed write leaves no file behind (the temporary file is dropped), so
+  // it must not be reported as written.
   if (!file.Close() || !ok) {
-    wxRemoveFile(path);
     ShowError(parent, stock::ErrorFileWrite.Format(path));
     return;
   }

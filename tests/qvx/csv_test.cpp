@@ -215,7 +215,7 @@ TEST(CsvFileSequential, RawValuesAtLineStartAreNotFollowedByAnotherLineEnd) {
   EXPECT_EQ(ReadBytes(dir.path() / "raw.csv"), "\xFF\xFE"s + Utf16(L"x\r\na;\"b\r\n"));
 }
 
-TEST(CsvFileSequential, WritesInPlaceAndEveryEndedLineAtOnce) {
+TEST(CsvFileSequential, StreamsInPlaceLineByLineOrSavesWhole) {
   ScratchDir dir("csv-stream");
   const wxString path = dir.File("log.csv");
   qvtest::WriteBytes(dir.path() / "log.csv", "old");
@@ -236,6 +236,21 @@ TEST(CsvFileSequential, WritesInPlaceAndEveryEndedLineAtOnce) {
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1u);
+
+  // Saved whole, the old file stays until Close replaces it.
+  {
+    qvx::CsvFileSequential out;
+    out.SetWholeFile(true);
+    ASSERT_TRUE(out.Create(path));
+    out.WriteValue(wxT("new"));
+    out.EndLine();
+    EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s + Utf16(L"one\r\ntwo\r\n"));
+    EXPECT_TRUE(out.Close());
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s + Utf16(L"new\r\n"));
+  files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u) << "the temporary file was renamed into place";
 
   qvx::CsvFileSequential nowhere;
   EXPECT_FALSE(nowhere.Create(dir.File("missing/folder.csv")));
