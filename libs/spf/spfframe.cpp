@@ -107,16 +107,25 @@ Decoder::Event Decoder::Scan(bool appended) {
 }
 
 bool Decoder::FindInnerFrame() {
-  for (size_t p = 1; p + FrameSize(0) <= have_; ++p) {
-    if (buffer_[p] != kStartByte) {
-      continue;
+  // Called for every byte of a begun frame: the start bytes are found with
+  // memchr, so a payload without any costs a scan at memory speed.
+  if (have_ <= FrameSize(0)) {
+    return false;  // no room for a frame after the first byte
+  }
+  const size_t last = have_ - FrameSize(0);  // the last start that could end here
+  for (size_t p = 1; p <= last;) {
+    const void* hit = std::memchr(buffer_ + p, kStartByte, last - p + 1);
+    if (hit == nullptr) {
+      break;
     }
+    p = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buffer_);
     const size_t n = buffer_[p + kOffsetLength];
     if (n <= kMaxPayload && p + FrameSize(n) == have_ && HasGoodCrc(buffer_ + p, n)) {
       frameSize_ = FrameSize(n);
       Take(buffer_ + p, n);
       return true;
     }
+    ++p;
   }
   return false;
 }
