@@ -9,6 +9,7 @@
 #include "link/types/spfparameterids.h"
 #include "link/zelmorcomthread.h"
 #include "qv/scoperawdata.h"
+#include "qv/typedvalue.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ void ZelmorComThread::SampleOscilloscope() {
 
   connection_.SetBusAddressSlot(0);
   const uint64_t now = Now();
+  // The sample is stamped with the time it was asked for, not the time the
+  // exchange ended, which would carry the line's variance into the record.
+  const uint64_t stamp = static_cast<uint64_t>(qv::GetTimeStamp());
   SPF::Buffer frame;
   const SPF::ErrorCode status = connection_.ReadPcOscilloscope(frame);
   const bool failed = status != SPF::kOk;
@@ -118,7 +122,7 @@ void ZelmorComThread::SampleOscilloscope() {
             break;
         }
       }
-      data->AppendSample(values);
+      data->AppendSampleAt(values, stamp);
       // One period on, so the sampling keeps its phase when a sample comes
       // late; sample times that already passed are skipped rather than
       // caught up in a burst that would hold off every queued id.
