@@ -1,0 +1,15 @@
+#pragma once
+// See-through backgrounds of the library's own windows. GTK lets a window
+// with a window of its own show its parent only on a compositing display;
+// elsewhere such a window fills its background with the parent's colour.
+
+class wxWindow;
+
+namespace qvx {
+
+// Called before the window is created: a transparent background style where
+// the display supports it (true), else the paint style (false), under which
+// the window paints everything itself.
+bool RequestTransparentBackground(wxWindow* window);
+
+}  // namespace qvx
