@@ -95,7 +95,7 @@ bool BarGraphControl::Create(wxWindow* parent, const wxString& caption, const wx
   if (parent == nullptr) return false;
   transparent_ = (style & wxTRANSPARENT_WINDOW) != 0;
   if (transparent_) {
-    RequestTransparentBackground(this);
+    RequestTransparentBackground(this, parent);
   } else {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
   }

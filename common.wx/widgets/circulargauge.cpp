@@ -185,7 +185,7 @@ CircularGaugeControl::CircularGaugeControl(const PropertyMap& attributes, wxWind
 
 bool CircularGaugeControl::Create(const PropertyMap& attributes, wxWindow* parent, wxWindowID id,
                                   const wxPoint& pos, const wxSize& size, long style, const wxString& name) {
-  RequestTransparentBackground(this);
+  RequestTransparentBackground(this, parent);
   const bool created = wxControl::Create(parent, id, pos, size,
                                          style | wxBORDER_NONE | wxTRANSPARENT_WINDOW | wxFULL_REPAINT_ON_RESIZE,
                                          wxDefaultValidator, name);

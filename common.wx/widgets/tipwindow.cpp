@@ -11,6 +11,10 @@ namespace qvx {
 namespace {
 // A line wider than this breaks at its next blank or tab.
 constexpr int kLongLine = 32000;
+
+// GTK themes give tooltips a translucent background, which a child window
+// cannot show; the tip takes the colours opaque.
+wxColour Opaque(const wxColour& c) { return wxColour(c.Red(), c.Green(), c.Blue()); }
 }  // namespace
 
 wxIMPLEMENT_CLASS(TipWindow, wxWindow);
@@ -24,8 +28,8 @@ TipWindow::TipWindow(wxWindow* owner, const wxString& text, const wxRect& rect) 
   if (top == nullptr) return;
   Create(top, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxT("panel"));
   Disable();
-  SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+  SetForegroundColour(Opaque(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT)));
+  SetBackgroundColour(Opaque(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)));
   SetText(text);
   Place(owner, top, rect);
 }

@@ -4,8 +4,8 @@
 
 namespace qvx {
 
-bool RequestTransparentBackground(wxWindow* window) {
-  if (window->IsTransparentBackgroundSupported()) {
+bool RequestTransparentBackground(wxWindow* window, wxWindow* parent) {
+  if (parent != nullptr && parent->IsTransparentBackgroundSupported()) {
     window->SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
     return true;
   }

@@ -7,9 +7,10 @@ class wxWindow;
 
 namespace qvx {
 
-// Called before the window is created: a transparent background style where
-// the display supports it (true), else the paint style (false), under which
-// the window paints everything itself.
-bool RequestTransparentBackground(wxWindow* window);
+// Called before the window is created (the display is asked through the
+// created parent): a transparent background style where the display
+// supports it (true), else the paint style (false), under which the window
+// paints everything itself.
+bool RequestTransparentBackground(wxWindow* window, wxWindow* parent);
 
 }  // namespace qvx

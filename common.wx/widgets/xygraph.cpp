@@ -85,7 +85,7 @@ bool XYGraphControl::Create(wxWindow* parent, const wxString& label, const wxPoi
   if (parent == nullptr) return false;
   transparent_ = (style & wxTRANSPARENT_WINDOW) != 0;
   if (transparent_) {
-    RequestTransparentBackground(this);
+    RequestTransparentBackground(this, parent);
   } else {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
   }
