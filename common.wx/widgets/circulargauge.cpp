@@ -3,10 +3,12 @@
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/rawbmp.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "qv/numbercompare.h"
 #include "qvx/qvxformat.h"
@@ -111,21 +113,72 @@ void DrawDisc(wxDC& dc, int r, int q, const wxColour& colour) {
 
 }  // namespace
 
-void BlendPixel(wxDC& dc, int x, int y, const wxColour& colour, double coverage) {
-  wxColour present;
-  if (!dc.GetPixel(x, y, &present)) present = *wxBLACK;
+namespace {
+
+// Where the smooth line reads and writes its pixels: a drawing context, or
+// the raw pixels of an offscreen picture (the fast road of painting).
+class PixelTarget {
+ public:
+  virtual ~PixelTarget() = default;
+  virtual wxColour Get(int x, int y) = 0;
+  virtual void Set(int x, int y, const wxColour& colour) = 0;
+};
+
+class DcPixels : public PixelTarget {
+ public:
+  explicit DcPixels(wxDC& dc) : dc_(dc) {}
+  wxColour Get(int x, int y) override {
+    wxColour present;
+    return dc_.GetPixel(x, y, &present) ? present : *wxBLACK;
+  }
+  void Set(int x, int y, const wxColour& colour) override {
+    if (!(colour == penColour_)) {
+      penColour_ = colour;
+      dc_.SetPen(wxPen(colour, 1, wxPENSTYLE_SOLID));
+    }
+    dc_.DrawPoint(x, y);
+  }
+
+ private:
+  wxDC& dc_;
+  wxColour penColour_;
+};
+
+class BitmapPixels : public PixelTarget {
+ public:
+  explicit BitmapPixels(wxBitmap& bitmap) : data_(bitmap), it_(data_) {}
+  bool IsOk() const { return static_cast<bool>(data_); }
+  wxColour Get(int x, int y) override {
+    if (!Inside(x, y)) return *wxBLACK;
+    it_.MoveTo(data_, x, y);
+    return wxColour(it_.Red(), it_.Green(), it_.Blue());
+  }
+  void Set(int x, int y, const wxColour& colour) override {
+    if (!Inside(x, y)) return;
+    it_.MoveTo(data_, x, y);
+    it_.Red() = colour.Red();
+    it_.Green() = colour.Green();
+    it_.Blue() = colour.Blue();
+  }
+
+ private:
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < data_.GetWidth() && y < data_.GetHeight(); }
+  wxNativePixelData data_;
+  wxNativePixelData::Iterator it_;
+};
+
+void Blend(PixelTarget& target, int x, int y, const wxColour& colour, double coverage) {
+  const wxColour present = target.Get(x, y);
   const auto mix = [coverage](unsigned char p, unsigned char c) {
     const double v = p * (1.0 - coverage) + std::trunc(c * coverage);
     return static_cast<unsigned char>(std::clamp(std::trunc(v), 0.0, 255.0));
   };
-  dc.SetPen(wxPen(wxColour(mix(present.Red(), colour.Red()), mix(present.Green(), colour.Green()),
-                           mix(present.Blue(), colour.Blue())),
-                  1, wxPENSTYLE_SOLID));
-  dc.DrawPoint(x, y);
+  target.Set(x, y,
+             wxColour(mix(present.Red(), colour.Red()), mix(present.Green(), colour.Green()),
+                      mix(present.Blue(), colour.Blue())));
 }
 
-void DrawSmoothLine(wxDC& dc, const wxColour& colour, double xa, double ya, double xb, double yb,
-                    int width) {
+void SmoothLine(PixelTarget& target, const wxColour& colour, double xa, double ya, double xb, double yb, int width) {
   const bool steep = std::fabs(yb - ya) > std::fabs(xb - xa);
   if (steep) {
     std::swap(xa, ya);
@@ -142,30 +195,34 @@ void DrawSmoothLine(wxDC& dc, const wxColour& colour, double xa, double ya, doub
   const int xl = static_cast<int>(RoundHalfAwayFromZero(xb));
   double y = ya + g * (xf - xa) - t / 2.0;
   y += g;
-  const auto plot = [&dc, steep](int column, int row) {
-    if (steep) {
-      dc.DrawPoint(row, column);
-    } else {
-      dc.DrawPoint(column, row);
-    }
+  // Steep lines were drawn with x and y swapped: (row, column).
+  const auto plot = [&target, &colour, steep](int column, int row) {
+    steep ? target.Set(row, column, colour) : target.Set(column, row, colour);
   };
-  const auto blend = [&dc, &colour, steep](int column, int row, double coverage) {
-    if (steep) {
-      BlendPixel(dc, row, column, colour, coverage);
-    } else {
-      BlendPixel(dc, column, row, colour, coverage);
-    }
+  const auto blend = [&target, &colour, steep](int column, int row, double coverage) {
+    steep ? Blend(target, row, column, colour, coverage) : Blend(target, column, row, colour, coverage);
   };
-  const wxPen full(colour, 1, wxPENSTYLE_SOLID);
   for (int c = xf + 1; c < xl; ++c) {
     const int i = static_cast<int>(std::trunc(y));
     const double f = y - std::floor(y);
     blend(c, i, 1.0 - f);
-    dc.SetPen(full);
     for (int k = 1; k < t; ++k) plot(c, static_cast<int>(std::trunc(y + k)));
     blend(c, static_cast<int>(std::trunc(y + t)), f);
     y += g;
   }
+}
+
+}  // namespace
+
+void BlendPixel(wxDC& dc, int x, int y, const wxColour& colour, double coverage) {
+  DcPixels target(dc);
+  Blend(target, x, y, colour, coverage);
+}
+
+void DrawSmoothLine(wxDC& dc, const wxColour& colour, double xa, double ya, double xb, double yb,
+                    int width) {
+  DcPixels target(dc);
+  SmoothLine(target, colour, xa, ya, xb, yb, width);
 }
 
 // ---------------------------------------------------------------------------
@@ -228,33 +285,55 @@ void CircularGaugeControl::OnPaint(wxPaintEvent&) {
 
 void CircularGaugeControl::Paint(wxDC& dc, const wxSize& size) {
   if (size.x <= 0 || size.y <= 0) return;
-  wxBitmap picture(size.x, size.y, 24);
+  const bool rectangular = attributes_.GetLong(wxT("gauge style"), 0) == 1;
+  // The picture and its disc mask are kept while the size stays.
+  if (!picture_.IsOk() || picture_.GetSize() != size) {
+    picture_ = wxBitmap(size.x, size.y, 24);
+    disc_.reset();
+  }
+  if (!rectangular && !disc_) {
+    const int r = size.x / 2 - 1;
+    wxBitmap shape(size.x, size.y, 24);
+    {
+      wxMemoryDC mem(shape);
+      mem.SetBackground(*wxBLACK_BRUSH);
+      mem.Clear();
+      mem.SetPen(*wxTRANSPARENT_PEN);
+      mem.SetBrush(*wxWHITE_BRUSH);
+      if (r > 0) mem.DrawEllipse(0, 0, 2 * r, 2 * r);
+    }
+    disc_ = std::make_unique<wxMask>(shape, *wxBLACK);
+  }
+  // The same pass as Draw, with the pointer's pixels written straight into
+  // the picture instead of one drawing call each.
+  Pointer pointer;
+  bool scaled = false;
   {
-    wxMemoryDC mem(picture);
+    wxMemoryDC mem(picture_);
     const wxColour around = GetParent() != nullptr ? GetParent()->GetBackgroundColour() : *wxWHITE;
     mem.SetBackground(wxBrush(around));
     mem.Clear();
-    Draw(mem, size);
+    scaled = DrawFace(mem, size, pointer);
   }
-  if (attributes_.GetLong(wxT("gauge style"), 0) == 1) {
-    dc.DrawBitmap(picture, 0, 0, false);
+  if (scaled) {
+    if (pointer.visible) {
+      const int r = size.x / 2 - 1;
+      BitmapPixels pixels(picture_);
+      if (pixels.IsOk()) SmoothLine(pixels, pointer.colour, r, r, pointer.tipX, pointer.tipY, pointer.width);
+    }
+    wxMemoryDC mem(picture_);
+    DrawHub(mem, size);
+  }
+  if (rectangular) {
+    dc.DrawBitmap(picture_, 0, 0, false);
     return;
   }
-  const int r = size.x / 2 - 1;
-  wxBitmap shape(size.x, size.y, 24);
-  {
-    wxMemoryDC mem(shape);
-    mem.SetBackground(*wxBLACK_BRUSH);
-    mem.Clear();
-    mem.SetPen(*wxTRANSPARENT_PEN);
-    mem.SetBrush(*wxWHITE_BRUSH);
-    if (r > 0) mem.DrawEllipse(0, 0, 2 * r, 2 * r);
-  }
-  picture.SetMask(new wxMask(shape, *wxBLACK));
-  dc.DrawBitmap(picture, 0, 0, true);
+  picture_.SetMask(new wxMask(*disc_));
+  dc.DrawBitmap(picture_, 0, 0, true);
+  picture_.SetMask(nullptr);
 }
 
-void CircularGaugeControl::Draw(wxDC& dc, const wxSize& size) {
+bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& pointer) {
   const PropertyMap& map = attributes_;
   const int r = size.x / 2 - 1;
   const Dial dial(map, r);
@@ -377,13 +456,20 @@ void CircularGaugeControl::Draw(wxDC& dc, const wxSize& size) {
   dc.SetTextForeground(dial.Colour(wxT("color value"), wxColour(192, 192, 192)));
   dc.DrawText(text, tx, ty);
 
-  if (!scaled) return;
+  pointer.visible = false;
+  if (!scaled) return false;
   if (!std::isnan(value)) {
     const double m = 0.02 * std::fabs(ve - vs);
     const double shown = qv::ClampToRange(value, vs - m, ve + m, kRelative, kAbsolute);
     const DialPoint tip = PointAt(dial.Angle(shown, vs, ve, a0, a1), dial.Factor(wxT("pointer length"), 0.85), r, r);
-    DrawSmoothLine(dc, dial.Colour(wxT("color pointer"), *wxBLACK), r, r, tip.x, tip.y, r < 200 ? 2 : 5);
+    pointer = Pointer{true, dial.Colour(wxT("color pointer"), *wxBLACK), tip.x, tip.y, r < 200 ? 2 : 5};
   }
+  return true;
+}
+
+void CircularGaugeControl::DrawHub(wxDC& dc, const wxSize& size) {
+  const int r = size.x / 2 - 1;
+  const Dial dial(attributes_, r);
   const int hub = std::max(5, static_cast<int>(std::trunc(dial.Factor(wxT("center circle radius"), 0.04))));
   const int dist = static_cast<int>(std::trunc(dial.Factor(wxT("pointer ring distance"), 0.05)));
   const int ring = static_cast<int>(std::trunc(dial.Factor(wxT("pointer ring width"), 0.02)));
@@ -394,6 +480,14 @@ void CircularGaugeControl::Draw(wxDC& dc, const wxSize& size) {
     DrawDisc(dc, r, hub + dist, dial.Colour(wxT("color gauge background"), *wxWHITE));
   }
   DrawDisc(dc, r, hub, hubColour);
+}
+
+void CircularGaugeControl::Draw(wxDC& dc, const wxSize& size) {
+  Pointer pointer;
+  if (!DrawFace(dc, size, pointer)) return;
+  const int r = size.x / 2 - 1;
+  if (pointer.visible) DrawSmoothLine(dc, pointer.colour, r, r, pointer.tipX, pointer.tipY, pointer.width);
+  DrawHub(dc, size);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,8 +6,11 @@
 // "limit_lo" and "limit_hi" and eases its pointer towards each new value on a
 // 50 ms timer while the number jumps at once.
 
+#include <wx/bitmap.h>
 #include <wx/control.h>
 #include <wx/timer.h>
+
+#include <memory>
 
 #include "qvx/qvxpropertymap.h"
 
@@ -57,7 +60,21 @@ class CircularGaugeControl : public wxControl {
   PropertyMap attributes_;
 
  private:
+  struct Pointer {
+    bool visible = false;
+    wxColour colour;
+    int tipX = 0;
+    int tipY = 0;
+    int width = 0;
+  };
+  // Everything up to the pointer; false when there is no scale (then no
+  // pointer and no hub either).
+  bool DrawFace(wxDC& dc, const wxSize& size, Pointer& pointer);
+  void DrawHub(wxDC& dc, const wxSize& size);
   void OnEraseBackground(wxEraseEvent& event);
+
+  wxBitmap picture_;
+  std::unique_ptr<wxMask> disc_;
 
   wxDECLARE_DYNAMIC_CLASS(CircularGaugeControl);
   wxDECLARE_EVENT_TABLE();
