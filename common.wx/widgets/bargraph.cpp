@@ -280,10 +280,6 @@ void BarGraphControl::Draw(wxDC& dc, const wxSize& size) {
 void BarGraphControl::OnPaint(wxPaintEvent&) {
   if (transparent_) {
     wxPaintDC dc(this);
-    if (GetBackgroundStyle() != wxBG_STYLE_TRANSPARENT) {
-      dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-      dc.Clear();
-    }
     Draw(dc, GetClientSize());
   } else {
     wxAutoBufferedPaintDC dc(this);

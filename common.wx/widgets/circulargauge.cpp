@@ -273,13 +273,10 @@ void CircularGaugeControl::SetProperty(const wxString& key, const qv::TypedValue
 void CircularGaugeControl::OnEraseBackground(wxEraseEvent&) {}
 
 void CircularGaugeControl::OnPaint(wxPaintEvent&) {
+  // Around the disc the window keeps what the window system put there
+  // first: the parent's background, or the theme's where the display cannot
+  // show through.
   wxPaintDC dc(this);
-  // Without a see-through window the parent's colour stands in for the
-  // parent's background around the disc.
-  if (GetBackgroundStyle() != wxBG_STYLE_TRANSPARENT && GetParent() != nullptr) {
-    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
-    dc.Clear();
-  }
   Paint(dc, GetClientSize());
 }
 
@@ -300,7 +297,9 @@ void CircularGaugeControl::Paint(wxDC& dc, const wxSize& size) {
       mem.Clear();
       mem.SetPen(*wxTRANSPARENT_PEN);
       mem.SetBrush(*wxWHITE_BRUSH);
-      if (r > 0) mem.DrawEllipse(0, 0, 2 * r, 2 * r);
+      // One pixel wider than the disc, so that the outline's smoothed outer
+      // half reaches the window too.
+      if (r > 0) mem.DrawEllipse(-1, -1, 2 * r + 2, 2 * r + 2);
     }
     disc_ = std::make_unique<wxMask>(shape, *wxBLACK);
   }

@@ -116,7 +116,9 @@ bool TransparentStaticBitmap::Create(wxWindow* parent, wxWindowID, const wxBitma
   const bool created =
       wxStaticBitmap::Create(parent, wxID_ANY, bitmap, wxDefaultPosition, wxDefaultSize, wxTRANSPARENT_WINDOW, name);
   if (!created) return false;
-  SetBackgroundColour(parent->GetBackgroundColour());
+  // The parent's colours are inherited as they are: a background colour set
+  // on the native control would be painted behind the picture and hide the
+  // parent's background in the masked pixels.
   SetForegroundColour(parent->GetForegroundColour());
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   return true;

@@ -1,7 +1,8 @@
 #pragma once
 // See-through backgrounds of the library's own windows. GTK lets a window
 // with a window of its own show its parent only on a compositing display;
-// elsewhere such a window fills its background with the parent's colour.
+// elsewhere the window system paints the theme's background under such a
+// window, which matches a plain parent.
 
 class wxWindow;
 
