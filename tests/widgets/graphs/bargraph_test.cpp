@@ -140,3 +140,22 @@ TEST(BarGraph, CreateNeedsParentAndEqualValuesKeepLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BarGraph, TransparentPaintsOnlyBarAndCaption) {
+  ShownFrame frame;
+  auto* bar = new qvx::BarGraphControl(frame.get(), wxT("88"), wxDefaultPosition, wxSize(100, 200),
+                                       wxTRANSPARENT_WINDOW);
+  EXPECT_TRUE(bar->HasTransparentBackground());
+  bar->SetRange(100, false);
+  bar->SetValue(50, false);
+  const wxImage image = Render(wxSize(100, 200), *wxRED, [&](wxDC& dc) { bar->Draw(dc, wxSize(100, 200)); });
+  const qvx::BarGraphLayout& l = bar->GetLayout();
+  EXPECT_TRUE(Same(PixelAt(image, l.bar.x + 2, l.bar.y + 2), wxColour(0, 0, 255)));
+  for (const wxPoint& p : {wxPoint(50, 2), wxPoint(5, l.bar.y + 2), wxPoint(50, 199), wxPoint(50, l.bar.y - 5)}) {
+    EXPECT_TRUE(Same(PixelAt(image, p.x, p.y), *wxRED)) << p.x << "," << p.y;
+  }
+}
+
+}  // namespace

@@ -242,3 +242,60 @@ TEST(CircularMeter, TimerTicksMoveThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Near-black pixels of the image along a row or a column segment.
+int DarkAlong(const wxImage& image, wxPoint from, wxPoint step, int count) {
+  int dark = 0;
+  for (int i = 0; i < count; ++i, from += step) {
+    const wxColour c = PixelAt(image, from.x, from.y);
+    if (c.Red() < 64 && c.Green() < 64 && c.Blue() < 64) ++dark;
+  }
+  return dark;
+}
+
+bool GreyIn(const wxImage& image, const wxRect& box) {
+  for (int x = box.x; x < box.GetRight(); ++x) {
+    for (int y = box.y; y < box.GetBottom(); ++y) {
+      const wxColour c = PixelAt(image, x, y);
+      if (c.Red() < 230 && c.Red() == c.Green() && c.Green() == c.Blue()) return true;
+    }
+  }
+  return false;
+}
+
+TEST(CircularGauge, MarkerKindsWidthsAndNumbers) {
+  ShownFrame frame;
+  // 0..100 over -90..90 degrees in steps of 25: thick at 0 and 100 (9 and
+  // 3 o'clock), medium at 50 (12 o'clock), thin between; numbers only where
+  // the index is a multiple of 4.
+  qvx::PropertyMap map = Dial(0, 100, NAN, 25);
+  map.SetLong(wxT("gauge style"), 1);
+  map.SetDouble(wxT("start angle"), -90);
+  map.SetDouble(wxT("end angle"), 90);
+  map.SetULong(wxT("thick marker factor"), 4);
+  map.SetULong(wxT("medium marker factor"), 2);
+  map.SetULong(wxT("scale text factor"), 4);
+  struct Case {
+    int width;
+    int thick;
+    int medium;
+  } cases[] = {{400, 3, 2}, {402, 5, 3}};
+  for (const Case& c : cases) {
+    auto* gauge = new qvx::CircularGaugeControl(map, frame.get(), wxID_ANY, wxDefaultPosition, wxSize(c.width, c.width));
+    const wxSize size(c.width, c.width);
+    const wxImage image = Render(size, kGreen, [&](wxDC& dc) { gauge->Paint(dc, size); });
+    const int r = c.width / 2 - 1;
+    const int outer = static_cast<int>(std::floor(r - 0.9 * r + 0.5));
+    EXPECT_EQ(DarkAlong(image, wxPoint(r - 10, outer + 3), wxPoint(1, 0), 21), c.medium) << c.width;
+    EXPECT_EQ(DarkAlong(image, wxPoint(outer + 4, r - 10), wxPoint(0, 1), 21), c.thick) << c.width;
+    // "0" stands inside the arc right of the 9 o'clock anchor; 50 has none.
+    const int anchor = static_cast<int>(std::floor(r - 0.8 * r + 0.5));
+    EXPECT_TRUE(GreyIn(image, wxRect(anchor, r - 12, 14, 24))) << c.width;
+    EXPECT_FALSE(GreyIn(image, wxRect(r - 12, anchor, 24, 20))) << c.width;
+    gauge->Destroy();
+  }
+}
+
+}  // namespace
