@@ -60,32 +60,41 @@ TEST(GradientButton, BestSizeAndIdentity) {
   EXPECT_TRUE(wide->GetFont().GetWeight() == wxFONTWEIGHT_BOLD);
 }
 
-TEST(GradientButton, ClicksOnlyWhenReleasedInside) {
+// A shown button whose frame records the button commands that reach it.
+struct ClickRig {
+  ClickRig() {
+    button = new wxGradientButton(frame.get(), wxT("Go"), wxSize(80, 30));
+    frame->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
+    Pump();
+  }
   ShownFrame frame;
-  auto* button = new wxGradientButton(frame.get(), wxT("Go"), wxSize(80, 30));
+  wxGradientButton* button = nullptr;
   std::vector<int> clicks;
-  frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
-  Pump();
+};
 
-  Mouse(button, wxEVT_LEFT_DOWN, wxPoint(10, 10));
-  EXPECT_TRUE(button->IsPressed());
-  Mouse(button, wxEVT_LEFT_DOWN, wxPoint(12, 12));  // already captured: nothing changes
-  EXPECT_TRUE(button->IsPressed());
-  Mouse(button, wxEVT_LEFT_UP, wxPoint(11, 11));
-  EXPECT_FALSE(button->IsPressed());
-  EXPECT_TRUE(clicks.empty());  // posted, not sent at once
+TEST(GradientButton, ReleaseInsideClicks) {
+  ClickRig rig;
+  Mouse(rig.button, wxEVT_LEFT_DOWN, wxPoint(10, 10));
+  EXPECT_TRUE(rig.button->IsPressed());
+  Mouse(rig.button, wxEVT_LEFT_DOWN, wxPoint(12, 12));  // already captured: nothing changes
+  EXPECT_TRUE(rig.button->IsPressed());
+  Mouse(rig.button, wxEVT_LEFT_UP, wxPoint(11, 11));
+  EXPECT_FALSE(rig.button->IsPressed());
+  EXPECT_TRUE(rig.clicks.empty());  // posted, not sent at once
   Pump();
-  EXPECT_EQ(clicks, std::vector<int>{6001});
+  EXPECT_EQ(rig.clicks, std::vector<int>{6001});
+}
 
-  Mouse(button, wxEVT_LEFT_DOWN, wxPoint(10, 10));
-  Mouse(button, wxEVT_LEFT_UP, wxPoint(200, 10));
+TEST(GradientButton, ReleaseOutsideOrWithoutPressSendsNothing) {
+  ClickRig rig;
+  Mouse(rig.button, wxEVT_LEFT_DOWN, wxPoint(10, 10));
+  // Beyond the right edge (a frame's only child may have grown to fill it).
+  Mouse(rig.button, wxEVT_LEFT_UP, wxPoint(rig.button->GetClientSize().x + 5, 10));
   Pump();
-  EXPECT_FALSE(button->IsPressed());
-  EXPECT_EQ(clicks.size(), 1u);
-
-  Mouse(button, wxEVT_LEFT_UP, wxPoint(10, 10));  // no press: nothing
+  EXPECT_FALSE(rig.button->IsPressed());
+  Mouse(rig.button, wxEVT_LEFT_UP, wxPoint(10, 10));
   Pump();
-  EXPECT_EQ(clicks.size(), 1u);
+  EXPECT_TRUE(rig.clicks.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 
 #include "graphsupport.h"
 #include "widgets/ledpictures.h"
@@ -108,12 +109,14 @@ TEST(Led, BlinkPhaseSurvivesRestartsAndColourShowsOnRedraw) {
 
 TEST(Led, PictureCentredInLargerWindows) {
   ShownFrame frame;
+  // On a panel: a frame would stretch its only child over its client area.
+  auto* panel = new wxPanel(frame.get());
   struct Case {
     wxSize size;
     wxPoint at;
   } cases[] = {{{20, 17}, {2, 0}}, {{12, 10}, {0, 0}}, {{40, 30}, {12, 7}}};
   for (const Case& c : cases) {
-    auto* led = new awxLed(frame.get(), wxDefaultPosition, wxSize(16, 16));
+    auto* led = new awxLed(panel, wxDefaultPosition, wxSize(16, 16));
     led->SetSize(c.size);
     graphtest::Pump();
     EXPECT_EQ(led->GetImagePosition(), c.at) << c.size.x << "x" << c.size.y;
