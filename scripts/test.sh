@@ -23,7 +23,7 @@ echo "== benchmarks (one short run each)"
 for b in build/release/bin/*_bench; do
   [ -x "$b" ] || continue
   echo "-- $(basename "$b")"
-  "$b" --benchmark_min_time=0.01 >/dev/null
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$b" --benchmark_min_time=0.01 >/dev/null
 done
 
 echo "== address and undefined-behaviour sanitizers"
