@@ -24,6 +24,8 @@ std::atomic<AppServices*> g_services{nullptr};
 }  // namespace
 
 bool AppServices::IsWarningsOnly() const { return false; }
+bool AppServices::IsBatchMode() const { return false; }
+
 bool AppServices::IsQuiet() const { return false; }
 wxString AppServices::GetInterfacePort() const { return "serial.spf:"; }
 bool AppServices::IsServiceAccessCode(const wxString& /*text*/) const { return false; }

@@ -18,6 +18,8 @@ class AppServices {
   // gets every line) and "q" (no message boxes).
   virtual bool IsWarningsOnly() const;
   virtual bool IsQuiet() const;
+  // The batch switch "b". Here: false.
+  virtual bool IsBatchMode() const;
 
   // Device address of a batch run: "serial.spf:" followed by the interface
   // option ("serial.spf:" alone when there is none). May hold a secret (the
