@@ -45,6 +45,7 @@ class InverterComThread;
 class InverterScopeEventNotifier;
 class InverterInternalScopeEventNotifier;
 class wxFrame;
+class wxTextCtrl;
 class wxWindow;
 
 namespace qv {
@@ -245,6 +246,7 @@ class InverterDocument : public qvx::Document {
   virtual bool ReadParameterDescriptions() = 0;
   virtual qvx::ParameterIdList& GetActualValueListIds(qvx::ParameterIdList& ids) = 0;
   virtual void OnParameterChanged(uint32_t id) = 0;
+  virtual void ShowActualState(wxTextCtrl* control) = 0;
   virtual bool IsDeviceDocument() const { return false; }
   virtual bool UsesSchematics() const { return false; }
   virtual bool IsTypeRDSD() const { return false; }

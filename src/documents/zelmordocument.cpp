@@ -18,6 +18,9 @@
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxcommandqueue.h"
 #include "qvx/qvxmessage.h"
+#include "qvx/qvxstocktexts.h"
+
+#include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZelmorDocument, InverterDocument);
 
@@ -608,5 +611,49 @@ void ZelmorDocument::GetCyclicParameterIds(qvx::ParameterIdList& ids) {
       if (!values_->HasObject(id)) kept.Add(id);
     }
     ids = kept;
+  }
+}
+
+void ZelmorDocument::ShowActualState(wxTextCtrl* control) {
+  if (control == nullptr) return;
+  const uint32_t state = values_->GetULong(kIdDriveState, pkey::kValue, 0);
+  InverterParameterTemplates* templates = GetTemplates();
+  const auto stateText = [templates](uint32_t s) { return templates ? templates->GetStateText(s) : wxString(); };
+  control->SetValue(stateText(state));
+  const bool connected = IsDeviceConnected();
+  if (connected) {
+    if (state == 7 || state > 11) {
+      control->SetValue(wxString());
+      control->SetBackgroundColour(*wxWHITE);
+      control->SetForegroundColour(*wxBLACK);
+      control->UnsetToolTip();
+      ShowDefaultCase(state, __LINE__);
+      return;
+    }
+    wxColour background(255, 128, 0);
+    if (state == 2) background = wxColour(152, 255, 152);
+    if (state == 3) {
+      if (values_->GetDouble(0x6004B, pkey::kValue, 0.0) == 0.0) {
+        background = wxColour(0, 255, 0);
+      } else {
+        background = wxColour(0, 176, 80);
+        control->SetValue(stateText(7));
+      }
+    }
+    if (state == 4) background = wxColour(0, 255, 255);
+    if (state == 5 || state == 8) background = wxColour(255, 64, 64);
+    control->SetBackgroundColour(background);
+    if (control->GetForegroundColour() != *wxBLACK) {
+      control->SetForegroundColour(*wxBLACK);
+      control->UnsetToolTip();
+      control->Refresh();
+      control->Update();
+    }
+  } else if (control->GetForegroundColour() != *wxLIGHT_GREY) {
+    control->SetBackgroundColour(*wxWHITE);
+    control->SetForegroundColour(*wxLIGHT_GREY);
+    control->SetToolTip(qvx::stock::ToolTipDisconnected.GetText());
+    control->Refresh();
+    control->Update();
   }
 }

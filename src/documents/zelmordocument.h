@@ -92,6 +92,9 @@ class ZelmorDocument : public InverterDocument {
   bool ReadParameterDescriptions() override;
   qvx::ParameterIdList& GetActualValueListIds(qvx::ParameterIdList& ids) override;
   void OnParameterChanged(uint32_t id) override;
+  // The drive state's text on its colour (light grey on white and the
+  // tool tip "Device disconnected" without a connection).
+  void ShowActualState(wxTextCtrl* control) override;
   bool UsesSchematics() const override { return true; }
   bool IsTypeRDSD() const override;
   bool IsTypeRS() const override;

@@ -312,6 +312,20 @@ TEST_F(DocumentTest, TheDeviceNameSpreadsOverItsCharacterParameters) {
   EXPECT_EQ(Values().GetString(0x110401, pkey::kValue, wxString()), wxT("AB?"));
 }
 
+TEST_F(DocumentTest, WritingToTheDeviceAsksWhenNothingIsModified) {
+  EXPECT_EQ(doc->WriteToDevice(nullptr, 5, nullptr), wxID_CANCEL) << "not a device document";
+  doc->SetDevicePort(DevicePort(wxT("tcp.spf:?127.0.0.1")));
+  Make(0x20020, {{&pkey::kPwlWr, qv::TypedValue(int32_t{2})}, {&pkey::kValue, qv::TypedValue(1.0)}});
+  Values().MarkClean(0x20020);
+  qvx::MessageCapture no(wxID_NO);
+  EXPECT_EQ(doc->WriteToDevice(nullptr, 5, nullptr), wxID_NO);
+  ASSERT_EQ(no.Count(), 1u);
+  EXPECT_EQ(no.Messages()[0].message, DocumentTexts::WriteParameterQuestion.GetText());
+  qvx::MessageCapture yes(wxID_YES);
+  EXPECT_EQ(doc->WriteToDevice(nullptr, 5, nullptr), wxID_CANCEL) << "the write dialog's answer (none here)";
+  EXPECT_EQ(doc->WriteToDevice(nullptr, 99, nullptr), wxID_CANCEL);
+}
+
 // ---- Change rules and formulas ---------------------------------------------------------------
 
 TEST_F(DocumentTest, SetpointLimitsFollowTheMaximum) {
