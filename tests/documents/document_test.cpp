@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "documents/applicationtexts.h"
 #include "documents/documenttexts.h"
 #include "documents/serviceaccesscode.h"
 #include "documents/zelmordocument.h"
@@ -388,6 +389,22 @@ TEST_F(DocumentTest, FormulasCascadeAndACycleEnds) {
   EXPECT_EQ(doc->SetParameterValue(0x20031, pkey::kValue, qv::TypedValue(2.0), false, nullptr, 0), 0);
   doc->ClearFormulas();
   EXPECT_EQ(doc->GetFormulaCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ApplicationTexts, TheCatalogueIsRegisteredWithItsDefaults) {
+  ASSERT_GT(ApplicationTextCount(), 100u);
+  const qvx::ResText* read = qvx::ResText::Find(wxT("Menu"), wxT("Application"), wxT("device.read"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetDefaultText(), wxT("&Read everything")) << "the mnemonic stays in the default";
+  EXPECT_EQ(qvx::ResText::Find(wxT("Text"), wxT("Application"), wxT("device.read")), nullptr)
+      << "a Text row does not match a Menu entry";
+  const qvx::ResText* level = qvx::ResText::Find(wxT("Text"), wxT("AccessLevel"), wxT("Oem"));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetText(), wxT("OEM"));
 }
 
 }  // namespace
