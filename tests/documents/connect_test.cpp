@@ -193,6 +193,12 @@ TEST_P(ConnectRoad, ConnectsReadsWritesAndFollows) {
   ASSERT_TRUE(doc->RequestParameter(InverterDocument::kIdDriveState));
   ASSERT_TRUE(PumpUntil([&] { return drive_state.Count(InverterDocument::kIdDriveState) > 0; }));
 
+  // Manual control ends on the drive before the thread stops.
+  const uint32_t setpoint = doc->GetSetpointParameterId();
+  ASSERT_EQ(doc->SetParameterValue(setpoint, pkey::kManualOverride, qv::TypedValue(true), true, nullptr, 0), 0);
+  EXPECT_EQ(services.warnings, 1);
+  EXPECT_TRUE(doc->Values().GetBool(setpoint, pkey::kManualOverride, false));
+
   // Lending the thread to a dialog and taking it back.
   InverterComThread* thread = doc->GetCommThread();
   {
@@ -203,6 +209,23 @@ TEST_P(ConnectRoad, ConnectsReadsWritesAndFollows) {
     EXPECT_FALSE(doc->RequestParameter(id)) << "the document's own requests fail meanwhile";
   }
   EXPECT_EQ(doc->GetCommThread(), thread);
+  doc->CloseCommunication();
+  EXPECT_FALSE(doc->HasCommThread());
+  EXPECT_FALSE(doc->Values().GetBool(setpoint, pkey::kManualOverride, true)) << "override off before the stop";
+  // Closing and starting again: the whole connect road runs once more.
+  {
+    DocumentCommPause pause(doc.get());
+    EXPECT_FALSE(pause.IsPaused()) << "nothing to pause without a thread";
+  }
+  ASSERT_TRUE(doc->StartCommunication());
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }));
+  {
+    DocumentCommPause pause(doc.get());
+    EXPECT_TRUE(pause.IsPaused());
+    EXPECT_FALSE(doc->HasCommThread());
+  }
+  EXPECT_TRUE(doc->HasCommThread());
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }));
   doc.reset();  // stops and joins the thread
 }
 
