@@ -232,8 +232,8 @@ void InverterDocument::StopOscilloscope() {
   // 2 waiting for a trigger, 3 recording.
   if (scopeState_ != 2 && scopeState_ != 3) return;
   if (OscilloscopeCommand(kScopeStop, 0, 0, false, false, false) != 0) return;
-  InverterComThread* thread = GetCommThread();
-  GetDocumentServices().WaitUntil([thread] { return thread == nullptr || !thread->IsRunning(); }, 40, 50);
+  // The thread has stopped sampling once it has run the stop command.
+  WaitUntilQueueServed(40, 50);
 }
 
 bool InverterDocument::HasGroup(uint32_t group) const {

@@ -261,6 +261,9 @@ class InverterDocument : public qvx::Document {
   virtual bool CopyParametersFrom(InverterDocument* other, const qvx::ParameterIdList* ids);
   virtual void SendManualControlValues(wxEvtHandler* handler, int cookie) = 0;
   virtual void GetCyclicParameterIds(qvx::ParameterIdList& ids) = 0;
+  // Waits (at most rounds x ms, through DocumentServices) until the thread
+  // has worked through everything queued before this call; true when it has.
+  virtual bool WaitUntilQueueServed(uint32_t rounds, uint32_t ms) = 0;
 
   // ---- Parameter access (forwarded to the vector) --------------------------
   InverterParameterObjectVector* GetParameterVector() const { return vector_.get(); }

@@ -95,15 +95,20 @@ bool ZelmorDocument::IsAnyManualOverride() const {
   return false;
 }
 
+bool ZelmorDocument::WaitUntilQueueServed(uint32_t rounds, uint32_t ms) {
+  if (!thread_ || !thread_->IsRunning()) return false;
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  qvx::CommandPtr marker(new MarkerCommand(done));
+  if (!thread_->PostCommand(marker, 50)) return false;
+  ZelmorComThread* thread = thread_.get();
+  return GetDocumentServices().WaitUntil(
+      [done, thread] { return done->load(std::memory_order_acquire) || !thread->IsRunning(); }, rounds, ms);
+}
+
 void ZelmorDocument::EndManualControl() {
   if (!thread_ || !thread_->IsRunning() || !IsAnyManualOverride()) return;
   SendManualControlValues(nullptr, -1);
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  qvx::CommandPtr marker(new MarkerCommand(done));
-  if (!thread_->PostCommand(marker, 50)) return;
-  ZelmorComThread* thread = thread_.get();
-  GetDocumentServices().WaitUntil(
-      [done, thread] { return done->load(std::memory_order_acquire) || !thread->IsRunning(); }, 40, 50);
+  WaitUntilQueueServed(40, 50);
 }
 
 void ZelmorDocument::CloseCommThread(uint32_t tries, uint32_t waitMs) {

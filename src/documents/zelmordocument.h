@@ -103,6 +103,7 @@ class ZelmorDocument : public InverterDocument {
   bool IsTypeRD1() const override;
   void SendManualControlValues(wxEvtHandler* handler, int cookie) override;
   void GetCyclicParameterIds(qvx::ParameterIdList& ids) override;
+  bool WaitUntilQueueServed(uint32_t rounds, uint32_t ms) override;
 
   virtual int ReadBluetoothPin(wxEvtHandler* handler, int cookie);
   virtual int WriteBluetoothPin(uint32_t pin, wxEvtHandler* handler, int cookie);

@@ -139,6 +139,11 @@ TEST_F(ConnectTest, TheSimulatedDriveConnectsAndItsValuesAreFollowed) {
     ASSERT_TRUE(PumpUntil([&] { return speed.Count(0x60049) > told; }));
   }
   EXPECT_TRUE(doc->Values().HasProperty(0x60049, pkey::kTimestamp));
+  EXPECT_EQ(doc->OscilloscopeCommand(InverterDocument::kScopeStart, 400, 20, false, false, false), 0);
+  EXPECT_EQ(doc->GetScopeState(), 2);
+  const int64_t start = qv::platform::MonotonicNanoseconds();
+  doc->StopOscilloscope();
+  EXPECT_LT(qv::platform::MonotonicNanoseconds() - start, 1000000000LL) << "returns once the thread ran the stop";
   EXPECT_EQ(doc->GetState(), InverterDocument::kStateComplete);
   EXPECT_EQ(capture.Count(), 0u);
   doc.reset();
