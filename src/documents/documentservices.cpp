@@ -60,8 +60,6 @@ int DocumentServices::RunWriteParametersDialog(wxWindow*, InverterDocument&, con
 
 bool DocumentServices::RunReadAll(InverterDocument&) { return false; }
 
-void DocumentServices::UpdateStatusBar(wxFrame*, const DocumentStatusFields&) {}
-
 DocumentServices& GetDocumentServices() { return installed ? *installed : defaultServices; }
 
 DocumentServices* SetDocumentServices(DocumentServices* services) {

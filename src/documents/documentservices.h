@@ -1,7 +1,7 @@
 #pragma once
 // What the device documents ask of the layers above them (the parameter
-// views' dialogs, the control panels' warning, the main window's status bar
-// and read-all dialog) and of time (timers and waits), behind one replaceable
+// views' dialogs, the control panels' warning, the main window's read-all
+// dialog) and of time (timers and waits), behind one replaceable
 // interface. The application installs its own once those windows exist; the
 // default answers as an unattended run would, and tests install one that runs
 // on a fake clock.
@@ -33,7 +33,7 @@ class DocumentTimer {
 };
 
 // The status-bar fields a document shows (the manual-control text and the
-// progress gauge); the widget library's status bar implements it.
+// progress gauge).
 struct DocumentStatusFields {
   bool manualControl = false;  // field 6045 "Manual" on yellow, else removed
   int progressRange = 0;       // field 6044 gauge when above 0, else removed
@@ -67,9 +67,6 @@ class DocumentServices {
   // when it ended); false lets the document read its connect-time ids through
   // its thread's id queues itself. Default: false.
   virtual bool RunReadAll(InverterDocument& document);
-  // Shows the fields in the frame's status bar; nothing without one.
-  // Default: nothing (no status bar exists below the widget library).
-  virtual void UpdateStatusBar(wxFrame* frame, const DocumentStatusFields& fields);
 };
 
 DocumentServices& GetDocumentServices();

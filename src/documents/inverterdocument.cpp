@@ -6,6 +6,8 @@
 
 #include <wx/docview.h>
 #include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/textctrl.h>
 
 #include "documents/documenttexts.h"
 #include "link/invertercomthread.h"
@@ -16,6 +18,7 @@
 #include "qv/scoperawdata.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxmessage.h"
+#include "widgets/statusbar.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterDocument, qvx::Document);
 
@@ -23,6 +26,8 @@ namespace pkey = qvx::pkey;
 
 namespace {
 // The closing question: Yes saves, No discards, Cancel aborts; question icon.
+// The status-bar field of the manual-control text.
+constexpr int kManualFieldId = 6045;
 constexpr long kSaveQuestionStyle = qvx::kMsgYes | qvx::kMsgNo | qvx::kMsgCancel | 0x40000;
 }  // namespace
 
@@ -289,7 +294,25 @@ DocumentStatusFields InverterDocument::GetStatusFields() const {
 }
 
 void InverterDocument::UpdateStatusBar(wxFrame* frame) const {
-  if (frame) GetDocumentServices().UpdateStatusBar(frame, GetStatusFields());
+  auto* bar = frame ? dynamic_cast<qvx::StatusBar*>(frame->GetStatusBar()) : nullptr;
+  if (bar == nullptr) return;
+  const DocumentStatusFields fields = GetStatusFields();
+  if (fields.manualControl) {
+    if (wxTextCtrl* text = bar->AddTextField(kManualFieldId)) {
+      text->SetValue(DocumentTexts::ManualState.GetText());
+      text->SetBackgroundColour(wxColour(255, 255, 0));
+    }
+  } else {
+    bar->RemoveField(kManualFieldId);
+  }
+  if (fields.progressRange > 0) {
+    if (wxGauge* gauge = bar->AddGaugeField()) {
+      gauge->SetRange(fields.progressRange);
+      gauge->SetValue(std::clamp(fields.progressPosition, 0, fields.progressRange));
+    }
+  } else {
+    bar->RemoveField(qvx::StatusBar::kGaugeId);
+  }
 }
 
 void InverterDocument::SetProgress(int position, int range) {

@@ -18,7 +18,7 @@
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxcommandqueue.h"
 #include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
+#include "widgets/statusbar.h"
 
 #include <wx/textctrl.h>
 
@@ -657,7 +657,7 @@ void ZelmorDocument::ShowActualState(wxTextCtrl* control) {
   } else if (control->GetForegroundColour() != *wxLIGHT_GREY) {
     control->SetBackgroundColour(*wxWHITE);
     control->SetForegroundColour(*wxLIGHT_GREY);
-    control->SetToolTip(qvx::stock::ToolTipDisconnected.GetText());
+    control->SetToolTip(qvx::GetDisconnectedText());
     control->Refresh();
     control->Update();
   }
