@@ -4,6 +4,7 @@
 // Each device family implements it (the main family over SPF). A connection
 // is used by its communication thread only.
 
+#include <atomic>
 #include <wx/string.h>
 
 #include "link/deviceport.h"
@@ -32,7 +33,8 @@ class Connection {
   bool IsPort(const wxString& text) const;
 
   const DevicePort& GetPort() const { return port_; }
-  bool IsConnected() const { return connected_; }
+  // Also read by the owning document on the main thread.
+  bool IsConnected() const { return connected_.load(std::memory_order_acquire); }
   // The connection was made or lost during the last operation: the thread
   // then reports the new connection state to its document.
   bool IsConnectionChanged() const { return connectionChanged_; }
@@ -42,12 +44,12 @@ class Connection {
   void SetReadIdentification(bool read) { readIdentification_ = read; }
 
  protected:
-  void SetConnected(bool connected) { connected_ = connected; }
+  void SetConnected(bool connected) { connected_.store(connected, std::memory_order_release); }
   void SetPort(const DevicePort& port) { port_ = port; }
 
  private:
   DevicePort port_;
-  bool connected_ = false;
+  std::atomic<bool> connected_{false};
   bool connectionChanged_ = false;
   bool readIdentification_ = true;
 };

@@ -1,0 +1,132 @@
+// Reading all parameters of the demonstration drive through a device
+// document (connect, log-in, identification, the connect-time ids through
+// the thread's queues, to data complete) over loopback TCP and over the
+// emulator's pseudo-terminal at 38400 baud; and a burst of notifications.
+// The pseudo-terminal's wire time counts the parameter records alone (one
+// request and one 60-byte answer per index), so its ratio is an upper bound.
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "documents/documentservices.h"
+#include "documents/zelmordevicedocument.h"
+#include "emulatorprocess.h"
+#include "platform/clock.h"
+#include "qvx/qvxappservices.h"
+#include "qvx/qvxmessage.h"
+#include "qvx/qvxrestext.h"
+#include "spf/spfframe.h"
+#include "spf/spfline.h"
+
+namespace {
+
+constexpr int kBaudRate = 38400;
+constexpr size_t kParameterReads = 600;
+
+class BenchServices : public qvx::AppServices {
+ public:
+  bool IsQuiet() const override { return true; }
+  wxString GetResourcePath(const wxString& name) const override {
+    return wxString::FromUTF8(QV_SOURCE_ROOT "/resources/") + name;
+  }
+};
+
+struct Environment {
+  Environment() {
+    qvx::SetAppServices(&services);
+    qvx::ResText::SetResourcesDir(wxString::FromUTF8(QV_SOURCE_ROOT "/resources"));
+  }
+  wxInitializer wx;
+  BenchServices services;
+  qvx::MessageCapture capture;
+};
+
+Environment& Env() {
+  static Environment env;
+  return env;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int seconds) {
+  const int64_t end = qv::platform::MonotonicNanoseconds() + seconds * 1000000000LL;
+  while (!done()) {
+    if (qv::platform::MonotonicNanoseconds() > end) return false;
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    qv::platform::SleepMilliseconds(1);
+  }
+  return true;
+}
+
+void ReadAll(benchmark::State& state, bool pty) {
+  Env();
+  driveemu::EmulatorProcess emulator;
+  std::string error;
+  std::vector<std::string> options = {pty ? "--pty" : "--tcp=127.0.0.1:0", "--baud=" + std::to_string(kBaudRate)};
+  if (!emulator.Start(options, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  wxString address = wxT("tcp.spf:?127.0.0.1");
+  if (pty) {
+    ::setenv("QV_SERIAL_PORTS", ("COM9=" + emulator.PtyPath()).c_str(), 1);
+    address = wxString::Format(wxT("serial.spf:COM9|%d"), kBaudRate);
+  } else {
+    ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator.TcpPort()).c_str(), 1);
+  }
+  double seconds = 0;
+  for (auto _ : state) {
+    auto doc = std::make_unique<ZelmorDeviceDocument>();
+    const int64_t start = qv::platform::MonotonicNanoseconds();
+    if (!doc->OnOpenDocument(address) ||
+        !PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete ||
+                                doc->GetState() == InverterDocument::kStateFailed; }, 120) ||
+        doc->GetState() != InverterDocument::kStateComplete) {
+      state.SkipWithError("the document did not reach data complete");
+      break;
+    }
+    seconds += static_cast<double>(qv::platform::MonotonicNanoseconds() - start) * 1e-9;
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  const double perRead = seconds / static_cast<double>(state.iterations());
+  state.counters["ids_per_s"] = static_cast<double>(kParameterReads) / perRead;
+  if (pty) {
+    const double bytes = static_cast<double>(kParameterReads * (spfframe::FrameSize(2) + spfframe::FrameSize(60)));
+    const double wire = bytes * spfframe::kBitsPerCharacter / kBaudRate;
+    state.counters["wire_s"] = wire;
+    state.counters["ratio"] = perRead / wire;
+  }
+}
+
+void BM_ReadAllOverTcp(benchmark::State& state) { ReadAll(state, false); }
+BENCHMARK(BM_ReadAllOverTcp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReadAllOverPty38400(benchmark::State& state) { ReadAll(state, true); }
+BENCHMARK(BM_ReadAllOverPty38400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// 1000 listeners on 1000 ids told of a change, and the events handled.
+void BM_NotificationBurst(benchmark::State& state) {
+  Env();
+  ZelmorDocument doc;
+  std::vector<std::unique_ptr<wxEvtHandler>> listeners;
+  size_t told = 0;
+  for (uint32_t i = 0; i < 1000; ++i) {
+    listeners.push_back(std::make_unique<wxEvtHandler>());
+    listeners.back()->Bind(wxEVT_COMMAND_ENTER, [&told](wxCommandEvent&) { ++told; });
+    doc.AddListener(listeners.back().get(), 1, 0x20000 + i);
+  }
+  for (auto _ : state) {
+    for (uint32_t i = 0; i < 1000; ++i) doc.NotifyParameterChanged(0x20000 + i);
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+  }
+  state.counters["told"] = static_cast<double>(told);
+}
+BENCHMARK(BM_NotificationBurst)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

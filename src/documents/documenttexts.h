@@ -1,0 +1,38 @@
+#pragma once
+// The texts the device documents show: questions, messages, filter-group
+// names and the parameter error messages (ParameterError codes 1-106).
+
+#include "qvx/qvxrestext.h"
+
+namespace DocumentTexts {
+
+extern const qvx::ResText NewFile;          // Application "new file"
+extern const qvx::ResText SaveClose;        // SaveDlg "Close": "close"
+extern const qvx::ResText SaveTitle;        // SaveDlg "Title": "$1 - $2"
+extern const qvx::ResText SaveQuestionNew;  // SaveDlg "QuestionNew"
+extern const qvx::ResText SaveQuestion;     // SaveDlg "Question": "File '$1' has changed. ..."
+extern const qvx::ResText SaveWriteQuestion;
+extern const qvx::ResText NoThreadMsg;      // Document "NoThread.msg"
+extern const qvx::ResText NoThreadTitle;    // Document "NoThread.title"
+extern const qvx::ResTextError DllHanging;  // Application "E100"
+extern const qvx::ResText AllParameters;
+extern const qvx::ResText DataSetsDifferent;
+extern const qvx::ResText CompareValuesDifferent;
+extern const qvx::ResText GroupN;           // "group $1"
+extern const qvx::ResText MmiAllGroups;
+extern const qvx::ResText MmiGroup;         // "$1 : group $2"
+extern const qvx::ResTextError UnknownError;  // "E299 $1 unknown error $2!"
+extern const qvx::ResTextError LanguageTextMissing;  // "E1501 $1 Language text is missing!"
+extern const qvx::ResText LangTextMissing;  // Document "LangTextMissing": "Text missing in language '$1'!"
+extern const qvx::ResText ManualState;      // RemoteControlState "Manual"
+extern const qvx::ResText WriteValuesTitle;
+extern const qvx::ResText WriteValuesQuestion;
+extern const qvx::ResText WriteParameterTitle;
+extern const qvx::ResText WriteParameterQuestion;
+extern const qvx::ResText WriteMmiTitle;
+extern const qvx::ResText WriteMmiQuestion;
+
+// The message of a ParameterError code (null for codes without one).
+const qvx::ResTextError* FindParameterErrorText(int code);
+
+}  // namespace DocumentTexts

@@ -1,0 +1,434 @@
+#pragma once
+// InverterDocument: the document of one connected drive or one opened file,
+// and the only way a window reaches a drive. It owns the parameter vector and
+// the family's templates, the device address, the connection state, the
+// windows that listen for changes, the requesters waiting for a write's
+// reply, the oscilloscope stores and the access level; the device families
+// implement its device operations (ZelmorDocument for the main family).
+//
+// Notifications are command events of type wxEVT_COMMAND_ENTER (event id =
+// the window id given at registration, or the requester's cookie; integer =
+// the parameter id; extra long = a ParameterError code for replies and scope
+// events). They are queued, never sent from inside the change: a listener
+// runs later on the main thread. Registrations hold weak references, so a
+// window destroyed without unregistering is never called; a listener already
+// told of an id and not yet reached is not told again (the event it will get
+// reads the current value).
+//
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/filename.h>
+#include <wx/string.h>
+#include <wx/weakref.h>
+
+#include "documents/documentservices.h"
+#include "link/deviceport.h"
+#include "link/spfconnection.h"
+#include "link/types/spfdatatypes.h"
+#include "model/inverterparametertemplates.h"
+#include "model/inverterparametervector.h"
+#include "model/parameteridlist.h"
+#include "qv/rpncalc.h"
+#include "qv/spline.h"
+#include "qvx/qvxdocview.h"
+#include "qvx/qvxpropertymap.h"
+
+class InverterComThread;
+class InverterScopeEventNotifier;
+class InverterInternalScopeEventNotifier;
+class wxFrame;
+class wxTextCtrl;
+class wxWindow;
+
+namespace qv {
+class ScopeRawData;
+}
+
+// A text as a typed value ("string").
+inline qv::TypedValue TextValue(const wxString& text) { return qv::TypedValue(text.ToStdWstring()); }
+
+class InverterDocument : public qvx::Document {
+ public:
+  enum ConnectionState : int32_t {
+    kStateNew = 0,
+    kStateFailed = 1,
+    kStateFailedAuto = 2,
+    kStateError = 3,
+    kStateOffline = 4,
+    kStateConnecting = 5,
+    kStateConnectingTo = 6,
+    kStateConnected = 7,
+    kStateComplete = 10,
+  };
+
+  // Results of device operations and the codes pending replies receive.
+  enum ParameterError : int {
+    kErrNone = 0,
+    kErrInvalidValue = 1,
+    kErrNotWritable = 2,
+    kErrUnknownParameter = 3,
+    kErrThread = 4,
+    kErrOffline = 5,
+    kErrUnknownCommunication = 7,
+    // The user declined the manual-control warning (no message of its own).
+    kErrDeclined = 102,
+    kErrLast = 106,
+  };
+
+  enum ScopeCommand : int { kScopeNone = 0, kScopeStart = 1, kScopeStop = 2, kScopeReset = 3 };
+
+  // Selections of GetParameterIds.
+  static constexpr int kFilterAll = -1;
+  static constexpr int kFilterCompareDifferent = -2;
+  static constexpr int kFilterDataSetsDifferent = -3;
+
+  // Pseudo ids of document-level changes.
+  static constexpr uint32_t kIdReadComplete = 0x10001;
+  static constexpr uint32_t kIdNewValues = 0x10006;
+  static constexpr uint32_t kIdConnectionState = 0x10007;
+  static constexpr uint32_t kIdRecomputed = 0x10008;
+  static constexpr uint32_t kIdCompareValues = 0x10009;
+  static constexpr uint32_t kIdNames = 0x1000A;
+  static constexpr uint32_t kIdDriveState = 0x70058;
+
+  struct Listener {
+    wxWeakRef<wxEvtHandler> handler;
+    int windowId;
+    uint32_t id;
+  };
+  struct PendingReply {
+    wxWeakRef<wxEvtHandler> handler;
+    int cookie;
+    uint32_t id;
+  };
+  using ScopeListener = Listener;
+
+  // Device identification: four presence sets; capabilities: a code and one
+  // set; feature flags: 64 bytes, flag n is bit n % 8 of byte n / 8.
+  using Identification = SPF::PresenceSets;
+  struct Capabilities {
+    uint32_t code = 0;
+    SPF::PresenceSet set;
+  };
+  using FeatureFlags = SPF::FeatureFlags;
+
+  // Takes ownership of both (either may be null) and hands the templates to
+  // the vector.
+  InverterDocument(InverterParameterObjectVector* vector, InverterParameterTemplates* templates);
+  // The family's destructor has closed the thread already.
+  ~InverterDocument() override;
+
+  // ---- Listeners and notifications ----------------------------------------
+  // Appends {handler, window id, id} unless the same record exists.
+  void AddListener(wxEvtHandler* handler, int windowId, uint32_t id);
+  void AddScopeListener(wxEvtHandler* handler, int windowId);
+  // Registers {handler, 6001, id} for every parameter the calculator reads.
+  void AddListenersByIndex(wxEvtHandler* handler, const qv::RPNCalc& calculator);
+  void AddPendingReply(wxEvtHandler* handler, int cookie, uint32_t id);
+  // Removes every listener, scope listener and pending reply of the handler.
+  void RemoveListener(wxEvtHandler* handler);
+  size_t GetListenerCount() const;
+  size_t GetPendingReplyCount() const;
+  size_t GetScopeListenerCount() const { return scopeListeners_.size(); }
+
+  void NotifyParameterChanged(uint32_t id);
+  void NotifyParametersChanged(const qvx::ParameterIdList& ids);
+  void NotifyGroup2Listeners();
+  // Answers (and removes) every pending reply of the id once.
+  void PostPendingReply(uint32_t id, int errorCode);
+  void NotifyError(uint32_t id, SPF::ErrorCode status);
+  void NotifyScopeListeners(int code);
+  void NotifyScopeError(SPF::ErrorCode status);
+
+  // ---- Connection ----------------------------------------------------------
+  bool ConnectTo(const wxString& address);
+  void ResetConnection();
+  void CloseCommunication();
+  bool SetConnectionState(int32_t state);
+  int32_t GetState() const { return state_; }
+  void SetDataComplete();
+  const DevicePort& GetDevicePort() const { return port_; }
+  void SetDevicePort(const DevicePort& port) { port_ = port; }
+  bool IsDevice() const { return port_.IsValid(); }
+  bool IsSimulator() const { return port_.IsSimulator(); }
+  uint32_t GetDeviceTypeCode() const { return deviceTypeCode_; }
+  void SetAutoWrite(bool on);
+  bool GetAutoWrite() const { return autoWrite_; }
+  static bool IsAnyDriverAvailable();
+  // Stops a running PC-side recording and waits (at most 40 rounds) until it stopped.
+  void StopOscilloscope();
+
+  bool HasGroup(uint32_t group) const;
+  bool HasGroup2() const { return HasGroup(2); }
+  bool HasGroup5() const { return HasGroup(5); }
+  bool HasGroup6() const { return HasGroup(6); }
+  bool HasGroups24And25() const { return HasGroup(24) && HasGroup(25); }
+  bool HasGroup30Feature() const { return HasGroup(30) && HasFeature(13); }
+  bool HasParameterB0000() const { return HasParameter(0xB0000); }
+  bool HasOscilloscope() const { return IsDevice() || scopeRaw_ != nullptr; }
+  bool HasInternalScope() const { return (IsDevice() && HasFeature(21)) || internalScopeRaw_ != nullptr; }
+  bool HasFeature(unsigned flag) const;
+
+  // ---- Views and windows ---------------------------------------------------
+  wxView* FindView(const wxString& viewTypeName) const;
+  wxWindow* GetDocumentWindow() const override;
+  wxWindow* GetCurrentViewFrame() const;
+  void UpdateStatusBar(wxFrame* frame) const;
+  DocumentStatusFields GetStatusFields() const;
+
+  wxString GetUserReadableName() const override;
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const wxString& file) override;
+  bool OnSaveModified() override;
+
+  // ---- Document properties -------------------------------------------------
+  bool GetPropertyBool(const wxString& key) const { return properties_.GetBool(key, false); }
+  void SetProperty(const wxString& key, const qv::TypedValue& value);
+
+  // ---- Device operations (the families implement them) ---------------------
+  virtual bool CreateCommThread() = 0;
+  virtual void CloseCommThread(uint32_t tries, uint32_t waitMs) = 0;
+  virtual InverterComThread* DetachCommThread() = 0;
+  virtual InverterComThread* GetCommThread() const = 0;
+  virtual void AttachCommThread(InverterComThread* thread) = 0;
+  virtual bool StartCommThread() = 0;
+  virtual bool StopCommThread(uint32_t tries, uint32_t waitMs) = 0;
+  virtual bool Connect() = 0;
+  virtual bool IsOnline() const = 0;
+  virtual bool RequestParameter(uint32_t id) = 0;
+  virtual bool RequestParameterPriority(uint32_t id) = 0;
+  virtual bool RequestAllParameterValues() = 0;
+  virtual void RequestFilteredParameters();
+  virtual bool RequestGroup11Values() = 0;
+  virtual bool SendLUT(const SPF::LutData& table, const SPF::LutHeader& header, wxEvtHandler* handler) = 0;
+  virtual bool SendPulsMap(const SPF::PulseMap& map, wxEvtHandler* handler) = 0;
+  virtual bool InitSimulation(wxEvtHandler* handler) = 0;
+  virtual bool ResetSimulation(wxEvtHandler* handler) = 0;
+  virtual bool AcknowledgeError(wxEvtHandler* handler) = 0;
+  virtual bool DeleteErrorHistory(wxEvtHandler* handler, uint8_t option) = 0;
+  virtual bool ResetEthernetIPParameters(wxEvtHandler* handler) = 0;
+  virtual bool Reboot(wxEvtHandler* handler, uint32_t option) = 0;
+  virtual bool PutSendTFTPStatus(wxEvtHandler* handler, uint8_t status) = 0;
+  virtual bool SendTFTPMD5Checksum(wxEvtHandler* handler, const SPF::Md5Digest& digest) = 0;
+  virtual int SendSetpointController(wxEvtHandler* handler) = 0;
+  virtual int SendPCSetpoint(wxEvtHandler* handler) = 0;
+  virtual int SendRemoteOnOff(wxEvtHandler* handler) = 0;
+  virtual int WriteIOStimulation(wxEvtHandler* handler) = 0;
+  virtual bool IsDeviceConnected() const = 0;
+  virtual bool HasCommThread() const = 0;
+  virtual Identification GetDeviceIdentification() const = 0;
+  virtual Capabilities GetCapabilities() = 0;
+  virtual FeatureFlags GetFeatureFlags() const = 0;
+  virtual void ReadFeatureFlags() = 0;
+  virtual bool IsDeviceInfoChanged() const = 0;
+  virtual void SetDeviceInfoChanged(bool) {}
+  virtual bool ReadCapabilities() = 0;
+  virtual bool StartCommunication() = 0;
+  virtual bool StartSelfCommissioning(wxEvtHandler* handler) = 0;
+  virtual bool StopSelfCommissioning(wxEvtHandler* handler) = 0;
+  virtual bool ContinueSelfCommissioning(wxEvtHandler* handler) = 0;
+  virtual bool AcknowledgeMultipumpErrors(wxEvtHandler* handler) = 0;
+  virtual bool RequestDriveTypeFlags(wxEvtHandler* handler) = 0;
+  virtual int OscilloscopeCommand(int command, uint32_t durationMs, uint32_t periodMs, bool endless,
+                                  bool stateTrigger, bool inputTrigger) = 0;
+  virtual int InternalScopeCommand(int command, uint32_t triggerMode, uint32_t triggerValue, double threshold,
+                                   uint32_t prescaler) = 0;
+  virtual int ReadInternalScope(uint32_t block, uint8_t selectorA, uint8_t selectorB) = 0;
+  virtual int WriteParameter(uint32_t id, const wxString& key, wxEvtHandler* handler, int cookie) = 0;
+  virtual bool ReadParameterDescriptions() = 0;
+  virtual qvx::ParameterIdList& GetActualValueListIds(qvx::ParameterIdList& ids) = 0;
+  virtual void OnParameterChanged(uint32_t id) = 0;
+  virtual void ShowActualState(wxTextCtrl* control) = 0;
+  virtual bool IsDeviceDocument() const { return false; }
+  virtual bool UsesSchematics() const { return false; }
+  virtual bool IsTypeRDSD() const { return false; }
+  virtual bool IsTypeRS() const { return false; }
+  virtual bool IsTypeRSR() const { return false; }
+  virtual bool IsTypeRSS() const { return false; }
+  virtual bool IsTypeRD1() const { return false; }
+  virtual bool IsQuendal() const { return false; }
+  virtual bool IsQuendalBase() const { return false; }
+  virtual bool IsQuendalE() const { return false; }
+  virtual int GetDocumentAccessLevel() const;
+  virtual bool CopyParametersFrom(InverterDocument* other, const qvx::ParameterIdList* ids);
+  virtual void SendManualControlValues(wxEvtHandler* handler, int cookie) = 0;
+  virtual void GetCyclicParameterIds(qvx::ParameterIdList& ids) = 0;
+  // Waits (at most rounds x ms, through DocumentServices) until the thread
+  // has worked through everything queued before this call; true when it has.
+  virtual bool WaitUntilQueueServed(uint32_t rounds, uint32_t ms) = 0;
+
+  // ---- Parameter access (forwarded to the vector) --------------------------
+  InverterParameterObjectVector* GetParameterVector() const { return vector_.get(); }
+  InverterParameterTemplates* GetTemplates() const { return templates_.get(); }
+  void SetTemplates(InverterParameterTemplates* templates);
+  bool HasParameter(uint32_t id) const;
+  bool HasParameterProperty(uint32_t id, const wxString& key) const;
+  qv::TypedValue GetParameterProperty(uint32_t id, const wxString& key, const qv::TypedValue& def) const;
+  bool GetParameterPropertyBool(uint32_t id, const wxString& key, bool def) const;
+  int32_t GetParameterPropertyInt(uint32_t id, const wxString& key, int32_t def) const;
+  uint32_t GetParameterPropertyUInt(uint32_t id, const wxString& key, uint32_t def) const;
+  double GetParameterPropertyDouble(uint32_t id, const wxString& key, double def) const;
+  wxString GetParameterPropertyString(uint32_t id, const wxString& key, const wxString& def) const;
+  bool IsParameterPropertyTypeName(uint32_t id, const wxString& key, const wxString& typeName) const;
+  bool IsParameterPropertyKind(uint32_t id, const wxString& key, qv::TypedValue::Type type) const;
+  bool CopyParameterPropertyAs(uint32_t id, const wxString& key, qvx::PropertyMap& target,
+                               const wxString& targetKey) const;
+  bool CopyParameterProperty(uint32_t id, const wxString& key, qvx::PropertyMap& target) const;
+  bool ParameterPropertiesEqual(uint32_t id, const wxString& key1, const wxString& key2) const;
+  bool HasDataSetSwitch() const;
+  bool HasCompareValues() const;
+  int GetActiveDataSet() const;
+  qvx::ParameterObjectRPNCalcVar* GetIndexedIdTable() const;
+
+  // ---- Rights and access levels --------------------------------------------
+  bool CanReadParameter(uint32_t id) const;
+  bool CanWriteParameter(uint32_t id) const;
+  // The effective level: 5 in a batch run whose interface text carries the
+  // service access code, else the higher of the application's and the
+  // document's own level.
+  int GetAccessLevel() const;
+
+  // ---- Filter groups and id lists ------------------------------------------
+  wxString GetFilterGroupName(int group) const;
+  static wxString GetFilterGroupIcon(int group);
+  std::vector<int> GetUsedFilterGroups(bool all) const;
+  wxString GetFilterGroupTableText(bool numbered, bool withoutExtras) const;
+  std::vector<int> GetUsedMMIGroups() const;
+  wxString GetMMIGroupTableText() const;
+  void GetParameterIds(qvx::ParameterIdList& ids, int filterGroup, bool all, int sortCriteria);
+  void GetMMIParameterIds(qvx::ParameterIdList& ids, int group, int sortCriteria) const;
+  void GetActualValueIds(qvx::ParameterIdList& ids) const;
+  void GetGroup34Ids(qvx::ParameterIdList& ids) const;
+  void GetGroup2Ids(qvx::ParameterIdList& ids) const;
+  void GetFilteredGroup2Ids(qvx::ParameterIdList& ids) const;
+  void GetRequestGroup2Ids(qvx::ParameterIdList& ids) const;
+  void GetLutIds(qvx::ParameterIdList& ids) const;
+  void GetParameterFileIds(qvx::ParameterIdList& ids) const;
+  void GetUpdateFileIds(qvx::ParameterIdList& ids) const;
+  void GetIdentificationGroupIds(qvx::ParameterIdList& ids) const;
+  void CollectChangedIds(qvx::ParameterIdList& out, const qvx::ParameterIdList& ids, const wxString& key,
+                         double relative, double absolute) const;
+  // Inserts (id, key) before the first element with a greater key.
+  static void InsertSorted(std::vector<uint32_t>& ids, std::vector<double>& keys, uint32_t id, double key);
+
+  // ---- Texts ---------------------------------------------------------------
+  wxString GetParameterLabel(uint32_t id) const;
+  wxString GetParameterUnit(uint32_t id) const;
+  wxString GetParameterUnitText(uint32_t id, const wxString& valueKey) const;
+  int32_t GetParameterPrecision(uint32_t id) const;
+  wxString GetParameterDisplayName(uint32_t id) const;
+  wxString GetParameterErrorMessage(uint32_t id, int errorCode) const;
+  static wxString GetParameterErrorText(int errorCode, const wxString& prefix);
+  // The ParameterError of a status; an unexpected status is reported once
+  // per value (the internal error box, or the log in quiet runs) and gives 7.
+  static int GetErrorCodeFromSPF(SPF::ErrorCode status);
+  wxString GetDeviceErrorText(uint32_t number) const;
+  size_t CheckDeviceTexts(wxArrayString& texts) const;
+  int CheckLanguageTexts(const wxString& languageName) const;
+
+  // ---- Value changes and writing -------------------------------------------
+  // Stores, keeps dependent properties in step, notifies and, with `send` on
+  // a device document, writes through. 0 success, 1 refused by the vector,
+  // 2 (not writable) when the access level does not allow the change, else
+  // WriteParameter's code.
+  int SetParameterValue(uint32_t id, const wxString& key, const qv::TypedValue& value, bool send,
+                        wxEvtHandler* handler, int cookie);
+  bool SetParameterProperties(uint32_t id, const qvx::PropertyMap& properties, int mode,
+                              qvx::ParameterObjectObserver* observer);
+  bool IsParameterPropertyModified(uint32_t id, const wxString& key) const;
+  bool HasModifiedGroup2Or14() const;
+  void ClearModified();
+  uint32_t AddParameter(uint32_t group, uint32_t index, bool mark);
+  void AddManualControlParameter(uint32_t requiredId, uint32_t newId, const qv::TypedValue& value);
+  int WriteToDevice(wxWindow* parent, int whatToWrite, qvx::ParameterIdList* written);
+  void ReplaceParameters(const qvx::ParameterIdList& ids);
+  void CompareWith(const InverterParameterObjectVector& other);
+  void ClearCompareValues();
+  void RefreshDerivedTexts(uint32_t id);
+  void SplitDeviceName(bool send, wxEvtHandler* handler, int cookie);
+  void JoinDeviceName();
+  void NormalizeSmallIntegerTypes();
+  void ReloadTemplates();
+  bool IsManualControlConfirmed() const { return manualControlConfirmed_; }
+  // A new connection asks the manual-control warning again.
+  void ResetManualControlConfirmation() { manualControlConfirmed_ = false; }
+
+  // ---- Overlays, factory settings, schematic -------------------------------
+  // Merges an overlay (root "CustomParameterVector", path relative to the
+  // program folder); a missing file changes nothing, a malformed one shows
+  // E1001 and changes nothing.
+  void LoadCustomParameterFile(wxWindow* parent, const wxString& relativeName);
+  void DetermineFactorySettingsFile();
+  const wxString& GetFactorySettingsFile() const { return factorySettingsFile_; }
+  void DeriveDeviceTypeCode();
+  void ChooseSchematic();
+  void SetSchematic(const wxString& relativeName);
+
+  // ---- Progress, schematic, formulas, scope -------------------------------
+  void SetProgress(int position, int range);
+  int GetProgressPosition() const { return progressPosition_; }
+  int GetProgressRange() const { return progressRange_; }
+  const wxFileName& GetSchematic() const { return schematic_; }
+  qv::SplineCurveSet& GetCurves() { return curves_; }
+  void SetScopeState(int state);
+  int GetScopeState() const { return scopeState_; }
+
+ protected:
+  // {source id, calculator}; calculators may be shared by several pairs.
+  struct Formula {
+    uint32_t id;
+    qv::RPNCalc* calculator;
+  };
+
+  // Refreshes the views' titles from GetUserReadableName.
+  void RefreshTitles();
+  // Sets the access level seen by the rights; tests and file documents.
+  InverterParameterObjectVector* Vector() const { return vector_.get(); }
+  void ShowDefaultCase(long value, int line) const;
+  // The application's access level.
+  static int GetApplicationLevel();
+
+  DevicePort port_;
+  int32_t state_ = kStateNew;
+  bool autoWrite_ = true;
+  bool manualControlConfirmed_ = false;
+  int progressPosition_ = 0;
+  int progressRange_ = 0;
+  wxString factorySettingsFile_;
+  uint32_t deviceTypeCode_ = 0;
+  uint32_t deviceVersion_ = 0;
+  std::vector<Formula> formulas_;
+  wxFileName schematic_;
+  qv::SplineCurveSet curves_;
+  qvx::PropertyMap properties_;
+  bool attaching_ = false;
+  int scopeState_ = 0;
+  qv::ScopeRawData* scopeRaw_ = nullptr;
+  InverterScopeEventNotifier* scopeNotifier_ = nullptr;
+  qv::ScopeRawData* internalScopeRaw_ = nullptr;
+  InverterInternalScopeEventNotifier* internalScopeNotifier_ = nullptr;
+
+ private:
+  // Queued notifications pass through this relay, which checks the weak
+  // reference when the event is handled and forgets what it delivered.
+  class Relay;
+  void Post(const wxWeakRef<wxEvtHandler>& handler, int eventId, uint32_t id, long extra, bool merge);
+
+  std::unique_ptr<InverterParameterObjectVector> vector_;
+  std::unique_ptr<InverterParameterTemplates> templates_;
+  // Listeners by parameter id, each list in registration order.
+  std::unordered_map<uint32_t, std::vector<Listener>> listeners_;
+  std::unordered_map<uint32_t, std::vector<PendingReply>> pending_;
+  std::vector<ScopeListener> scopeListeners_;
+  std::unique_ptr<Relay> relay_;
+
+  wxDECLARE_ABSTRACT_CLASS(InverterDocument);
+};

@@ -1,0 +1,24 @@
+#pragma once
+// ZelmorDeviceDocument: the document the main family's template creates for
+// a device address (opened like a file name) and for a device parameter
+// file. An address connects at once (ZelmorDocument::StartConnection).
+
+#include "documents/zelmordocument.h"
+
+class ZelmorDeviceDocument : public ZelmorDocument {
+ public:
+  ZelmorDeviceDocument() = default;
+  ~ZelmorDeviceDocument() override;
+
+  // A "serial.auto", "serial.spf" or "tcp.spf" address connects; any other
+  // text is a device parameter file (read by the file formats, not here:
+  // opening one fails until they exist).
+  bool OnOpenDocument(const wxString& pathOrAddress) override;
+  // Ends manual control (override off, setpoint 0, stop) before the
+  // document may close; the save questions come with the file formats.
+  bool OnSaveModified() override;
+  bool IsDeviceDocument() const override { return true; }
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(ZelmorDeviceDocument);
+};

@@ -1,0 +1,291 @@
+// A device document on its real road: it connects to the drive emulator
+// (TCP and the pseudo-terminal) and to the simulated drive, logs in,
+// identifies, reads its connect-time ids through the thread's queues, reaches
+// data complete, reads the descriptions, writes a value through and reads
+// values; a wrong login, a connect that never answers (the time-out on the
+// fake clock), a drive that vanishes mid-read and another drive on the same
+// address. The threads are real; the timers are fake.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "documents/documentcommpause.h"
+#include "documents/zelmordevicedocument.h"
+#include "documenttestsupport.h"
+#include "emulatorprocess.h"
+#include "link/zelmorsimulator.h"
+#include "model/parameterkeys.h"
+
+namespace {
+
+namespace pkey = qvx::pkey;
+using doctest::PumpUntil;
+using doctest::Recorder;
+
+enum class Link { kTcp, kPty, kSimulator };
+
+constexpr int kComPort = 9;
+
+// The document with the states it passed through.
+class StateRecordingDocument : public ZelmorDeviceDocument {
+ public:
+  void UpdateAllViews(wxView* sender = nullptr, wxObject* hint = nullptr) override {
+    if (states.empty() || states.back() != GetState()) states.push_back(GetState());
+    ZelmorDeviceDocument::UpdateAllViews(sender, hint);
+  }
+  std::vector<int32_t> states;
+};
+
+class Drive {
+ public:
+  bool Start(Link link, std::vector<std::string> options = {}) {
+    link_ = link;
+    if (link == Link::kSimulator) return true;
+    if (link == Link::kPty) {
+      options.push_back("--pty");
+      options.push_back("--baud=1000000");
+    } else {
+      options.push_back("--tcp=127.0.0.1:0");
+    }
+    std::string error;
+    if (!emulator_.Start(options, &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    if (link == Link::kPty) {
+      ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator_.PtyPath()).c_str(), 1);
+    } else {
+      ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator_.TcpPort()).c_str(), 1);
+    }
+    return true;
+  }
+  wxString Address() const {
+    switch (link_) {
+      case Link::kPty:
+        return wxString::Format(wxT("serial.spf:COM%d|1000000"), kComPort);
+      case Link::kTcp:
+        return wxT("tcp.spf:?127.0.0.1");
+      default:
+        return wxT("simulator.spf:");
+    }
+  }
+  void Kill() { emulator_.Kill(); }
+
+ private:
+  Link link_ = Link::kTcp;
+  driveemu::EmulatorProcess emulator_;
+};
+
+class ConnectTest : public ::testing::Test {
+ protected:
+  ConnectTest() {
+    // Made on the main thread, as the simulator document does.
+    ZelmorSimulator::Get();
+    doc = std::make_unique<StateRecordingDocument>();
+  }
+  ~ConnectTest() override { doc.reset(); }
+
+  // Opens the address. The simulated drive serves values, not parameter
+  // records: its document holds the parameters of a file (complete) and
+  // connects to the simulated drive for its live values.
+  bool Open(Link link, const wxString& address) {
+    if (link != Link::kSimulator) return doc->OnOpenDocument(address);
+    doc->SetDevicePort(DevicePort(address));
+    // Stopped again by the document's destructor.
+    ZelmorSimulator::Get().Start();
+    doc->SetDataComplete();
+    doc->Values().CreateObject(0x60049, nullptr);
+    return doc->StartCommunication();
+  }
+
+  // The first parameter the user may write, with a value inside its limits
+  // that differs from the present one.
+  uint32_t WritableParameter(double* newValue) {
+    ZelmorParameterObjectVector& v = doc->Values();
+    for (size_t i = 0; i < v.GetObjectCount(); ++i) {
+      const uint32_t id = v.GetIdAt(i);
+      if ((id >> 16) != 2 || !doc->CanWriteParameter(id) || !v.HasProperty(id, pkey::kLimitHi)) continue;
+      if (v.HasProperty(id, pkey::kValueTable)) continue;
+      const double lo = v.GetDouble(id, pkey::kLimitLo, 0), hi = v.GetDouble(id, pkey::kLimitHi, 0);
+      if (hi - lo < 2) continue;
+      const double current = v.GetDouble(id, pkey::kValue, lo);
+      *newValue = current + 1 <= hi ? std::floor(current) + 1 : lo;
+      return id;
+    }
+    return 0;
+  }
+
+  doctest::AppFixture app;
+  doctest::FakeServices services;
+  qvx::MessageCapture capture;
+  std::unique_ptr<StateRecordingDocument> doc;
+};
+
+class ConnectRoad : public ConnectTest, public ::testing::WithParamInterface<Link> {};
+
+TEST_F(ConnectTest, TheSimulatedDriveConnectsAndItsValuesAreFollowed) {
+  ASSERT_TRUE(Open(Link::kSimulator, wxT("simulator.spf:")));
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }));
+  Recorder speed;
+  doc->AddListener(&speed, 7, 0x60049);
+  for (int i = 0; i < 3; ++i) {
+    const size_t told = speed.Count(0x60049);
+    ASSERT_TRUE(doc->RequestParameter(0x60049));
+    ASSERT_TRUE(PumpUntil([&] { return speed.Count(0x60049) > told; }));
+  }
+  EXPECT_TRUE(doc->Values().HasProperty(0x60049, pkey::kTimestamp));
+  EXPECT_EQ(doc->OscilloscopeCommand(InverterDocument::kScopeStart, 400, 20, false, false, false), 0);
+  EXPECT_EQ(doc->GetScopeState(), 2);
+  const int64_t start = qv::platform::MonotonicNanoseconds();
+  doc->StopOscilloscope();
+  EXPECT_LT(qv::platform::MonotonicNanoseconds() - start, 1000000000LL) << "returns once the thread ran the stop";
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateComplete);
+  EXPECT_EQ(capture.Count(), 0u);
+  doc.reset();
+}
+
+TEST_P(ConnectRoad, ConnectsReadsWritesAndFollows) {
+  Drive drive;
+  ASSERT_TRUE(drive.Start(GetParam()));
+  Recorder state;
+  doc->AddListener(&state, 1, InverterDocument::kIdConnectionState);
+  ASSERT_TRUE(Open(GetParam(), drive.Address()));
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateConnecting);
+  EXPECT_EQ(doc->GetConnectTimerInterval(), GetParam() == Link::kTcp ? 10000 : 7000);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete ||
+                                     doc->GetState() == InverterDocument::kStateFailed; }))
+      << "state " << doc->GetState();
+  ASSERT_EQ(doc->GetState(), InverterDocument::kStateComplete) << capture.Count() << " messages";
+  EXPECT_EQ(doc->states, (std::vector<int32_t>{4, 5, 7, 10}));
+  EXPECT_FALSE(doc->IsConnectTimerRunning());
+  EXPECT_TRUE(doc->IsDeviceConnected());
+  EXPECT_GT(doc->Values().GetObjectCount(), 150u);
+  EXPECT_TRUE(doc->HasParameter(0xD005C)) << "manual-control parameters made at completion";
+  EXPECT_GE(state.Count(InverterDocument::kIdConnectionState), 1u);
+  EXPECT_EQ(capture.Count(), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetDescriptionIndex() == -1; })) << doc->GetDescriptionIndex();
+
+  // A value written through, confirmed by the drive's reply.
+  double value = 0;
+  const uint32_t id = WritableParameter(&value);
+  ASSERT_NE(id, 0u);
+  Recorder grid, listener;
+  doc->AddListener(&listener, 5, id);
+  ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(value), true, &grid, 42), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !grid.notes.empty(); }));
+  const size_t toldBeforeReply = listener.Count(id);
+  doctest::Pump();
+  ASSERT_EQ(grid.notes.size(), 1u) << "the pending reply answered once";
+  EXPECT_EQ(grid.notes[0].eventId, 42);
+  EXPECT_EQ(grid.notes[0].extra, 0) << "written";
+  EXPECT_EQ(listener.Count(id), toldBeforeReply) << "the reply's notification was merged or delivered once";
+  EXPECT_FALSE(doc->IsParameterPropertyModified(id, pkey::kValue)) << "confirmed by the reply";
+
+  // Read back from the drive (the emulator keeps what was written).
+  doc->Values().SetProperty(id, pkey::kValue, qv::TypedValue(value + 1000), qvx::kSetAssign, nullptr);
+  const size_t told = listener.Count(id);
+  ASSERT_TRUE(doc->RequestParameter(id));
+  ASSERT_TRUE(PumpUntil([&] { return listener.Count(id) > told; }));
+  EXPECT_DOUBLE_EQ(doc->Values().GetDouble(id, pkey::kValue, 0), value);
+
+  Recorder drive_state;
+  doc->AddListener(&drive_state, 6, InverterDocument::kIdDriveState);
+  ASSERT_TRUE(doc->RequestParameter(InverterDocument::kIdDriveState));
+  ASSERT_TRUE(PumpUntil([&] { return drive_state.Count(InverterDocument::kIdDriveState) > 0; }));
+
+  // Manual control ends on the drive before the thread stops.
+  const uint32_t setpoint = doc->GetSetpointParameterId();
+  ASSERT_EQ(doc->SetParameterValue(setpoint, pkey::kManualOverride, qv::TypedValue(true), true, nullptr, 0), 0);
+  EXPECT_EQ(services.warnings, 1);
+  EXPECT_TRUE(doc->Values().GetBool(setpoint, pkey::kManualOverride, false));
+
+  // Lending the thread to a dialog and taking it back.
+  InverterComThread* thread = doc->GetCommThread();
+  {
+    DocumentCommPause pause;
+    pause.Borrow(doc.get());
+    EXPECT_EQ(pause.GetThread(), thread);
+    EXPECT_FALSE(doc->HasCommThread());
+    EXPECT_FALSE(doc->RequestParameter(id)) << "the document's own requests fail meanwhile";
+  }
+  EXPECT_EQ(doc->GetCommThread(), thread);
+  doc->CloseCommunication();
+  EXPECT_FALSE(doc->HasCommThread());
+  EXPECT_FALSE(doc->Values().GetBool(setpoint, pkey::kManualOverride, true)) << "override off before the stop";
+  // Closing and starting again: the whole connect road runs once more.
+  {
+    DocumentCommPause pause(doc.get());
+    EXPECT_FALSE(pause.IsPaused()) << "nothing to pause without a thread";
+  }
+  ASSERT_TRUE(doc->StartCommunication());
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }));
+  {
+    DocumentCommPause pause(doc.get());
+    EXPECT_TRUE(pause.IsPaused());
+    EXPECT_FALSE(doc->HasCommThread());
+  }
+  EXPECT_TRUE(doc->HasCommThread());
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }));
+  doc.reset();  // stops and joins the thread
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ConnectRoad, ::testing::Values(Link::kTcp, Link::kPty),
+                         [](const ::testing::TestParamInfo<Link>& info) {
+                           return info.param == Link::kTcp ? "Tcp" : "Pty";
+                         });
+
+TEST_F(ConnectTest, AWrongLoginFailsWithItsMessage) {
+  Drive drive;
+  ASSERT_TRUE(drive.Start(Link::kTcp, {"--login=ANOTHER"}));
+  ASSERT_TRUE(Open(Link::kTcp, drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateFailed; }));
+  EXPECT_FALSE(doc->IsConnectTimerRunning());
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_FALSE(doc->IsDeviceConnected());
+}
+
+TEST_F(ConnectTest, NoAnswerInTimeGivesE100OnTheFakeClock) {
+  Drive drive;
+  ASSERT_TRUE(drive.Start(Link::kTcp));
+  ASSERT_TRUE(Open(Link::kTcp, drive.Address()));
+  ASSERT_EQ(services.timers.size(), 1u);
+  ASSERT_TRUE(services.timers[0]->IsRunning());
+  services.timers[0]->Fire();  // before any reply was handled
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateFailed);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E100 ")));
+  doctest::Pump();
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateFailed) << "a late reply changes nothing";
+}
+
+TEST_F(ConnectTest, ADriveThatVanishesMidReadEndsInFailedNeverHangs) {
+  Drive drive;
+  // The drive stops answering after 60 frames: log-in and identification
+  // pass, the read of all parameters does not.
+  ASSERT_TRUE(drive.Start(Link::kTcp, {"--fault-drop-after=60"}));
+  ASSERT_TRUE(Open(Link::kTcp, drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateFailed; }))
+      << "state " << doc->GetState();
+  EXPECT_FALSE(doc->IsReadingAll());
+  EXPECT_EQ(doc->states.back(), InverterDocument::kStateFailed);
+  EXPECT_NE(std::find(doc->states.begin(), doc->states.end(), InverterDocument::kStateConnected), doc->states.end());
+}
+
+TEST_F(ConnectTest, AnotherDriveOnTheAddressGetsADocumentOfItsOwn) {
+  Drive drive;
+  ASSERT_TRUE(drive.Start(Link::kTcp));
+  doc->Values().CreateObject(0x50006, nullptr);
+  doc->Values().SetProperty(0x50006, pkey::kValue, TextValue(wxT("ZD99X00000001")), qvx::kSetAssign, nullptr);
+  ASSERT_TRUE(Open(Link::kTcp, drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return !doc->IsDevice(); }));
+  EXPECT_FALSE(doc->HasCommThread());
+  EXPECT_TRUE(doc->GetFilename().EndsWith(wxT(" ZD99X00000001"))) << doc->GetFilename();
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateConnecting) << "the state stays";
+}
+
+}  // namespace
