@@ -1,0 +1,52 @@
+#pragma once
+// Small window helpers of the value controls: focus moves by navigation
+// keys, keeping a popup on a display, the dotted focus rectangle and a column
+// of help-text lines. Kept to what the value controls need.
+
+#include <wx/event.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxDC;
+class wxKeyEvent;
+class wxSizer;
+class wxWindow;
+
+namespace qvx {
+
+// Tab (backward with Shift), Enter, keypad Enter and Down move the focus
+// forward, Up backward: a navigation-key event is posted to the window's
+// parent (so the focus moves after the current handler). False for other
+// keys and for no window.
+bool PostNavigationKeyForValueControl(wxWindow* window, const wxKeyEvent& event);
+
+// Moves a placed popup so that it lies wholly on a display, preferring the
+// display that holds the owner: the right, bottom, left, then top edge is
+// brought inside the display's work area.
+void KeepPopupOnDisplay(wxWindow* popup, wxWindow* owner);
+
+// A dotted one-pixel rectangle just inside the rectangle.
+void DrawValueControlFocusRect(wxDC& dc, const wxRect& rect);
+
+// A vertical sizer with one static text per line of the text ("&" shown as
+// it is); an empty line is a small spacer. The caller owns the sizer.
+wxSizer* CreateHelpTextSizer(wxWindow* parent, const wxString& text);
+
+// Width 100, height that of "MMMMMM" in the window's font plus 10.
+wxSize GetValueFieldBestSize(const wxWindow& window);
+
+// Puts the text on the clipboard when it can be opened.
+void CopyTextToClipboard(const wxString& text);
+
+// Every mouse event of the window to one handler.
+template <typename W>
+void BindAllMouseEvents(W* window, void (W::*handler)(wxMouseEvent&)) {
+  for (const wxEventType type :
+       {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_MIDDLE_DOWN, wxEVT_MIDDLE_UP, wxEVT_MIDDLE_DCLICK,
+        wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_RIGHT_DCLICK, wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW,
+        wxEVT_MOUSEWHEEL}) {
+    window->Bind(wxEventTypeTag<wxMouseEvent>(type), handler, window);
+  }
+}
+
+}  // namespace qvx
