@@ -136,6 +136,10 @@ void ChoiceCtrl::PostEvent(wxEventType type) {
 
 void ChoiceCtrl::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
+  Draw(dc);
+}
+
+void ChoiceCtrl::Draw(wxDC& dc) {
   const bool enabled = IsEnabled();
   const wxRect client(GetClientSize());
   dc.SetPen(*wxTRANSPARENT_PEN);
@@ -231,8 +235,7 @@ void ChoiceCtrl::OnPopupOk(PopupWindowOKEvent& event) {
   const bool changed = SetValue(event.GetValue().GetLong(0));
   Refresh();
   PostEvent(changed ? qvxEVT_CHOICECTRL_CHANGED : qvxEVT_CHOICECTRL_ENTERED);
-  Navigate(event.GetHow() == kPopupShiftTab ? wxNavigationKeyEvent::IsBackward | wxNavigationKeyEvent::FromTab
-                                            : wxNavigationKeyEvent::IsForward | wxNavigationKeyEvent::FromTab);
+  NavigateFromValueControl(this, event.GetHow() != kPopupShiftTab);
 }
 
 void ChoiceCtrl::OnPopupCancel(PopupWindowCancelEvent&) {
@@ -311,6 +314,15 @@ ChoicePopupWindow::ChoicePopupWindow(const PropertyMap& a, wxWindow* parent, wxW
     AcceptSelection(kPopupEnter);
   });
   cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
+  // The drop-down list is a window of its own that takes the keyboard.
+  list_->Bind(wxEVT_COMBOBOX_DROPDOWN, [this](wxCommandEvent& e) {
+    SetKeepOpenOnDeactivation(true);
+    e.Skip();
+  });
+  list_->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent& e) {
+    SetKeepOpenOnDeactivation(false);
+    e.Skip();
+  });
   Bind(wxEVT_PAINT, &ChoicePopupWindow::OnPaint, this);
   SetSizer(column_);
   Place();
@@ -344,7 +356,7 @@ void ChoicePopupWindow::Place() {
   if (!column_ || !list_) return;
   column_->SetSizeHints(this);
   Layout();
-  const wxPoint at = list_->GetScreenPosition();
+  const wxPoint at = GetChildScreenPosition(list_);
   if (at != requested_) Move(GetPosition() + (requested_ - at));
   KeepPopupOnDisplay(this, GetParent());
 }
@@ -366,7 +378,9 @@ void ChoicePopupWindow::OnShown() {
   if (showDropDown_) {
     showDropDown_ = false;
     CallAfter([this] {
-      if (IsShown() && !IsResultSent()) list_->Popup();
+      if (!IsShown() || IsResultSent()) return;
+      SetKeepOpenOnDeactivation(true);
+      list_->Popup();
     });
   }
 }

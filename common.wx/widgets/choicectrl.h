@@ -55,6 +55,8 @@ class ChoiceCtrl : public wxControl {
   bool OpenPopup(bool showDropDown, const wxString& startKey);
 
   bool Enable(bool enable = true) override;
+  // The whole face of the field, as the paint handler draws it.
+  void Draw(wxDC& dc);
   bool SetBackgroundColour(const wxColour& colour) override;
 
  protected:

@@ -84,6 +84,7 @@ TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow(const PropertyMap& a, w
   });
   cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
   Bind(wxEVT_PAINT, &TextEditWithUnitPopupWindow::OnPaint, this);
+  selectAll_ = selectAll;
   if (selectAll) {
     text_->SelectAll();
   } else {
@@ -121,7 +122,7 @@ void TextEditWithUnitPopupWindow::Place() {
   main_->Show(messageRow_, messageShown_, false);
   main_->SetSizeHints(this);
   Layout();
-  const wxPoint at = text_->GetScreenPosition();
+  const wxPoint at = GetChildScreenPosition(text_);
   if (at != requested_) Move(GetPosition() + (requested_ - at));
   KeepPopupOnDisplay(this, GetParent());
   textArea_ = text_->GetRect().Inflate(1, 1);
@@ -130,10 +131,14 @@ void TextEditWithUnitPopupWindow::Place() {
 
 void TextEditWithUnitPopupWindow::OnShown() {
   if (!text_) return;
-  long from = 0, to = 0;
-  text_->GetSelection(&from, &to);
+  // GTK may select the whole text when an entry takes the focus: set the
+  // selection of the construction again.
   text_->SetFocus();
-  text_->SetSelection(from, to);
+  if (selectAll_) {
+    text_->SelectAll();
+  } else {
+    text_->SetInsertionPointEnd();
+  }
 }
 
 void TextEditWithUnitPopupWindow::OnStartKey(wxKeyEvent& event) {

@@ -68,6 +68,7 @@ class TextEditWithUnitPopupWindow : public PopupWindow {
   wxRect textArea_;
   wxPoint requested_;
   bool messageShown_ = false;
+  bool selectAll_ = false;
   wxSize imageSize_;
 
   wxDECLARE_DYNAMIC_CLASS(TextEditWithUnitPopupWindow);

@@ -56,6 +56,12 @@ void PopupWindow::Position(const wxPoint& screenPoint) { Move(screenPoint); }
 
 void PopupWindow::OnStartKey(wxKeyEvent&) {}
 
+wxPoint PopupWindow::GetChildScreenPosition(const wxWindow* child) const {
+  // Computed from the stored positions: a window that is not yet mapped
+  // knows no screen coordinates of its children.
+  return GetPosition() + GetClientAreaOrigin() + child->GetPosition();
+}
+
 void PopupWindow::PlaceAtOwner() {
   if (wxWindow* parent = GetParent()) Position(parent->ClientToScreen(wxPoint(0, 0)) + wxPoint(1, 1));
 }
@@ -65,10 +71,10 @@ bool PopupWindow::Show(bool show) {
   if (becomesVisible) {
     resultSent_ = false;
     finishing_ = false;
-    PlaceAtOwner();
   }
   const bool changed = wxTopLevelWindow::Show(show);
   if (becomesVisible) {
+    PlaceAtOwner();
     // Without a window manager nobody gives the new window the keyboard;
     // raising asks for it in both cases.
     Raise();
@@ -106,6 +112,9 @@ void PopupWindow::Finish() {
   // Hiding or closing deactivates the window, which cancels: once is enough.
   if (finishing_) return;
   finishing_ = true;
+  // Without a window manager the keyboard would stay with the vanished
+  // popup: hand it back to the owner's window.
+  if (wxWindow* top = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr) top->Raise();
   if (flags_ & 1u) {
     Close(false);
   } else {
@@ -119,7 +128,7 @@ void PopupWindow::OnOwnerMove(wxMoveEvent& event) {
 }
 
 void PopupWindow::OnActivate(wxActivateEvent& event) {
-  if (!event.GetActive() && IsShown()) Cancel();
+  if (!event.GetActive() && IsShown() && !keepOnDeactivation_) Cancel();
   event.Skip();
 }
 

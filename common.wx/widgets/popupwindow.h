@@ -98,6 +98,11 @@ class PopupWindow : public wxTopLevelWindow {
   void SetDestroyWhenFinished(bool destroy) { flags_ = destroy ? (flags_ | 1u) : (flags_ & ~1u); }
 
  protected:
+  // While set, losing activation does not cancel (a child's own drop-down
+  // takes the keyboard for a while).
+  void SetKeepOpenOnDeactivation(bool keep) { keepOnDeactivation_ = keep; }
+  // Where a direct child lies on the screen.
+  wxPoint GetChildScreenPosition(const wxWindow* child) const;
   // Called after the popup became visible (focus, drop-down).
   virtual void OnShown() {}
   void OnOwnerMove(wxMoveEvent& event);
@@ -110,6 +115,7 @@ class PopupWindow : public wxTopLevelWindow {
 
   bool resultSent_ = false;
   bool finishing_ = false;
+  bool keepOnDeactivation_ = false;
   uint32_t flags_ = 0;
   wxEvtHandler* target_ = nullptr;
   wxWindow* owner_ = nullptr;

@@ -151,6 +151,10 @@ void TextWithUnitCtrl::PostEvent(wxEventType type) {
 
 void TextWithUnitCtrl::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
+  Draw(dc);
+}
+
+void TextWithUnitCtrl::Draw(wxDC& dc) {
   const bool enabled = IsEnabled();
   const wxSize client = GetClientSize();
   dc.SetPen(*wxTRANSPARENT_PEN);
@@ -264,8 +268,7 @@ void TextWithUnitCtrl::OnPopupOk(PopupWindowOKEvent& event) {
   Refresh();
   PostEvent(changed ? qvxEVT_TEXTWITHUNIT_CHANGED : qvxEVT_TEXTWITHUNIT_ENTERED);
   if (GetParent()) {
-    Navigate(event.GetHow() == kPopupShiftTab ? wxNavigationKeyEvent::IsBackward | wxNavigationKeyEvent::FromTab
-                                              : wxNavigationKeyEvent::IsForward | wxNavigationKeyEvent::FromTab);
+    NavigateFromValueControl(this, event.GetHow() != kPopupShiftTab);
   }
 }
 

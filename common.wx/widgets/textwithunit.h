@@ -60,6 +60,8 @@ class TextWithUnitCtrl : public wxControl {
   bool IsReadOnly() const { return readOnly_; }
 
   bool Enable(bool enable = true) override;
+  // The whole face of the field, as the paint handler draws it.
+  void Draw(wxDC& dc);
   bool SetBackgroundColour(const wxColour& colour) override;
 
   // Opens the editor over the field with the start text (nothing on a

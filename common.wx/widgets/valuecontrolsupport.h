@@ -15,10 +15,15 @@ class wxWindow;
 namespace qvx {
 
 // Tab (backward with Shift), Enter, keypad Enter and Down move the focus
-// forward, Up backward: a navigation-key event is posted to the window's
-// parent (so the focus moves after the current handler). False for other
-// keys and for no window.
+// forward, Up backward, after the current handler has returned. False for
+// other keys and for no window.
 bool PostNavigationKeyForValueControl(wxWindow* window, const wxKeyEvent& event);
+
+// Moves the focus from the window to the next (previous) control, as Tab
+// (Shift+Tab) would: from this window, not from wherever the keyboard focus
+// happens to be (a closing popup), and once its top-level window is active
+// again (an inactive one puts its last focused control back on activation).
+void NavigateFromValueControl(wxWindow* window, bool forward);
 
 // Moves a placed popup so that it lies wholly on a display, preferring the
 // display that holds the owner: the right, bottom, left, then top edge is

@@ -61,7 +61,7 @@ class Recorder {
     int id;
     int value;
   };
-  Recorder(wxWindow* window, std::initializer_list<wxEventType> types) {
+  Recorder(wxWindow* window, const std::vector<wxEventType>& types) {
     for (wxEventType type : types) {
       window->Bind(wxEventTypeTag<wxCommandEvent>(type), [this](wxCommandEvent& e) {
         entries.push_back({e.GetEventType(), e.GetId(), e.GetInt()});
