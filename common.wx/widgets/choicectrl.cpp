@@ -284,10 +284,8 @@ ChoicePopupWindow::ChoicePopupWindow(const PropertyMap& a, wxWindow* parent, wxW
   list_ = new wxComboBox(this, kPopupInputId, wxString(), wxDefaultPosition, size, items,
                          wxCB_READONLY | wxWANTS_CHARS | wxBORDER_NONE, wxDefaultValidator, wxT("choice"));
   const int h = list_->GetSize().GetHeight();
-  auto* ok = new wxBitmapButton(this, kPopupOkId, MakeTickBitmap(h), wxDefaultPosition, wxSize(h, h),
-                                wxBORDER_SIMPLE, wxDefaultValidator, wxT("button"));
-  auto* cancel = new wxBitmapButton(this, kPopupCancelId, MakeCrossBitmap(h), wxDefaultPosition, wxSize(h, h),
-                                    wxBORDER_SIMPLE, wxDefaultValidator, wxT("button"));
+  wxBitmapButton* ok = CreatePopupButton(this, kPopupOkId, true, h);
+  wxBitmapButton* cancel = CreatePopupButton(this, kPopupCancelId, false, h);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   row->Add(list_, 0, wxLEFT, 1);
   row->AddSpacer(5);

@@ -67,6 +67,8 @@ class GridCellPopupEditor : public wxGridCellEditor {
   // The gateway is not owned; null edits the cell's text in the table.
   explicit GridCellPopupEditor(GridGateway* gateway = nullptr) : gateway_(gateway) {}
 
+  // Edits in the popup editor without a validator of its own.
+  wxGridCellEditor* Clone() const override { return new GridCellPopupEditor(gateway_); }
   void SetParameters(const wxString&) override {}
   void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* handler) override;
   void BeginEdit(int row, int col, wxGrid* grid) override;

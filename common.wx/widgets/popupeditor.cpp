@@ -30,16 +30,15 @@ TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow(const PropertyMap& a, w
                          wxBORDER_NONE | wxWANTS_CHARS | wxTE_PROCESS_ENTER | wxTE_PROCESS_TAB, validator,
                          wxT("text"));
   const int h = text_->GetSize().GetHeight();
-  const wxBitmap tick = MakeTickBitmap(h);
-  imageSize_ = tick.GetSize();
-  auto* ok = new wxBitmapButton(this, kPopupOkId, tick, wxDefaultPosition, wxSize(h, h), wxBORDER_SIMPLE,
-                                wxDefaultValidator, wxT("button"));
-  auto* cancel = new wxBitmapButton(this, kPopupCancelId, MakeCrossBitmap(h), wxDefaultPosition, wxSize(h, h),
-                                    wxBORDER_SIMPLE, wxDefaultValidator, wxT("button"));
+  wxBitmapButton* ok = CreatePopupButton(this, kPopupOkId, true, h);
+  wxBitmapButton* cancel = CreatePopupButton(this, kPopupCancelId, false, h);
+  imageSize_ = ok->GetBitmap().GetSize();
   if (unitWidth > 0) {
     unit_ = new wxStaticText(this, 6004, unitText, wxDefaultPosition, wxSize(unitWidth, h),
                              wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE, wxT("staticText"));
     unit_->SetBackgroundColour(text_->GetBackgroundColour());
+    // Readable on the text box's colour whatever the tool-tip colours are.
+    unit_->SetForegroundColour(text_->GetForegroundColour());
   }
   auto* icon = new wxStaticBitmap(this, wxID_ANY, MakeMessageBitmap(), wxDefaultPosition, wxDefaultSize, 0,
                                   wxT("staticBitmap"));

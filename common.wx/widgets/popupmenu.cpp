@@ -34,11 +34,10 @@ void PopupMenu::Popup(const wxPoint& position) {
 
 void PopupMenu::OnMenuOpen(wxMenuEvent& event) {
   wxStatusBar* bar = frame_ ? frame_->GetStatusBar() : nullptr;
-  if (bar && !statusPushed_) {
-    bar->PushStatusText(wxString(), 0);
-    statusPushed_ = true;
-  }
-  event.Skip();
+  if (bar && !statusPushed_) PushStatus(*bar, wxString());
+  // Not skipped: the frame's own menu help would save and restore the
+  // status text a second time.
+  (void)event;
 }
 
 void PopupMenu::OnMenuHighlight(wxMenuEvent& event) {
@@ -50,11 +49,18 @@ void PopupMenu::SetStatus(const wxString& text) {
   wxStatusBar* bar = frame_ ? frame_->GetStatusBar() : nullptr;
   if (!bar) return;
   if (!statusPushed_) {
-    bar->PushStatusText(text, 0);
-    statusPushed_ = true;
+    PushStatus(*bar, text);
   } else {
     bar->SetStatusText(text, 0);
   }
+}
+
+void PopupMenu::PushStatus(wxStatusBar& bar, const wxString& text) {
+  // The status bar's own push and pop forget the saved text as soon as the
+  // text is set in between, as every highlight does: keep it here.
+  savedStatus_ = bar.GetStatusText(0);
+  bar.SetStatusText(text, 0);
+  statusPushed_ = true;
 }
 
 void PopupMenu::OnMenuClose(wxMenuEvent&) {
@@ -66,7 +72,7 @@ void PopupMenu::RestoreStatus() {
   wxStatusBar* bar = frame_ ? frame_->GetStatusBar() : nullptr;
   if (!bar) return;
   if (statusPushed_) {
-    bar->PopStatusText(0);
+    bar->SetStatusText(savedStatus_, 0);
     statusPushed_ = false;
   } else {
     bar->SetStatusText(wxString(), 0);

@@ -8,6 +8,7 @@
 #include <wx/menu.h>
 
 class wxFrame;
+class wxStatusBar;
 
 namespace qvx {
 
@@ -30,11 +31,13 @@ class PopupMenu : public wxMenu {
   void OnCommand(wxCommandEvent& event);
   void RestoreStatus();
   void SetStatus(const wxString& text);
+  void PushStatus(wxStatusBar& bar, const wxString& text);
 
   bool statusPushed_ = false;
   wxWindow* owner_;
   wxFrame* frame_ = nullptr;
   bool forwarding_ = false;
+  wxString savedStatus_;
 };
 
 }  // namespace qvx

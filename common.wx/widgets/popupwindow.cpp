@@ -1,8 +1,11 @@
 #include "widgets/popupwindow.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+
+#include <algorithm>
 
 wxDEFINE_EVENT(qvxEVT_POPUP_OK, qvx::PopupWindowOKEvent);
 wxDEFINE_EVENT(qvxEVT_POPUP_CANCEL, qvx::PopupWindowCancelEvent);
@@ -171,6 +174,23 @@ wxBitmap MakeTickBitmap(int rowHeight) {
     dc.DrawLine(n / 8, n / 2, n * 3 / 8, n * 13 / 16);
     dc.DrawLine(n * 3 / 8, n * 13 / 16, n * 7 / 8, n / 8);
   });
+}
+
+wxBitmapButton* CreatePopupButton(wxWindow* parent, int id, bool tick, int rowHeight) {
+  wxBitmap image = tick ? MakeTickBitmap(rowHeight) : MakeCrossBitmap(rowHeight);
+  auto* button = new wxBitmapButton(parent, id, image, wxDefaultPosition, wxDefaultSize, wxBORDER_SIMPLE,
+                                    wxDefaultValidator, wxT("button"));
+  const int padding = button->GetBestSize().GetHeight() - image.GetHeight();
+  if (image.GetHeight() > 10 && rowHeight - padding < image.GetHeight()) {
+    image = tick ? MakeTickBitmap(0) : MakeCrossBitmap(0);
+    button->SetBitmap(image);
+  }
+  // Never below what the toolkit needs to show the image whole.
+  const wxSize best = button->GetBestSize();
+  const wxSize size(std::max(rowHeight, best.x), std::max(rowHeight, best.y));
+  button->SetMinSize(size);
+  button->SetSize(size);
+  return button;
 }
 
 wxBitmap MakeCrossBitmap(int rowHeight) {

@@ -7,6 +7,7 @@
 // Main thread only; results are always posted, never processed in place.
 
 #include <wx/bitmap.h>
+#include <wx/bmpbuttn.h>
 #include <wx/event.h>
 #include <wx/toplevel.h>
 
@@ -128,6 +129,12 @@ class PopupWindow : public wxTopLevelWindow {
 // pixels, else 10 x 10 (strokes 3 and 2 pixels wide); the message icon is a
 // 16 x 14 red frame around a white field with a black exclamation mark.
 wxBitmap MakeTickBitmap(int rowHeight);
+// The OK (tick) or Cancel (cross) button of a popup row of height h: h x h
+// with a simple border, or the toolkit's smallest button when that is
+// larger (GTK pads its buttons more than a 22-pixel row leaves room for).
+// The image is the one for the row height when it fits inside the padding,
+// else the small one.
+wxBitmapButton* CreatePopupButton(wxWindow* parent, int id, bool tick, int rowHeight);
 wxBitmap MakeCrossBitmap(int rowHeight);
 wxBitmap MakeMessageBitmap();
 

@@ -269,7 +269,7 @@ TEST_F(ValueField, EditorImagesFollowTheTextBoxHeight) {
   auto* small = new TextEditWithUnitPopupWindow(a, panel, wxID_ANY, wxPoint(300, 300), wxSize(120, 18),
                                                 wxBORDER_NONE, TextValidatorString(4), wxT("editor"));
   EXPECT_EQ(small->GetButtonImageSize(), wxSize(10, 10));
-  auto* large = new TextEditWithUnitPopupWindow(a, panel, wxID_ANY, wxPoint(300, 300), wxSize(120, 30),
+  auto* large = new TextEditWithUnitPopupWindow(a, panel, wxID_ANY, wxPoint(300, 300), wxSize(120, 40),
                                                 wxBORDER_NONE, TextValidatorString(4), wxT("editor"));
   EXPECT_EQ(large->GetButtonImageSize(), wxSize(16, 16));
   EXPECT_TRUE(large->HasUnitLabel());
