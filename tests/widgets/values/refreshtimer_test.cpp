@@ -13,27 +13,19 @@ using namespace qvx;
 using valuetest::Pump;
 using valuetest::PumpUntil;
 
-class RefreshTimer : public valuetest::FrameTest {
+class RefreshTimer : public valuetest::ConfigFrameTest {
  protected:
   void SetUp() override {
-    wxStringInputStream empty(wxString{});
-    config = new wxFileConfig(empty);
-    delete wxConfigBase::Set(config);
-    valuetest::FrameTest::SetUp();
+    valuetest::ConfigFrameTest::SetUp();
     panel->Bind(qvxEVT_REFRESH_TIMER, [this](wxCommandEvent& e) {
       ++ticks;
       lastId = e.GetId();
     });
   }
-  void TearDown() override {
-    valuetest::FrameTest::TearDown();
-    delete wxConfigBase::Set(nullptr);
-  }
   wxString Stored(const wxString& key) {
     wxString value;
     return config->Read(wxT("/LastRun/Wndcontrol/") + key, &value) ? value : wxString(wxT("<none>"));
   }
-  wxFileConfig* config = nullptr;
   int ticks = 0;
   int lastId = 0;
 };

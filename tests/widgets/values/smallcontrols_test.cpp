@@ -114,20 +114,7 @@ class ParameterGrid : public wxGrid {
 };
 wxIMPLEMENT_DYNAMIC_CLASS(ParameterGrid, wxGrid);
 
-class ColumnWidths : public valuetest::FrameTest {
- protected:
-  void SetUp() override {
-    wxStringInputStream empty(wxString{});
-    config = new wxFileConfig(empty);
-    delete wxConfigBase::Set(config);
-    valuetest::FrameTest::SetUp();
-  }
-  void TearDown() override {
-    valuetest::FrameTest::TearDown();
-    delete wxConfigBase::Set(nullptr);
-  }
-  wxFileConfig* config = nullptr;
-};
+class ColumnWidths : public valuetest::ConfigFrameTest {};
 
 TEST_F(ColumnWidths, SavedPerWindowAndRestoredWithoutRangeCheck) {
   auto* grid = new ParameterGrid(panel);

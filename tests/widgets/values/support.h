@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stopwatch.h>
@@ -114,6 +116,22 @@ class FrameTest : public ::testing::Test {
   }
   wxFrame* frame = nullptr;
   wxPanel* panel = nullptr;
+};
+
+// The frame with an in-memory configuration as the process-wide one.
+class ConfigFrameTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    wxStringInputStream empty(wxString{});
+    config = new wxFileConfig(empty);
+    delete wxConfigBase::Set(config);
+    FrameTest::SetUp();
+  }
+  void TearDown() override {
+    FrameTest::TearDown();
+    delete wxConfigBase::Set(nullptr);
+  }
+  wxFileConfig* config = nullptr;
 };
 
 }  // namespace valuetest
