@@ -71,7 +71,7 @@ void GridCellPopupEditorCtrl::Reset() {
 
 PopupWindow* GridCellPopupEditorCtrl::FindPopup() const {
   for (wxWindow* child : GetChildren()) {
-    if (auto* popup = wxDynamicCast(child, PopupWindow)) return popup;
+    if (auto* popup = dynamic_cast<PopupWindow*>(child)) return popup;
   }
   return nullptr;
 }

@@ -13,7 +13,7 @@ PopupMenu::~PopupMenu() {
 
 void PopupMenu::Popup(const wxPoint& position) {
   if (!owner_) return;
-  frame_ = wxDynamicCast(wxGetTopLevelParent(owner_), wxFrame);
+  frame_ = dynamic_cast<wxFrame*>(wxGetTopLevelParent(owner_));
   if (!frame_) {
     owner_->PopupMenu(this, position);
     return;

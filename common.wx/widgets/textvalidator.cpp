@@ -267,7 +267,7 @@ int TextValidator::CheckText(const wxString& text) const {
 int TextValidator::CheckValue(const wxString&) const { return kTextValid; }
 
 int TextValidator::GetValidationResult() const {
-  auto* text = wxDynamicCast(GetWindow(), wxTextCtrl);
+  auto* text = dynamic_cast<wxTextCtrl*>(GetWindow());
   if (!text || !text->IsEnabled()) return kTextValid;
   return CheckText(text->GetValue());
 }

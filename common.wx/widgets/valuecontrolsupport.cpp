@@ -30,7 +30,7 @@ void NavigateNow(wxWindow* window, bool forward) {
 
 void NavigateFromValueControl(wxWindow* window, bool forward) {
   if (!window || !window->GetParent()) return;
-  auto* top = wxDynamicCast(wxGetTopLevelParent(window), wxTopLevelWindow);
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(window));
   if (!top || top->IsActive()) {
     NavigateNow(window, forward);
     return;
