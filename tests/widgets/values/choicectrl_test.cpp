@@ -167,6 +167,8 @@ TEST_F(ChoiceTest, AcceptWithoutSelectionIsACancelNeverMinusOne) {
 TEST_F(ChoiceTest, ReadOnlyAndDisabledFieldsOpenNothing) {
   Build(TableAttributes());
   choice->SetReadOnly(true);
+  choice->SetFocus();
+  Pump();
   EXPECT_FALSE(choice->OpenPopup(true, wxString()));
   wxMouseEvent click(wxEVT_LEFT_DOWN);
   EXPECT_TRUE(choice->ProcessWindowEvent(click));  // consumed
@@ -175,6 +177,7 @@ TEST_F(ChoiceTest, ReadOnlyAndDisabledFieldsOpenNothing) {
   Pump();
   EXPECT_EQ(Popup(), nullptr);
   EXPECT_TRUE(recorder->entries.empty());  // Enter on a read-only field posts nothing
+  EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == after; })) << "but still moves the focus";
   choice->SetReadOnly(false);
   choice->Disable();
   wxMouseEvent disabledClick(wxEVT_LEFT_DOWN);

@@ -164,6 +164,29 @@ TEST_F(ValueField, EscapeCancelsAndTheFocusStays) {
   EXPECT_TRUE(EditorGone());
 }
 
+TEST_F(ValueField, NavigationKeysOnTheFieldMoveTheFocus) {
+  auto* field = Build<DoubleWithUnitCtrl>(Limits(0.0, 400.0));
+  struct Step {
+    int code;
+    bool shift;
+    wxWindow* focus;
+  };
+  for (const Step& step : {Step{WXK_TAB, false, after}, Step{WXK_TAB, true, before}, Step{WXK_DOWN, false, after},
+                           Step{WXK_UP, false, before}}) {
+    field->SetFocus();
+    Pump();
+    wxKeyEvent key = Key(wxEVT_CHAR, step.code, step.code < 128 ? step.code : 0, step.shift, field);
+    field->ProcessWindowEvent(key);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == step.focus; })) << step.code << " " << step.shift;
+  }
+  field->SetFocus();
+  Pump();
+  wxKeyEvent enter = Key(wxEVT_CHAR, WXK_RETURN, 13, false, field);
+  field->ProcessWindowEvent(enter);
+  EXPECT_TRUE(PumpUntil([&] { return recorder->Count(qvxEVT_TEXTWITHUNIT_ENTERED) == 1; }));
+  EXPECT_EQ(valuetest::CountAlive<TextEditWithUnitPopupWindow>(), 0);
+}
+
 TEST_F(ValueField, HexFieldsEditTheTextTheyShow) {
   PropertyMap a;
   a.SetBool(wxT("display int as hex"), true);
