@@ -69,3 +69,18 @@ function(qv_bench name)
   target_link_libraries(${name} PRIVATE ${A_LINKS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 endfunction()
+
+# qv_numbered_copies(target stem): three copies of a shared library target
+# beside the program, stem.1.so to stem.3.so, as real files (each loads as an
+# instance of its own); the target <target>_copies makes them.
+function(qv_numbered_copies target stem)
+  set(copies)
+  foreach(n 1 2 3)
+    set(copy ${QV_BIN_DIR}/${stem}.${n}.so)
+    add_custom_command(OUTPUT ${copy}
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${copy}
+      DEPENDS ${target} VERBATIM)
+    list(APPEND copies ${copy})
+  endforeach()
+  add_custom_target(${target}_copies ALL DEPENDS ${copies})
+endfunction()

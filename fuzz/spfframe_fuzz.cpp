@@ -1,6 +1,8 @@
 // Frame decoder on arbitrary streams, fed in chunks whose sizes come from the
 // input: it must never hold or hand out more than one frame's bytes, and
 // every frame it accepts must encode back to the same header and payload.
+// After a fault it may report from the bytes it holds without taking more,
+// but never more often than it holds bytes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -18,14 +20,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (pos < size) {
     const size_t n = std::min(chunk, size - pos);
     size_t offset = 0;
-    while (offset < n) {
+    size_t idle = 0;  // events in a row without a byte taken
+    for (;;) {
       size_t used = 0;
       const auto event = decoder.Feed(data + pos + offset, n - offset, &used);
-      if (used == 0 || used > n - offset || decoder.Missing() > spfframe::kMaxFrameSize) {
+      if (used > n - offset || decoder.Missing() > spfframe::kMaxFrameSize) {
+        std::abort();
+      }
+      if (event == spfframe::Decoder::Event::kNone) {
+        if (offset + used != n) {
+          std::abort();
+        }
+        break;
+      }
+      idle = used == 0 ? idle + 1 : 0;
+      if (idle > spfframe::kMaxFrameSize) {
         std::abort();
       }
       offset += used;
-      if (event == spfframe::Decoder::Event::kFrame) {
+      if (event == spfframe::Decoder::Event::kFrame || event == spfframe::Decoder::Event::kInnerFrame) {
         if (decoder.payloadSize() > spfframe::kMaxPayload) {
           std::abort();
         }

@@ -4,7 +4,8 @@
 A source (NAME.tsv, UTF-8) is the table itself: TAB-separated, header
 "Text Type, Domain, Key" and one "Language name|id" column per language, one
 row per text. Values are written in the table's own notation: "\\t" stands for
-a TAB, "\\n" for a line feed, "\\\\" for a backslash. The script adds what the
+a TAB, "\\n" for a line feed; a backslash stands as it is, doubled only before
+"n" or "t" (the program's reader). The script adds what the
 program's reader needs: quotes where a value holds a quote, apostrophe or line
 feed, UTF-16LE with byte-order mark, CR LF line ends. Output: resources/NAME.csv.
 

@@ -16,13 +16,14 @@ run_ctest() {
 
 echo "== release build"
 scripts/build.sh release
+scripts/fetch-atftpd.sh "$PWD/build/tools/atftpd"
 run_ctest build/release
 
 echo "== benchmarks (one short run each)"
 for b in build/release/bin/*_bench; do
   [ -x "$b" ] || continue
   echo "-- $(basename "$b")"
-  "$b" --benchmark_min_time=0.01 >/dev/null
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$b" --benchmark_min_time=0.01 >/dev/null
 done
 
 echo "== address and undefined-behaviour sanitizers"

@@ -26,8 +26,9 @@ class AppendFile {
   bool Create(const std::string& path, std::string_view first);
   // Appends the bytes; false when the file is not open or the write failed.
   bool Append(std::string_view bytes);
-  // Flushes to disk and closes; nothing when not open.
-  void Close();
+  // Flushes to disk and closes. False when the file was not open, or when a
+  // write, the flush or the close failed since Create.
+  bool Close();
 
   bool IsOpen() const { return fd_ >= 0; }
   int Error() const { return error_; }

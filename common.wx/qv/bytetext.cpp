@@ -80,9 +80,12 @@ bool CopyRange(char* buffer, uint32_t capacity, const char* begin, const char* e
 
 bool AppendText(char* buffer, uint32_t capacity, const char* text) {
   if (buffer == nullptr || capacity == 0) return IsEmptyText(text);
+  if (text == nullptr) {
+    buffer[0] = 0;  // as copying a missing text does
+    return true;
+  }
   const size_t used = strnlen(buffer, capacity);
   if (used >= capacity) return false;
-  if (text == nullptr) return true;
   return CopyChars(buffer + used, capacity - static_cast<uint32_t>(used), text, TextLength(text));
 }
 

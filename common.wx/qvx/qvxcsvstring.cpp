@@ -1,5 +1,6 @@
 #include "qvx/qvxcsvstring.h"
 
+#include "platform/appendfile.h"
 #include "platform/files.h"
 #include "qv/unicode.h"
 
@@ -78,6 +79,10 @@ std::wstring_view Token(std::wstring_view s, size_t& pos, std::wstring_view sep,
   return s.substr(start, pos - start);
 }
 
+// True for the characters after which a run of backslashes is doubled by the
+// writer: those that the reader would otherwise turn into an escape.
+bool IsEscapeLetter(wchar_t c) { return c == 'n' || c == 't'; }
+
 void UnescapeInto(std::wstring_view f, wchar_t quote, wxString& out) {
   out.clear();
   // Fast path: nothing to decode and no marker.
@@ -96,29 +101,28 @@ void UnescapeInto(std::wstring_view f, wchar_t quote, wxString& out) {
   r.clear();
   for (size_t i = 0; i < f.size(); ++i) {
     const wchar_t c = f[i];
-    if (c == '\\' && i + 1 < f.size()) {
-      const wchar_t d = f[i + 1];
-      if (d == 'n') {
-        r.push_back('\n');
-        ++i;
-        continue;
+    if (c == '\\') {
+      // A run of m backslashes before "n" or "t": odd m is (m-1)/2 backslashes
+      // and the escape (m = 1 is the plain "\n" or "\t"), even m is m/2
+      // backslashes and the letter itself. Any other run stands as it is.
+      size_t end = i;
+      while (end < f.size() && f[end] == '\\') ++end;
+      const size_t m = end - i;
+      if (end < f.size() && IsEscapeLetter(f[end])) {
+        r.append(m / 2, '\\');
+        if (m % 2 != 0) {
+          r.push_back(f[end] == 'n' ? '\n' : '\t');
+        } else {
+          r.push_back(f[end]);
+        }
+        i = end;
+      } else {
+        r.append(m, '\\');
+        i = end - 1;
       }
-      if (d == 't') {
-        r.push_back('\t');
-        ++i;
-        continue;
-      }
-      if (d == 'r') {
-        r.push_back('\r');
-        ++i;
-        continue;
-      }
-      if (d == '\\') {
-        r.push_back('\\');
-        ++i;
-        continue;
-      }
-    } else if (quote != 0 && c == quote && i + 1 < f.size() && f[i + 1] == quote) {
+      continue;
+    }
+    if (quote != 0 && c == quote && i + 1 < f.size() && f[i + 1] == quote) {
       r.push_back(quote);
       ++i;
       continue;
@@ -226,14 +230,21 @@ wxString EscapeCsvValue(const wxString& value, const wxString& quote) {
   const std::wstring_view v = View(value);
   std::wstring r;
   r.reserve(v.size() + 2);
-  for (wchar_t c : v) {
-    switch (c) {
-      case '\\': r += L"\\\\"; break;
-      case '\t': r += L"\\t"; break;
-      case '\r': r += L"\\r"; break;
-      default:
-        r.push_back(c);
-        if (q != 0 && c == q) r.push_back(c);
+  for (size_t i = 0; i < v.size(); ++i) {
+    const wchar_t c = v[i];
+    if (c == '\\') {
+      // Backslashes stand as they are, except a run before a TAB (written
+      // "\t") or before a literal "n" or "t", which is doubled.
+      size_t end = i;
+      while (end < v.size() && v[end] == '\\') ++end;
+      const bool doubled = end < v.size() && (v[end] == '\t' || IsEscapeLetter(v[end]));
+      r.append((end - i) * (doubled ? 2 : 1), '\\');
+      i = end - 1;
+    } else if (c == '\t') {
+      r += L"\\t";
+    } else {
+      r.push_back(c);
+      if (q != 0 && c == q) r.push_back(c);
     }
   }
   // A quote of several characters is doubled as a whole.
@@ -250,7 +261,8 @@ wxString QuoteCsvValue(const wxString& escaped, const wxString& separator, const
     if (v.find(c) != std::wstring_view::npos) needs = true;
   }
   if (!quote.empty() && escaped.find(quote) != wxString::npos) needs = true;
-  if (v.find('\n') != std::wstring_view::npos || v.find('\'') != std::wstring_view::npos) needs = true;
+  // A carriage return would end the record in a file.
+  if (v.find_first_of(L"\n\r'") != std::wstring_view::npos) needs = true;
   // The reader skips blanks and a byte-order mark at the start of a line and
   // trims blanks at the end of a field: only quotes keep them.
   if (IsBlank(v.front()) || IsBlank(v.back()) || v.front() == kBom || v.front() == kSwappedBom) needs = true;
@@ -264,14 +276,11 @@ wxString UnescapeCsvValue(const wxString& field, const wxString& quote) {
 }
 
 wxString EncodeCsvValue(const wxString& value, const wxString& separator, const wxString& quote, bool textCell) {
-  wxString e = EscapeCsvValue(value, quote);
-  if (!e.empty() && e[0] == '\\') {
-    // An escaped backslash as marker: the reader decodes it and removes it.
-    e.Prepend(wxT("\\\\"));
-  } else if (textCell && !value.empty() && !IsAsciiLetter(value[0])) {
-    e.Prepend(wxT('\\'));
-  }
-  return QuoteCsvValue(e, separator, quote);
+  // The reader removes one leading backslash: a value that begins with one
+  // keeps it only behind a marker, and a text cell not beginning with an
+  // ASCII letter gets the marker the dialect gives it.
+  const bool marked = !value.empty() && (value[0] == '\\' || (textCell && !IsAsciiLetter(value[0])));
+  return QuoteCsvValue(EscapeCsvValue(marked ? wxT("\\") + value : value, quote), separator, quote);
 }
 
 void SkipCsvBlanks(const wxString& line, size_t& pos, const wxString& chars) {
@@ -313,8 +322,10 @@ wxString JoinCsvFields(const wxArrayString& fields, const wxString& separator, c
   return r;
 }
 
+bool WriteUtf16ByteOrderMark(qv::platform::AppendFile& file) { return file.Append(std::string_view(qv::kUtf16LEBom, 2)); }
 bool WriteUtf16ByteOrderMark(qv::platform::AtomicFileWriter& file) { return file.Write(qv::kUtf16LEBom, 2); }
 
+bool WriteUtf16LineEnd(qv::platform::AppendFile& file) { return file.Append(std::string_view(kLineEndBytes, 4)); }
 bool WriteUtf16LineEnd(qv::platform::AtomicFileWriter& file) { return file.Write(kLineEndBytes, 4); }
 
 wxString DecodeTextFileBytes(const char* bytes, size_t size, const wxMBConv& conversion) {
@@ -359,6 +370,8 @@ bool CsvFile::Close() { return DoClose(); }
 // --- CsvFileSequential ------------------------------------------------------
 
 namespace {
+// An open line longer than this (a raw block of many lines) is written out
+// before it ends, so memory stays bounded.
 constexpr size_t kFlushSize = 1 << 16;
 }
 
@@ -372,37 +385,48 @@ CsvFileSequential::CsvFileSequential(const wxString& fileName, const wxString& s
 CsvFileSequential::~CsvFileSequential() { Close(); }
 
 bool CsvFileSequential::PutBytes(const char* bytes, size_t size) {
-  if (!writer_ || failed_) return false;
+  if (!IsWriting() || failed_) return false;
   buffer_.append(bytes, size);
   return buffer_.size() < kFlushSize || Flush();
 }
 
 bool CsvFileSequential::Put(const wxString& text) {
-  if (text.empty()) return writer_ && !failed_;
+  if (text.empty()) return IsWriting() && !failed_;
   const std::string bytes = qv::ToUtf16LE(View(text));
   return PutBytes(bytes.data(), bytes.size());
 }
 
 bool CsvFileSequential::Flush() {
-  if (!writer_ || failed_) return false;
-  if (!buffer_.empty() && !writer_->Write(buffer_.data(), buffer_.size())) failed_ = true;
+  if (!IsWriting() || failed_) return false;
+  if (!buffer_.empty() && !(whole_ ? whole_->Write(buffer_.data(), buffer_.size()) : file_->Append(buffer_))) {
+    failed_ = true;
+  }
   buffer_.clear();
   return !failed_;
 }
 
 void CsvFileSequential::Clear() {
-  if (writer_) {
+  if (IsWriting()) {
     buffer_.clear();
-    failed_ = false;
-    writer_->Abort();
-    if (!writer_->Open(std::string(fileName_.utf8_string())) || !WriteUtf16ByteOrderMark(*writer_)) failed_ = true;
+    failed_ = !StartFile();
   }
   lineStart_ = true;
 }
 
+bool CsvFileSequential::StartFile() {
+  const std::string path(fileName_.utf8_string());
+  if (whole_) {
+    whole_->Abort();
+    return whole_->Open(path) && WriteUtf16ByteOrderMark(*whole_);
+  }
+  return file_->Create(path, std::string_view()) && WriteUtf16ByteOrderMark(*file_);
+}
+
 bool CsvFileSequential::Exists() const { return wxFileName::FileExists(fileName_); }
 
-bool CsvFileSequential::IsOpened() const { return (writer_ && writer_->IsOpen()) || readOnly_.IsOpened(); }
+bool CsvFileSequential::IsOpened() const {
+  return (file_ && file_->IsOpen()) || (whole_ && whole_->IsOpen()) || readOnly_.IsOpened();
+}
 
 bool CsvFileSequential::Eof() const {
   if (readOnly_.IsOpened()) return readOnly_.Eof();
@@ -424,14 +448,16 @@ bool CsvFileSequential::WriteText(const wxString& text) {
 }
 
 bool CsvFileSequential::EndLine() {
-  if (!PutBytes(kLineEndBytes, 4)) return false;
+  // A stream reaches the file line by line; a whole file at Close.
+  if (!PutBytes(kLineEndBytes, 4) || (!whole_ && !Flush())) return false;
   lineStart_ = true;
   return true;
 }
 
 bool CsvFileSequential::WriteRawValue(const wxString& text) {
   if (!lineStart_ && !Put(separator_)) return false;
-  return Put(text);
+  // A raw block holds whole lines of its own: it reaches a stream at once.
+  return Put(text) && (whole_ || Flush());
 }
 
 bool CsvFileSequential::WriteRecord(const CsvString& record) {
@@ -455,12 +481,17 @@ bool CsvFileSequential::DoOpen(const wxMBConv&) {
 }
 
 bool CsvFileSequential::DoCreate() {
-  writer_ = std::make_unique<qv::platform::AtomicFileWriter>();
+  if (wholeFile_) {
+    whole_ = std::make_unique<qv::platform::AtomicFileWriter>();
+  } else {
+    file_ = std::make_unique<qv::platform::AppendFile>();
+  }
   buffer_.clear();
   failed_ = false;
   lineStart_ = true;
-  if (!writer_->Open(std::string(fileName_.utf8_string())) || !WriteUtf16ByteOrderMark(*writer_)) {
-    writer_.reset();
+  if (!StartFile()) {
+    file_.reset();
+    whole_.reset();
     return false;
   }
   return true;
@@ -468,10 +499,13 @@ bool CsvFileSequential::DoCreate() {
 
 bool CsvFileSequential::DoClose() {
   if (readOnly_.IsOpened()) return readOnly_.Close();
-  if (!writer_) return false;
+  if (!IsWriting()) return false;
   if (!lineStart_) EndLine();
-  const bool ok = Flush() && writer_->Commit();
-  writer_.reset();
+  bool ok = Flush();
+  // A whole file that failed is dropped and never replaces the old one.
+  ok = (whole_ ? ok && whole_->Commit() : file_->Close()) && ok;
+  file_.reset();
+  whole_.reset();
   failed_ = false;
   return ok;
 }

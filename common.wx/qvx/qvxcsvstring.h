@@ -7,12 +7,16 @@
 // values holding the separator, the quote, a line feed or "'" (or starting or
 // ending with a blank) are quoted and may span lines; blanks and a byte-order
 // mark are skipped at the start of a line. Inside a value the reader turns
-// "\n" into a line feed, "\t" into a TAB, "\r" into a carriage return and "\\"
-// into one backslash, and removes one leading backslash (the marker a writer
-// puts before a text cell that does not begin with an ASCII letter). Writers
-// escape TAB, carriage return and backslash that way, so every value written
-// reads back unchanged. Files written as a stream are UTF-16LE with byte-order
-// mark and CR LF line ends.
+// "\n" into a line feed and "\t" into a TAB, and removes one leading backslash
+// (the marker a writer puts before a text cell that does not begin with an
+// ASCII letter); every other backslash stands as it is, so tables written for
+// that reader ("C:\readme", "\\srv\x") read as they always did. Writers put a
+// TAB as "\t" and double a run of backslashes only where it stands before "n",
+// "t" or a TAB; the reader takes such an even run back to half its length and
+// the letter. So every value written reads back unchanged, except that a file
+// gives every line break inside a value (CR, CR LF) back as a line feed.
+// Files written as a stream are UTF-16LE with byte-order mark and CR LF line
+// ends.
 //
 // Nothing here shows a message: every operation reports success as a bool.
 
@@ -27,6 +31,7 @@
 #include <vector>
 
 namespace qv::platform {
+class AppendFile;
 class AtomicFileWriter;
 }
 
@@ -38,20 +43,21 @@ class CsvString;
 
 // The separator of a line: ",", ";", TAB or empty when the line holds none.
 wxString DetectCsvSeparator(const wxString& line, const wxString& quote);
-// Doubles the quote; writes backslash, TAB and carriage return as "\\", "\t"
-// and "\r".
+// Doubles the quote; writes a TAB as "\t"; doubles a run of backslashes that
+// stands before "n", "t" or a TAB.
 wxString EscapeCsvValue(const wxString& value, const wxString& quote);
 // Surrounds an escaped value with quotes when it holds a character of the
-// separator, the quote, a line feed or "'", or begins or ends with white
-// space (which the reader would drop) or a byte-order mark.
+// separator, the quote, a line feed, a carriage return or "'", or begins or
+// ends with white space (which the reader would drop) or a byte-order mark.
 wxString QuoteCsvValue(const wxString& escaped, const wxString& separator, const wxString& quote);
-// Decodes the escapes of a field in one pass and removes one leading backslash.
+// Decodes "\n", "\t", even backslash runs before "n" or "t" and doubled quotes
+// in one pass, then removes one leading backslash.
 wxString UnescapeCsvValue(const wxString& field, const wxString& quote);
 // A value as a writer puts it into a line: escaped, marked and quoted. A text
 // cell (`textCell`) that does not begin with an ASCII letter gets the leading
-// backslash marker; a value whose escaped form begins with a backslash always
-// gets one, so that the reader's removal of a leading backslash takes the
-// marker and not the value's own.
+// backslash marker; a value that begins with a backslash always gets one, so
+// that the reader's removal of a leading backslash takes the marker and not
+// the value's own.
 wxString EncodeCsvValue(const wxString& value, const wxString& separator, const wxString& quote, bool textCell);
 
 // Moves `pos` past every character of `chars`.
@@ -73,7 +79,9 @@ void SplitCsvLine(const wxString& line, wxArrayString& fields, const wxString& s
 wxString JoinCsvFields(const wxArrayString& fields, const wxString& separator, const wxString& quote);
 
 // The UTF-16LE bytes of the byte-order mark and of a CR LF line end.
+bool WriteUtf16ByteOrderMark(qv::platform::AppendFile& file);
 bool WriteUtf16ByteOrderMark(qv::platform::AtomicFileWriter& file);
+bool WriteUtf16LineEnd(qv::platform::AppendFile& file);
 bool WriteUtf16LineEnd(qv::platform::AtomicFileWriter& file);
 
 // The default quote of every CSV object.
@@ -127,8 +135,13 @@ class CsvFile {
 };
 
 // Write-only CSV file streamed to disk as UTF-16LE with byte-order mark and
-// CR LF line ends. The bytes go to a temporary file that Close() renames over
-// the target, so a failed export never destroys the file it replaces.
+// CR LF line ends. It is written in place, as logs are: Create replaces an
+// older file with one holding the byte-order mark, and every ended line goes
+// to the file at once (one write), so a reader can watch it grow and a crash
+// loses at most the open line. Close flushes to disk. A file saved whole (an
+// export) is made with SetWholeFile(true) before Create: its bytes go to a
+// temporary file that Close renames over the target, so a failed save never
+// destroys the file it replaces and no partial file is left.
 class CsvFileSequential : public CsvFile {
  public:
   CsvFileSequential();
@@ -149,6 +162,10 @@ class CsvFileSequential : public CsvFile {
   bool ReadLine(wxArrayString& fields) override;
   wxString ReadLineText() override;
 
+  // Before Create: the next file is saved whole (see above) instead of
+  // streamed.
+  void SetWholeFile(bool wholeFile) { wholeFile_ = wholeFile; }
+
   // Writes the text unchanged (after a separator when a line is open) and
   // leaves the line-start flag as it was.
   bool WriteRawValue(const wxString& text);
@@ -164,10 +181,14 @@ class CsvFileSequential : public CsvFile {
   bool Put(const wxString& text);
   bool PutBytes(const char* bytes, size_t size);
   bool Flush();
+  bool StartFile();
+  bool IsWriting() const { return file_ || whole_; }
 
-  std::unique_ptr<qv::platform::AtomicFileWriter> writer_;
+  std::unique_ptr<qv::platform::AppendFile> file_;           // a stream
+  std::unique_ptr<qv::platform::AtomicFileWriter> whole_;    // a whole file
+  bool wholeFile_ = false;
   wxFile readOnly_;
-  std::string buffer_;  // UTF-16LE bytes not yet handed to the writer
+  std::string buffer_;  // UTF-16LE bytes of the open line, not yet written
   bool lineStart_ = true;
   bool failed_ = false;
 };

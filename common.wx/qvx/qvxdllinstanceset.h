@@ -58,6 +58,13 @@ class DllInstanceSet {
   wxString lastError_;
 };
 
+// The exported function `name` of a loaded copy as the pointer type Fn;
+// null when the copy has none of that name.
+template <typename Fn>
+Fn ResolveFunction(ModuleHandle module, const char* name) {
+  return reinterpret_cast<Fn>(qv::platform::LibrarySymbol(module, name));
+}
+
 // Loads one library by file name: a relative name is taken from the
 // program's folder, an absolute path must lie there. Null on failure.
 ModuleHandle LoadLibrary(const wxString& fileName);

@@ -1,7 +1,7 @@
 #include "qvx/qvxevents.h"
 
 wxDEFINE_EVENT(qvxEVT_REFRESH_TIMER, wxCommandEvent);
-wxDEFINE_EVENT(qvxEVT_DRAG_PRESS, wxCommandEvent);
+wxDEFINE_EVENT(qvxEVT_DRAG_BUTTON_DOWN, wxCommandEvent);
 wxDEFINE_EVENT(qvxEVT_DRAG_START, wxCommandEvent);
 wxDEFINE_EVENT(qvxEVT_COMMAND, wxCommandEvent);
 

@@ -11,7 +11,7 @@
 wxDECLARE_EVENT(qvxEVT_REFRESH_TIMER, wxCommandEvent);
 // Posted to its owner by the drag-start monitor: a left press starts a watch,
 // the third motion with a button held starts the drag.
-wxDECLARE_EVENT(qvxEVT_DRAG_PRESS, wxCommandEvent);
+wxDECLARE_EVENT(qvxEVT_DRAG_BUTTON_DOWN, wxCommandEvent);
 wxDECLARE_EVENT(qvxEVT_DRAG_START, wxCommandEvent);
 // The type of every command event built from a command text.
 wxDECLARE_EVENT(qvxEVT_COMMAND, wxCommandEvent);

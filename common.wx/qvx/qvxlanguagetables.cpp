@@ -429,6 +429,7 @@ void ResText::WriteLanguageFile(const wxString& existingTable, wxWindow* parent)
     return;
   }
   CsvFileSequential file;
+  file.SetWholeFile(true);  // a table appears complete or not at all
   if (!file.Create(path)) {
     ShowError(parent, langtext::ErrorFileOpen.Format(path));
     return;

@@ -28,54 +28,128 @@ size_t EncodeFrame(const Header& header, const uint8_t* payload, size_t payloadS
   return body + kCrcSize;
 }
 
+namespace {
+bool HasGoodCrc(const uint8_t* frame, size_t payloadSize) {
+  const size_t body = kHeaderSize + payloadSize;
+  return qv::Crc16Arc(frame, body) == GetU16(frame + body);
+}
+}  // namespace
+
 size_t Decoder::Missing() const {
-  if (have_ == 0) {
-    return 0;
+  size_t least = 0;
+  for (size_t p = 0; p < have_; ++p) {
+    if (buffer_[p] != kStartByte) {
+      continue;
+    }
+    const size_t held = have_ - p;
+    const size_t length = p + kOffsetLength < have_ ? buffer_[p + kOffsetLength] : 0;
+    if (length > kMaxPayload || FrameSize(length) <= held) {
+      continue;
+    }
+    const size_t missing = FrameSize(length) - held;
+    if (least == 0 || missing < least) {
+      least = missing;
+    }
   }
-  if (have_ <= kOffsetLength) {
-    return FrameSize(0) - have_;
-  }
-  return FrameSize(buffer_[kOffsetLength]) - have_;
+  return least;
 }
 
 Decoder::Event Decoder::Feed(const uint8_t* data, size_t size, size_t* consumed) {
   size_t i = 0;
-  while (i < size) {
-    const uint8_t byte = data[i++];
-    if (have_ == 0 && byte != kStartByte) {
-      continue;  // line noise or the tail of an abandoned frame
-    }
-    buffer_[have_++] = byte;
-    if (have_ == kOffsetLength + 1 && buffer_[kOffsetLength] > kMaxPayload) {
-      have_ = 0;
-      frameSize_ = 0;
+  bool appended = false;
+  for (;;) {
+    const Event event = Scan(appended);
+    if (event != Event::kNone) {
       *consumed = i;
-      return Event::kMalformed;
+      return event;
     }
-    if (have_ <= kOffsetLength || have_ < FrameSize(buffer_[kOffsetLength])) {
-      continue;
+    if (i >= size) {
+      break;
     }
-    const size_t n = buffer_[kOffsetLength];
-    const size_t body = kHeaderSize + n;
-    frameSize_ = have_;
-    have_ = 0;
-    *consumed = i;
-    if (qv::Crc16Arc(buffer_, body) != GetU16(buffer_ + body)) {
-      return Event::kBadCrc;
+    const uint8_t byte = data[i++];
+    appended = have_ > 0 || byte == kStartByte;
+    if (appended) {
+      buffer_[have_++] = byte;  // Scan keeps have_ below the begun frame's size
     }
-    header_.sequence = buffer_[kOffsetSequence];
-    header_.busAddress = buffer_[kOffsetBusAddress];
-    header_.code = buffer_[kOffsetCode];
-    header_.status = buffer_[kOffsetStatus];
-    header_.table = GetU16(buffer_ + kOffsetTable);
-    header_.address = GetU32(buffer_ + kOffsetAddress);
-    header_.argument = buffer_[kOffsetArgument];
-    std::memcpy(payload_, buffer_ + kHeaderSize, n);
-    payloadSize_ = n;
-    return Event::kFrame;
+    // Otherwise line noise or the tail of an abandoned frame.
   }
   *consumed = i;
   return Event::kNone;
+}
+
+Decoder::Event Decoder::Scan(bool appended) {
+  if (have_ <= kOffsetLength) {
+    rescan_ = false;
+    return Event::kNone;
+  }
+  const size_t n = buffer_[kOffsetLength];
+  if (n > kMaxPayload) {
+    frameSize_ = 0;
+    Drop(1);
+    return Event::kMalformed;
+  }
+  const size_t size = FrameSize(n);
+  if (have_ < size) {
+    // Only a frame that ends at the byte just added, or at the last byte held
+    // after a false start was dropped, is new.
+    const bool check = appended || rescan_;
+    rescan_ = false;
+    return check && FindInnerFrame() ? Event::kInnerFrame : Event::kNone;
+  }
+  frameSize_ = size;
+  if (!HasGoodCrc(buffer_, n)) {
+    Drop(1);
+    return Event::kBadCrc;
+  }
+  Take(buffer_, n);
+  Drop(size);
+  return Event::kFrame;
+}
+
+bool Decoder::FindInnerFrame() {
+  // Called for every byte of a begun frame: the start bytes are found with
+  // memchr, so a payload without any costs a scan at memory speed.
+  if (have_ <= FrameSize(0)) {
+    return false;  // no room for a frame after the first byte
+  }
+  const size_t last = have_ - FrameSize(0);  // the last start that could end here
+  for (size_t p = 1; p <= last;) {
+    const void* hit = std::memchr(buffer_ + p, kStartByte, last - p + 1);
+    if (hit == nullptr) {
+      break;
+    }
+    p = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buffer_);
+    const size_t n = buffer_[p + kOffsetLength];
+    if (n <= kMaxPayload && p + FrameSize(n) == have_ && HasGoodCrc(buffer_ + p, n)) {
+      frameSize_ = FrameSize(n);
+      Take(buffer_ + p, n);
+      return true;
+    }
+    ++p;
+  }
+  return false;
+}
+
+void Decoder::Drop(size_t count) {
+  size_t p = count;
+  while (p < have_ && buffer_[p] != kStartByte) {
+    ++p;
+  }
+  std::memmove(buffer_, buffer_ + p, have_ - p);
+  have_ -= p;
+  rescan_ = have_ > 0;
+}
+
+void Decoder::Take(const uint8_t* frame, size_t payloadSize) {
+  header_.sequence = frame[kOffsetSequence];
+  header_.busAddress = frame[kOffsetBusAddress];
+  header_.code = frame[kOffsetCode];
+  header_.status = frame[kOffsetStatus];
+  header_.table = GetU16(frame + kOffsetTable);
+  header_.address = GetU32(frame + kOffsetAddress);
+  header_.argument = frame[kOffsetArgument];
+  std::memcpy(payload_, frame + kHeaderSize, payloadSize);
+  payloadSize_ = payloadSize;
 }
 
 }  // namespace spfframe

@@ -78,30 +78,42 @@ size_t EncodeFrame(const Header& header, const uint8_t* payload, size_t payloadS
 constexpr size_t FrameSize(size_t payloadSize) { return kHeaderSize + payloadSize + kCrcSize; }
 
 // Finds frames in a byte stream. Bytes before a start byte are skipped; a
-// frame is handed out only when complete and its CRC matches. The decoder
-// never holds more than kMaxFrameSize bytes, whatever the stream says.
+// frame is handed out only when complete and its CRC matches. A start byte
+// that proves false (its frame fails the CRC or claims more than a transfer
+// unit) costs only itself: the bytes after it are scanned again, so a frame
+// behind a stray start byte is still found. The decoder never holds more
+// than kMaxFrameSize bytes, whatever the stream says.
 class Decoder {
  public:
   enum class Event {
-    kNone,       // all bytes consumed, no frame complete
-    kFrame,      // header() and payload() describe a frame with a good CRC
-    kBadCrc,     // a complete frame whose CRC does not match
-    kMalformed,  // a length byte above kMaxPayload
+    kNone,        // all bytes consumed, no frame complete
+    kFrame,       // header() and payload() describe a frame with a good CRC
+    kInnerFrame,  // a complete frame with a good CRC inside a frame begun
+                  // earlier (whose start byte may be line noise); header() and
+                  // payload() describe it, the begun frame goes on. A reader
+                  // that recognises it (its expected answer) takes it and
+                  // calls Reset(); a frame's payload may hold such bytes.
+    kBadCrc,      // a complete frame whose CRC does not match
+    kMalformed,   // a length byte above kMaxPayload
   };
 
   // Consumes bytes up to and including the end of the next frame or fault
   // and reports it; `consumed` receives how many bytes were taken, so the
-  // caller feeds the rest again. After kFrame the frame stays readable
-  // until the next call.
+  // caller feeds the rest again. After a fault the bytes held may already
+  // hold the next frame: feed again (also with no bytes) until kNone. After
+  // kFrame or kInnerFrame the frame stays readable until the next call.
   Event Feed(const uint8_t* data, size_t size, size_t* consumed);
 
   // True while a frame has begun and is not complete.
   bool InFrame() const { return have_ > 0; }
-  // Bytes the frame begun still needs at least (0 outside a frame); exact
-  // once its length byte is in.
+  // Bytes the frame begun (or one begun inside it) still needs at least; 0
+  // outside a frame.
   size_t Missing() const;
   // Drops a partial frame.
-  void Reset() { have_ = 0; }
+  void Reset() {
+    have_ = 0;
+    rescan_ = false;
+  }
 
   const Header& header() const { return header_; }
   const uint8_t* payload() const { return payload_; }
@@ -110,8 +122,17 @@ class Decoder {
   size_t frameSize() const { return frameSize_; }
 
  private:
+  // Judges the bytes held; `appended` when the last one just came in.
+  Event Scan(bool appended);
+  // A good frame starting after the first byte and ending at the last one.
+  bool FindInnerFrame();
+  // Drops `count` bytes and what follows up to the next start byte.
+  void Drop(size_t count);
+  void Take(const uint8_t* frame, size_t payloadSize);
+
   uint8_t buffer_[kMaxFrameSize];
   size_t have_ = 0;
+  bool rescan_ = false;  // bytes held after a false start still to be searched
   Header header_;
   uint8_t payload_[kMaxPayload];
   size_t payloadSize_ = 0;

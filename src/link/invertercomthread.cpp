@@ -46,6 +46,28 @@ void InverterComThread::SetInternalScopeData(qv::ScopeRawData* data, InverterInt
   internalScopeNotifier_.store(notifier, std::memory_order_release);
 }
 
+void InverterComThread::BeginSampling(uint32_t durationMs, uint32_t periodMs, bool endless) {
+  constexpr uint64_t kTicksPerMs = 10000;
+  startTime_ = Now();
+  duration_ = static_cast<uint64_t>(durationMs) * kTicksPerMs;
+  endTime_ = endless ? kNever : startTime_ + duration_;
+  samplePeriod_ = static_cast<uint64_t>(periodMs) * kTicksPerMs;
+  nextSampleTime_ = startTime_;
+  scopeRunning_ = true;
+}
+
+void InverterComThread::EndSampling() {
+  scopeRunning_ = false;
+  nextSampleTime_ = kNever;
+  if (InverterScopeEventNotifier* notifier = GetScopeNotifier()) notifier->OnStopped(0);
+}
+
+void InverterComThread::FireTrigger(uint64_t now) {
+  endTime_ = now + duration_ / 10;
+  stateTrigger_ = false;
+  inputTrigger_ = false;
+}
+
 uint64_t InverterComThread::Now() const { return clock_ ? clock_() : MonotonicTicks(); }
 
 bool InverterComThread::SleepUnlessStopped(uint32_t ms) {

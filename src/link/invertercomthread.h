@@ -93,6 +93,15 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   uint64_t GetScopeEndTime() const { return endTime_; }
 
  protected:
+  // Sampling starts now: the first sample is due at once, the recording ends
+  // after the duration (never when endless).
+  void BeginSampling(uint32_t durationMs, uint32_t periodMs, bool endless);
+  // Sampling stops (next sample never) and the notifier hears OnStopped(0).
+  void EndSampling();
+  // A trigger fired at `now`: the recording goes on for a tenth of its
+  // duration; both triggers are spent.
+  void FireTrigger(uint64_t now);
+
   // Sampling state, in 100-ns ticks of the thread's sampling clock.
   uint64_t nextSampleTime_ = kNever;
   uint64_t samplePeriod_ = kDefaultSamplePeriod;
@@ -126,6 +135,8 @@ struct SecondFamilyLink {
   std::function<InverterComThread*()> createIfAvailable;
   std::function<qvx::CommandPtr(const wxString& address)> makeConnectCommand;
   std::function<qvx::CommandPtr()> makeDisconnectCommand;
+  // The id a read of a program id is queued as (the family's device id).
+  std::function<uint32_t(uint32_t id)> toReadRequestId;
 };
 // Replaces the registration (main thread, at start-up); an empty link unregisters.
 void RegisterSecondFamily(const SecondFamilyLink& link);

@@ -99,9 +99,15 @@ bool Connection::Wait(uint32_t ms) {
 
 ErrorCode Connection::Open() {
   if (IsConnected()) return kOk;
-  if (!library_) library_ = factory_(GetPort());
-  if (!library_) return kFunctionMissing;
   const DevicePort& port = GetPort();
+  // The binding follows the address of every open: a connection reused for
+  // the simulator address (or back) must not keep the other kind.
+  if (!library_ || librarySimulated_ != port.IsSimulator()) {
+    library_.reset();  // frees its library copy before another is taken
+    library_ = factory_(port);
+    librarySimulated_ = port.IsSimulator();
+  }
+  if (!library_) return kFunctionMissing;
   ErrorCode status;
   if (port.IsTcp() && !port.IsSimulator()) {
     const std::string address = qv::ToLatin1(port.GetOptions().ToStdWstring());
@@ -140,6 +146,8 @@ ErrorCode Connection::ConnectSteps() {
   if (status != kOk) return status;
   if (GetPort().IsSimulator() || !GetReadIdentification()) return kOk;
 
+  // Nothing learnt from a drive connected before carries over to this one.
+  ForgetDrive();
   Buffer buffer;
   status = ReadTable(kTableIdentification, buffer);
   if (status == kOk) status = identification2_.Assign(buffer);
@@ -175,6 +183,17 @@ ErrorCode Connection::ConnectSteps() {
     ReadPresenceSets();
   }
   return IsConnected() ? kOk : LostStatus();
+}
+
+void Connection::ForgetDrive() {
+  identification2_ = Identification2();
+  identification89_ = Identification89();
+  features_.fill(0);
+  table179_ = 0;
+  deviceName_.fill('\0');
+  for (PresenceSet& set : presence_) set.reset();
+  driveTypWord_ = 0;
+  driveTypFlags_.reset();
 }
 
 ErrorCode Connection::LostStatus() const { return lostStatus_ != kOk ? lostStatus_ : kOffline; }
@@ -285,6 +304,8 @@ bool Connection::HasFeature(size_t byte, unsigned bit) const {
 }
 
 ErrorCode Connection::ReadFeatureFlags() {
+  // Flags of an earlier read never stand in for a failed one.
+  features_.fill(0);
   ErrorCode status = kOk;
   for (int attempt = 0; attempt < kFeatureReads; ++attempt) {
     if (attempt > 0 && !Wait(kFeatureRetryMs)) break;

@@ -63,8 +63,8 @@ extern const char kDefaultProfinetName[];  // "trabek-zelmor"
 
 class Connection : public ::Connection {
  public:
-  // Makes the library binding on the first Open(), for the connection's
-  // address (the default: a copy of the protocol library; for a simulator
+  // Makes the library binding on an Open() that finds none, or one made for
+  // the other kind of address (real drive or simulator) (the default: a copy of the protocol library; for a simulator
   // address the simulated drive, SPF_QZ_Simulation, which takes no copy and
   // paces its reads through the wait function).
   using LibraryFactory = std::function<std::unique_ptr<SPF_QZ>(const DevicePort& port)>;
@@ -89,7 +89,8 @@ class Connection : public ::Connection {
   ErrorCode Open() override;
   // Open, log-in and (unless switched off) the identification: tables 2 and
   // 89, the feature flags, table 179, the device name, and the presence sets
-  // or the capability block. A failure after Open closes the connection
+  // or the capability block; what an earlier connect learnt is forgotten
+  // first. A failure after Open closes the connection
   // again. Leaves the changed flag as it found it (EnsureConnected sets it).
   ErrorCode Connect() override;
   // Offline when connected; always 0.
@@ -130,8 +131,8 @@ class Connection : public ::Connection {
 
   // --- Identification -----------------------------------------------------------
 
-  // Table 230, up to 6 reads 750 ms apart, until bits 0 and 1 of byte 0 are
-  // set; 6 for an answer that is not 64 bytes. Derives the flags from the
+  // Table 230 (the flags cleared first), up to 6 reads 750 ms apart, until
+  // bits 0 and 1 of byte 0 are set; 6 for an answer that is not 64 bytes. Derives the flags from the
   // firmware version and board type when bit 0 of byte 0 stays clear.
   ErrorCode ReadFeatureFlags();
   void DeriveFeatureFlags();
@@ -291,13 +292,15 @@ class Connection : public ::Connection {
   // One part of the 2312-byte image from 0x0100B020 by index: 81 and 82 the
   // two leading floats, 0, 10, ... 70 a 32-byte row (other indexes up to 78
   // read the row without copying it), 100 and 400 the two 1024-byte blocks;
-  // any other index 1. A failed read zeroes the whole image.
+  // any other index 1. A failed read zeroes the whole image; a block read
+  // stops at the first failed block and gives its status.
   ErrorCode ReadLutData(uint32_t index, LutData& data);
   // Header and image (2344 bytes from 0x0100B000) to page 0 in blocks of 64
   // bytes and a last one of 40.
   ErrorCode WriteLut(const LutData& data, const LutHeader& header);
-  // 34 blocks of 64 bytes and one of 52 from page 1, 0x0100A740; a failed
-  // block keeps its bytes and reading goes on (the last status is returned).
+  // 34 blocks of 64 bytes and one of 52 from page 1, 0x0100A740; reading
+  // stops at the first failed block and gives its status (the map keeps the
+  // blocks read so far), so no block is taken for drive data unread.
   ErrorCode ReadPulseMap(PulseMap& map);
   ErrorCode WritePulseMap(const PulseMap& map);
   // The 62-byte record of page 0, 0x01003180; 41 when its CRC does not match.
@@ -326,6 +329,8 @@ class Connection : public ::Connection {
   bool ApplyConnectionLoss(ErrorCode status);
   // Connect's steps after Open.
   ErrorCode ConnectSteps();
+  // Empties everything the identification reads learn about a drive.
+  void ForgetDrive();
   // Waits through the wait function; false when a stop was requested.
   bool Wait(uint32_t ms);
   // The status to return when a step left the connection closed: the one
@@ -355,6 +360,7 @@ class Connection : public ::Connection {
   std::array<char, kLoginSize> loginSent_{};
   std::array<char, kDeviceNameSize + 1> deviceName_{};
   std::unique_ptr<SPF_QZ> library_;
+  bool librarySimulated_ = false;  // the binding was made for a simulator address
   Identification2 identification2_;
   Identification89 identification89_;
   uint32_t table179_ = 0;

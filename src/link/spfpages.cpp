@@ -108,11 +108,12 @@ ErrorCode Connection::ReadLutData(uint32_t index, LutData& data) {
   }
   if (index == 100 || index == 400) {
     const size_t offset = index == 100 ? kLutBlock100Offset : kLutBlock400Offset;
-    ErrorCode status = kOk;
     for (size_t k = 0; k < kLutBigBlocks; ++k) {
-      status = read(kLutDataAddress + static_cast<uint32_t>(offset + kBlock * k), kBlock, offset + kBlock * k);
+      const ErrorCode status =
+          read(kLutDataAddress + static_cast<uint32_t>(offset + kBlock * k), kBlock, offset + kBlock * k);
+      if (status != kOk) return status;
     }
-    return status;
+    return kOk;
   }
   return kUndefinedError;
 }
@@ -132,14 +133,14 @@ ErrorCode Connection::WriteLut(const LutData& data, const LutHeader& header) {
 // --- Pulse map -------------------------------------------------------------------------------
 
 ErrorCode Connection::ReadPulseMap(PulseMap& map) {
-  ErrorCode status = kOk;
   for (size_t offset = 0; offset < map.size(); offset += kBlock) {
     const size_t size = std::min(kBlock, map.size() - offset);
     uint8_t block[kBlock];
-    status = ReadPageBytes(kPageRead, kPulseMapAddress + static_cast<uint32_t>(offset), size, block);
-    if (status == kOk) std::memcpy(map.data() + offset, block, size);
+    const ErrorCode status = ReadPageBytes(kPageRead, kPulseMapAddress + static_cast<uint32_t>(offset), size, block);
+    if (status != kOk) return status;
+    std::memcpy(map.data() + offset, block, size);
   }
-  return status;
+  return kOk;
 }
 
 ErrorCode Connection::WritePulseMap(const PulseMap& map) {

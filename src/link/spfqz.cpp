@@ -11,11 +11,6 @@ namespace {
 
 constexpr uint8_t kMissing = static_cast<uint8_t>(kFunctionMissing);
 
-template <typename Fn>
-Fn Resolve(qvx::ModuleHandle module, const char* name) {
-  return reinterpret_cast<Fn>(qv::platform::LibrarySymbol(module, name));
-}
-
 }  // namespace
 
 const char SPF_QZ::kLibraryFileName[] = "Spf_QZ.so";
@@ -43,20 +38,20 @@ void SPF_QZ::Bind(qvx::DllInstanceSet* instances) {
   if (instances_ == nullptr) return;
   module_ = instances_->LoadNext();
   if (module_ == nullptr) return;
-  setComPort_ = Resolve<SpfSetCOMPortFn>(module_, "SetCOMPort");
-  setComPortEx_ = Resolve<SpfSetCOMPortExFn>(module_, "SetCOMPortEx");
-  setTcpPort_ = Resolve<SpfSetTCPPortFn>(module_, "SetTCPPort");
-  setTcpPortEx_ = Resolve<SpfSetTCPPortExFn>(module_, "SetTCPPortEx");
-  setContrDataFormat_ = Resolve<SpfSetContrDataFormatFn>(module_, "SetContrDataFormat");
-  setBusAdr_ = Resolve<SpfSetBusAdrFn>(module_, "SetBusAdr");
-  online_ = Resolve<SpfOnlineFn>(module_, "Online");
-  offline_ = Resolve<SpfOfflineFn>(module_, "Offline");
-  login_ = Resolve<SpfLoginFn>(module_, "Login");
-  rdTable_ = Resolve<SpfRdTableFn>(module_, "RD_Table");
-  wrTable_ = Resolve<SpfWrTableFn>(module_, "WR_Table");
-  rdPage_ = Resolve<SpfRdPageFn>(module_, "RD_Page");
-  wrPage_ = Resolve<SpfWrPageFn>(module_, "WR_Page");
-  wrRdTable_ = Resolve<SpfWrRdTableFn>(module_, "WR_RD_Table");
+  setComPort_ = qvx::ResolveFunction<SpfSetCOMPortFn>(module_, "SetCOMPort");
+  setComPortEx_ = qvx::ResolveFunction<SpfSetCOMPortExFn>(module_, "SetCOMPortEx");
+  setTcpPort_ = qvx::ResolveFunction<SpfSetTCPPortFn>(module_, "SetTCPPort");
+  setTcpPortEx_ = qvx::ResolveFunction<SpfSetTCPPortExFn>(module_, "SetTCPPortEx");
+  setContrDataFormat_ = qvx::ResolveFunction<SpfSetContrDataFormatFn>(module_, "SetContrDataFormat");
+  setBusAdr_ = qvx::ResolveFunction<SpfSetBusAdrFn>(module_, "SetBusAdr");
+  online_ = qvx::ResolveFunction<SpfOnlineFn>(module_, "Online");
+  offline_ = qvx::ResolveFunction<SpfOfflineFn>(module_, "Offline");
+  login_ = qvx::ResolveFunction<SpfLoginFn>(module_, "Login");
+  rdTable_ = qvx::ResolveFunction<SpfRdTableFn>(module_, "RD_Table");
+  wrTable_ = qvx::ResolveFunction<SpfWrTableFn>(module_, "WR_Table");
+  rdPage_ = qvx::ResolveFunction<SpfRdPageFn>(module_, "RD_Page");
+  wrPage_ = qvx::ResolveFunction<SpfWrPageFn>(module_, "WR_Page");
+  wrRdTable_ = qvx::ResolveFunction<SpfWrRdTableFn>(module_, "WR_RD_Table");
 }
 
 uint8_t SPF_QZ::SetCOMPort(int port, int baudRate) { return setComPort_ ? setComPort_(port, baudRate) : kMissing; }

@@ -9,6 +9,7 @@
 #include "link/types/spfparameterids.h"
 #include "link/zelmorcomthread.h"
 #include "qv/scoperawdata.h"
+#include "qv/typedvalue.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr uint32_t kDigitalInputsId = 0x80005;
 constexpr uint32_t kTriggerState = 5;
 constexpr uint32_t kSilentTimeouts = 3;
 constexpr uint32_t kRetryMs = 20;
-constexpr uint64_t kTicksPerMs = 10000;
 
 constexpr uint32_t kScopePageBlockBytes = 64;
 constexpr uint32_t kBlocksPerArray = 125;
@@ -52,22 +52,15 @@ SPF::ErrorCode ZelmorComThread::StartOscilloscope(uint32_t durationMs, uint32_t 
   connection_.SetBusAddressSlot(0);
   const SPF::ErrorCode status = connection_.StartPcOscilloscope(request);
   if (status == SPF::kOk) {
-    startTime_ = Now();
-    duration_ = static_cast<uint64_t>(durationMs) * kTicksPerMs;
-    endTime_ = endless ? kNever : startTime_ + duration_;
-    samplePeriod_ = static_cast<uint64_t>(periodMs) * kTicksPerMs;
-    nextSampleTime_ = startTime_;
+    BeginSampling(durationMs, periodMs, endless);
     timeoutCount_ = 0;
-    scopeRunning_ = true;
   }
   if (InverterScopeEventNotifier* notifier = GetScopeNotifier()) notifier->OnStarted(static_cast<int>(status));
   return status;
 }
 
 SPF::ErrorCode ZelmorComThread::StopOscilloscope() {
-  scopeRunning_ = false;
-  nextSampleTime_ = kNever;
-  if (InverterScopeEventNotifier* notifier = GetScopeNotifier()) notifier->OnStopped(0);
+  EndSampling();
   return SPF::kOk;
 }
 
@@ -85,6 +78,9 @@ void ZelmorComThread::SampleOscilloscope() {
 
   connection_.SetBusAddressSlot(0);
   const uint64_t now = Now();
+  // The sample is stamped with the time it was asked for, not the time the
+  // exchange ended, which would carry the line's variance into the record.
+  const uint64_t stamp = static_cast<uint64_t>(qv::GetTimeStamp());
   SPF::Buffer frame;
   const SPF::ErrorCode status = connection_.ReadPcOscilloscope(frame);
   const bool failed = status != SPF::kOk;
@@ -109,12 +105,7 @@ void ZelmorComThread::SampleOscilloscope() {
       const SPF::FeatureFlags& features = connection_.GetFeatureFlags();
       const bool fired = (stateTrigger_ && (frame.GetU32(0) & 0xFF) == kTriggerState) ||
                          (inputTrigger_ && SPF::GetStatusBit(kDigitalInputsId, frame.GetU32(1), features));
-      if (fired) {
-        // The recording goes on for a tenth of its duration after the trigger.
-        endTime_ = now + duration_ / 10;
-        stateTrigger_ = false;
-        inputTrigger_ = false;
-      }
+      if (fired) FireTrigger(now);
       std::vector<double> values(channels);
       for (uint32_t i = 0; i < channels; ++i) {
         const uint32_t id = data->GetValidChannelID(i);
@@ -131,7 +122,7 @@ void ZelmorComThread::SampleOscilloscope() {
             break;
         }
       }
-      data->AppendSample(values);
+      data->AppendSampleAt(values, stamp);
       // One period on, so the sampling keeps its phase when a sample comes
       // late; sample times that already passed are skipped rather than
       // caught up in a burst that would hold off every queued id.

@@ -24,10 +24,6 @@ bool Post(ZelmorComThread* thread, Args&&... args) {
   return PostBuilt(thread, std::make_unique<Command>(std::forward<Args>(args)...));
 }
 
-bool PostId(InverterComThread* thread, uint32_t id, int32_t queue) {
-  if (thread == nullptr) return false;
-  return thread->PostValue(SPF::GetReadRequestId(id), queue, kPostTimeoutMs);
-}
 
 bool PostIds(ZelmorComThread* thread, void (*addIds)(SPF::IdList&)) {
   if (thread == nullptr) return false;
@@ -57,6 +53,16 @@ bool IsZelmorThread(const InverterComThread* thread) { return thread->IsKindOf(w
 const SecondFamilyLink* SecondFamilyOf(const InverterComThread* thread) {
   const SecondFamilyLink& link = GetSecondFamily();
   return link.threadClass != nullptr && thread->IsKindOf(link.threadClass) ? &link : nullptr;
+}
+
+// The id a read is queued as: the second family's own rule on its threads,
+// else the main family's.
+bool PostId(InverterComThread* thread, uint32_t id, int32_t queue) {
+  if (thread == nullptr) return false;
+  const SecondFamilyLink* second = SecondFamilyOf(thread);
+  const uint32_t readId =
+      second != nullptr && second->toReadRequestId ? second->toReadRequestId(id) : SPF::GetReadRequestId(id);
+  return thread->PostValue(readId, queue, kPostTimeoutMs);
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ bool ZelmorRequestInternalScopeData(ZelmorComThread* thread, uint32_t block, uin
 // disconnect tell the family by the thread's run-time class and take the
 // second family's commands from its registration (GetSecondFamily); false for
 // a thread of neither family. Their replies go to the thread's reply handler.
-// The value requests queue SPF::GetReadRequestId(id) on any thread (B, or A
-// first). All give false for a null thread.
+// The value requests queue SPF::GetReadRequestId(id) (on a second-family
+// thread the id its registration maps it to) into B, or A first. All give
+// false for a null thread.
 bool InverterRequestConnect(InverterComThread* thread, const wxString& address);
 bool InverterRequestDisconnect(InverterComThread* thread);
 bool InverterRequestValue(InverterComThread* thread, uint32_t id);

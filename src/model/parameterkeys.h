@@ -75,6 +75,7 @@ inline const wxString kMmiValue = wxS("mmi_value");
 inline const wxString kButtonLabel = wxS("button_label");
 inline const wxString kBitmapFile = wxS("bitmap_file");
 inline const wxString kDisplayIntAsHex = wxS("display int as hex");
+inline const wxString kValueTolerable = wxS("value_tolerable");  // a value always accepted
 inline const wxString kValueTableGenerateTemplate = wxS("value_table_generate_template");
 inline const wxString kAnalogInputType = wxS("analog input type");  // control parameters 0xD0001-3
 

@@ -310,28 +310,41 @@ TEST(ParameterRecord, ShortDataIsRefusedAndLeavesTheRecord) {
 
 TEST(PageRecord, CrcIsArcOverTheRecordStoredLittleEndian) {
   EXPECT_EQ(SPF::CRC16("123456789", 9), 0xBB3D);
+  // Reference CRCs from a separate bitwise CRC-16/ARC (reflected polynomial
+  // 0xA001, start 0), not from the code under test.
+  const struct {
+    Bytes record;
+    uint16_t crc;
+  } cases[] = {
+      {FromHex("be 00 55 7a 9f c4 e9 0e 33 58 7d a2 c7 ec 11 36 5b 80 a5 ca ef 14 39 5e 83 a8 cd f2 17 3c "
+               "61 86 ab d0 f5 1a 3f 64 89 ae d3 f8 1d 42 67 8c b1 d6 fb 20 45 6a 8f b4 d9 fe 23 48 6d 92"),
+       0x29D9},
+      {Bytes(60, 0xFF), 0x1400},
+      {Bytes(60, 0x00), 0x0000},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(c.record.size(), 60u);
+    Bytes stored = c.record;
+    stored.push_back(static_cast<uint8_t>(c.crc));
+    stored.push_back(static_cast<uint8_t>(c.crc >> 8));
+    SPF::PageRecord read;
+    ASSERT_EQ(read.Assign(stored.data(), stored.size()), 0u);
+    EXPECT_TRUE(read.HasValidCrc()) << std::hex << c.crc;
+    EXPECT_EQ(read.ComputeCrc(), c.crc);
 
-  SPF::ParameterRecord pin;
-  pin.SetIndex(SPF::PageRecord::kBluetoothPinType);
-  pin.SetU32(SPF::ParameterRecord::kValue, 1234);
-  SPF::PageRecord page;
-  page.SetRecord(pin);
-  EXPECT_EQ(page.GetRecordType(), 190);
-  EXPECT_TRUE(page.HasValidCrc());
-  uint8_t bytes[62];
-  page.CopyTo(bytes);
-  const uint16_t crc = SPF::CRC16(bytes, 60);
-  EXPECT_EQ(bytes[60], crc & 0xFF);
-  EXPECT_EQ(bytes[61], crc >> 8);
+    SPF::PageRecord made;
+    made.SetRecord(read.GetRecord());
+    uint8_t bytes[62];
+    made.CopyTo(bytes);
+    EXPECT_EQ(Bytes(bytes, bytes + 62), stored) << "the CRC stored low byte first";
 
+    stored[57] ^= 0x01;
+    ASSERT_EQ(read.Assign(stored.data(), stored.size()), 0u);
+    EXPECT_FALSE(read.HasValidCrc());
+  }
   SPF::PageRecord read;
-  ASSERT_EQ(read.Assign(bytes, sizeof bytes), 0u);
-  EXPECT_TRUE(read.HasValidCrc());
-  EXPECT_EQ(read.GetRecord(), pin);
-  bytes[57] ^= 0x01;
-  ASSERT_EQ(read.Assign(bytes, sizeof bytes), 0u);
-  EXPECT_FALSE(read.HasValidCrc());
-  EXPECT_EQ(read.Assign(bytes, 61), SPF::kDataSizeError);
+  const Bytes shorter(61, 0);
+  EXPECT_EQ(read.Assign(shorter.data(), shorter.size()), SPF::kDataSizeError);
 }
 
 // --- Identification records --------------------------------------------------

@@ -73,10 +73,12 @@ TEST(ByteText, AppendTextFillsTheRemainingCapacity) {
   EXPECT_STREQ(buffer, "abcde");
   EXPECT_FALSE(qv::AppendText(buffer, 8, "fghij"));
   EXPECT_STREQ(buffer, "abcdefg");
-  EXPECT_TRUE(qv::AppendText(buffer, 8, nullptr));  // nothing appended, content kept
-  EXPECT_STREQ(buffer, "abcdefg");
+  EXPECT_TRUE(qv::AppendText(buffer, 8, nullptr));  // a missing text empties the buffer
+  EXPECT_STREQ(buffer, "");
   char full[4] = {'a', 'b', 'c', 'd'};  // no NUL within the capacity
   EXPECT_FALSE(qv::AppendText(full, 4, "x"));
+  EXPECT_TRUE(qv::AppendText(full, 4, nullptr));
+  EXPECT_EQ(full[0], 0);
   EXPECT_TRUE(qv::AppendText(nullptr, 0, ""));
 }
 

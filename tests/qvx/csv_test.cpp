@@ -81,10 +81,14 @@ TEST(CsvDialect, QuotesAndMarksWhatTheReaderWouldChange) {
       {L"a\tb", false, L"a\\tb"},
       {L"a\nb", false, L"\"a\nb\""},
       {L"", true, L""},
-      // Mended: backslash, carriage return and outer blanks survive.
+      // Backslashes stand as they are unless the reader would change them:
+      // a run before "n", "t" or a TAB is doubled, a leading one is marked.
+      {L"C:\\readme", false, L"C:\\readme"},
       {L"C:\\new", false, L"C:\\\\new"},
-      {L"\\\\srv\\x", false, L"\\\\\\\\\\\\srv\\\\x"},
-      {L"a\rb", false, L"a\\rb"},
+      {L"C:\\\\tmp\tx", false, L"C:\\\\\\\\tmp\\tx"},
+      {L"\\\\srv\\x", false, L"\\\\\\srv\\x"},
+      {L"\\n", true, L"\\\\\\\\n"},
+      {L"a\rb", false, L"\"a\rb\""},
       {L" lead", false, L"\" lead\""},
       {L"trail ", false, L"\"trail \""},
   };
@@ -98,7 +102,27 @@ const std::vector<wxString> kHardValues = {
     wxT("C:\\new"), wxT("\\\\srv\\x"), wxT("\\n"), wxT("a\\"), wxT("\\"), wxT("\\\\"), wxT("a\rb"),
     wxT("a\r\nb"), wxT("two\nlines\n"), wxT(" lead"), wxT("trail "), wxT("\tx"), wxT("\""), wxT("'"),
     wxT("a,b;c"), wxString(L"\uFEFFx"), wxString(L"\U0001F600 \u00e4"), wxT("&Ok"), wxT("5 V"), wxT(""),
-    wxT("\"quoted\""), wxT("\\t"), wxT("\\\"x")};
+    wxT("\"quoted\""), wxT("\\t"), wxT("\\\"x"), wxT("C:\\readme"), wxT("\\\\n\\\tn"), wxT("n\\"),
+    wxT("\\\\\\t\\\\"), wxT("\r")};
+
+// Fields as the dialect's first writer put them (backslashes unescaped) read
+// as its reader reads them: only "\n", "\t" and one leading backslash change.
+TEST(CsvDialect, ReadsPlainTablesAsTheirReaderDoes) {
+  struct Case {
+    const wchar_t* field;
+    const wchar_t* value;
+  } cases[] = {
+      {L"C:\\readme", L"C:\\readme"},
+      {L"\\\\srv\\x", L"\\srv\\x"},
+      {L"\\5 V", L"5 V"},
+      {L"a\\r\\\\b", L"a\\r\\\\b"},
+      {L"C:\\temp", L"C:\temp"},
+      {L"one\\ntwo", L"one\ntwo"},
+      {L"end\\", L"end\\"},
+      {L"\"\\\\srv\\x\"", L"\\srv\\x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Split(c.field), std::vector<wxString>{c.value}) << wxString(c.field);
+}
 
 TEST(CsvDialect, EveryValueWrittenReadsBackUnchanged) {
   ScratchDir dir("csv-roundtrip");
@@ -119,7 +143,13 @@ TEST(CsvDialect, EveryValueWrittenReadsBackUnchanged) {
       ASSERT_FALSE(in.Eof());
       in.ReadLine(fields);
       ASSERT_EQ(fields.size(), kHardValues.size());
-      for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i], kHardValues[i]) << "row " << row << " #" << i;
+      for (size_t i = 0; i < fields.size(); ++i) {
+        // A file gives a line break inside a value back as a line feed.
+        wxString expected = kHardValues[i];
+        expected.Replace(wxT("\r\n"), wxT("\n"));
+        expected.Replace(wxT("\r"), wxT("\n"));
+        EXPECT_EQ(fields[i], expected) << "row " << row << " #" << i;
+      }
     }
     EXPECT_TRUE(in.Eof());
 
@@ -185,19 +215,42 @@ TEST(CsvFileSequential, RawValuesAtLineStartAreNotFollowedByAnotherLineEnd) {
   EXPECT_EQ(ReadBytes(dir.path() / "raw.csv"), "\xFF\xFE"s + Utf16(L"x\r\na;\"b\r\n"));
 }
 
-TEST(CsvFileSequential, ReplacesTheTargetOnlyWhenClosed) {
-  ScratchDir dir("csv-atomic");
-  const wxString path = dir.File("keep.csv");
-  qvtest::WriteBytes(dir.path() / "keep.csv", "old");
+TEST(CsvFileSequential, StreamsInPlaceLineByLineOrSavesWhole) {
+  ScratchDir dir("csv-stream");
+  const wxString path = dir.File("log.csv");
+  qvtest::WriteBytes(dir.path() / "log.csv", "old");
   {
     qvx::CsvFileSequential out;
     ASSERT_TRUE(out.Create(path));
-    out.WriteValue(wxT("new"));
-    EXPECT_EQ(ReadBytes(dir.path() / "keep.csv"), "old");
+    EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s);
+    out.WriteValue(wxT("one"));
+    EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s);  // the open line is not written yet
+    ASSERT_TRUE(out.EndLine());
+    EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s + Utf16(L"one\r\n"));
+    out.WriteValue(wxT("two"));
     EXPECT_TRUE(out.Close());
     EXPECT_FALSE(out.Close());  // not open any more
   }
-  EXPECT_EQ(ReadBytes(dir.path() / "keep.csv"), "\xFF\xFE"s + Utf16(L"new\r\n"));
+  EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s + Utf16(L"one\r\ntwo\r\n"));
+  // No temporary file is left beside it.
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
+
+  // Saved whole, the old file stays until Close replaces it.
+  {
+    qvx::CsvFileSequential out;
+    out.SetWholeFile(true);
+    ASSERT_TRUE(out.Create(path));
+    out.WriteValue(wxT("new"));
+    out.EndLine();
+    EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s + Utf16(L"one\r\ntwo\r\n"));
+    EXPECT_TRUE(out.Close());
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "log.csv"), "\xFF\xFE"s + Utf16(L"new\r\n"));
+  files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u) << "the temporary file was renamed into place";
 
   qvx::CsvFileSequential nowhere;
   EXPECT_FALSE(nowhere.Create(dir.File("missing/folder.csv")));

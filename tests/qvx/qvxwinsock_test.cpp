@@ -5,7 +5,11 @@
 
 #include <arpa/inet.h>
 
+#include <sys/socket.h>
+#include <sys/time.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -92,13 +96,57 @@ TEST(WinSockTest, PeerThatHasGoneAwayIsAnErrorNotASignal) {
       << c.client.GetLastError();
 }
 
-TEST(WinSockTest, ReceiveTimesOutAfterTheSetTime) {
-  Connection c;
-  ASSERT_NE(c.accepted, nullptr);
-  c.accepted->SetTimeouts(0, 100);
+int64_t ElapsedMs(const std::chrono::steady_clock::time_point& since) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A client whose system handle a test may look at.
+class InspectedClient : public qWinSockClient {
+ public:
+  qv::platform::SocketHandle Handle() const { return socket_; }
+};
+
+TEST(WinSockTest, TimeoutsAreSecondsPlusMillisecondsForReceiveAndSend) {
+  qWinSockServer server(kLoopback, 0);
+  InspectedClient client;
+  ASSERT_TRUE(client.Connect(kLoopback, server.GetPort())) << client.GetLastError();
+  std::unique_ptr<qWinSock> accepted(server.Accept());
+  ASSERT_NE(accepted, nullptr);
+
+  client.SetTimeouts(2, 500);
+  for (int option : {SO_RCVTIMEO, SO_SNDTIMEO}) {
+    timeval t{};
+    socklen_t size = sizeof t;
+    ASSERT_EQ(::getsockopt(client.Handle(), SOL_SOCKET, option, &t, &size), 0);
+    ASSERT_EQ(t.tv_sec, 2) << option;
+    ASSERT_EQ(t.tv_usec, 500000) << option;
+  }
+
+  // Receiving with nothing sent fails after the time-out.
+  client.SetTimeouts(0, 150);
   char buffer[4];
-  EXPECT_EQ(c.accepted->Receive(buffer, sizeof(buffer)), -1);
-  EXPECT_EQ(c.accepted->GetLastError(), uint32_t(EAGAIN));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.Receive(buffer, sizeof(buffer)), -1);
+  EXPECT_EQ(client.GetLastError(), uint32_t(EAGAIN));
+  EXPECT_GE(ElapsedMs(start), 120);
+  EXPECT_LT(ElapsedMs(start), 1000);
+
+  // Sending to a peer that reads nothing fills the buffers; then a send
+  // waits the time-out and fails.
+  const int small = 4096;
+  ::setsockopt(client.Handle(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  const std::string block(65536, 'x');
+  int32_t result = 0;
+  int64_t took = 0;
+  for (int i = 0; i < 2000 && result >= 0; ++i) {
+    start = std::chrono::steady_clock::now();
+    result = client.Send(block.data(), uint32_t(block.size()));
+    took = ElapsedMs(start);
+  }
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(client.GetLastError(), uint32_t(EAGAIN));
+  EXPECT_GE(took, 120);
+  EXPECT_LT(took, 1000);
 }
 
 TEST(WinSockTest, ConnectsToAnAddressObject) {

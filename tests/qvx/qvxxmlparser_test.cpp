@@ -125,11 +125,16 @@ TEST(XmlParseTest, BoundsNestingDepth) {
   EXPECT_TRUE(XmlNode::ParseString(declarations.c_str(), declarations.size(), "", &r).IsEmpty());
   EXPECT_EQ(r.error, qvx::kXmlNestedTooDeep);
 
-  std::wstring allowed;
-  for (int i = 0; i < qvx::kXmlMaxDepth; ++i) allowed += L"<a>";
-  for (int i = 0; i < qvx::kXmlMaxDepth; ++i) allowed += L"</a>";
-  EXPECT_FALSE(XmlNode::ParseString(allowed.c_str(), allowed.size(), "", &r).IsEmpty());
-  EXPECT_EQ(r.error, qvx::kXmlOk);
+  // Well-formed nesting: 256 levels are read, one more is refused.
+  ASSERT_EQ(qvx::kXmlMaxDepth, 256);
+  for (int depth : {255, 256, 257, 1000}) {
+    std::wstring text;
+    for (int i = 0; i < depth; ++i) text += L"<a>";
+    for (int i = 0; i < depth; ++i) text += L"</a>";
+    const bool readable = depth <= 256;
+    EXPECT_EQ(XmlNode::ParseString(text.c_str(), text.size(), "", &r).IsEmpty(), !readable) << depth;
+    EXPECT_EQ(r.error, readable ? qvx::kXmlOk : qvx::kXmlNestedTooDeep) << depth;
+  }
 }
 
 TEST(XmlParseTest, ErrorTextsIncludeUnknownCodes) {

@@ -162,7 +162,7 @@ TEST(StockTexts, AreRegisteredInTheirTableOrder) {
 }
 
 TEST(StockTexts, EventTypesAreDistinct) {
-  const std::set<wxEventType> types = {qvxEVT_REFRESH_TIMER, qvxEVT_DRAG_PRESS, qvxEVT_DRAG_START, qvxEVT_COMMAND};
+  const std::set<wxEventType> types = {qvxEVT_REFRESH_TIMER, qvxEVT_DRAG_BUTTON_DOWN, qvxEVT_DRAG_START, qvxEVT_COMMAND};
   EXPECT_EQ(types.size(), 4u);
   EXPECT_EQ(types.count(wxEVT_NULL), 0u);
 }

@@ -65,11 +65,18 @@ std::vector<Decoder::Event> DecodeAll(const Bytes& stream, size_t chunk, Decoder
       offset += used;
       if (e != Decoder::Event::kNone) {
         events.push_back(e);
-        if (e == Decoder::Event::kFrame) {
+        if (e == Decoder::Event::kFrame || e == Decoder::Event::kInnerFrame) {
           payloads->emplace_back(d.payload(), d.payload() + d.payloadSize());
         }
       }
     }
+  }
+  // What a fault left held is judged without more bytes.
+  for (size_t used = 0;;) {
+    const auto e = d.Feed(nullptr, 0, &used);
+    if (e == Decoder::Event::kNone) break;
+    events.push_back(e);
+    if (e == Decoder::Event::kFrame) payloads->emplace_back(d.payload(), d.payload() + d.payloadSize());
   }
   return events;
 }
@@ -129,6 +136,66 @@ TEST(Decoder, ReportsBrokenFramesAndGoesOn) {
     EXPECT_EQ(events[0], c.event) << c.name;
     EXPECT_EQ(events[1], Decoder::Event::kFrame) << c.name;
   }
+}
+
+// A false start byte costs only itself: the frame behind it is found, at
+// once, in every chunking, also where the false start's length byte makes it
+// claim more bytes than ever come.
+TEST(Decoder, FindsTheFrameBehindAStrayStartByte) {
+  spfframe::Header h;
+  h.code = spfframe::kReadTable | spfframe::kAnswerBit;
+  h.sequence = 9;
+  const Bytes good = Encode(h, {1, 2, 3});
+  using E = Decoder::Event;
+  const struct {
+    const char* name;
+    Bytes noise;
+    std::vector<E> events;
+  } cases[] = {
+      // The stray byte's length byte is the frame's start byte (165): the
+      // frame shows inside the begun one.
+      {"stray start byte", {0xA5}, {E::kInnerFrame}},
+      {"two stray start bytes", {0xA5, 0xA5}, {E::kInnerFrame}},
+      // A short claimed length: the false frame fails its CRC, and the bytes
+      // after its start byte are searched again.
+      {"stray start and length 0", {0xA5, 0x00}, {E::kBadCrc, E::kFrame}},
+      {"stray start and length 251", {0xA5, 0xFB}, {E::kMalformed, E::kFrame}},
+      {"noise around a start byte", {0x13, 0xA5, 0x02, 0x77}, {E::kBadCrc, E::kFrame}},
+  };
+  for (const auto& c : cases) {
+    Bytes stream = c.noise;
+    stream.insert(stream.end(), good.begin(), good.end());
+    for (size_t chunk : {size_t{1}, size_t{5}, stream.size()}) {
+      Decoder d;
+      std::vector<Bytes> payloads;
+      const auto events = DecodeAll(stream, chunk, d, &payloads);
+      EXPECT_EQ(events, c.events) << c.name << ", chunk " << chunk;
+      ASSERT_FALSE(payloads.empty()) << c.name << ", chunk " << chunk;
+      EXPECT_EQ(payloads.back(), (Bytes{1, 2, 3})) << c.name;
+      EXPECT_EQ(d.header().sequence, 9) << c.name;
+      EXPECT_EQ(d.frameSize(), good.size()) << c.name;
+    }
+  }
+
+  // Bytes that look like a frame inside a real frame's payload are reported
+  // as inner frames; the real frame still completes after them.
+  const Bytes inner = Encode(h, {7});
+  spfframe::Header outer;
+  outer.code = spfframe::kWritePage;
+  const Bytes carrier = Encode(outer, inner);
+  Decoder d;
+  std::vector<Bytes> payloads;
+  EXPECT_EQ(DecodeAll(carrier, 1, d, &payloads), (std::vector<E>{E::kInnerFrame, E::kFrame}));
+  EXPECT_EQ(payloads.back(), inner);
+  EXPECT_EQ(d.header().code, spfframe::kWritePage);
+
+  // While a false start claims 165 bytes, the frame behind it is awaited by
+  // its own length.
+  Decoder waiting;
+  size_t used = 0;
+  const Bytes begun = {0xA5, 0xA5, 0x03, 0x09};
+  waiting.Feed(begun.data(), begun.size(), &used);
+  EXPECT_EQ(waiting.Missing(), good.size() - 3);
 }
 
 TEST(Decoder, HoldsAPartialFrameUntilReset) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Checks the built protocol library: it exports exactly the 14 functions,
-and its numbered copies are real files with the same bytes.
+"""Checks a built outside-library stand-in: it exports exactly its
+functions, and its numbered copies are real files with the same bytes.
 
-usage: exports_check.py <bin folder>
+usage: exports_check.py <bin folder> [<file stem> <function>...]
+Without a stem: the protocol library "Spf_QZ" and its 14 functions.
 """
 import os
 import subprocess
@@ -21,21 +22,22 @@ def exported(path):
 
 def main():
     folder = sys.argv[1]
-    library = os.path.join(folder, "Spf_QZ.so")
+    stem, expected = (sys.argv[2], set(sys.argv[3:])) if len(sys.argv) > 2 else ("Spf_QZ", EXPECTED)
+    library = os.path.join(folder, stem + ".so")
     failed = False
     names = exported(library)
-    if names != EXPECTED:
-        print("extra exports:", sorted(names - EXPECTED))
-        print("missing exports:", sorted(EXPECTED - names))
+    if names != expected:
+        print("extra exports:", sorted(names - expected))
+        print("missing exports:", sorted(expected - names))
         failed = True
     original = open(library, "rb").read()
     for n in (1, 2, 3):
-        copy = os.path.join(folder, "Spf_QZ.%d.so" % n)
+        copy = os.path.join(folder, "%s.%d.so" % (stem, n))
         if os.path.islink(copy) or not os.path.isfile(copy):
             print(copy, "is not a real file")
             failed = True
         elif open(copy, "rb").read() != original:
-            print(copy, "differs from Spf_QZ.so")
+            print(copy, "differs from", library)
             failed = True
     print("FAILED" if failed else "exports and copies as expected")
     return 1 if failed else 0

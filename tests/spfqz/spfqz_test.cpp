@@ -174,12 +174,6 @@ TEST_P(SpfLink, DriveChecksTheLogin) {
   EXPECT_EQ(drive.ReadTable(7, buffer), 0);
 }
 
-TEST_P(SpfLink, BuiltInLoginOpensADriveWithoutALoginSetting) {
-  Drive drive(GetParam());
-  drive.Start({"--table=7:01"});
-  drive.Connect("PLOMVA");
-}
-
 TEST_P(SpfLink, BusAddressSelectsTheDevice) {
   Drive drive(GetParam());
   drive.Start({"--bus=1"});

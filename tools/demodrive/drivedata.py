@@ -801,3 +801,38 @@ HISTORY = [
     (11, 905000, 760000, 48.7, 45.0, 45.0, 560.0, 401.0, 1.2, 362.0, 310.0, 38.5, 45.0, 1342.0, 1.9, 1),
 ]
 ERROR_COUNTS = {4: 2, 11: 1, 46: 7}
+
+# --- Records of the status windows and of self-commissioning -----------------
+# The drive runs alone (number of pumps 1), stands ready, and was commissioned
+# once. Times are in seconds; they fit the motor run time (opdata 2, 987654 s).
+
+# Self-commissioning rating (table 40): rating class 1-5, saliency ratio and
+# harmonics as fractions.
+RATING = (2, 0.035, 0.012)
+
+# Self-commissioning results (table 42): up to 16 pairs of a parameter number
+# and the value measured for it; the pairs not used name no parameter (0xFFFF).
+COMMISSIONING_RESULTS = [(267, 2.91), (418, 2.55), (419, 102.0)]
+
+# Statistics (tables 204, 205, 206, 242). Table 204: time in the upper three of
+# four internal-temperature classes, the same for the IGBT temperature, time
+# at the current limit, overtemperature warnings, overcurrent warnings.
+STAT_TEMPERATURES = [520000, 310000, 42000, 480000, 330000, 61000, 3725, 14, 2]
+# Tables 205 and 206: four blocks of seven rated-value classes (load, speed,
+# DC-link voltage, power), each summing to the motor run time.
+STAT_CLASSES = [
+    [41000, 96000, 187000, 254000, 233000, 121000, 55654],
+    [12000, 38000, 145000, 402000, 260000, 97000, 33654],
+    [5000, 22000, 98000, 310000, 350000, 150000, 52654],
+    [300, 1500, 8800, 24000, 61000, 143000, 749054],
+]
+# Table 242: fifteen extended counters.
+STAT_COUNTERS = [412, 3, 11, 0, 57, 2, 1, 0, 0, 9, 125, 4, 0, 1, 38]
+
+# Multi-pump record (table 203) per pump 0-5: operating time, state, marking,
+# fault flag, error words 1 and 2, actual speed (rpm). Only this drive (pump 0,
+# the master, ready) is there.
+PUMPS = [(1234567, 2, 1, 0, 0, 0, 0.0)] + [(0, 0, 0, 0, 0, 0, 0.0)] * 5
+
+# Simulation values (tables 213-216, 32-bit floats), as the drive starts.
+SIMULATION_VALUES = {213: 50.0, 214: 1.0, 215: 0.0, 216: 0.0}

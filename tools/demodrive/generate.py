@@ -40,7 +40,7 @@ UNIT_FIELD = 8       # bytes of a record unit
 # Tables the drive uses for something else than one actual value each.
 RESERVED_TABLES = {1, 2, 3, 9, 40, 42, 66, 80, 83, 84, 85, 89, 90, 108, 114, 115, 116, 121, 133,
                    153, 154, 155, 179, 186, 187, 188, 196, 197, 199, 200, 203, 204, 205, 206,
-                   211, 224, 225, 227, 230, 232, 242}
+                   211, 213, 214, 215, 216, 224, 225, 227, 230, 232, 242}
 
 
 class DataError(Exception):
@@ -284,10 +284,32 @@ def build_record(size, layout, objects, notes):
     return bytes(rec)
 
 
+def status_tables():
+    """The records of the status windows and of self-commissioning (groups 27,
+    30, 32, 33, 34): [(table, bytes)]."""
+    if len(D.COMMISSIONING_RESULTS) > 16 or len(D.PUMPS) != 6 or len(D.STAT_TEMPERATURES) != 9 \
+            or len(D.STAT_CLASSES) != 4 or any(len(c) != 7 for c in D.STAT_CLASSES) or len(D.STAT_COUNTERS) != 15:
+        raise DataError("a status record has the wrong number of items")
+    rating = struct.pack("<iff", *D.RATING)
+    pairs = D.COMMISSIONING_RESULTS + [(0xFFFF, 0.0)] * (16 - len(D.COMMISSIONING_RESULTS))
+    results = struct.pack("<16H", *(n for n, _ in pairs)) + pack_f32s(v for _, v in pairs)
+    words = lambda values: struct.pack(f"<{len(values)}I", *values)
+    column = lambda k: [p[k] for p in D.PUMPS]
+    pumps = (words(column(0)) + bytes(column(1)) + bytes(6) + bytes(6) + bytes((column(2)[0], column(2)[1]))
+             + bytes(column(3)) + bytes(2) + words(column(4)) + words(column(5)) + pack_f32s(column(6)))
+    if len(pumps) != 124:
+        raise DataError("the multi-pump record is not 124 bytes")
+    tables = [(40, rating), (42, results), (203, pumps), (204, words(D.STAT_TEMPERATURES)),
+              (205, words(D.STAT_CLASSES[0] + D.STAT_CLASSES[1])),
+              (206, words(D.STAT_CLASSES[2] + D.STAT_CLASSES[3])), (242, words(D.STAT_COUNTERS))]
+    tables += [(t, struct.pack("<f", v)) for t, v in sorted(D.SIMULATION_VALUES.items())]
+    return tables
+
+
 def emulator_tables():
     """[(table, bytes)] of plain table reads and [(id, type, value, where)] notes."""
     objects = by_id()
-    tables = [(2, ident2()), (89, ident89()), (230, feature_flags())]
+    tables = [(2, ident2()), (89, ident89()), (230, feature_flags())] + status_tables()
     notes = []
     for table, size, layout in RECORDS:
         rec_notes = []

@@ -379,11 +379,13 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
       return sized(24);
     case 155:
       return sized(12);
-    case 213:  // simulation values
+    case 213:  // simulation values: read back as the table (a float)
     case 214:
     case 215:
     case 216:
-      return sized(4);
+      if (request.size != 4) return kInvalidWriteSize;
+      SetTable(request.table, std::vector<uint8_t>(d, d + 4));
+      return kOk;
     default:
       return kAddressNotAccessible;
   }

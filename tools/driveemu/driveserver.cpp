@@ -264,13 +264,16 @@ void Server::ServePty() {
       continue;
     }
     size_t offset = 0;
-    while (offset < static_cast<size_t>(n)) {
+    for (;;) {
       if (!decoder.InFrame()) {
         frameStart = arrived;
       }
       size_t used = 0;
       const auto event = decoder.Feed(bytes + offset, static_cast<size_t>(n) - offset, &used);
       offset += used;
+      if (event == spfframe::Decoder::Event::kNone) {
+        break;
+      }
       // A frame with a wrong CRC or length is ignored, as by any bus device:
       // its address cannot be trusted. So is an answer frame (our own, echoed
       // by a line still in cooked mode) and anything sent at the wrong line
@@ -347,9 +350,10 @@ void Server::ServeClient(int fd, Client* self) {
       continue;
     }
     size_t offset = 0;
-    while (open && offset < static_cast<size_t>(n)) {
+    // A fault may leave the next frame held: feed until nothing is reported.
+    for (auto event = spfframe::Decoder::Event::kFrame; open && event != spfframe::Decoder::Event::kNone;) {
       size_t used = 0;
-      const auto event = decoder.Feed(bytes + offset, static_cast<size_t>(n) - offset, &used);
+      event = decoder.Feed(bytes + offset, static_cast<size_t>(n) - offset, &used);
       offset += used;
       if (event == spfframe::Decoder::Event::kFrame && (decoder.header().code & spfframe::kAnswerBit) == 0) {
         open = Handle(session, link, decoder.header(), decoder.payload(), decoder.payloadSize());
@@ -460,6 +464,9 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
   }
   if (number == f.truncatedAt) {
     frame.resize(frame.size() / 2);
+  }
+  if (number == f.noiseAt) {
+    frame.insert(frame.begin(), f.noise.begin(), f.noise.end());
   }
   if (number == f.lateAt && !SleepUntil(Now() + int64_t{f.lateMs} * 1000000)) {
     return false;

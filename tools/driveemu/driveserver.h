@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "drivemodel.h"
 
@@ -27,6 +28,8 @@ struct Faults {
   uint32_t shortAt = 0;          // answer one payload byte short (CRC right)
   uint32_t oversizedAt = 0;      // answer with a length byte of 255 and as many bytes
   uint32_t truncatedAt = 0;      // send only the first half of the answer frame
+  uint32_t noiseAt = 0;          // send `noise` (line noise) right before the answer
+  std::vector<uint8_t> noise;
   bool refuseLogin = false;      // every login answers 35
 };
 

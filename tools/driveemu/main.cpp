@@ -46,6 +46,7 @@ const char kUsage[] =
     "  --fault-short=N          answer one payload byte short\n"
     "  --fault-oversized=N      answer with a length byte of 255\n"
     "  --fault-truncated=N      send half of the answer frame\n"
+    "  --fault-noise=N:HEX      send the bytes HEX right before the answer\n"
     "  --fault-refuse-login     refuse every login\n";
 
 bool ParseNumber(const std::string& text, unsigned long max, unsigned long* value, int base = 10) {
@@ -172,6 +173,11 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
       f.lateMs = static_cast<uint32_t>(n);
     }
     return true;
+  }
+  if (name == "--fault-noise") {
+    const size_t colon = value.find(':');
+    return colon != std::string::npos && ParseRequestNumber(value.substr(0, colon), &f.noiseAt) &&
+           ParseHex(value.substr(colon + 1), &f.noise) && !f.noise.empty() && f.noise.size() <= 250;
   }
   if (name == "--fault-refuse-login") {
     f.refuseLogin = true;

@@ -31,11 +31,12 @@ bool AppendFile::Append(std::string_view bytes) {
   return linux_impl::WriteAll(fd_, bytes.data(), bytes.size(), &error_);
 }
 
-void AppendFile::Close() {
-  if (fd_ < 0) return;
+bool AppendFile::Close() {
+  if (fd_ < 0) return false;
   if (::fsync(fd_) != 0 && error_ == 0) error_ = errno;
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
+  return error_ == 0;
 }
 
 }  // namespace qv::platform

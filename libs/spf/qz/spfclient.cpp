@@ -251,6 +251,9 @@ uint8_t Client::Exchange(uint8_t code, uint16_t table, uint32_t address, uint8_t
   }
 
   const uint8_t expected = static_cast<uint8_t>(code | spfframe::kAnswerBit);
+  // A broken frame may be line noise before the answer: the wait goes on, and
+  // the first fault seen is the status only when no answer comes in time.
+  uint8_t fault = kOk;
   uint8_t bytes[512];
   for (;;) {
     if (decoder_.InFrame()) {
@@ -261,6 +264,9 @@ uint8_t Client::Exchange(uint8_t code, uint16_t table, uint32_t address, uint8_t
       case Transport::Result::kOk:
         break;
       case Transport::Result::kTimeout:
+        if (fault != kOk) {
+          return fault;
+        }
         // A frame that began and never ended is broken, not missing.
         return decoder_.InFrame() ? kInvalidMessageLength : kNoAnswer;
       case Transport::Result::kLost:
@@ -268,36 +274,42 @@ uint8_t Client::Exchange(uint8_t code, uint16_t table, uint32_t address, uint8_t
         return kOffline;
     }
     size_t offset = 0;
-    while (offset < received) {
+    for (;;) {
       size_t used = 0;
       const auto event = decoder_.Feed(bytes + offset, received - offset, &used);
       offset += used;
-      switch (event) {
-        case spfframe::Decoder::Event::kNone:
-          break;
-        case spfframe::Decoder::Event::kBadCrc:
-          return kChecksumError;
-        case spfframe::Decoder::Event::kMalformed:
-          return kInvalidMessageLength;
-        case spfframe::Decoder::Event::kFrame: {
-          const spfframe::Header& h = decoder_.header();
-          // Our own request echoed by a half-duplex adapter, a late answer
-          // to an earlier request, or another device's frame: not ours.
-          if ((h.code & spfframe::kAnswerBit) == 0 || h.sequence != request.sequence ||
-              h.busAddress != request.busAddress) {
-            break;
-          }
-          if (h.code != expected) {
-            return kInvalidMessageLength;
-          }
-          if (h.status != kOk) {
-            return h.status;
-          }
-          answer->size = decoder_.payloadSize();
-          std::memcpy(answer->payload, decoder_.payload(), answer->size);
-          return kOk;
-        }
+      if (event == spfframe::Decoder::Event::kNone) {
+        break;
       }
+      if (event == spfframe::Decoder::Event::kBadCrc || event == spfframe::Decoder::Event::kMalformed) {
+        if (fault == kOk) {
+          fault = event == spfframe::Decoder::Event::kBadCrc ? kChecksumError : kInvalidMessageLength;
+        }
+        continue;
+      }
+      const bool inner = event == spfframe::Decoder::Event::kInnerFrame;
+      const spfframe::Header& h = decoder_.header();
+      // Our own request echoed by a half-duplex adapter, a late answer to an
+      // earlier request, or another device's frame: not ours.
+      if ((h.code & spfframe::kAnswerBit) == 0 || h.sequence != request.sequence ||
+          h.busAddress != request.busAddress) {
+        continue;
+      }
+      if (h.code != expected) {
+        if (inner) {
+          continue;  // bytes inside another frame: only the expected answer counts
+        }
+        return kInvalidMessageLength;
+      }
+      if (inner) {
+        decoder_.Reset();  // what began before the answer was noise
+      }
+      if (h.status != kOk) {
+        return h.status;
+      }
+      answer->size = decoder_.payloadSize();
+      std::memcpy(answer->payload, decoder_.payload(), answer->size);
+      return kOk;
     }
   }
 }

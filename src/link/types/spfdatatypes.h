@@ -75,6 +75,7 @@ constexpr ErrorCode kReservedIndex = 4204;     // parameter index 31 or 32
 constexpr ErrorCode kNoThread = 4205;          // a command without communication thread
 constexpr ErrorCode kWrongParameterId = 4206;  // a record of another parameter or record type
 constexpr ErrorCode kScopeByteCount = 4207;    // wrong number of oscilloscope bytes
+constexpr ErrorCode kNoDriveSupport = 4208;    // second family: no usable copy of its library
 constexpr ErrorCode kUnknownDriveId = 4251;    // second family
 constexpr ErrorCode kWriteRejected = 4252;     // second family
 

@@ -21,7 +21,11 @@
 #include "link/types/spfparameterids.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
+#include "platform/clock.h"
+#include "platform/event.h"
 #include "qv/scoperawdata.h"
+#include "scopelog.h"
+#include "qv/typedvalue.h"
 #include "scriptedlibrary.h"
 
 namespace {
@@ -74,6 +78,21 @@ bool Post(ZelmorComThread& thread, std::function<void(ZelmorComThread&)> work) {
   return thread.PostCommand(command, 50);
 }
 
+// A command that reads a table, as commands do.
+bool PostTableRead(ZelmorComThread& thread, uint16_t table) {
+  return Post(thread, [table](ZelmorComThread& t) {
+    SPF::Buffer buffer;
+    t.GetSpfConnection().ReadTable(table, buffer);
+  });
+}
+
+// Lets a running thread finish its queues, then stops it.
+void StopWhenIdle(ZelmorComThread& thread) {
+  ASSERT_TRUE(thread.WaitUntilWaiting()) << "the thread goes idle once the queues are empty";
+  thread.RequestStop();
+  ASSERT_TRUE(thread.WaitWhileRunning(100, 50));
+}
+
 // Collects the replies posted to it, in order, as short texts.
 class ReplyLog : public wxEvtHandler {
  public:
@@ -99,30 +118,6 @@ class ReplyLog : public wxEvtHandler {
   std::vector<std::string> texts;
 };
 
-// Records notifier calls (from the communication thread: under a lock).
-class ScopeLog : public InverterScopeEventNotifier, public InverterInternalScopeEventNotifier {
- public:
-  void OnStarted(int status) override { Add("started " + std::to_string(status)); }
-  void OnStopped(int status) override { Add("stopped " + std::to_string(status)); }
-  void OnError(int code) override { Add("error " + std::to_string(code)); }
-  void OnConnectionChanged(int connected) override { Add("connection " + std::to_string(connected)); }
-  void OnStateRead() override { Add("state"); }
-  void OnDataBlockRead() override { Add("block"); }
-
-  std::vector<std::string> Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::move(texts_);
-  }
-
- private:
-  void Add(std::string text) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    texts_.push_back(std::move(text));
-  }
-  std::mutex mutex_;
-  std::vector<std::string> texts_;
-};
-
 // --- The loop ------------------------------------------------------------------
 
 TEST(ComThreadLoop, ServesTheCommandFirstThenQueueAThenQueueB) {
@@ -131,16 +126,61 @@ TEST(ComThreadLoop, ServesTheCommandFirstThenQueueAThenQueueB) {
   ASSERT_TRUE(drive.thread.PostValue(0x70020, qvx::DeviceComThread::kQueueB, 50));
   ASSERT_TRUE(drive.thread.PostValue(0x70021, qvx::DeviceComThread::kQueueB, 50));
   ASSERT_TRUE(drive.thread.PostValue(0x70010, qvx::DeviceComThread::kQueueA, 50));
-  ASSERT_TRUE(Post(drive.thread, [](ZelmorComThread& t) {
-    SPF::Buffer buffer;
-    t.GetSpfConnection().ReadTable(77, buffer);
-  }));
+  ASSERT_TRUE(PostTableRead(drive.thread, 77));
   ASSERT_EQ(drive.thread.Start(), 0u);
-  ASSERT_TRUE(drive.thread.WaitUntilWaiting()) << "the thread goes idle once the queues are empty";
-  drive.thread.RequestStop();
-  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  StopWhenIdle(drive.thread);
   EXPECT_EQ(drive.CallsSinceConnect(), (Calls{"RD_Table 77", "RD_Table 16", "RD_Table 32", "RD_Table 33", "Offline"}))
       << "one unit per pass: the command, then queue A, then queue B in order; leaving the loop closes";
+}
+
+TEST(ComThreadLoop, ACommandPostedWhileQueueBIsServedComesNext) {
+  ScriptedThread drive;
+  drive.Connect();
+  const auto serving = qv::platform::AutoResetEvent::Create();
+  const auto release = qv::platform::AutoResetEvent::Create();
+  drive.library->onCall = [&](const std::string& call) {
+    if (call != "RD_Table 32") return;
+    serving->Set();
+    release->Wait(5000);
+  };
+  ASSERT_TRUE(drive.thread.PostValue(0x70020, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_TRUE(drive.thread.PostValue(0x70021, qvx::DeviceComThread::kQueueB, 50));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  ASSERT_TRUE(serving->Wait(5000)) << "the running loop serves queue B";
+  // Posted while the first id of queue B is being read.
+  ASSERT_TRUE(drive.thread.PostValue(0x70010, qvx::DeviceComThread::kQueueA, 50));
+  ASSERT_TRUE(PostTableRead(drive.thread, 77));
+  release->Set();
+  StopWhenIdle(drive.thread);
+  EXPECT_EQ(drive.CallsSinceConnect(), (Calls{"RD_Table 32", "RD_Table 77", "RD_Table 16", "RD_Table 33", "Offline"}))
+      << "the read under way ends; then the command, queue A, and the rest of queue B";
+}
+
+TEST(ComThreadLoop, TheRunningLoopSamplesOnTimeBetweenItsWaits) {
+  ScriptedThread drive;
+  drive.Connect();
+  qv::ScopeRawData data(1000, 1, true);
+  data.SetInvalidID(0);
+  data.SetChannelID(0, 0x60001);
+  ScopeLog log;
+  drive.thread.SetScopeData(&data, &log);
+  drive.library->tables[1] = Bytes(8, 0);  // the state word and one value
+  drive.thread.SetClock(nullptr);          // the real monotonic clock
+  ASSERT_TRUE(ZelmorRequestStartOscilloscope(&drive.thread, 400, 20, false, false, false));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  bool stopped = false;
+  for (int i = 0; i < 300 && !stopped; ++i) {
+    qvx::Thread::Sleep(10);
+    for (const std::string& event : log.Take()) stopped = stopped || event == "stopped 0";
+  }
+  drive.thread.RequestStop();
+  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
+  ASSERT_TRUE(stopped);
+  // 21 slots in 400 ms. A loop that slept its idle 50 ms while sampling
+  // would take about 9.
+  const uint32_t samples = data.GetRing().GetWrittenCount();
+  EXPECT_GE(samples, 15u);
+  EXPECT_LE(samples, 22u);
 }
 
 TEST(ComThreadLoop, ChoosesItsWaitFromTheNextSampleTime) {
@@ -297,6 +337,25 @@ TEST(ComThreadScope, StartSendsThe0x58FramePaddedToEightBytes) {
   EXPECT_EQ(scope.data.GetValue(1, 0, 0), -2.0);
   EXPECT_EQ(scope.data.GetValue(2, 0, 0), 50.0);
   EXPECT_EQ(scope.thread.GetNextSampleTime(), scope.now + 10 * kMs);
+}
+
+TEST(ComThreadScope, ASampleIsStampedWhenItIsAskedForNotWhenTheAnswerCame) {
+  Scope scope;
+  scope.Channels({0x60001});
+  ASSERT_EQ(scope.thread.StartOscilloscope(1000, 10, false, false, false), SPF::kOk);
+  scope.Frame({2, Scope::FloatWord(1.0f)});
+  int64_t asked = 0;
+  scope.library->onCall = [&asked](const std::string& call) {
+    if (call.rfind("WR_RD_Table 1 1", 0) != 0) return;
+    asked = qv::GetTimeStamp();
+    qv::platform::SleepMilliseconds(40);  // a slow line
+  };
+  scope.thread.SampleOscilloscope();
+  scope.data.TakeNewSamples(false);
+  ASSERT_EQ(scope.data.GetNoOfSamples(), 1u);
+  const int64_t stamp = scope.data.GetTime(scope.data.GetFirstIndex());
+  EXPECT_LE(stamp, asked);
+  EXPECT_LT(asked - stamp, 20 * static_cast<int64_t>(kMs)) << "not the end of the 40 ms exchange";
 }
 
 TEST(ComThreadScope, WithTheInputTriggerTheDigitalInputsComeFirst) {

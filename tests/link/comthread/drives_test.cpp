@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -23,6 +24,7 @@
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
 #include "link/zelmorsimulator.h"
+#include "model/zelmorparametervector.h"
 #include "platform/clock.h"
 #include "platform/event.h"
 #include "qv/scoperawdata.h"
@@ -36,6 +38,7 @@ class Replies : public wxEvtHandler {
     Bind(zelmorEVT_CONNECT_INFO, [this](ZelmorConnectInfoWxEvent& e) { connects.push_back(e.GetStatus()); });
     Bind(zelmorEVT_VALUE, [this](ZelmorValueWxEvent& e) {
       values.push_back(e.GetId());
+      if (keepData) data[e.GetId()] = e.GetValueData();
       if (e.GetStatus() != SPF::kOk) failedValues.push_back(e.GetStatus());
     });
     Bind(zelmorEVT_PARAMETER_SET, [this](ZelmorParameterSetWxEvent& e) { writes.push_back(e.GetStatus()); });
@@ -44,6 +47,8 @@ class Replies : public wxEvtHandler {
   std::vector<uint32_t> values;
   std::vector<SPF::ErrorCode> failedValues;
   std::vector<SPF::ErrorCode> writes;
+  bool keepData = false;
+  std::map<uint32_t, SPF::ValueData> data;  // the last reply of each id
 };
 
 // The PC-side notifier: called on the communication thread.
@@ -172,6 +177,69 @@ TEST(ComThreadDrives, TheEmulatorAndTheSimulatorServeTwoThreadsAtOnce) {
   EXPECT_GE(data.GetNoOfSamples(), 5u) << "a 400 ms recording at 20 ms";
   EXPECT_EQ(emuReplies.connects.size(), 1u) << "no connection change on either drive";
   EXPECT_EQ(simReplies.connects.size(), 1u);
+}
+
+// The records of the status windows and of self-commissioning, read by group
+// from the emulator's demonstration drive and spread over the parameter model
+// by its decoders.
+TEST(ComThreadDrives, StatusAndCommissioningRecordsReachTheModelEndToEnd) {
+  EmulatorTcp emulator;
+  ASSERT_TRUE(emulator.Start());
+  Replies replies;
+  replies.keepData = true;
+  Drive emu(ZelmorComThread::CreateIfLibraryAvailable(), replies);
+  ASSERT_TRUE(emu.thread && emu.started);
+  ASSERT_TRUE(ZelmorRequestConnect(emu.thread.get(), kTcpAddress, nullptr));
+  ASSERT_TRUE(PumpUntil([&] { return !replies.connects.empty(); }));
+  ASSERT_EQ(replies.connects[0], SPF::kOk);
+
+  const uint32_t ids[] = {0x40000,  0x1B0001, 0x1E000A, 0x1E001E, 0x1E0032, 0x1E0046,
+                          0x200000, 0x210000, 0x2200D5, 0x2200D6, 0x2200D7, 0x2200D8};
+  for (uint32_t id : ids) ASSERT_TRUE(ZelmorRequestValue(emu.thread.get(), id));
+  ASSERT_TRUE(PumpUntil([&] { return replies.values.size() >= std::size(ids); }));
+  EXPECT_TRUE(replies.failedValues.empty()) << "every group answered";
+
+  ZelmorParameterObjectVector model;
+  auto view = [&](uint32_t id) {
+    const SPF::ValueData& d = replies.data[id];
+    return ZelmorRecordView(d.Data(), d.kDataSize);
+  };
+  ASSERT_TRUE(model.ApplyOperatingDataRecord(view(0x40000), replies.data[0x40000].GetKind(), nullptr));
+  EXPECT_EQ(model.GetString(0x40002, wxS("value"), wxString()), wxS("274:20:54")) << "the motor run time";
+  ASSERT_TRUE(model.ApplyGroup27Record(0x1B0001, view(0x1B0001), nullptr));
+  for (uint32_t id : {0x1E000A, 0x1E001E, 0x1E0032, 0x1E0046}) {
+    ASSERT_TRUE(model.ApplyIotDataRecord(id, view(id), nullptr)) << std::hex << id;
+  }
+  ASSERT_TRUE(model.ApplyGroup32Record(0x200000, view(0x200000), nullptr));
+  ASSERT_TRUE(model.ApplyGroup33Record(0x210000, view(0x210000), nullptr));
+
+  const wxString value = wxS("value");
+  EXPECT_EQ(model.GetLong(0x1B0001, value, 0), 2) << "rating class";
+  EXPECT_FLOAT_EQ(model.GetFloat(0x1B0002, value, 0), 0.035f);
+  EXPECT_EQ(model.GetULong(0x1E000B, value, 0), 987654u - 872000u) << "lowest temperature class: the rest of the time";
+  EXPECT_EQ(model.GetULong(0x1E0012, value, 0), 61000u);
+  EXPECT_EQ(model.GetString(0x1E0013, value, wxString()), wxS("1:02:05"));
+  EXPECT_EQ(model.GetDouble(0x1E001F, value, 0), 41000.0) << "block A";
+  EXPECT_EQ(model.GetDouble(0x1E0043, value, 0), 749054.0) << "block D, last class";
+  EXPECT_EQ(model.GetULong(0x1E0047, value, 0), 412u);
+  EXPECT_EQ(model.GetULong(0x1E0055, value, 0), 38u);
+  EXPECT_EQ(model.GetULong(0x200001, value, 0), 1234567u) << "pump 0 operating time";
+  EXPECT_EQ(model.GetULong(0x20000B, value, 9), 2u) << "pump 0 ready";
+  EXPECT_EQ(model.GetULong(0x200029, value, 0), 1u) << "pump 0 is the master";
+  EXPECT_EQ(model.GetULong(0x210001, value, 0), 267u) << "first measured parameter";
+  EXPECT_FLOAT_EQ(model.GetFloat(0x210011, value, 0), 2.91f);
+  EXPECT_FLOAT_EQ(model.GetFloat(0x2010B, wxS("compare_value"), 0), 2.91f) << "parameter 267 gets its measured value";
+  EXPECT_FALSE(model.HasObject(0x20000)) << "unused pairs name no parameter";
+  EXPECT_EQ(replies.data[0x2200D5].GetDouble(0), 50.0) << "simulation value 213";
+
+  // A simulation value written is read back.
+  ASSERT_TRUE(ZelmorRequestWriteSimulation(emu.thread.get(), 216, nullptr, 12.5f));
+  ASSERT_TRUE(PumpUntil([&] { return !replies.writes.empty(); }));
+  EXPECT_EQ(replies.writes[0], SPF::kOk);
+  const size_t before = replies.values.size();
+  ASSERT_TRUE(ZelmorRequestValue(emu.thread.get(), 0x2200D8));
+  ASSERT_TRUE(PumpUntil([&] { return replies.values.size() > before; }));
+  EXPECT_EQ(replies.data[0x2200D8].GetDouble(0), 12.5);
 }
 
 TEST(ComThreadDrives, SamplesTheSimulatorEvery20ms) {

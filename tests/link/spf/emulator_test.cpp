@@ -137,6 +137,17 @@ TEST_P(SpfLoginConfigured, WrongLoginGives35AndTheSettingOpensADriveWithAnotherL
   EXPECT_EQ(connection.Login(), SPF::kInvalidLogin);
 }
 
+// The program's setting, left unset, gives the login text the drives are
+// built with: a connection opens a drive that keeps its own login.
+TEST_P(SpfLoginConfigured, WithoutASettingTheBuiltInLoginOpensTheDrive) {
+  EmulatedDrive drive(GetParam());
+  drive.Start();
+  ASSERT_FALSE(config_.Exists(wxString::FromUTF8(SPF::kLoginSettingKey)));
+  SPF::Connection connection;
+  EXPECT_EQ(connection.SetPortAndConnect(drive.Address()), SPF::kOk);
+  EXPECT_TRUE(connection.IsConnected());
+}
+
 // One injected fault at the first request after connecting (request 7: the
 // connect takes Online, Login and the reads of tables 2, 89, 230 and 90), or
 // during the connect itself.
@@ -187,6 +198,10 @@ const FaultCase kFaults[] = {
     {"BadCrc", "--fault-bad-crc=7", SPF::kOk, SPF::kCksError, SPF::kCksError, false},
     {"Late", "--fault-late=7:700", SPF::kOk, SPF::kNoAnswer, SPF::kNoAnswer, true},
     {"DropAfter", "--fault-drop-after=7", SPF::kOk, SPF::kOk, SPF::kOk, true},
+    // Line noise before an intact answer: the answer is found behind it.
+    {"StrayStartByte", "--fault-noise=7:a5", SPF::kOk, SPF::kOk, SPF::kOk, false},
+    {"StrayShortFrame", "--fault-noise=7:a500", SPF::kOk, SPF::kOk, SPF::kOk, false},
+    {"StrayLongFrame", "--fault-noise=7:a5f0", SPF::kOk, SPF::kOk, SPF::kOk, false},
     {"Truncated", "--fault-truncated=7", SPF::kOk, SPF::kInvalidMessageLength, SPF::kInvalidMessageLength, false},
     {"Oversized", "--fault-oversized=7", SPF::kOk, SPF::kInvalidMessageLength, SPF::kInvalidMessageLength, false},
     {"ShortRecord", "--fault-short=7", SPF::kOk, SPF::kDataSizeError, SPF::kDataSizeError, false},

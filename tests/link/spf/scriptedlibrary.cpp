@@ -49,6 +49,7 @@ size_t ScriptedLibrary::Count(const std::string& prefix) const {
 
 int ScriptedLibrary::Scripted(const std::string& function, const std::string& logText) {
   calls.push_back(logText);
+  if (onCall) onCall(logText);
   auto it = script_.find(function);
   if (it == script_.end() || it->second.empty()) return -1;
   const uint8_t status = it->second.front();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ class ScriptedLibrary : public SPF::SPF_QZ {
   std::map<uint16_t, Bytes> requestAnswers;
   // Claims more bytes than a transfer unit in the next table answer.
   bool oversizedNext = false;
+
+  // Called with the text of every call as it arrives (before it is answered).
+  std::function<void(const std::string& call)> onCall;
 
   // What arrived.
   std::vector<std::string> calls;

@@ -237,6 +237,57 @@ TEST(SpfFeatureFlags, DerivedFromFirmwareVersionAndBoardType) {
   }
 }
 
+TEST(SpfConnect, NothingLearntFromTheDriveBeforeCarriesOverToTheNext) {
+  // The first drive: complete flags with the capability block, a name, table
+  // 179 and a presence answer.
+  Drive drive(kBoardRSS, Features({{0, 2}, {5, 2}}));
+  ASSERT_EQ(drive.Connect("serial.spf:COM3"), SPF::kOk);
+  ASSERT_TRUE(drive.connection.HasFeature(5, 2));
+  ASSERT_STREQ(drive.connection.GetDeviceName(), "DEMO DRIVE 01");
+  drive.connection.Close();
+
+  // The same connection on another address finds a class-A drive whose
+  // table 230 and name record fail.
+  AddDrive(*drive.library, 1, 0x0386, {});
+  drive.library->tables.erase(230);
+  drive.library->mmi.erase(31);
+  ASSERT_EQ(drive.Connect("serial.spf:COM4"), SPF::kOk);
+
+  ScriptedConnection fresh;
+  AddDrive(*fresh.library, 1, 0x0386, {});
+  fresh.library->mmi.erase(31);
+  fresh.library->tables[179] = {1};
+  ASSERT_EQ(fresh.Connect("serial.spf:COM4"), SPF::kOk);
+  EXPECT_EQ(drive.connection.GetFeatureFlags(), fresh.connection.GetFeatureFlags()) << "derived, as for a new drive";
+  EXPECT_FALSE(drive.connection.HasFeature(0, 0));
+  EXPECT_FALSE(drive.connection.HasFeature(5, 2));
+  EXPECT_STREQ(drive.connection.GetDeviceName(), "");
+  EXPECT_EQ(drive.connection.GetDriveTypWord(), 0u);
+  EXPECT_TRUE(drive.connection.GetDriveTypFlags().none());
+  EXPECT_EQ(drive.connection.GetBoardType(), 1);
+
+  // A failed identification read leaves nothing of the earlier drive either.
+  drive.connection.Close();
+  drive.library->FailNext("RD_Table", 30);
+  EXPECT_EQ(drive.Connect("serial.spf:COM3"), 30);
+  EXPECT_EQ(drive.connection.GetBoardType(), 0);
+  EXPECT_EQ(drive.connection.GetFirmwareVersion(), 0u);
+}
+
+TEST(SpfConnect, LibraryBindingFollowsTheAddressOfEveryOpen) {
+  std::vector<bool> made;  // one entry per binding made: for a simulator address
+  SPF::Connection connection([&made](const DevicePort& port) -> std::unique_ptr<SPF::SPF_QZ> {
+    made.push_back(port.IsSimulator());
+    return std::make_unique<spftest::ScriptedLibrary>();
+  });
+  connection.SetReadIdentification(false);
+  for (const char* address : {"serial.spf:COM3", "serial.spf:COM4", "simulator.spf:COM1", "serial.spf:COM3"}) {
+    connection.Close();
+    ASSERT_EQ(connection.SetPortAndConnect(DevicePort(wxString::FromUTF8(address))), SPF::kOk) << address;
+  }
+  EXPECT_EQ(made, (std::vector<bool>{false, true, false})) << "a new binding only when the kind of address changes";
+}
+
 TEST(SpfTable179, BoardTypeFourRepeatsOnceAfter2000msWhenItReads6) {
   Drive drive(kBoardRSS, Features({{0, 2}}));
   drive.library->tables[179] = {6};

@@ -28,6 +28,11 @@ struct Drive : ScriptedConnection {
   Bytes Record(const ParameterRecord& r) const { return Bytes(r.Bytes(), r.Bytes() + r.kSize); }
 };
 
+// A byte of page memory the drive no longer answers (its reads fail with 30).
+void ForgetByte(spftest::ScriptedLibrary& library, uint8_t page, uint32_t address) {
+  library.memory.erase(uint64_t{page} << 32 | address);
+}
+
 // --- Records -------------------------------------------------------------------------
 
 TEST(SpfRecords, ModeZeroWriteTakesOnlyTheValueFieldsOverTheDriveRecord) {
@@ -307,10 +312,16 @@ TEST(SpfPages, LookupTableHeaderAndDataByIndex) {
   ASSERT_EQ(drive.connection.ReadLutData(400, data), SPF::kOk);
   EXPECT_EQ(Bytes(data.begin() + 1288, data.end()), Bytes(image.begin() + 1288, image.end()));
 
-  drive.library->FailNext("RD_Page", 30);
-  EXPECT_EQ(drive.connection.ReadLutData(100, data), SPF::kOk) << "the blocks go on; the last status counts";
-  EXPECT_EQ(data[0], 0) << "a failed block zeroes the image";
-  EXPECT_EQ(Bytes(data.begin() + 264 + 64, data.begin() + 1288), Bytes(image.begin() + 264 + 64, image.begin() + 1288));
+  // A failed block fails the read, whichever block it is: no zeros of it
+  // pass for drive data.
+  for (uint32_t failing : {0u, 15u}) {
+    const size_t calls = drive.library->Count("RD_Page");
+    ForgetByte(*drive.library, 1, 0x0100B020 + 264 + 64 * failing);
+    EXPECT_EQ(drive.connection.ReadLutData(100, data), 30) << "block " << failing;
+    EXPECT_EQ(drive.library->Count("RD_Page"), calls + failing + 1) << "reading stops at the failed block";
+    EXPECT_EQ(data, SPF::LutData{}) << "a failed block zeroes the image";
+    drive.library->SetMemory(1, 0x0100B020, image);
+  }
 }
 
 TEST(SpfPages, LookupTableAndPulseMapGoInBlocks) {
@@ -327,12 +338,20 @@ TEST(SpfPages, LookupTableAndPulseMapGoInBlocks) {
   SPF::PulseMap map{};
   map.fill(0x11);
   drive.library->SetMemory(1, 0x0100A740, Bytes(2228, 0x22));
+  // The last block lacks a byte: the read fails although the blocks before
+  // it were good.
+  ForgetByte(*drive.library, 1, 0x0100A740 + 2227);
+  EXPECT_EQ(drive.connection.ReadPulseMap(map), 30);
+  EXPECT_EQ(map[0], 0x22);
+  EXPECT_EQ(map[2227], 0x11) << "the failed block is not taken";
+  drive.library->SetMemory(1, 0x0100A740, Bytes(2228, 0x22));
   drive.library->FailNext("RD_Page", 30);
-  EXPECT_EQ(drive.connection.ReadPulseMap(map), SPF::kOk) << "reading goes on; the last status counts";
-  EXPECT_EQ(map[63], 0x11) << "a failed block keeps its bytes";
-  EXPECT_EQ(map[64], 0x22);
+  const size_t reads = drive.library->Count("RD_Page");
+  EXPECT_EQ(drive.connection.ReadPulseMap(map), 30) << "a failed first block fails the read";
+  EXPECT_EQ(drive.library->Count("RD_Page"), reads + 1) << "and ends it";
+  ASSERT_EQ(drive.connection.ReadPulseMap(map), SPF::kOk);
   EXPECT_EQ(map[2227], 0x22);
-  EXPECT_EQ(drive.library->Count("RD_Page 1 0100afc0 52"), 1u);
+  EXPECT_EQ(drive.library->Count("RD_Page 1 0100afc0 52"), 2u);
 }
 
 TEST(SpfPages, BluetoothPinChecksItsRecordAndReplacesOnlyTheValue) {

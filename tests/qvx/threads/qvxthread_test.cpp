@@ -122,16 +122,37 @@ TEST(SignalableThread, ASignalIsKeptUntilOneWaitConsumesIt) {
   EXPECT_FALSE(thread.IsWaiting());
 }
 
+// Waits on its event without limit: nothing but a signal ends a wait, so a
+// stop request that did not signal would never be seen.
+class UnboundedWaitThread : public qvx::SignalableThread {
+ public:
+  ~UnboundedWaitThread() override { StopAndWaitForEnd(); }
+
+ protected:
+  void Run() override {
+    while (!IsStopRequested()) WaitForSignal();
+  }
+};
+
 TEST(SignalableThread, GoesIdleOnItsEventAndStopsAtOnceOnRequest) {
-  qvx::SignalableThread thread;
+  UnboundedWaitThread thread;
   ASSERT_EQ(thread.Start(), 0u);
   ASSERT_TRUE(thread.WaitUntilWaiting());
   EXPECT_TRUE(thread.IsWaiting());
   const int64_t start = qv::platform::MonotonicNanoseconds();
   thread.RequestStop();
-  ASSERT_TRUE(thread.WaitWhileRunning(5, 100));
-  // The stop signals the event, so the thread does not sit out its 100 ms wait.
-  EXPECT_LT(qv::platform::MonotonicNanoseconds() - start, 500 * 1000000LL);
+  const bool stopped = thread.WaitWhileRunning(400, 5);
+  const int64_t took = qv::platform::MonotonicNanoseconds() - start;
+  if (!stopped) thread.Signal();  // failed: let the thread end all the same
+  EXPECT_TRUE(stopped) << "the stop request signals the wake-up event";
+  EXPECT_LT(took, 1000 * 1000000LL);
+
+  // The library's own loop waits 100 ms at a time; the signal ends its wait.
+  qvx::SignalableThread plain;
+  ASSERT_EQ(plain.Start(), 0u);
+  ASSERT_TRUE(plain.WaitUntilWaiting());
+  plain.RequestStop();
+  EXPECT_TRUE(plain.WaitWhileRunning(400, 5));
 }
 
 TEST(LockedValue, CountsEveryIncrementFromManyThreads) {

@@ -1,0 +1,17 @@
+#pragma once
+// See-through backgrounds of the library's own windows. GTK lets a window
+// with a window of its own show its parent only on a compositing display;
+// elsewhere the window system paints the theme's background under such a
+// window, which matches a plain parent.
+
+class wxWindow;
+
+namespace qvx {
+
+// Called before the window is created (the display is asked through the
+// created parent): a transparent background style where the display
+// supports it (true), else the paint style (false), under which the window
+// paints everything itself.
+bool RequestTransparentBackground(wxWindow* window, wxWindow* parent);
+
+}  // namespace qvx

@@ -1,0 +1,12 @@
+#include "quendal/quendalevents.h"
+
+wxDEFINE_EVENT(quendalEVT_CONNECT_INFO, QuendalConnectInfoWxEvent);
+wxDEFINE_EVENT(quendalEVT_DISCONNECT_INFO, QuendalDisconnectInfoWxEvent);
+wxDEFINE_EVENT(quendalEVT_SEND_SETPOINT_REPLY, QuendalSendSetpointReplyWxEvent);
+wxDEFINE_EVENT(quendalEVT_SEND_REMOTE_ON_OFF_REPLY, QuendalSendRemoteOnOffReplyWxEvent);
+wxDEFINE_EVENT(quendalEVT_RESTORE_DEFAULT_PARAM_SET_REPLY, QuendalRestoreDefaultParamSetReplyWxEvent);
+wxDEFINE_EVENT(quendalEVT_RESET_DRIVE_REPLY, QuendalResetDriveReplyWxEvent);
+wxDEFINE_EVENT(quendalEVT_VALUE, QuendalValueWxEvent);
+wxDEFINE_EVENT(quendalEVT_VALUE_LIST, QuendalValueListWxEvent);
+wxDEFINE_EVENT(quendalEVT_PARAMETER_SET, QuendalParameterSetWxEvent);
+wxDEFINE_EVENT(quendalEVT_OSCILLOSCOPE, QuendalOscilloscopeWxEvent);
