@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/tooltip.h>
 
-#include "widgets/valuecontrolsupport.h"
+#include "widgets/drawhelpers.h"
 
 namespace qvx {
 
@@ -67,7 +67,7 @@ void CheckBox::OnInnerFocus(wxFocusEvent& event) {
 
 void CheckBox::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
-  if (noLabel_ && hasFocus_) DrawValueControlFocusRect(dc, wxRect(GetClientSize()));
+  if (noLabel_ && hasFocus_) DrawFocusRect(this, dc, wxRect(GetClientSize()));
 }
 
 }  // namespace qvx

@@ -8,8 +8,14 @@
 
 #include <climits>
 
+#include "qvx/qvxcsvstring.h"
+
 #include "widgets/displayformat.h"
+#include "widgets/drawhelpers.h"
+#include "widgets/textwrapper.h"
 #include "widgets/valuecontrolsupport.h"
+#include "widgets/valuetable.h"
+#include "widgets/windowgeometry.h"
 
 wxDEFINE_EVENT(qvxEVT_CHOICECTRL_POPUP_OPENING, wxCommandEvent);
 wxDEFINE_EVENT(qvxEVT_CHOICECTRL_CHANGED, wxCommandEvent);
@@ -82,13 +88,13 @@ bool ChoiceCtrl::SetValue(long value) {
 }
 
 void ChoiceCtrl::SetChoices(const wxArrayString& choices) {
-  attributes_.Set(wxT("choice_list"), qv::TypedValue(JoinChoiceItems(choices).ToStdWstring()), kSetAssign);
+  attributes_.Set(wxT("choice_list"), qv::TypedValue(JoinCsvFields(choices, wxT(","), wxT("\"")).ToStdWstring()), kSetAssign);
   attributes_.Set(wxT("value"), qv::TypedValue(int32_t{0}), kSetAssign);
   UpdateText();
   Refresh();
 }
 
-void ChoiceCtrl::AppendChoice(const wxString& item) { AppendChoiceItem(attributes_, item); }
+void ChoiceCtrl::AppendChoice(const wxString& item) { AddChoiceListItem(attributes_, item); }
 
 void ChoiceCtrl::ClearChoices() { attributes_.Set(wxT("choice_list"), qv::TypedValue(L""), kSetAssign); }
 
@@ -124,7 +130,7 @@ wxSize ChoiceCtrl::DoGetBestSize() const { return GetValueFieldBestSize(*this); 
 
 void ChoiceCtrl::UpdateText() {
   wxString text;
-  shownText_ = GetSelectionText(attributes_, static_cast<int32_t>(GetValue()), &text) ? text : wxString();
+  shownText_ = GetChoiceText(attributes_, static_cast<int32_t>(GetValue()), &text) ? text : wxString();
 }
 
 void ChoiceCtrl::PostEvent(wxEventType type) {
@@ -156,7 +162,7 @@ void ChoiceCtrl::Draw(wxDC& dc) {
     wxDCClipper clip(dc, textRect);
     dc.DrawLabel(shownText_, textRect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
   }
-  if (hasFocus_) DrawValueControlFocusRect(dc, client);
+  if (hasFocus_) DrawFocusRect(this, dc, client);
 }
 
 void ChoiceCtrl::OnMouse(wxMouseEvent& event) {
@@ -267,7 +273,7 @@ ChoicePopupWindow::ChoicePopupWindow(const PropertyMap& a, wxWindow* parent, wxW
     hasTable_ = true;
     selection = static_cast<int>(table_.IndexOf(value));
   } else if (a.Has(wxT("choice_list"))) {
-    items = SplitChoiceList(a.GetText(wxT("choice_list"), wxString()));
+    items = GetChoiceListItems(a);
     if (a.Has(wxT("choice_start_key"))) {
       const wxString key = a.GetText(wxT("choice_start_key"), wxString()).Upper();
       for (size_t i = 0; i < items.size(); ++i) {
@@ -298,7 +304,7 @@ ChoicePopupWindow::ChoicePopupWindow(const PropertyMap& a, wxWindow* parent, wxW
   column_->Add(5, 5);
   column_->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
   const wxString help = a.GetText(wxT("helptext"), wxString());
-  if (!help.empty()) column_->Add(CreateHelpTextSizer(this, help), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+  if (!help.empty()) column_->Add(CreateTextSizer(this, help), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
   column_->Add(5, 5);
 
   list_->SetSelection(selection >= 0 && static_cast<unsigned>(selection) < list_->GetCount() ? selection
@@ -356,7 +362,7 @@ void ChoicePopupWindow::Place() {
   Layout();
   const wxPoint at = GetChildScreenPosition(list_);
   if (at != requested_) Move(GetPosition() + (requested_ - at));
-  KeepPopupOnDisplay(this, GetParent());
+  KeepWindowOnDisplay(this, GetParent());
 }
 
 void ChoicePopupWindow::OnStartKey(wxKeyEvent& event) {

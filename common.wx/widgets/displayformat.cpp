@@ -1,10 +1,9 @@
 #include "widgets/displayformat.h"
 
 #include "qv/numbercompare.h"
-#include "qvx/qvxcsvstring.h"
 #include "qvx/qvxformat.h"
 #include "qvx/qvxpropertymap.h"
-#include "qvx/qvxvaluetable.h"
+#include "widgets/valuetable.h"
 
 namespace qvx {
 
@@ -58,39 +57,9 @@ wxString DisplayFormat::Format(const qv::TypedValue& value) const {
   }
 }
 
-wxArrayString SplitChoiceList(const wxString& list) {
-  wxArrayString items;
-  if (!list.empty()) SplitCsvLine(list, items, wxT(","), wxT("\""));
-  return items;
-}
-
-wxString JoinChoiceItems(const wxArrayString& items) { return JoinCsvFields(items, wxT(","), wxT("\"")); }
-
-bool GetSelectionText(const PropertyMap& a, int32_t value, wxString* text) {
-  if (a.Has(wxT("value_table"))) {
-    const ValueTable table(a.GetText(wxT("value_table"), wxString()));
-    *text = table.GetText(value, a.GetText(wxT("value_table_generate_template"), wxString()));
-    return true;
-  }
-  if (a.Has(wxT("choice_list"))) {
-    const wxArrayString items = SplitChoiceList(a.GetText(wxT("choice_list"), wxString()));
-    const auto position = static_cast<uint32_t>(value);
-    *text = position < items.size() ? items[position] : wxString();
-    return true;
-  }
-  return false;
-}
-
-void AppendChoiceItem(PropertyMap& a, const wxString& item) {
-  wxArrayString items = SplitChoiceList(a.GetText(wxT("choice_list"), wxString()));
-  items.Add(item);
-  a.Set(wxT("choice_list"), qv::TypedValue(JoinChoiceItems(items).ToStdWstring()),
-        kSetAssign);
-}
-
 wxString FormatValue(const qv::TypedValue& value, const PropertyMap& attributes) {
   wxString text;
-  if (GetSelectionText(attributes, value.GetLong(0), &text)) return text;
+  if (GetChoiceText(attributes, value.GetLong(0), &text)) return text;
   return DisplayFormat(attributes).Format(value);
 }
 

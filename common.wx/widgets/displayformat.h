@@ -4,7 +4,6 @@
 // number, the time format; and the display text of any typed value for an
 // attribute map, where a value table or choice list wins over the format.
 
-#include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -48,19 +47,6 @@ struct DisplayFormat {
  private:
   wxString WithIntUnit(const wxString& text) const;
 };
-
-// The text a selection shows for the value: through "value_table" (with
-// "value_table_generate_template"), else the item of "choice_list" at the
-// value's position (empty when out of range). False, text untouched, when
-// the map has neither.
-bool GetSelectionText(const PropertyMap& attributes, int32_t value, wxString* text);
-
-// Appends one item to the map's "choice_list".
-void AppendChoiceItem(PropertyMap& attributes, const wxString& item);
-// The items of a choice-list text, split by "," with '"' as quote.
-wxArrayString SplitChoiceList(const wxString& list);
-// The items as one choice-list text.
-wxString JoinChoiceItems(const wxArrayString& items);
 
 // The selection text when the map has a selection, else DisplayFormat of
 // the map applied to the value.

@@ -6,7 +6,8 @@
 #include <wx/statbmp.h>
 
 #include "widgets/textvalidator.h"
-#include "widgets/valuecontrolsupport.h"
+#include "widgets/textwrapper.h"
+#include "widgets/windowgeometry.h"
 
 namespace qvx {
 
@@ -65,7 +66,7 @@ TextEditWithUnitPopupWindow::TextEditWithUnitPopupWindow(const PropertyMap& a, w
   messageRow_->Add(message_, 0, wxALIGN_CENTER_VERTICAL);
   main_->Add(messageRow_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
   if (a.Has(wxT("helptext"))) {
-    main_->Add(CreateHelpTextSizer(this, a.GetText(wxT("helptext"), wxString())), 0,
+    main_->Add(CreateTextSizer(this, a.GetText(wxT("helptext"), wxString())), 0,
                wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
   }
   main_->AddSpacer(5);
@@ -123,7 +124,7 @@ void TextEditWithUnitPopupWindow::Place() {
   Layout();
   const wxPoint at = GetChildScreenPosition(text_);
   if (at != requested_) Move(GetPosition() + (requested_ - at));
-  KeepPopupOnDisplay(this, GetParent());
+  KeepWindowOnDisplay(this, GetParent());
   textArea_ = text_->GetRect().Inflate(1, 1);
   if (unit_) textArea_.SetRight(unit_->GetRect().GetRight() + 1);
 }

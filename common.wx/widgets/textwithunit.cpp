@@ -9,6 +9,7 @@
 #include "qv/numbercompare.h"
 #include "qvx/qvxformat.h"
 #include "widgets/popupeditor.h"
+#include "widgets/drawhelpers.h"
 #include "widgets/valuecontrolsupport.h"
 
 wxDEFINE_EVENT(qvxEVT_TEXTWITHUNIT_CHANGED, wxCommandEvent);
@@ -182,7 +183,7 @@ void TextWithUnitCtrl::Draw(wxDC& dc) {
   dc.SetTextForeground(enabled ? GetForegroundColour() : disabledText_);
   dc.SetTextBackground(enabled ? GetBackgroundColour() : disabledBackground_);
   dc.DrawText(value, x, top + m - h1);
-  if (focused_) DrawValueControlFocusRect(dc, wxRect(client));
+  if (focused_) DrawFocusRect(this, dc, wxRect(client));
 }
 
 void TextWithUnitCtrl::OnMouse(wxMouseEvent& event) {

@@ -1,12 +1,7 @@
 #include "widgets/valuecontrolsupport.h"
 
 #include <wx/clipbrd.h>
-#include <wx/dc.h>
-#include <wx/display.h>
 #include <wx/event.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
-#include <wx/tokenzr.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -71,60 +66,6 @@ bool PostNavigationKeyForValueControl(wxWindow* window, const wxKeyEvent& event)
     if (weak) NavigateFromValueControl(weak.get(), forward);
   });
   return true;
-}
-
-void KeepPopupOnDisplay(wxWindow* popup, wxWindow* owner) {
-  if (!popup) return;
-  int ownerDisplay = wxNOT_FOUND;
-  if (owner) {
-    const wxRect o = owner->GetScreenRect();
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-      if (wxDisplay(i).GetClientArea().Contains(o)) ownerDisplay = static_cast<int>(i);
-    }
-  }
-  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-    const wxRect area = wxDisplay(i).GetClientArea();
-    const wxRect r = popup->GetScreenRect();
-    if (area.Contains(r)) return;
-    const bool isOwners = ownerDisplay == static_cast<int>(i);
-    if ((ownerDisplay == wxNOT_FOUND || isOwners) && (area.Intersects(r) || isOwners)) {
-      wxPoint shift;
-      if (r.GetRight() > area.GetRight()) shift.x = area.GetRight() - r.GetRight();
-      if (r.GetBottom() > area.GetBottom()) shift.y = area.GetBottom() - r.GetBottom();
-      if (r.x + shift.x < area.x) shift.x = area.x - r.x;
-      if (r.y + shift.y < area.y) shift.y = area.y - r.y;
-      if (shift != wxPoint()) popup->Move(popup->GetPosition() + shift);
-      return;
-    }
-  }
-  // On no display and no owner's display known: to the first display.
-  if (wxDisplay::GetCount() > 0) {
-    const wxRect area = wxDisplay(0u).GetClientArea();
-    popup->Move(area.GetTopLeft() + wxPoint(10, 10));
-  }
-}
-
-void DrawValueControlFocusRect(wxDC& dc, const wxRect& rect) {
-  dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(rect);
-}
-
-wxSizer* CreateHelpTextSizer(wxWindow* parent, const wxString& text) {
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  wxString copy = text;
-  copy.Replace(wxT("&"), wxT("&&"));
-  wxStringTokenizer lines(copy, wxT("\n"), wxTOKEN_RET_EMPTY_ALL);
-  while (lines.HasMoreTokens()) {
-    const wxString line = lines.GetNextToken();
-    if (line.empty()) {
-      sizer->Add(5, parent->GetCharHeight());
-    } else {
-      sizer->Add(new wxStaticText(parent, wxID_ANY, line, wxDefaultPosition, wxDefaultSize, 0,
-                                  wxT("staticText")));
-    }
-  }
-  return sizer;
 }
 
 wxSize GetValueFieldBestSize(const wxWindow& window) {

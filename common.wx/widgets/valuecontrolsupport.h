@@ -1,15 +1,13 @@
 #pragma once
-// Small window helpers of the value controls: focus moves by navigation
-// keys, keeping a popup on a display, the dotted focus rectangle and a column
-// of help-text lines. Kept to what the value controls need.
+// Small helpers of the value controls: focus moves by navigation keys (the
+// toolkit's own traversal, which a posted navigation event does not reach
+// under GTK), their best size, the clipboard copy and mouse bindings.
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-class wxDC;
 class wxKeyEvent;
-class wxSizer;
 class wxWindow;
 
 namespace qvx {
@@ -24,18 +22,6 @@ bool PostNavigationKeyForValueControl(wxWindow* window, const wxKeyEvent& event)
 // happens to be (a closing popup), and once its top-level window is active
 // again (an inactive one puts its last focused control back on activation).
 void NavigateFromValueControl(wxWindow* window, bool forward);
-
-// Moves a placed popup so that it lies wholly on a display, preferring the
-// display that holds the owner: the right, bottom, left, then top edge is
-// brought inside the display's work area.
-void KeepPopupOnDisplay(wxWindow* popup, wxWindow* owner);
-
-// A dotted one-pixel rectangle just inside the rectangle.
-void DrawValueControlFocusRect(wxDC& dc, const wxRect& rect);
-
-// A vertical sizer with one static text per line of the text ("&" shown as
-// it is); an empty line is a small spacer. The caller owns the sizer.
-wxSizer* CreateHelpTextSizer(wxWindow* parent, const wxString& text);
 
 // Width 100, height that of "MMMMMM" in the window's font plus 10.
 wxSize GetValueFieldBestSize(const wxWindow& window);

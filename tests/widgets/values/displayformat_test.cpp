@@ -81,15 +81,4 @@ TEST(DisplayFormat, RecordReadsItsKeysAndTextKeysAcceptNumbers) {
   EXPECT_EQ(qvx::FormatProperty(Map({}), wxT("value")), wxString());
 }
 
-TEST(ChoiceList, AppendedItemsAreQuotedAsNeeded) {
-  PropertyMap map;
-  qvx::AppendChoiceItem(map, wxT("a"));
-  qvx::AppendChoiceItem(map, wxT("b,c"));
-  EXPECT_EQ(map.GetText(wxT("choice_list"), wxString()), "a,\"b,c\"");
-  wxString text;
-  ASSERT_TRUE(qvx::GetSelectionText(map, 1, &text));
-  EXPECT_EQ(text, "b,c");
-  EXPECT_FALSE(qvx::GetSelectionText(PropertyMap(), 1, &text));
-}
-
 }  // namespace
