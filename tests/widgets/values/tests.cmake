@@ -1,0 +1,1 @@
+qv_test(widgets_values_test DIR widgets/values LINKS widgets qvtestsupport GUI NOMAIN)
