@@ -1,0 +1,306 @@
+#include "scope/internalscopediagram.h"
+
+#include <wx/brush.h>
+#include <wx/pen.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "scope/scopetexts.h"
+
+namespace scope {
+
+namespace {
+
+constexpr int kSymbol = 12;
+
+// Seconds to 100-ns units, rounded as the axis texts are.
+int64_t ToTicks(double seconds) {
+  const double ticks = seconds * 1e7 + 0.0005;
+  if (!(std::fabs(ticks) < 9e18)) return 0;
+  return static_cast<int64_t>(ticks);
+}
+
+wxString ValueText(const qvx::ScopeChannelInfo& info, double value) {
+  return qvx::FormatDouble(info.GetUnit(), info.GetPrecision(), -1, wxEmptyString, wxS(" "), wxEmptyString, value);
+}
+
+// Decimals of the time texts for a time per division: one per decade below
+// a second; a time scale of 0 or less (not set) gives none instead of the
+// logarithm's infinity.
+int TimeDecimals(double timePerDiv) {
+  if (!(timePerDiv > 0) || !std::isfinite(timePerDiv)) return 0;
+  return std::max(0, static_cast<int>(-std::floor(std::log10(timePerDiv))));
+}
+
+}  // namespace
+
+InternalScopeDiagram::InternalScopeDiagram() {
+  colours_[kGrid] = wxColour(192, 192, 192);
+  colours_[kTextBackground] = wxColour(255, 255, 255);
+  colours_[kText] = wxColour(0, 0, 0);
+  colours_[kRangeFrame] = wxColour(192, 192, 192);
+  colours_[kRangeFill] = wxColour(192, 192, 192);
+  colours_[kBackground] = wxColour(255, 255, 255);
+  colours_[kBorder] = wxColour(0, 0, 0);
+}
+
+void InternalScopeDiagram::SetColour(int index, const wxColour& colour) {
+  if (index >= 0 && index < kColourCount) colours_[index] = colour;
+}
+
+const wxColour& InternalScopeDiagram::GetColour(int index) const {
+  return colours_[index >= 0 && index < kColourCount ? index : 0];
+}
+
+void InternalScopeDiagram::UpdateChannelRecords(const qvx::ScopeData& model) {
+  for (Record& r : records_) r = Record();
+  const std::vector<uint32_t>& used = model.GetUsedChannels();
+  recordsInUse_ = static_cast<unsigned>(std::min<size_t>(used.size(), kMaxRecords));
+  for (unsigned i = 0; i < recordsInUse_; ++i) {
+    const uint32_t c = used[i];
+    if (!model.IsChannelUsed(c)) continue;
+    const qvx::ScopeChannelInfo& info = model.GetChannelInfo(c);
+    Record& r = records_[i];
+    r.channel = static_cast<int>(c);
+    r.colour = info.GetColour();
+    r.shown = model.IsChannelVisible(c);
+    r.top = ValueText(info, model.GetTopValue(c));
+    r.bottom = ValueText(info, model.GetBottomValue(c));
+    r.label = info.GetName() + wxS(": ") + info.GetPerDiv();
+  }
+}
+
+void InternalScopeDiagram::CalcLayout(wxDC& dc, const wxRect& client) {
+  wxRect work = client;
+  work.Deflate(10);
+  wxSize label(12, 12);
+  wxSize value(12, 12);
+  for (unsigned i = 0; i < recordsInUse_; ++i) {
+    const wxSize l = dc.GetTextExtent(records_[i].label);
+    label.x = std::max(label.x, l.x);
+    label.y = std::max(label.y, l.y);
+    for (const wxString* t : {&records_[i].top, &records_[i].bottom}) {
+      const wxSize v = dc.GetTextExtent(*t);
+      value.x = std::max(value.x, v.x);
+      value.y = std::max(value.y, v.y);
+    }
+  }
+  lineHeight_ = recordsInUse_ != 0 ? value.y : 12;
+
+  rangeBar_ = wxRect(work.x, work.y, work.width, 8);
+  work.y += 13;
+  work.height -= 13;
+  groundStrip_ = wxRect(work.x, work.y, 14, work.height);
+  work.x += 14;
+  work.width -= 14;
+  for (wxRect& cell : labelCells_) cell = wxRect();
+  if (recordsInUse_ != 0) {
+    const int columns = std::max(1, (work.width + 10) / (label.x + 10));
+    const int rows = static_cast<int>(recordsInUse_ - 1) / columns + 1;
+    const int height = rows * (label.y + 5) - 5;
+    const wxRect area(work.x, work.GetBottom() + 1 - height, work.width, height);
+    work.height -= height;
+    for (unsigned k = 0; k < recordsInUse_; ++k) {
+      labelCells_[k] = wxRect(area.x + static_cast<int>(k % columns) * (label.x + 10),
+                              area.y + static_cast<int>(k / columns) * (label.y + 5), label.x + 10, label.y + 5);
+    }
+  }
+  work.height -= 5;
+  commentLine_ = wxRect(work.x, work.GetBottom() + 1 - 12, work.width, 12);
+  work.height -= 12 + 5;
+  valueStrip_ = wxRect(work.GetRight() + 1 - value.x, work.y, value.x, work.height);
+  work.width -= value.x + 5;
+  timeLine_ = wxRect(work.x, work.GetBottom() + 1 - 12, work.width, 12);
+  work.height -= 12 + 5;
+  work.width -= 5;
+  plot_ = work;
+
+  commentLine_.width = plot_.GetRight() + 1 - commentLine_.x;
+  groundStrip_.height = plot_.GetBottom() + 1 - groundStrip_.y;
+  valueStrip_.height = plot_.GetBottom() + 1 - valueStrip_.y;
+  rangeBar_.x = plot_.x;
+  rangeBar_.width = plot_.width;
+  const int quarter = plot_.width * 25 / 100;
+  rangeBar_.x += quarter;
+  rangeBar_.width -= 2 * quarter;
+}
+
+uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model) {
+  dc.SetBrush(wxBrush(colours_[kBackground], wxBRUSHSTYLE_SOLID));
+  dc.SetPen(wxPen(colours_[kBorder], 1, wxPENSTYLE_SOLID));
+  dc.SetFont(*wxSWISS_FONT);
+  dc.DrawRectangle(client);
+  if (model == nullptr || client.width < kMinClient || client.height < kMinClient) return 0;
+
+  UpdateChannelRecords(*model);
+  CalcLayout(dc, client);
+  DrawScopeGrid(dc, plot_, static_cast<int>(model->GetDivisionsX()), static_cast<int>(model->GetDivisionsY()),
+                wxPen(colours_[kGrid], 1, wxPENSTYLE_SOLID), wxPen(colours_[kGrid], 1, wxPENSTYLE_DOT));
+  model->SetPlotSize(plot_.GetSize());
+  const uint32_t changeCount = model->Update();
+
+  if (rangeBar_.width > 0 && rangeBar_.height > 0) {
+    dc.SetPen(wxPen(colours_[kRangeFrame], 1, wxPENSTYLE_SOLID));
+    dc.SetBrush(wxBrush(colours_[kRangeFill], wxBRUSHSTYLE_SOLID));
+    const double left = model->GetLeftTime();
+    const double right = model->GetRightTime();
+    const double duration = model->GetDuration();
+    double start = 0;
+    double length = 1;
+    if (duration != 0) {
+      start = left / duration;
+      length = (right - left) / duration;
+    }
+    DrawRangeBar(dc, rangeBar_, colours_[kRangeFill], start, length);
+  }
+
+  for (unsigned i = 0; i < recordsInUse_; ++i) {
+    const Record& r = records_[i];
+    if (!r.shown) continue;
+    dc.SetTextBackground(colours_[kTextBackground]);
+    dc.SetTextForeground(r.colour);
+    dc.SetPen(wxPen(r.colour, 1, wxPENSTYLE_SOLID));
+    const int y = groundStrip_.y + model->GetChannelOrigin(static_cast<uint32_t>(r.channel)).y;
+    if (y >= groundStrip_.y && y <= groundStrip_.GetBottom()) {
+      DrawGroundSymbol(dc, wxPoint(groundStrip_.x, y), kSymbol);
+      dc.DrawLine(groundStrip_.x + kSymbol / 2, y, plot_.x, y);
+    }
+    dc.DrawText(r.label, labelCells_[i].GetTopLeft());
+    if (valueStrip_.width > 0 && valueStrip_.height > 0) {
+      dc.DrawText(r.top, valueStrip_.x, valueStrip_.y + static_cast<int>(i) * lineHeight_ - 3);
+      dc.DrawText(r.bottom, valueStrip_.x,
+                  valueStrip_.y + valueStrip_.height + 1 + (static_cast<int>(i) - static_cast<int>(recordsInUse_)) *
+                                                               lineHeight_);
+    }
+  }
+
+  dc.SetTextBackground(colours_[kTextBackground]);
+  dc.SetTextForeground(colours_[kText]);
+  timeFormat_.shortDecimals = TimeDecimals(model->GetTimePerDiv());
+  rightTime_ = timeFormat_.Format(ToTicks(model->GetRightTime()));
+  leftTime_ = timeFormat_.Format(ToTicks(model->GetLeftTime()));
+  dc.DrawLabel(rightTime_, timeLine_, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+  dc.DrawLabel(leftTime_, timeLine_, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  const wxDateTime start = model->GetStartTime();
+  stampText_ = (start.IsValid() ? start.Format(wxS("%x %X    ")) : wxString()) + model->GetComment();
+  dc.DrawLabel(stampText_, commentLine_, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+
+  dc.SetClippingRegion(plot_);
+  for (unsigned i = 0; i < recordsInUse_; ++i) {
+    const Record& r = records_[i];
+    if (!r.shown) continue;
+    const qvx::ScopeColumns* columns = model->GetColumns(static_cast<uint32_t>(r.channel));
+    if (columns == nullptr || model->GetNoOfPoints() == 0) continue;
+    dc.SetPen(wxPen(r.colour, 1, wxPENSTYLE_SOLID));
+    DrawCurve(dc, *columns);
+  }
+  dc.DestroyClippingRegion();
+  return changeCount;
+}
+
+void InternalScopeDiagram::DrawCurve(wxDC& dc, const qvx::ScopeColumns& cols) const {
+  // One polyline per unbroken run: per column its first, lowest, highest and
+  // last y, which covers the column's range and joins the neighbours.
+  std::vector<wxPoint> run;
+  run.reserve(cols.columns.size() * 4 + 2);
+  auto flush = [&] {
+    if (run.size() >= 2) {
+      dc.DrawLines(static_cast<int>(run.size()), run.data(), plot_.x, plot_.y);
+    } else if (run.size() == 1) {
+      dc.DrawPoint(run[0].x + plot_.x, run[0].y + plot_.y);
+    }
+    run.clear();
+  };
+  if (cols.hasLeft) run.emplace_back(cols.left.x, cols.left.y);
+  for (size_t x = 0; x < cols.columns.size(); ++x) {
+    const qvx::ScopeColumn& c = cols.columns[x];
+    if (c.min > c.max) continue;
+    if (c.breakBefore) flush();
+    const int px = static_cast<int>(x);
+    run.emplace_back(px, c.first);
+    if (c.min != c.max) {
+      run.emplace_back(px, c.min);
+      run.emplace_back(px, c.max);
+      run.emplace_back(px, c.last);
+    }
+  }
+  if (cols.hasRight && !run.empty()) run.emplace_back(cols.right.x, cols.right.y);
+  flush();
+}
+
+wxString InternalScopeDiagram::ValuesTextAt(const wxPoint& point, const qvx::ScopeData& model) const {
+  qvx::DurationFormat format = timeFormat_;
+  format.shortDecimals += 3;
+  const wxString timeLabel = scopetext::internal.time.GetText() + wxS(" = ");
+  const int64_t sample = model.GetNoOfSamples() != 0 ? model.FindPointAtX(point.x - plot_.x) : -1;
+  if (sample >= 0 && model.GetNoOfValidChannels() != 0) {
+    const uint32_t s = static_cast<uint32_t>(sample);
+    wxString text = timeLabel + format.Format(ToTicks(model.GetSampleTime(s)));
+    for (uint32_t c = 0; c < model.GetNoOfChannels(); ++c) {
+      if (!model.IsChannelUsed(c)) continue;
+      const qvx::ScopeChannelInfo& info = model.GetChannelInfo(c);
+      text += wxS("\n") + info.GetName() + wxS(" = ") + ValueText(info, model.GetValue(c, s));
+    }
+    return text;
+  }
+  if (plot_.width > 0 && plot_.Contains(point)) {
+    const double left = model.GetLeftTime();
+    const double right = model.GetRightTime();
+    const double t = left + (right - left) / plot_.width * (point.x - plot_.x);
+    const double ticks = std::floor(t * 1e7);
+    return timeLabel + format.Format(std::fabs(ticks) < 9e18 ? static_cast<int64_t>(ticks) : 0);
+  }
+  return wxString();
+}
+
+void DrawScopeGrid(wxDC& dc, const wxRect& area, int divisionsX, int divisionsY, const wxPen& major,
+                   const wxPen& minor) {
+  if (area.width <= 0 || area.height <= 0 || divisionsX <= 0 || divisionsY <= 0) return;
+  const int right = area.GetRight();
+  const int bottom = area.GetBottom();
+  auto xAt = [&](int k) { return area.x + static_cast<int>(static_cast<int64_t>(area.width - 1) * k / divisionsX); };
+  auto yAt = [&](int k) { return area.y + static_cast<int>(static_cast<int64_t>(area.height - 1) * k / divisionsY); };
+  dc.SetPen(minor);
+  for (int k = 1; k < divisionsX; ++k) {
+    if (2 * k != divisionsX) dc.DrawLine(xAt(k), area.y, xAt(k), bottom + 1);
+  }
+  for (int k = 1; k < divisionsY; ++k) {
+    if (2 * k != divisionsY) dc.DrawLine(area.x, yAt(k), right + 1, yAt(k));
+  }
+  dc.SetPen(major);
+  if (divisionsX % 2 == 0) dc.DrawLine(xAt(divisionsX / 2), area.y, xAt(divisionsX / 2), bottom + 1);
+  if (divisionsY % 2 == 0) dc.DrawLine(area.x, yAt(divisionsY / 2), right + 1, yAt(divisionsY / 2));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(area);
+}
+
+void DrawRangeBar(wxDC& dc, const wxRect& bar, const wxColour& fill, double start, double length) {
+  if (bar.width <= 0 || bar.height <= 0) return;
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(bar);
+  double a = std::isfinite(start) ? std::clamp(start, 0.0, 1.0) : 0.0;
+  double b = std::isfinite(start + length) ? std::clamp(start + length, 0.0, 1.0) : 1.0;
+  if (b < a) std::swap(a, b);
+  const int x0 = bar.x + static_cast<int>(std::lround(a * bar.width));
+  const int x1 = bar.x + static_cast<int>(std::lround(b * bar.width));
+  if (x1 <= x0) return;
+  dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
+  dc.DrawRectangle(x0, bar.y, x1 - x0, bar.height);
+}
+
+void DrawGroundSymbol(wxDC& dc, const wxPoint& p, int size) {
+  // A stem from the top centre and three bars narrowing downwards.
+  const int cx = p.x + size / 2;
+  const int stem = size / 2;
+  dc.DrawLine(cx, p.y, cx, p.y + stem);
+  for (int k = 0; k < 3; ++k) {
+    const int half = size / 2 - k * size / 6;
+    const int y = p.y + stem + k * size / 6;
+    dc.DrawLine(cx - half, y, cx + half + 1, y);
+  }
+}
+
+}  // namespace scope
