@@ -1,6 +1,8 @@
 #include "scope/internalscopediagram.h"
 
 #include <wx/brush.h>
+#include <wx/dcmemory.h>
+#include <wx/rawbmp.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
 
@@ -128,7 +130,7 @@ void InternalScopeDiagram::CalcLayout(wxDC& dc, const wxRect& client) {
   rangeBar_.width -= 2 * quarter;
 }
 
-uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model) {
+uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves) {
   dc.SetBrush(wxBrush(colours_[kBackground], wxBRUSHSTYLE_SOLID));
   dc.SetPen(wxPen(colours_[kBorder], 1, wxPENSTYLE_SOLID));
   dc.SetFont(*wxSWISS_FONT);
@@ -187,6 +189,7 @@ uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeDa
   const wxDateTime start = model->GetStartTime();
   stampText_ = (start.IsValid() ? start.Format(wxS("%x %X    ")) : wxString()) + model->GetComment();
   dc.DrawLabel(stampText_, commentLine_, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+  if (!curves) return changeCount;
 
   dc.SetClippingRegion(plot_);
   for (unsigned i = 0; i < recordsInUse_; ++i) {
@@ -229,6 +232,150 @@ void InternalScopeDiagram::DrawCurve(wxDC& dc, const qvx::ScopeColumns& cols) co
   }
   if (cols.hasRight && !run.empty()) run.emplace_back(cols.right.x, cols.right.y);
   flush();
+}
+
+namespace {
+
+// Pixels of a bitmap by coordinates, limited to a clip rectangle.
+class PixelPainter {
+ public:
+  PixelPainter(wxNativePixelData& data, const wxRect& clip, const wxColour& colour)
+      : data_(data), it_(data), clip_(clip), r_(colour.Red()), g_(colour.Green()), b_(colour.Blue()) {}
+
+  void Span(int x, int y0, int y1) {
+    if (x < clip_.x || x > clip_.GetRight()) return;
+    if (y0 > y1) std::swap(y0, y1);
+    y0 = std::max(y0, clip_.y);
+    y1 = std::min(y1, clip_.GetBottom());
+    if (y0 > y1) return;
+    it_.MoveTo(data_, x, y0);
+    for (int y = y0; y <= y1; ++y, it_.OffsetY(data_, 1)) Set();
+  }
+
+  // A line clipped to the rectangle first (Liang-Barsky), then stepped
+  // (Bresenham); coordinates may lie far outside the picture.
+  void Line(int ax, int ay, int bx, int by) {
+    double t0 = 0;
+    double t1 = 1;
+    const double dx = static_cast<double>(bx) - ax;
+    const double dy = static_cast<double>(by) - ay;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {static_cast<double>(ax) - clip_.x, static_cast<double>(clip_.GetRight()) - ax,
+                         static_cast<double>(ay) - clip_.y, static_cast<double>(clip_.GetBottom()) - ay};
+    for (int k = 0; k < 4; ++k) {
+      if (p[k] == 0) {
+        if (q[k] < 0) return;
+        continue;
+      }
+      const double t = q[k] / p[k];
+      if (p[k] < 0) {
+        t0 = std::max(t0, t);
+      } else {
+        t1 = std::min(t1, t);
+      }
+      if (t0 > t1) return;
+    }
+    int x0 = static_cast<int>(std::lround(ax + t0 * dx));
+    int y0 = static_cast<int>(std::lround(ay + t0 * dy));
+    const int x1 = static_cast<int>(std::lround(ax + t1 * dx));
+    const int y1 = static_cast<int>(std::lround(ay + t1 * dy));
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    const int ex = std::abs(x1 - x0);
+    const int ey = -std::abs(y1 - y0);
+    int err = ex + ey;
+    for (;;) {
+      Point(x0, y0);
+      if (x0 == x1 && y0 == y1) break;
+      const int e2 = 2 * err;
+      if (e2 >= ey) {
+        err += ey;
+        x0 += sx;
+      }
+      if (e2 <= ex) {
+        err += ex;
+        y0 += sy;
+      }
+    }
+  }
+
+ private:
+  void Point(int x, int y) {
+    if (!clip_.Contains(x, y)) return;
+    it_.MoveTo(data_, x, y);
+    Set();
+  }
+  void Set() {
+    it_.Red() = r_;
+    it_.Green() = g_;
+    it_.Blue() = b_;
+  }
+
+  wxNativePixelData& data_;
+  wxNativePixelData::Iterator it_;
+  wxRect clip_;
+  unsigned char r_, g_, b_;
+};
+
+}  // namespace
+
+uint32_t InternalScopeDiagram::Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeData* model) {
+  if (!bitmap.IsOk() || bitmap.GetSize() != size) bitmap.Create(size, 24);
+  uint32_t changeCount = 0;
+  {
+    wxMemoryDC dc(bitmap);
+    changeCount = Draw(dc, wxRect(size), model, false);
+  }
+  if (model == nullptr || size.x < kMinClient || size.y < kMinClient) return changeCount;
+  if (!RasterCurves(bitmap, *model)) {
+    wxMemoryDC dc(bitmap);
+    dc.SetClippingRegion(plot_);
+    for (unsigned i = 0; i < recordsInUse_; ++i) {
+      const Record& r = records_[i];
+      const qvx::ScopeColumns* columns = r.shown ? model->GetColumns(static_cast<uint32_t>(r.channel)) : nullptr;
+      if (columns == nullptr || model->GetNoOfPoints() == 0) continue;
+      dc.SetPen(wxPen(r.colour, 1, wxPENSTYLE_SOLID));
+      DrawCurve(dc, *columns);
+    }
+  }
+  return changeCount;
+}
+
+bool InternalScopeDiagram::RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& model) const {
+  wxNativePixelData data(bitmap);
+  if (!data) return false;
+  const wxRect clip = plot_.Intersect(wxRect(bitmap.GetSize()));
+  for (unsigned i = 0; i < recordsInUse_; ++i) {
+    const Record& r = records_[i];
+    const qvx::ScopeColumns* cols = r.shown ? model.GetColumns(static_cast<uint32_t>(r.channel)) : nullptr;
+    if (cols == nullptr || model.GetNoOfPoints() == 0) continue;
+    PixelPainter painter(data, clip, r.colour);
+    const int ox = plot_.x;
+    const int oy = plot_.y;
+    bool hasPrevious = cols->hasLeft;
+    wxPoint previous(cols->left.x, cols->left.y);
+    for (size_t x = 0; x < cols->columns.size(); ++x) {
+      const qvx::ScopeColumn& c = cols->columns[x];
+      if (c.min > c.max) continue;
+      const int px = static_cast<int>(x);
+      if (hasPrevious && !c.breakBefore) {
+        if (previous.x == px - 1) {
+          // Neighbouring columns: the join is the span between the two ends.
+          painter.Span(ox + px, oy + previous.y + (c.first > previous.y ? 1 : c.first < previous.y ? -1 : 0),
+                       oy + c.first);
+        } else {
+          painter.Line(ox + previous.x, oy + previous.y, ox + px, oy + c.first);
+        }
+      }
+      painter.Span(ox + px, oy + c.min, oy + c.max);
+      hasPrevious = true;
+      previous = wxPoint(px, c.last);
+    }
+    if (hasPrevious && cols->hasRight) {
+      painter.Line(ox + previous.x, oy + previous.y, ox + cols->right.x, oy + cols->right.y);
+    }
+  }
+  return true;
 }
 
 wxString InternalScopeDiagram::ValuesTextAt(const wxPoint& point, const qvx::ScopeData& model) const {

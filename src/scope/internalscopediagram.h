@@ -11,6 +11,7 @@
 // samples cover, kept by the model while rows arrive), so the cost of a
 // redraw follows the plot width, not the number of samples.
 
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
@@ -46,7 +47,13 @@ class InternalScopeDiagram {
   // Draws the whole picture for `model` (null: background only) into the
   // client rectangle; updates the model for the plot size and returns the
   // change count its update gave (0 without a model or when too small).
-  uint32_t Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model);
+  // Without `curves` everything but the curves.
+  uint32_t Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves = true);
+  // The picture in a bitmap of `size` (made anew when its size differs): the
+  // curves are set into its pixels directly, spans per pixel column and the
+  // joins between them, which is what keeps a full redraw within a frame;
+  // a DC's line drawing would stroke thousands of overlapping segments.
+  uint32_t Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeData* model);
 
   // The tool tip for a point in client coordinates, as the last Draw laid
   // the picture out: the time and every used channel's value of the sample
@@ -87,6 +94,9 @@ class InternalScopeDiagram {
   void UpdateChannelRecords(const qvx::ScopeData& model);
   void CalcLayout(wxDC& dc, const wxRect& client);
   void DrawCurve(wxDC& dc, const qvx::ScopeColumns& columns) const;
+  // The shown curves into the bitmap's pixels; false when its pixels cannot
+  // be reached (the caller then draws them through a DC).
+  bool RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& model) const;
 
   wxRect plot_, timeLine_, groundStrip_, labelCells_[kMaxRecords], rangeBar_, commentLine_, valueStrip_;
   qvx::DurationFormat timeFormat_;

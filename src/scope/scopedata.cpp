@@ -19,10 +19,17 @@ constexpr int64_t kUnixEpochStamp = 116444736000000000LL;
 // Pixel coordinates stay well inside int32 (and inside what a DC draws).
 constexpr double kCoordinateLimit = 1 << 28;
 
-int32_t ToCoordinate(double v) {
-  if (!std::isfinite(v)) return kNoCoordinate;
-  v = std::floor(v + 0.5);
-  return static_cast<int32_t>(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+// floor(v + 0.5) limited to the coordinate range; kNoCoordinate for NaN and
+// infinities. Written without floor(), which is a library call unless the
+// target has SSE4.1, since it runs for every sample and channel.
+inline int32_t ToCoordinate(double v) {
+  v += 0.5;
+  if (!(v > -kCoordinateLimit && v < kCoordinateLimit)) {
+    if (std::isnan(v)) return kNoCoordinate;
+    return v > 0 ? static_cast<int32_t>(kCoordinateLimit) : static_cast<int32_t>(-kCoordinateLimit);
+  }
+  const int32_t t = static_cast<int32_t>(v);
+  return t > v ? t - 1 : t;
 }
 
 const ScopeChannelInfo& DefaultInfo() {
@@ -91,6 +98,7 @@ void ScopeData::Clear() {
 void ScopeData::SetChannelID(uint32_t channel, uint32_t id) {
   if (channel >= channels_.size()) return;
   raw_->SetChannelID(channel, id);
+  channels_[channel].dirty = true;
   RebuildUsed();
   Changed();
 }
@@ -243,14 +251,15 @@ const ScopeColumns* ScopeData::GetColumns(uint32_t channel) const {
 int32_t ScopeData::TimeToX(double t) const {
   if (timePerDiv_ == 0) return kNoCoordinate;
   const double w1 = plotWidth_ - 1;
-  return ToCoordinate(t * w1 / (divisionsX_ * timePerDiv_) + w1 * timeOffset_ / divisionsX_);
+  return ToCoordinate(t * kTicksPerSecond * (w1 / (divisionsX_ * timePerDiv_) / kTicksPerSecond) +
+                      w1 * timeOffset_ / divisionsX_);
 }
 
 int32_t ScopeData::ValueToY(uint32_t channel, double v) const {
   const Channel& c = channels_[channel];
   if (c.scale == 0) return kNoCoordinate;
   const double h = plotHeight_;
-  return ToCoordinate(v * (1 - h) / (divisionsY_ * c.scale) + (h - 1) * 0.5 - (h - 1) * c.position / divisionsY_);
+  return ToCoordinate(v * ((1 - h) / (divisionsY_ * c.scale)) + ((h - 1) * 0.5 - (h - 1) * c.position / divisionsY_));
 }
 
 wxPoint ScopeData::GetChannelOrigin(uint32_t channel) const {
@@ -308,54 +317,112 @@ uint32_t ScopeData::Update() {
   }
   if (newStart > last + 1) newStart = last + 1;
 
-  const bool timeWasDirty = timeDirty_;
-  const uint32_t xFrom = timeDirty_ ? first : newStart;
-  if (xFrom <= last) {
-    const qv::ScopeRowBuffer& record = raw_->GetRecord();
-    const uint32_t dropped = record.GetDroppedCount();
-    const int64_t firstStamp = raw_->GetFirstTimeStamp();
-    for (uint32_t i = xFrom; i <= last; ++i) {
-      const int64_t* row = record.GetRow(i - dropped);
-      const int32_t x = TimeToX(static_cast<double>(row[0] - firstStamp) / kTicksPerSecond);
-      const uint32_t entry = i - firstPointIndex_;
-      for (uint32_t c : used_) channels_[c].points[entry].x = x;
-    }
-  }
-  timeDirty_ = false;
-
+  // The record is linear: row i - dropped lies at that position, rows of
+  // (channels + 1) cells one after the other.
   const qv::ScopeRowBuffer& record = raw_->GetRecord();
   const uint32_t dropped = record.GetDroppedCount();
+  const size_t stride = RowCells();
+  const int64_t* cells = record.GetRow(first - dropped) - static_cast<size_t>(first - dropped) * stride;
+  auto rowOf = [&](uint32_t i) { return cells + static_cast<size_t>(i - dropped) * stride; };
+
+  // Extremes of the new samples, then automatic scaling, which may make a
+  // channel's y stale.
   for (uint32_t c : used_) {
     Channel& ch = channels_[c];
-    const uint32_t column = raw_->GetColumn(c);
-    auto valueAt = [&](uint32_t i) {
-      double value;
-      std::memcpy(&value, record.GetRow(i - dropped) + 1 + column, sizeof value);
-      return value;
-    };
+    const size_t column = 1 + raw_->GetColumn(c);
     for (uint32_t i = newStart; i <= last; ++i) {
-      const double v = valueAt(i);
+      double v;
+      std::memcpy(&v, rowOf(i) + column, sizeof v);
       if (std::isnan(v)) continue;
       ch.maximum = std::max(ch.maximum, v);
       ch.minimum = std::min(ch.minimum, v);
     }
     if (autoScale_) AutoScale(c);
-    const bool channelWasDirty = ch.dirty;
-    const uint32_t yFrom = ch.dirty ? first : newStart;
-    if (yFrom <= last) {
-      const double h = plotHeight_;
-      const bool noScale = ch.scale == 0;
-      const double numerator = 1 - h;
-      const double denominator = divisionsY_ * ch.scale;
-      const double shift = (h - 1) * 0.5 - (h - 1) * ch.position / divisionsY_;
-      for (uint32_t i = yFrom; i <= last; ++i) {
-        ch.points[i - firstPointIndex_].y =
-            noScale ? kNoCoordinate : ToCoordinate(valueAt(i) * numerator / denominator + shift);
+  }
+
+  // One pass over the rows that need anything: x where the time axis or the
+  // sample is new, y per channel where the channel is stale or the sample
+  // new, and the pixel columns (all of them anew when x or the channel's y
+  // changed). Each row is read once, which is what a full recompute of a
+  // large record costs.
+  struct Work {
+    Channel* ch;
+    size_t column;
+    uint32_t yFrom;
+    double factor;
+    double shift;
+    bool noScale;
+    bool rebuild;
+  };
+  Work work[kMaxUpdateChannels];
+  size_t nWork = 0;
+  const bool timeWasDirty = timeDirty_;
+  const uint32_t xFrom = timeDirty_ ? first : newStart;
+  uint32_t from = xFrom;
+  for (uint32_t c : used_) {
+    if (nWork == kMaxUpdateChannels) break;
+    Channel& ch = channels_[c];
+    const double h = plotHeight_;
+    Work w;
+    w.ch = &ch;
+    w.column = 1 + raw_->GetColumn(c);
+    w.yFrom = ch.dirty ? first : newStart;
+    w.noScale = ch.scale == 0;
+    w.factor = w.noScale ? 0 : (1 - h) / (divisionsY_ * ch.scale);
+    w.shift = (h - 1) * 0.5 - (h - 1) * ch.position / divisionsY_;
+    w.rebuild = timeWasDirty || ch.dirty;
+    if (w.rebuild) PrepareColumns(ch);
+    from = std::min(from, w.rebuild ? first : w.yFrom);
+    ch.dirty = false;
+    work[nWork++] = w;
+  }
+  const int64_t firstStamp = raw_->GetFirstTimeStamp();
+  const bool noTimeScale = timePerDiv_ == 0;
+  // x = t (w - 1) / (dx T) + (w - 1) O / dx with t in seconds, the
+  // divisions folded into one factor per update.
+  const double w1 = plotWidth_ - 1;
+  const double xFactor = noTimeScale ? 0 : w1 / (divisionsX_ * timePerDiv_) / kTicksPerSecond;
+  const double xShift = w1 * timeOffset_ / divisionsX_;
+  for (uint32_t i = from; i <= last; ++i) {
+    const int64_t* row = rowOf(i);
+    const uint32_t entry = i - firstPointIndex_;
+    const bool newX = i >= xFrom;
+    const int32_t x = noTimeScale ? kNoCoordinate : ToCoordinate(static_cast<double>(row[0] - firstStamp) * xFactor + xShift);
+    for (size_t k = 0; k < nWork; ++k) {
+      Work& w = work[k];
+      ScopePoint& p = w.ch->points[entry];
+      if (newX || i >= w.yFrom) p.x = x;  // a stale channel (newly used) also lacks x
+      if (i >= w.yFrom) {
+        double v;
+        std::memcpy(&v, row + w.column, sizeof v);
+        p.y = w.noScale ? kNoCoordinate : ToCoordinate(v * w.factor + w.shift);
       }
+      if (w.rebuild || i >= newStart) FoldPoint(w.ch->columns, p);
+    }
+  }
+  timeDirty_ = false;
+  // Channels beyond the fused ones (more than kMaxUpdateChannels in use).
+  for (size_t k = kMaxUpdateChannels; k < used_.size(); ++k) {
+    Channel& ch = channels_[used_[k]];
+    const size_t column = 1 + raw_->GetColumn(used_[k]);
+    const double h = plotHeight_;
+    const bool noScale = ch.scale == 0;
+    const double factor = noScale ? 0 : (1 - h) / (divisionsY_ * ch.scale);
+    const double shift = (h - 1) * 0.5 - (h - 1) * ch.position / divisionsY_;
+    const bool rebuild = timeWasDirty || ch.dirty;
+    const uint32_t yFrom = ch.dirty ? first : newStart;
+    if (rebuild) PrepareColumns(ch);
+    for (uint32_t i = rebuild ? first : std::min(yFrom, xFrom); i <= last; ++i) {
+      ScopePoint& p = ch.points[i - firstPointIndex_];
+      if (i >= xFrom) p.x = channels_[used_.front()].points[i - firstPointIndex_].x;
+      if (i >= yFrom) {
+        double v;
+        std::memcpy(&v, rowOf(i) + column, sizeof v);
+        p.y = noScale ? kNoCoordinate : ToCoordinate(v * factor + shift);
+      }
+      if (rebuild || i >= newStart) FoldPoint(ch.columns, p);
     }
     ch.dirty = false;
-    const bool rebuild = timeWasDirty || channelWasDirty;
-    FoldColumns(ch, rebuild ? first : newStart, last, rebuild);
   }
 
   lastPointIndex_ = last;
@@ -363,45 +430,41 @@ uint32_t ScopeData::Update() {
   return changeCount_;
 }
 
-void ScopeData::FoldColumns(Channel& ch, uint32_t from, uint32_t last, bool rebuild) {
+void ScopeData::PrepareColumns(Channel& ch) {
   ScopeColumns& cols = ch.columns;
-  const int32_t width = std::max(plotWidth_, 0);
-  if (rebuild || static_cast<int32_t>(cols.columns.size()) != width) {
-    cols.columns.assign(static_cast<size_t>(width), ScopeColumn{0, 0, 1, 0, false});
-    cols.hasLeft = false;
-    cols.hasRight = false;
-    cols.pendingBreak = false;
-    from = firstPointIndex_;
+  cols.columns.assign(static_cast<size_t>(std::max(plotWidth_, 0)), ScopeColumn{0, 0, 1, 0, false});
+  cols.hasLeft = false;
+  cols.hasRight = false;
+  cols.pendingBreak = false;
+}
+
+void ScopeData::FoldPoint(ScopeColumns& cols, const ScopePoint& p) {
+  if (p.x == kNoCoordinate || p.y == kNoCoordinate) {
+    cols.pendingBreak = true;
+    return;
   }
-  for (uint32_t i = from; i <= last; ++i) {
-    const ScopePoint p = ch.points[i - firstPointIndex_];
-    if (p.x == kNoCoordinate || p.y == kNoCoordinate) {
-      cols.pendingBreak = true;
-      continue;
-    }
-    if (p.x < 0) {
-      cols.hasLeft = true;
-      cols.left = p;
-      cols.pendingBreak = false;
-      continue;
-    }
-    if (p.x >= width) {
-      if (!cols.hasRight) {
-        cols.hasRight = true;
-        cols.right = p;
-      }
-      continue;
-    }
-    ScopeColumn& col = cols.columns[static_cast<size_t>(p.x)];
-    if (col.min > col.max) {
-      col = ScopeColumn{p.y, p.y, p.y, p.y, cols.pendingBreak};
-    } else {
-      col.last = p.y;
-      col.min = std::min(col.min, p.y);
-      col.max = std::max(col.max, p.y);
-    }
+  if (p.x < 0) {
+    cols.hasLeft = true;
+    cols.left = p;
     cols.pendingBreak = false;
+    return;
   }
+  if (p.x >= static_cast<int32_t>(cols.columns.size())) {
+    if (!cols.hasRight) {
+      cols.hasRight = true;
+      cols.right = p;
+    }
+    return;
+  }
+  ScopeColumn& col = cols.columns[static_cast<size_t>(p.x)];
+  if (col.min > col.max) {
+    col = ScopeColumn{p.y, p.y, p.y, p.y, cols.pendingBreak};
+  } else {
+    col.last = p.y;
+    col.min = std::min(col.min, p.y);
+    col.max = std::max(col.max, p.y);
+  }
+  cols.pendingBreak = false;
 }
 
 void ScopeData::AutoScale(uint32_t c) {

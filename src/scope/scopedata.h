@@ -244,11 +244,15 @@ class ScopeData {
   };
 
   void Changed() { ++changeCount_; }
+  size_t RowCells() const { return static_cast<size_t>(raw_->GetNoOfChannels()) + 1; }
   void ResetPlot();
   void RebuildUsed();
   void AutoScale(uint32_t channel);
-  // Folds the points of samples [from, last] into the channel's columns.
-  void FoldColumns(Channel& channel, uint32_t from, uint32_t last, bool rebuild);
+  // Empties the channel's columns for the plot width; adds one point.
+  void PrepareColumns(Channel& channel);
+  static void FoldPoint(ScopeColumns& columns, const ScopePoint& point);
+  // Channels computed in the one pass over the rows.
+  static constexpr size_t kMaxUpdateChannels = 8;
   int64_t FindStamp(int64_t target) const;
   double StampToSeconds(int64_t stamp) const;
 

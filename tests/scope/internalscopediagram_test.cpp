@@ -39,8 +39,15 @@ struct Scope {
   qvx::ScopeData model;
 };
 
-// Draws into a bitmap of the given size and returns the pixels.
+// Renders into a bitmap of the given size and returns the pixels.
 wxImage Render(scope::InternalScopeDiagram& diagram, qvx::ScopeData* model, int w, int h) {
+  wxBitmap bitmap;
+  diagram.Render(bitmap, wxSize(w, h), model);
+  return bitmap.ConvertToImage();
+}
+
+// The same picture drawn wholly through a DC's line drawing.
+wxImage DrawThroughDc(scope::InternalScopeDiagram& diagram, qvx::ScopeData* model, int w, int h) {
   wxBitmap bitmap(w, h, 24);
   {
     wxMemoryDC dc(bitmap);
@@ -125,6 +132,11 @@ TEST(InternalScopeDiagram, ACurveLiesOnItsValuesAndAHiddenChannelLeavesNoTrace) 
   EXPECT_EQ(diagram.GetTopText(0), wxS("5.0 V"));
   EXPECT_EQ(diagram.GetBottomText(0), wxS("-5.0 V"));
   EXPECT_GT(Count(image, diagram.GetLabelCell(0), kRed), 10);
+
+  // Through a DC the curve lies on the same pixels.
+  const wxImage drawn = DrawThroughDc(diagram, &s.model, 600, 400);
+  EXPECT_EQ(Rows(drawn, wxRect(step - 1, high, 3, zero - high + 1), kRed), zero - high + 1);
+  EXPECT_TRUE(IsTint(At(drawn, plot.x + plot.width / 4, zero), kRed));
 
   s.model.SetChannelVisible(0, false);
   image = Render(diagram, &s.model, 600, 400);

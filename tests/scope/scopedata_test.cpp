@@ -268,3 +268,20 @@ TEST(ScopeData, ValuesOfUnusedChannelsAndMissingSamplesAreZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScopeData, AChannelTakenIntoUseGetsEveryPoint) {
+  Fixture f;
+  f.Use({0});
+  f.model.SetPlotSize(wxSize(101, 101));
+  f.Append(0, 0.1, {{1, 2}, {1, 2}});
+  f.model.Update();
+  f.model.SetChannelID(1, 7);  // its column was not sampled: NaN, no y
+  f.model.Update();
+  EXPECT_EQ(f.model.GetPoints(1)[1].x, 10);
+  EXPECT_EQ(f.model.GetPoints(1)[1].y, qvx::kNoCoordinate);
+  EXPECT_EQ(f.model.GetPoints(0)[1].y, f.model.ValueToY(0, 1));
+}
+
+}  // namespace
