@@ -16,6 +16,7 @@ run_ctest() {
 
 echo "== release build"
 scripts/build.sh release
+scripts/fetch-atftpd.sh "$PWD/build/tools/atftpd"
 run_ctest build/release
 
 echo "== benchmarks (one short run each)"

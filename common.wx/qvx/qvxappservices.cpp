@@ -25,13 +25,17 @@ std::atomic<AppServices*> g_services{nullptr};
 
 bool AppServices::IsWarningsOnly() const { return false; }
 bool AppServices::IsQuiet() const { return false; }
+bool AppServices::IsBatchMode() const { return false; }
 wxString AppServices::GetInterfacePort() const { return "serial.spf:"; }
 bool AppServices::IsServiceAccessCode(const wxString& /*text*/) const { return false; }
 int AppServices::GetAccessLevel() const { return 2; }
 
 void AppServices::ReportError(wxWindow* parent, const wxString& text) {
+  // Logged once; the box only when someone is there to see it (the message
+  // road would log an unattended box a second time).
   Log::WriteError(text);
-  if (!IsQuiet()) ShowErrorMessage(parent, text);
+  if (IsQuiet() || IsBatchMode() || IsUnattendedRun()) return;
+  ShowErrorMessage(parent, text);
 }
 
 wxString AppServices::GetResourcePath(const wxString& fileName) const {

@@ -18,6 +18,9 @@ class AppServices {
   // gets every line) and "q" (no message boxes).
   virtual bool IsWarningsOnly() const;
   virtual bool IsQuiet() const;
+  // Command-line switch "b": a batch run. Batch and quiet runs show no
+  // message box: messages go to the log with their unattended answer.
+  virtual bool IsBatchMode() const;
 
   // Device address of a batch run: "serial.spf:" followed by the interface
   // option ("serial.spf:" alone when there is none). May hold a secret (the
@@ -32,8 +35,8 @@ class AppServices {
   // The application's access level, 1 (MMI) to 5 (Developer); 2 at start.
   virtual int GetAccessLevel() const;
 
-  // Writes the text to the program log and, unless quiet, shows it in the
-  // common error box. Main thread only.
+  // Writes the text to the program log and, unless the run is unattended
+  // (quiet or batch), shows it in the common error box. Main thread only.
   virtual void ReportError(wxWindow* parent, const wxString& text);
 
   // Full path of a file in the folder "resources" or "developer" beside the

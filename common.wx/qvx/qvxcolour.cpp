@@ -9,4 +9,9 @@ wxColour ColourFromARGB(uint32_t argb) {
                   static_cast<unsigned char>(argb), static_cast<unsigned char>(argb >> 24));
 }
 
+uint32_t ColourToARGB(const wxColour& colour) {
+  return uint32_t(colour.Alpha()) << 24 | uint32_t(colour.Red()) << 16 | uint32_t(colour.Green()) << 8 |
+         uint32_t(colour.Blue());
+}
+
 }  // namespace qvx

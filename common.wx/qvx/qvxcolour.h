@@ -15,4 +15,7 @@ uint32_t TransparentColourARGB();
 // bits 24-31 and is not forced opaque.
 wxColour ColourFromARGB(uint32_t argb);
 
+// The number of a colour's four channels (the inverse of ColourFromARGB).
+uint32_t ColourToARGB(const wxColour& colour);
+
 }  // namespace qvx

@@ -1,14 +1,13 @@
 #include "qvx/qvxmessage.h"
 
 #include "platform/files.h"
+#include "qvx/qvxappservices.h"
+#include "qvx/qvxlog.h"
 #include "qvx/qvxrestext.h"
-#include "qvx/qvxstocktexts.h"
 
 #include <wx/app.h>
+#include <wx/defs.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
-#include <wx/generic/msgdlgg.h>
-#include <wx/thread.h>
 
 #include <cstdio>
 
@@ -25,16 +24,39 @@ MessageHandler& CurrentHandler() {
   return *handler;
 }
 
-int Dispatch(const MessageRequest& request) {
-  MessageHandler handler;
-  {
-    std::lock_guard<std::mutex> lock(handlerMutex);
-    handler = CurrentHandler();
-  }
-  return handler ? handler(request) : DefaultMessageHandler(request);
+void WriteToLog(const MessageRequest& r) {
+  // One log line per text line; an error box's lines count as errors.
+  const bool error = (r.style & kMsgIconError) != 0;
+  auto write = [error](const wxString& line) {
+    if (line.empty()) return;
+    if (error) {
+      Log::WriteError(line);
+    } else {
+      Log::Write(line);
+    }
+  };
+  wxString lines = r.message;
+  lines.Replace(wxT("\r"), wxString());
+  for (const wxString& line : wxSplit(lines, wxT('\n'), 0)) write(line);
+  for (const wxString& line : r.details) write(line);
 }
 
-int UnattendedResult(long style) {
+}  // namespace
+
+int UnattendedMessageResult(const MessageRequest& request) {
+  if (request.customButtons) {
+    static constexpr long kCancelBits[] = {kMsgCustomCancel1, kMsgCustomCancel2, kMsgCustomCancel3,
+                                           kMsgCustomCancel4};
+    int first = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      const MessageRequest::Button& b = request.buttons[i];
+      if (b.id == 0 || b.label.empty()) continue;
+      if (request.style & kCancelBits[i]) return b.id;
+      if (first == 0) first = b.id;
+    }
+    return first;
+  }
+  const long style = request.style;
   if (style & kMsgCancel) return wxID_CANCEL;
   if (style & kMsgClose) return wxID_CLOSE;
   if (style & (kMsgNo | kMsgNoToAll)) return wxID_NO;
@@ -44,37 +66,23 @@ int UnattendedResult(long style) {
   return wxID_OK;
 }
 
-int ShowBox(const MessageRequest& r) {
-  // A plain box until the widget library installs its own dialog: OK (or
-  // Close), Cancel, Yes and No; the detail lines as extended message. The
-  // generic box runs the library's own modal loop on every platform.
-  long flags = 0;
-  const bool yesNo = (r.style & (kMsgYes | kMsgNo)) != 0;
-  if (yesNo) flags |= wxYES_NO;
-  if (r.style & kMsgCancel) flags |= wxCANCEL;
-  const bool closeAsOk = (r.style & kMsgClose) && !(r.style & kMsgOk);
-  if (!yesNo || (r.style & (kMsgOk | kMsgClose))) flags |= wxOK;
-  if (r.style & kMsgIconError) {
-    flags |= wxICON_ERROR;
-  } else if (r.style & kMsgIconWarning) {
-    flags |= wxICON_WARNING;
-  } else {
-    flags |= wxICON_INFORMATION;
-  }
-  wxGenericMessageDialog box(r.parent, r.message, r.caption, flags);
-  if (closeAsOk) box.SetOKLabel(stock::ButtonClose.GetText());
-  if (!r.details.empty()) {
-    constexpr size_t kMaxLines = 40;
-    wxString lines;
-    for (size_t i = 0; i < r.details.size() && i < kMaxLines; ++i) lines << r.details[i] << wxT('\n');
-    if (r.details.size() > kMaxLines) lines << wxString::Format(wxT("... (%zu)"), r.details.size() - kMaxLines);
-    box.SetExtendedMessage(lines);
-  }
-  const int result = box.ShowModal();
-  return (closeAsOk && result == wxID_OK) ? wxID_CLOSE : result;
+bool IsUnattendedRun() {
+  const AppServices& services = GetAppServices();
+  return services.IsBatchMode() || services.IsQuiet();
 }
 
-}  // namespace
+int ShowMessageRequest(const MessageRequest& request) {
+  if (IsUnattendedRun()) {
+    WriteToLog(request);
+    return UnattendedMessageResult(request);
+  }
+  MessageHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    handler = CurrentHandler();
+  }
+  return handler ? handler(request) : DefaultMessageHandler(request);
+}
 
 MessageHandler SetMessageHandler(MessageHandler handler) {
   std::lock_guard<std::mutex> lock(handlerMutex);
@@ -84,10 +92,6 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
 }
 
 int DefaultMessageHandler(const MessageRequest& request) {
-  // wxAppConsole: the application object may be a console one (wxTheApp
-  // assumes a GUI application).
-  const wxAppConsole* app = wxAppConsole::GetInstance();
-  if (app != nullptr && app->IsGUI() && wxThread::IsMain()) return ShowBox(request);
   wxString text;
   if (!request.caption.empty()) text << request.caption << wxT(": ");
   text << request.message;
@@ -95,7 +99,7 @@ int DefaultMessageHandler(const MessageRequest& request) {
   for (const wxString& line : request.details) text << wxT("  ") << line << wxT('\n');
   std::fputs(text.utf8_str().data(), stderr);
   std::fflush(stderr);
-  return UnattendedResult(request.style);
+  return UnattendedMessageResult(request);
 }
 
 wxString GetAppDisplayName() {
@@ -110,10 +114,11 @@ int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayStr
   request.caption = ErrorMessageTitle.Format(GetAppDisplayName());
   request.style = style;
   if (details != nullptr) {
+    request.hasDetails = true;
     request.details = *details;
     request.style |= kMsgDetails;
   }
-  return Dispatch(request);
+  return ShowMessageRequest(request);
 }
 
 int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style) {
@@ -122,7 +127,7 @@ int ShowMessage(wxWindow* parent, const wxString& message, const wxString& capti
   request.message = message;
   request.caption = caption;
   request.style = style;
-  return Dispatch(request);
+  return ShowMessageRequest(request);
 }
 
 MessageCapture::MessageCapture(int result) {

@@ -35,6 +35,17 @@ enum MessageStyle : long {
   kMsgClose = 0x400,
   kMsgIconWarning = 0x10000,
   kMsgIconError = 0x20000,
+  kMsgIconQuestion = 0x40000,
+  kMsgIconInformation = 0x80000,
+  kMsgIconMask = 0xF0000,
+  // Custom button 1, 2, 3 or 4 is the cancel button (custom-button form).
+  kMsgCustomCancel1 = 0x100000,
+  kMsgCustomCancel2 = 0x200000,
+  kMsgCustomCancel3 = 0x400000,
+  kMsgCustomCancel4 = 0x800000,
+  // The No button takes the keyboard focus.
+  kMsgFocusNo = 0x2000000,
+  // A resizable border (set with a list of detail lines).
   kMsgDetails = 0x10000000,
   // The common error box: Close button, error icon.
   kMsgErrorBox = kMsgClose | kMsgIconError,
@@ -47,8 +58,20 @@ struct MessageRequest {
   wxWindow* parent = nullptr;
   wxString message;
   wxString caption;
+  // Shown as a list below the message when hasDetails is set (an empty list
+  // is still a list).
+  bool hasDetails = false;
   wxArrayString details;
   long style = kMsgErrorBox;
+  // The custom-button form: up to four buttons with the caller's ids and
+  // labels in place of the standard ones; a pair with id 0 or an empty label
+  // makes no button.
+  struct Button {
+    int id = 0;
+    wxString label;
+  };
+  bool customButtons = false;
+  Button buttons[4];
 };
 
 // Shows a message and returns the standard identifier of the button chosen
@@ -59,11 +82,24 @@ using MessageHandler = std::function<int(const MessageRequest&)>;
 // restores the default.
 MessageHandler SetMessageHandler(MessageHandler handler);
 
-// The default: a modal box when a wxWidgets GUI application runs and this is
-// its main thread, else the lines on stderr (then the result is the button a
-// careful user would choose unattended: Cancel, Close, No, Abort, OK, in this
-// order of preference).
+// The handler when none is installed (the widget library installs the
+// program's message dialog, qvx::InstallMessageDialog): the lines on stderr,
+// and the answer of an unattended run.
 int DefaultMessageHandler(const MessageRequest& request);
+
+// The button an unattended run chooses: Cancel, Close, No, Abort, OK, Yes in
+// this order of preference; in the custom-button form the cancel button,
+// else the first button.
+int UnattendedMessageResult(const MessageRequest& request);
+
+// True in batch and quiet runs (qvx::AppServices): every message then goes
+// to the program log and answers with UnattendedMessageResult, so that no
+// box waits for a user who is not there.
+bool IsUnattendedRun();
+
+// The one road of every message: the log in an unattended run, else the
+// installed handler (or the default).
+int ShowMessageRequest(const MessageRequest& request);
 
 // Shows the message with the error caption ("Error - " and the application's
 // display name); with details the style gets kMsgDetails.

@@ -7,19 +7,13 @@ namespace qvx {
 
 namespace {
 
-// The configuration with the window's group as current path, or null.
-wxConfigBase* WindowConfig(const wxWindow* window) {
-  wxConfigBase* config = wxConfigBase::Get();
-  if (config) config->SetPath(GetWindowConfigPath(window));
-  return config;
-}
-
 // Reads into a local first: a value that is there but does not convert
 // leaves the caller's value as it was.
 template <typename Stored, typename Value>
 bool ReadAs(const wxWindow* window, const wxString& key, Value* value) {
-  wxConfigBase* config = WindowConfig(window);
+  wxConfigBase* config = wxConfigBase::Get();
   if (!config || !value) return false;
+  WindowConfigGroup group(config, window);
   Stored read{};
   if (!config->Read(key, &read)) return false;
   *value = static_cast<Value>(read);
@@ -28,11 +22,20 @@ bool ReadAs(const wxWindow* window, const wxString& key, Value* value) {
 
 template <typename Stored>
 bool WriteAs(const wxWindow* window, const wxString& key, Stored value) {
-  wxConfigBase* config = WindowConfig(window);
-  return config && config->Write(key, value);
+  wxConfigBase* config = wxConfigBase::Get();
+  if (!config) return false;
+  WindowConfigGroup group(config, window);
+  return config->Write(key, value);
 }
 
 }  // namespace
+
+WindowConfigGroup::WindowConfigGroup(wxConfigBase* config, const wxWindow* window)
+    : config_(config), previous_(config->GetPath()) {
+  config_->SetPath(GetWindowConfigPath(window));
+}
+
+WindowConfigGroup::~WindowConfigGroup() { config_->SetPath(previous_); }
 
 wxString GetWindowConfigPath(const wxWindow* window) {
   wxString path = wxT("/LastRun/Wnd");

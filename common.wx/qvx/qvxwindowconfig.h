@@ -6,17 +6,32 @@
 // that share a name share a group.
 //
 // Each read or write returns false, and does nothing else, when there is no
-// configuration object; otherwise it first makes the window's group the
-// configuration's current path, which stays set after the call. Main thread
-// only: the current path is process-wide.
+// configuration object; otherwise it works in the window's group and puts
+// the configuration's current path back afterwards. Main thread only: the
+// current path is process-wide.
 
 #include <wx/string.h>
 
 #include <cstdint>
 
+class wxConfigBase;
 class wxWindow;
 
 namespace qvx {
+
+// Makes the window's group the configuration's current path while it lives
+// and restores the path before it.
+class WindowConfigGroup {
+ public:
+  WindowConfigGroup(wxConfigBase* config, const wxWindow* window);
+  ~WindowConfigGroup();
+  WindowConfigGroup(const WindowConfigGroup&) = delete;
+  WindowConfigGroup& operator=(const WindowConfigGroup&) = delete;
+
+ private:
+  wxConfigBase* config_;
+  wxString previous_;
+};
 
 // The window's group; "/LastRun/Wnd" alone for a window without a usable
 // name or class name (and for no window).

@@ -1,7 +1,7 @@
-#include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
 
 #include "../qvx/testsupport.h"
+#include "../support/dialogdriver.h"
 
 #include <gtest/gtest.h>
 #include <wx/choicdlg.h>
@@ -16,41 +16,7 @@ namespace {
 
 using qvx::ResText;
 
-// Polls for the modal dialog that the code under test opens and hands it to
-// `act`, which must end it.
-class DialogDriver : public wxTimer {
- public:
-  explicit DialogDriver(std::function<void(wxDialog*)> act) : act_(std::move(act)) { Start(20); }
-  void Notify() override {
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* dialog = wxDynamicCast(w, wxDialog);
-      if (dialog != nullptr && dialog->IsModal()) {
-        Stop();
-        ++seen;
-        act_(dialog);
-        return;
-      }
-    }
-  }
-  int seen = 0;
-
- private:
-  std::function<void(wxDialog*)> act_;
-};
-
-TEST(MessageBox, ErrorBoxIsAModalDialogWithItsCaptionAndDetails) {
-  wxString title;
-  DialogDriver driver([&](wxDialog* d) {
-    title = d->GetTitle();
-    d->EndModal(wxID_OK);
-  });
-  wxArrayString details;
-  details.Add(wxT("E10103 Format error in line 3: too few fields!"));
-  const int result = qvx::ShowErrorMessage(nullptr, wxT("Errors in file 'x':\n"), &details);
-  EXPECT_EQ(driver.seen, 1);
-  EXPECT_EQ(title, wxT("Error - ") + qvx::GetAppDisplayName());
-  EXPECT_EQ(result, wxID_CLOSE);  // the error box's one button is Close
-}
+using qvtest::DialogDriver;
 
 TEST(LanguageDialog, StoresTheChosenLanguageAndSaysWhetherItChanged) {
   qvtest::ScratchDir dir("lang-dialog");

@@ -60,11 +60,12 @@ TEST_F(WindowConfig, GroupIsTheWindowNameOrForDefaultNamesTheClassName) {
   EXPECT_EQ(named->GetName(), "dialog");
   EXPECT_EQ(qvx::GetWindowConfigPath(named.get()), "/LastRun/WndSettingsDialog");
   EXPECT_EQ(qvx::GetWindowConfigPath(unnamed.get()), "/LastRun/WndSettingsDialog");
+  config_->SetPath("/Elsewhere");
   ASSERT_TRUE(qvx::WriteWindowConfig(named.get(), "Address", wxString("COM1")));
   wxString address;
   EXPECT_TRUE(qvx::ReadWindowConfig(unnamed.get(), "Address", &address));
   EXPECT_EQ(address, "COM1");
-  EXPECT_EQ(config_->GetPath(), "/LastRun/WndSettingsDialog");  // the path stays set
+  EXPECT_EQ(config_->GetPath(), "/Elsewhere");  // the caller's path is put back
 }
 
 TEST_F(WindowConfig, EveryTypeReadsBackWhatWasWritten) {

@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace qv::platform {
 
@@ -33,6 +34,22 @@ void SleepMilliseconds(uint32_t ms) {
   // Restart after signals with what is left, so the sleep is never shorter.
   while (clock_nanosleep(CLOCK_MONOTONIC, 0, &request, &request) == EINTR) {
   }
+}
+
+bool ToLocalCalendarTime(int64_t time100ns, LocalCalendarTime* local) {
+  constexpr int64_t kTicksPerSecond = 10000000;
+  if (local == nullptr || time100ns < 0) return false;
+  const std::time_t seconds = static_cast<std::time_t>(time100ns / kTicksPerSecond - kEpochDifferenceSeconds);
+  std::tm tm{};
+  if (localtime_r(&seconds, &tm) == nullptr) return false;
+  local->year = tm.tm_year + 1900;
+  local->month = tm.tm_mon + 1;
+  local->day = tm.tm_mday;
+  local->hour = tm.tm_hour;
+  local->minute = tm.tm_min;
+  local->second = tm.tm_sec;
+  local->millisecond = static_cast<int>(time100ns % kTicksPerSecond / 10000);
+  return true;
 }
 
 }  // namespace qv::platform

@@ -125,8 +125,12 @@ TEST(DocManager, WithoutConfigurationInstallsTheProgramStoreAndKeepsTheHistoryTh
 TEST(DocManager, TitleNamesTheDocumentTheApplicationAndTheBuildVersion) {
   NoConfiguration none;
   qvx::DocManager manager;
-  EXPECT_EQ(qvx::GetProgramVersion(), QV_EXPECTED_VERSION);
-  const wxString program = AppName() + " " + QV_EXPECTED_VERSION;
+  // The build's version as the file-version fields ("0.1.0": "0, 1, 0, build").
+  wxString fields = QV_EXPECTED_VERSION;
+  fields.Replace(".", ", ");
+  EXPECT_EQ(qvx::GetVersionInfoString("FileVersion").BeforeLast(','), fields);
+  EXPECT_NE(qvx::GetProgramVersion(), qvx::kVersionNotAvailable);
+  const wxString program = AppName() + " " + qvx::GetProgramVersion();
   EXPECT_EQ(manager.MakeFrameTitle(nullptr), program);
   qvx::Document doc;
   doc.SetTitle("Pump 1");

@@ -1,0 +1,311 @@
+#include "widgets/windowgeometry.h"
+
+#include "qvx/qvxrestext.h"
+
+#include <wx/config.h>
+#include <wx/display.h>
+#include <wx/event.h>
+#include <wx/filename.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/imagbmp.h>
+#include <wx/log.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace qvx {
+
+namespace {
+
+const DisplayLayout* g_layout = nullptr;
+
+// A stored number that fits an int (the configuration file is outside input).
+bool ReadInt(wxConfigBase* config, const wxString& key, int* value) {
+  long read = 0;
+  if (!config->Read(key, &read)) return false;
+  if (read < INT_MIN || read > INT_MAX) return false;
+  *value = int(read);
+  return true;
+}
+
+bool Contains(const wxRect& area, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  return left >= area.x && top >= area.y && right <= int64_t(area.x) + area.width - 1 &&
+         bottom <= int64_t(area.y) + area.height - 1;
+}
+
+bool Contains(const wxRect& area, const wxRect& r) {
+  return Contains(area, r.x, r.y, int64_t(r.x) + r.width - 1, int64_t(r.y) + r.height - 1);
+}
+
+// The display whose work area holds the test rectangle, -1 for none.
+int DisplayHolding(int x, int y, int width, int height) {
+  const int64_t tx = int64_t(x) + width / 5;
+  const int64_t tw = int64_t(width) - 2 * (width / 5);
+  const int64_t th = (int64_t(height) * 4) / 5;
+  if (tw < 1 || th < 1) return -1;  // no window to see
+  const std::vector<DisplayArea> displays = GetDisplays();
+  for (size_t i = 0; i < displays.size(); ++i) {
+    if (Contains(displays[i].clientArea, tx, y, tx + tw - 1, int64_t(y) + th - 1)) return int(i);
+  }
+  return -1;
+}
+
+wxRect ScreenRect(const wxWindow* window) {
+  const wxPoint origin = window->IsTopLevel() ? window->GetPosition() : window->GetScreenPosition();
+  return wxRect(origin, window->GetSize());
+}
+
+void RestoreMaximized(wxConfigBase* config, wxWindow* window) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+  if (top == nullptr) return;
+  wxString state;
+  if (config->Read(wxT("State"), &state) && state == wxT("maximized")) top->Maximize(true);
+}
+
+// Moves the window by the difference between where it is and where it
+// should be on screen (a child's position is relative to its parent).
+void MoveOnScreen(wxWindow* window, const wxPoint& target) {
+  const wxPoint delta = target - ScreenRect(window).GetPosition();
+  if (delta.x != 0 || delta.y != 0) window->Move(window->GetPosition() + delta);
+}
+
+}  // namespace
+
+std::vector<DisplayArea> DisplayLayout::GetDisplays() const {
+  std::vector<DisplayArea> displays;
+  for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+    const wxDisplay display(i);
+    displays.push_back({display.GetGeometry(), display.GetClientArea()});
+  }
+  return displays;
+}
+
+const DisplayLayout* SetDisplayLayout(const DisplayLayout* layout) {
+  const DisplayLayout* previous = g_layout;
+  g_layout = layout;
+  return previous;
+}
+
+std::vector<DisplayArea> GetDisplays() {
+  if (g_layout != nullptr) return g_layout->GetDisplays();
+  static const DisplayLayout system;
+  return system.GetDisplays();
+}
+
+int FindDisplay(const wxRect& rect) {
+  const std::vector<DisplayArea> displays = GetDisplays();
+  const wxPoint centre(rect.x + rect.width / 2, rect.y + rect.height / 2);
+  for (size_t i = 0; i < displays.size(); ++i) {
+    if (displays[i].geometry.Contains(centre)) return int(i);
+  }
+  int best = -1;
+  int64_t bestArea = 0;
+  for (size_t i = 0; i < displays.size(); ++i) {
+    const wxRect overlap = displays[i].geometry.Intersect(rect);
+    const int64_t area = int64_t(overlap.width) * overlap.height;
+    if (overlap.width > 0 && overlap.height > 0 && area > bestArea) {
+      best = int(i);
+      bestArea = area;
+    }
+  }
+  return best;
+}
+
+bool IsOnDisplay(int x, int y, int width, int height) { return DisplayHolding(x, y, width, height) >= 0; }
+
+void SaveWindowGeometry(wxWindow* window) {
+  wxConfigBase* config = wxConfigBase::Get();
+  if (config == nullptr || window == nullptr) return;
+  WindowConfigGroup group(config, window);
+  const wxRect r = ScreenRect(window);
+  if (IsOnDisplay(r.x, r.y, r.width, r.height)) {
+    config->Write(wxT("XPosition"), long(r.x));
+    config->Write(wxT("YPosition"), long(r.y));
+    config->Write(wxT("Width"), long(r.width));
+    config->Write(wxT("Height"), long(r.height));
+  }
+  if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) {
+    const wxChar* state = top->IsMaximized()    ? wxT("maximized")
+                          : top->IsIconized()   ? wxT("iconized")
+                          : top->IsFullScreen() ? wxT("fullscreen")
+                                                : wxT("normal");
+    config->Write(wxT("State"), wxString(state));
+  }
+}
+
+void RestoreWindowGeometry(wxWindow* window) {
+  wxConfigBase* config = wxConfigBase::Get();
+  if (config == nullptr || window == nullptr) return;
+  WindowConfigGroup group(config, window);
+  int x = 0, y = 0, width = 0, height = 0;
+  bool found = ReadInt(config, wxT("XPosition"), &x);
+  found = ReadInt(config, wxT("YPosition"), &y) && found;
+  found = ReadInt(config, wxT("Width"), &width) && found;
+  found = ReadInt(config, wxT("Height"), &height) && found;
+  const int display = found ? DisplayHolding(x, y, width, height) : -1;
+  if (display >= 0) {
+    // A stored size larger than the display (a hand-edited or foreign
+    // configuration) shrinks to the display's work area.
+    const wxRect area = GetDisplays()[size_t(display)].clientArea;
+    width = std::min(width, area.width);
+    height = std::min(height, area.height);
+    window->SetSize(x, y, width, height, wxSIZE_AUTO_WIDTH | wxSIZE_AUTO_HEIGHT);
+  }
+  RestoreMaximized(config, window);
+}
+
+void RestoreWindowPosition(wxWindow* window) {
+  wxConfigBase* config = wxConfigBase::Get();
+  if (config == nullptr || window == nullptr) return;
+  WindowConfigGroup group(config, window);
+  int x = 0, y = 0;
+  bool found = ReadInt(config, wxT("XPosition"), &x);
+  found = ReadInt(config, wxT("YPosition"), &y) && found;
+  if (found) {
+    const wxSize size = window->GetSize();
+    if (IsOnDisplay(x, y, size.x, size.y)) window->Move(x, y);
+  }
+  RestoreMaximized(config, window);
+}
+
+wxPoint GetPositionNearParent(const wxWindow* parent) {
+  if (parent == nullptr) return wxDefaultPosition;
+  const wxRect p = ScreenRect(parent);
+  const int display = FindDisplay(p);
+  if (display < 0) return wxDefaultPosition;
+  int x = std::max(p.x + p.width / 2 - 100, p.x + 20);
+  int y = std::max(p.y + p.height / 2 - 100, p.y + 20);
+  const wxRect c = GetDisplays()[size_t(display)].clientArea;
+  if (c.width < 100 || c.height < 100) return wxDefaultPosition;
+  x = std::min(std::max(x, c.x), c.x + c.width - 101);
+  y = std::min(std::max(y, c.y), c.y + c.height - 101);
+  return wxPoint(x, y);
+}
+
+void PlaceNearParent(wxWindow* window) {
+  if (window == nullptr) return;
+  const wxWindow* parent = window->GetParent();
+  wxPoint pos = GetPositionNearParent(parent);
+  if (pos == wxDefaultPosition) return;
+  const int display = FindDisplay(ScreenRect(parent));
+  if (display < 0) return;
+  const wxRect c = GetDisplays()[size_t(display)].clientArea;
+  const int cw = c.width - 50, ch = c.height - 50;
+  const wxSize size = window->GetSize();
+  if (pos.x + size.x > c.x + cw - 1) pos.x = c.x + cw - 1 - size.x;
+  if (pos.y + size.y > c.y + ch - 1) pos.y = c.y + ch - 1 - size.y;
+  window->Move(pos);
+}
+
+void KeepWindowOnDisplay(wxWindow* window, const wxWindow* owner) {
+  if (window == nullptr) return;
+  const std::vector<DisplayArea> displays = GetDisplays();
+  const wxRect r = ScreenRect(window);
+  int ownerDisplay = -1;
+  if (owner != nullptr) {
+    const wxRect o = ScreenRect(owner);
+    for (size_t i = 0; i < displays.size(); ++i) {
+      if (Contains(displays[i].clientArea, o)) ownerDisplay = int(i);
+    }
+  }
+  for (size_t i = 0; i < displays.size(); ++i) {
+    const wxRect& a = displays[i].clientArea;
+    if (Contains(a, r)) return;
+    const bool mayUse = ownerDisplay < 0 || ownerDisplay == int(i);
+    if (!mayUse || !(a.Intersects(r) || ownerDisplay == int(i))) continue;
+    // Right, bottom, left, top, in this order: a window larger than the
+    // area ends on its left and top edges.
+    wxRect w = ScreenRect(window);
+    if (w.GetRight() > a.GetRight()) MoveOnScreen(window, wxPoint(a.GetRight() - w.width + 1, w.y));
+    w = ScreenRect(window);
+    if (w.GetBottom() > a.GetBottom()) MoveOnScreen(window, wxPoint(w.x, a.GetBottom() - w.height + 1));
+    w = ScreenRect(window);
+    if (w.x < a.x) MoveOnScreen(window, wxPoint(a.x, w.y));
+    w = ScreenRect(window);
+    if (w.y < a.y) MoveOnScreen(window, wxPoint(w.x, a.y));
+    return;
+  }
+  // On no display and no owner's display known: onto the first display.
+  if (!displays.empty()) {
+    const wxRect& a = displays.front().clientArea;
+    MoveOnScreen(window, wxPoint(a.x + 10, a.y + 10));
+  }
+}
+
+void FitWidthToTitle(wxWindow* window) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+  if (top == nullptr) return;
+  int titleWidth = 0;
+  top->GetTextExtent(top->GetTitle(), &titleWidth, nullptr);
+  const int needed = titleWidth + 150;
+  const wxSize size = top->GetSize();
+  if (needed > size.x) top->SetSize(needed, size.y);
+}
+
+void AdjustDialogAspect(wxWindow* window) {
+  if (window == nullptr) return;
+  const wxSize size = window->GetSize();
+  const int m = (3 * size.y) / 2;
+  if (size.x >= m) return;
+  window->SetSize(std::max(0, (size.x + m) / 2), std::max(0, size.y));
+}
+
+wxWindow* GetTopLevelParent(wxWindow* window) {
+  while (window != nullptr && !window->IsTopLevel()) window = window->GetParent();
+  return window;
+}
+
+wxWindow* GetRootWindow(wxWindow* window) {
+  wxWindow* current = window;
+  while (current != nullptr) {
+    wxWindow* parent = current->GetParent();
+    if (parent == nullptr) return current;
+    current = GetTopLevelParent(parent);
+  }
+  return nullptr;
+}
+
+void SetAppIcon(wxWindow* window) {
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+  if (top == nullptr) return;
+  const wxString path = ResText::GetResourcePath(wxT("app.ico"));
+  if (!wxFileName::FileExists(path)) return;
+  if (wxImage::FindHandler(wxBITMAP_TYPE_ICO) == nullptr) wxImage::AddHandler(new wxICOHandler);
+  wxLogNull quiet;  // an unreadable file is no message
+  wxImage image;
+  if (!image.LoadFile(path, wxBITMAP_TYPE_ICO) || !image.IsOk()) return;
+  wxIcon icon;
+  icon.CopyFromBitmap(wxBitmap(image));
+  if (icon.IsOk()) top->SetIcon(icon);
+}
+
+bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {
+  if (window == nullptr) return false;
+  bool forward = true;
+  switch (event.GetKeyCode() & 0xFFFF) {
+    case WXK_TAB:
+      forward = !event.ShiftDown();
+      break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_DOWN:
+      break;
+    case WXK_UP:
+      forward = false;
+      break;
+    default:
+      return false;
+  }
+  wxNavigationKeyEvent navigation;
+  navigation.SetDirection(forward);
+  navigation.SetFromTab(true);
+  navigation.SetEventObject(window);
+  navigation.SetCurrentFocus(window);
+  if (wxWindow* parent = window->GetParent()) wxPostEvent(parent, navigation);
+  return true;
+}
+
+}  // namespace qvx

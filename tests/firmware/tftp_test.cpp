@@ -1,0 +1,566 @@
+// The TFTP client against a scripted peer (packet by packet, on a fake
+// clock) and against two real servers on loopback, tftpd-hpa and atftpd,
+// directly and through a proxy that loses every tenth packet.
+
+#include "firmware/tftp.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "firmware/md5.h"
+#include "platform/datagram.h"
+#include "scratchfolder.h"
+
+extern char** environ;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
+
+Bytes Packet(std::initializer_list<int> head, const std::string& tail = std::string()) {
+  Bytes p;
+  for (int b : head) p.push_back(static_cast<uint8_t>(b));
+  p.insert(p.end(), tail.begin(), tail.end());
+  return p;
+}
+
+Bytes Ack(uint32_t block) { return Packet({0, 4, int(block >> 8 & 0xFF), int(block & 0xFF)}); }
+
+int Opcode(const Bytes& p) { return p.size() >= 2 ? p[1] : -1; }
+uint32_t Block(const Bytes& p) { return p.size() >= 4 ? uint32_t(p[2]) << 8 | p[3] : 0xFFFFFFFF; }
+
+// A datagram port whose peer is a function of each packet sent. Waits end at
+// once: empty ones advance the fake clock by their whole time.
+class ScriptedPort : public TftpPort {
+ public:
+  struct Sent {
+    Bytes packet;
+    TftpAddress to;
+    int64_t at;
+  };
+  using Peer = std::function<void(const Sent&, ScriptedPort&)>;
+
+  explicit ScriptedPort(Peer peer) : peer_(std::move(peer)) {}
+
+  void Answer(const Bytes& packet, TftpAddress from) { inbox_.push_back({packet, from, now_}); }
+
+  bool Send(const uint8_t* data, size_t size, const TftpAddress& to) override {
+    sent_->push_back({Bytes(data, data + size), to, now_});
+    if (peer_) peer_(sent_->back(), *this);
+    return true;
+  }
+  int Wait(int milliseconds) override {
+    if (!inbox_.empty()) return 1;
+    now_ += milliseconds;
+    return 0;
+  }
+  int Receive(uint8_t* buffer, size_t size, TftpAddress* from) override {
+    if (inbox_.empty()) return -1;
+    const Sent next = inbox_.front();
+    inbox_.pop_front();
+    const size_t n = std::min(size, next.packet.size());
+    std::copy(next.packet.begin(), next.packet.begin() + static_cast<long>(n), buffer);
+    *from = next.to;
+    return static_cast<int>(n);
+  }
+  std::unique_ptr<TftpPort> CreateSibling() override {
+    auto sibling = std::make_unique<ScriptedPort>(peer_);
+    sibling->sent_ = sent_;
+    return sibling;
+  }
+  int64_t NowMs() override { return now_; }
+
+  const std::vector<Sent>& SentPackets() const { return *sent_; }
+
+ private:
+  Peer peer_;
+  std::deque<Sent> inbox_;
+  std::shared_ptr<std::vector<Sent>> sent_ = std::make_shared<std::vector<Sent>>();
+  int64_t now_ = 0;
+};
+
+const TftpAddress kServer{0x0100007F, 69};
+const TftpAddress kTransfer{0x0100007F, 40000};
+
+// A client over a scripted port, and the port's record of what it sent.
+struct Scripted {
+  explicit Scripted(ScriptedPort::Peer peer) {
+    auto owned = std::make_unique<ScriptedPort>(std::move(peer));
+    port = owned.get();
+    client = std::make_unique<wxTFTP>(std::move(owned));
+  }
+  ScriptedPort* port;
+  std::unique_ptr<wxTFTP> client;
+};
+
+TEST(Tftp, RequestsCarryOnlyTheOptionsThatDifferFromTheDefaults) {
+  struct Case {
+    uint32_t blockSize;
+    int timeout, transferSize;
+    std::string expected;
+  };
+  const std::string head = std::string("\0\2image.bin\0octet\0", 18);
+  const Case cases[] = {
+      {512, 1, -1, head},
+      {512, 1, 0, head + std::string("tsize\0" "0\0", 8)},
+      {1428, 3, 1153434, head + std::string("blksize\0" "1428\0timeout\0" "3\0tsize\0" "1153434\0", 37)},
+  };
+  for (const Case& c : cases) {
+    Scripted s(nullptr);
+    ASSERT_TRUE(s.client->SetBlockSize(c.blockSize));
+    ASSERT_TRUE(s.client->SetTimeout(c.timeout));
+    ASSERT_TRUE(s.client->SetTransferSize(c.transferSize));
+    s.client->StartWrite(kServer, "image.bin");
+    ASSERT_FALSE(s.port->SentPackets().empty());
+    const Bytes& request = s.port->SentPackets()[0].packet;
+    EXPECT_EQ(std::string(request.begin(), request.end()), c.expected);
+  }
+}
+
+TEST(Tftp, GivesUpAfterSixRequestsOneTimeOutApart) {
+  for (bool write : {false, true}) {
+    Scripted s(nullptr);
+    EXPECT_FALSE(write ? s.client->StartWrite(kServer, "f") : s.client->StartRead(kServer, "f"));
+    const auto& sent = s.port->SentPackets();
+    ASSERT_EQ(sent.size(), 6u);
+    for (size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(sent[i].at, static_cast<int64_t>(1000 * i));
+      EXPECT_EQ(sent[i].to, kServer);
+    }
+    EXPECT_EQ(s.client->GetErrorText(), "Could not connect to server");
+    EXPECT_EQ(s.client->GetError(), wxPROTO_CONNERR);
+    EXPECT_FALSE(s.client->IsSending() || s.client->IsReceiving());
+  }
+}
+
+// A write to a peer that acknowledges every block from its transfer port:
+// after an option acknowledgement and after ACK 0 alike, the first block is
+// block 1 (RFC 2347), and a file of whole blocks ends with an empty block.
+TEST(Tftp, WritesNumberBlocksFromOneAfterOackOrAckZero) {
+  for (bool oack : {false, true}) {
+    Scripted s([oack](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+      if (Opcode(sent.packet) == 2) port.Answer(oack ? Packet({0, 6}, std::string("blksize\0" "8\0", 10)) : Ack(0), kTransfer);
+      if (Opcode(sent.packet) == 3) port.Answer(Ack(Block(sent.packet)), kTransfer);
+    });
+    if (oack) {
+      ASSERT_TRUE(s.client->SetBlockSize(8));
+    }
+    ASSERT_TRUE(s.client->StartWrite(kServer, "f"));
+    const Bytes data(oack ? 16 : 1024, 0xAB);
+    EXPECT_EQ(s.client->Write(data.data(), data.size()), data.size());
+    EXPECT_TRUE(s.client->FinishWrite());
+    std::vector<uint32_t> blocks;
+    for (const auto& p : s.port->SentPackets()) {
+      if (Opcode(p.packet) != 3) continue;
+      blocks.push_back(Block(p.packet));
+      EXPECT_EQ(p.to, kTransfer);
+    }
+    EXPECT_EQ(blocks, (std::vector<uint32_t>{1, 2, 3})) << (oack ? "after OACK" : "after ACK 0");
+    EXPECT_EQ(s.port->SentPackets().back().packet.size(), 4u) << "the last block is empty";
+  }
+}
+
+// A file of 70000 blocks: block numbers wrap from 65535 to 0 on the wire.
+TEST(Tftp, BlockNumbersWrapAtSixteenBits) {
+  std::vector<uint32_t> blocks;
+  Scripted s([&blocks](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    if (Opcode(sent.packet) == 2) port.Answer(Packet({0, 6}, std::string("blksize\0" "8\0", 10)), kTransfer);
+    if (Opcode(sent.packet) == 3) {
+      blocks.push_back(Block(sent.packet));
+      port.Answer(Ack(Block(sent.packet)), kTransfer);
+    }
+  });
+  ASSERT_TRUE(s.client->SetBlockSize(8));
+  ASSERT_TRUE(s.client->StartWrite(kServer, "f"));
+  const Bytes data(8 * 70000 + 3, 1);
+  EXPECT_EQ(s.client->Write(data.data(), data.size()), data.size());
+  ASSERT_EQ(blocks.size(), 70001u);
+  EXPECT_EQ(blocks[65534], 65535u);
+  EXPECT_EQ(blocks[65535], 0u);
+  EXPECT_EQ(blocks[70000], 70001u & 0xFFFF);
+  EXPECT_FALSE(s.client->IsSending()) << "the short last block ends the write";
+}
+
+// A delayed ACK of the previous block, a packet from a foreign port and an
+// unknown opcode: each is answered or ignored, no block goes out twice, and
+// the transfer completes.
+TEST(Tftp, StrayPacketsNeitherResendNorDisturbTheTransfer) {
+  const TftpAddress foreign{0x0100007F, 40001};
+  Scripted s([&foreign](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    if (Opcode(sent.packet) == 2) port.Answer(Ack(0), kTransfer);
+    if (Opcode(sent.packet) == 3 && sent.to == kTransfer) {
+      const uint32_t block = Block(sent.packet);
+      port.Answer(Ack(block - 1), kTransfer);
+      port.Answer(Ack(block), foreign);
+      port.Answer(Packet({0, 9, 0, 0}), kTransfer);
+      port.Answer(Ack(block), kTransfer);
+    }
+  });
+  ASSERT_TRUE(s.client->StartWrite(kServer, "f"));
+  const Bytes data(512 * 3 + 100, 7);
+  EXPECT_EQ(s.client->Write(data.data(), data.size()), data.size());
+  int dataPackets = 0, foreignErrors = 0, opcodeErrors = 0;
+  for (const auto& p : s.port->SentPackets()) {
+    if (Opcode(p.packet) == 3) ++dataPackets;
+    if (Opcode(p.packet) == 5 && p.to == foreign && Block(p.packet) == 5) ++foreignErrors;
+    if (Opcode(p.packet) == 5 && p.to == kTransfer && Block(p.packet) == 4) ++opcodeErrors;
+  }
+  EXPECT_EQ(dataPackets, 4);
+  EXPECT_EQ(foreignErrors, 4);
+  EXPECT_EQ(opcodeErrors, 4);
+  EXPECT_EQ(s.port->NowMs(), 0) << "no wait ran out";
+}
+
+TEST(Tftp, ErrorPacketEndsTheTransferWithItsCodeAndText) {
+  Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    if (Opcode(sent.packet) == 1) port.Answer(Packet({0, 5, 0, 1}, std::string("File not found\0", 15)), kTransfer);
+  });
+  EXPECT_FALSE(s.client->StartRead(kServer, "missing"));
+  EXPECT_EQ(s.client->GetError(), wxPROTO_NOFILE);
+  EXPECT_EQ(s.client->GetErrorText(), "File not found");
+  EXPECT_FALSE(s.client->IsReceiving());
+}
+
+TEST(Tftp, ReadsUntilTheShortBlockAndAcknowledgesEachBlock) {
+  for (size_t size : {size_t{100}, size_t{512}, size_t{1300}}) {
+    Bytes file(size);
+    for (size_t i = 0; i < size; ++i) file[i] = static_cast<uint8_t>(i * 7);
+    Scripted s([&file](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+      uint32_t next = 0;
+      if (Opcode(sent.packet) == 1) next = 1;
+      if (Opcode(sent.packet) == 4) next = Block(sent.packet) + 1;
+      const size_t at = (next - 1) * 512;
+      if (next == 0 || at > file.size()) return;
+      Bytes data = Packet({0, 3, int(next >> 8), int(next & 0xFF)});
+      data.insert(data.end(), file.begin() + static_cast<long>(at),
+                  file.begin() + static_cast<long>(std::min(file.size(), at + 512)));
+      port.Answer(data, kTransfer);
+    });
+    ASSERT_TRUE(s.client->StartRead(kServer, "f"));
+    Bytes got(size + 10);
+    EXPECT_EQ(s.client->Read(got.data(), got.size()), size);
+    got.resize(size);
+    EXPECT_EQ(got, file);
+    EXPECT_FALSE(s.client->IsReceiving());
+    EXPECT_EQ(Block(s.port->SentPackets().back().packet), size / 512 + 1) << size;
+  }
+}
+
+TEST(Tftp, SettingsOutsideTheirRangeOrDuringATransferAreRefused) {
+  Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    if (Opcode(sent.packet) == 2) port.Answer(Ack(0), kTransfer);
+  });
+  EXPECT_FALSE(s.client->SetBlockSize(7));
+  EXPECT_FALSE(s.client->SetBlockSize(65465));
+  EXPECT_TRUE(s.client->SetBlockSize(8));
+  EXPECT_TRUE(s.client->SetBlockSize(65464));
+  EXPECT_FALSE(s.client->SetTimeout(0));
+  EXPECT_FALSE(s.client->SetTimeout(256));
+  EXPECT_FALSE(s.client->SetMode(2));
+  EXPECT_EQ(s.client->GetBlockSize(), 65464u);
+  ASSERT_TRUE(s.client->StartWrite(kServer, "f"));
+  EXPECT_FALSE(s.client->SetBlockSize(1024));
+  EXPECT_FALSE(s.client->SetMode(wxTFTP_NETASCII));
+  EXPECT_FALSE(s.client->SetTransferSize(10));
+  EXPECT_TRUE(s.client->SetTimeout(5));
+  EXPECT_TRUE(s.client->Abort());
+  const Bytes last = s.port->SentPackets().back().packet;
+  EXPECT_EQ(std::string(last.begin() + 4, last.end()), std::string("Aborted by user\0", 16));
+  EXPECT_TRUE(s.client->SetBlockSize(1024));
+}
+
+TEST(Tftp, StreamUrlsNameHostPortAndFile) {
+  struct Case {
+    const char* url;
+    bool started;
+    uint16_t port;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"tftp://127.0.0.1/IMGRS.BIN", true, 69, "IMGRS.BIN"},
+      {"tftp://127.0.0.1:1069/dir/a.bin", true, 1069, "dir/a.bin"},
+      {"tftp://localhost:tftp/x", true, 69, "x"},
+      {"http://127.0.0.1/x", false, 0, ""},
+      {"TFTP://127.0.0.1/x", false, 0, ""},
+      {"tftp://127.0.0.1", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+      if (Opcode(sent.packet) == 1) port.Answer(Packet({0, 3, 0, 1}, "abc"), kTransfer);
+    });
+    std::unique_ptr<wxInputStream> stream(s.client->GetInputStream(c.url));
+    EXPECT_EQ(stream != nullptr, c.started) << c.url;
+    if (!c.started) {
+      EXPECT_TRUE(s.port->SentPackets().empty()) << c.url;
+      continue;
+    }
+    const auto& request = s.port->SentPackets()[0];
+    EXPECT_EQ(request.to.port, c.port) << c.url;
+    EXPECT_EQ(std::string(request.packet.begin() + 2, request.packet.begin() + 2 + static_cast<long>(c.file.size())),
+              c.file);
+    char text[8] = {};
+    stream->Read(text, sizeof text);
+    EXPECT_EQ(stream->LastRead(), 3u);
+    EXPECT_STREQ(text, "abc");
+  }
+}
+
+// --- Real servers -----------------------------------------------------------
+
+uint16_t FreeUdpPort() {
+  int error = 0;
+  const int s = qv::platform::CreateUdpSocket(&error);
+  qv::platform::BindSocket(s, Loopback(), 0, &error);
+  const uint16_t port = qv::platform::SocketLocalPort(s);
+  qv::platform::CloseSocket(s, &error);
+  return port;
+}
+
+using firmwaretest::ScratchFolder;
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The server closes a written file just after it acknowledged the last
+// block: wait (at most 2 s) until the file holds what was sent.
+Bytes AwaitFile(const std::string& path, size_t size) {
+  Bytes bytes = ReadFile(path);
+  for (int i = 0; i < 200 && bytes.size() < size; ++i) {
+    usleep(10000);
+    bytes = ReadFile(path);
+  }
+  return bytes;
+}
+
+// A TFTP server process serving a scratch folder on a loopback port.
+class Server {
+ public:
+  enum Kind { kHpa, kAtftpd };
+
+  explicit Server(Kind kind) : kind_(kind), port_(FreeUdpPort()) {
+    const std::string portText = std::to_string(port_);
+    std::vector<std::string> args;
+    if (kind == kHpa) {
+      args = {"/usr/sbin/in.tftpd", "--foreground", "--address", "127.0.0.1:" + portText, "--create",
+              "--permissive", "--secure", "--user", "root", folder_.Path()};
+    } else {
+      const char* path = std::getenv("QV_ATFTPD");
+      args = {path ? path : "atftpd", "--daemon", "--no-fork", "--port", portText, "--bind-address", "127.0.0.1",
+              "--user", "root.root", "--logfile", "/dev/null", folder_.Path()};
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    ready_ = pid_ > 0 && AwaitReady();
+  }
+  ~Server() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool IsReady() const { return ready_; }
+  const char* Name() const { return kind_ == kHpa ? "tftpd-hpa" : "atftpd"; }
+  TftpAddress Address() const { return {Loopback(), port_}; }
+  std::string FilePath(const std::string& name) const { return folder_.Path() + "/" + name; }
+
+ private:
+  // The server answers a read of a missing file with an ERROR packet once it
+  // listens.
+  bool AwaitReady() {
+    int error = 0;
+    const int s = qv::platform::CreateUdpSocket(&error);
+    const Bytes probe = Packet({0, 1}, std::string("no-such-file\0octet\0", 19));
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i) {
+      qv::platform::SendDatagram(s, probe.data(), static_cast<uint32_t>(probe.size()), Loopback(), port_, &error);
+      answered = qv::platform::WaitReadable(s, 100, &error) > 0;
+    }
+    qv::platform::CloseSocket(s, &error);
+    return answered;
+  }
+
+  Kind kind_;
+  ScratchFolder folder_;
+  uint16_t port_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+// Writes a whole file the way the firmware update does: whole blocks, the
+// rest, and the empty block after a last full one.
+bool WriteFile(wxTFTP& client, const TftpAddress& server, const std::string& name, const Bytes& data) {
+  if (!client.StartWrite(server, name)) return false;
+  if (client.Write(data.data(), data.size()) != data.size()) return false;
+  return data.size() % client.GetBlockSize() != 0 || client.FinishWrite();
+}
+
+bool ReadBack(wxTFTP& client, const TftpAddress& server, const std::string& name, Bytes* data) {
+  if (!client.StartRead(server, name)) return false;
+  data->clear();
+  uint8_t piece[4096];
+  size_t n;
+  while ((n = client.Read(piece, sizeof piece)) > 0) data->insert(data->end(), piece, piece + n);
+  return !client.IsReceiving() && client.GetErrorCode() == -1;
+}
+
+class TftpServers : public testing::TestWithParam<Server::Kind> {};
+
+TEST_P(TftpServers, WritesAndReadsBackEverySizeAtEveryBlockSize) {
+  Server server(GetParam());
+  ASSERT_TRUE(server.IsReady()) << server.Name() << " did not start";
+  const size_t sizes[] = {0, 1, 511, 512, 513, 32768, 1153434};
+  const uint32_t blockSizes[] = {512, 1428, 8192, 65464};
+  std::mt19937 random(11);
+  for (size_t size : sizes) {
+    Bytes data(size);
+    for (auto& b : data) b = static_cast<uint8_t>(random());
+    for (uint32_t blockSize : blockSizes) {
+      for (bool withSize : {false, true}) {
+        SCOPED_TRACE(std::string(server.Name()) + ": " + std::to_string(size) + " bytes, blksize " +
+                     std::to_string(blockSize) + (withSize ? ", tsize" : ""));
+        const std::string name = "f" + std::to_string(size) + "_" + std::to_string(blockSize) + (withSize ? "t" : "");
+        wxTFTP writer;
+        ASSERT_TRUE(writer.SetBlockSize(blockSize));
+        if (withSize) {
+          ASSERT_TRUE(writer.SetTransferSize(static_cast<int>(size)));
+        }
+        ASSERT_TRUE(WriteFile(writer, server.Address(), name, data)) << writer.GetErrorText();
+        EXPECT_FALSE(writer.IsSending());
+        EXPECT_EQ(AwaitFile(server.FilePath(name), size), data);
+
+        wxTFTP reader;
+        ASSERT_TRUE(reader.SetBlockSize(blockSize));
+        if (withSize) {
+          ASSERT_TRUE(reader.SetTransferSize(0));
+        }
+        Bytes back;
+        ASSERT_TRUE(ReadBack(reader, server.Address(), name, &back)) << reader.GetErrorText();
+        EXPECT_EQ(back, data);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TftpServers, testing::Values(Server::kHpa, Server::kAtftpd),
+                         [](const testing::TestParamInfo<Server::Kind>& info) {
+                           return std::string(info.param == Server::kHpa ? "TftpdHpa" : "Atftpd");
+                         });
+
+TEST(TftpServer, WrapsBlockNumbersOnALongTransfer) {
+  Server server(Server::kHpa);
+  ASSERT_TRUE(server.IsReady());
+  Bytes data(8 * 66000 + 5);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 31 + 7);
+  wxTFTP client;
+  ASSERT_TRUE(client.SetBlockSize(8));
+  ASSERT_TRUE(WriteFile(client, server.Address(), "long", data));
+  EXPECT_EQ(AwaitFile(server.FilePath("long"), data.size()), data);
+}
+
+// Forwards between a client and a server, dropping every tenth packet. The
+// client talks to one proxy port; the proxy talks to the server from another
+// and follows the server's transfer port.
+class LossyProxy {
+ public:
+  explicit LossyProxy(const TftpAddress& server) : server_(server) {
+    int error = 0;
+    clientSide_ = qv::platform::CreateUdpSocket(&error);
+    serverSide_ = qv::platform::CreateUdpSocket(&error);
+    qv::platform::BindSocket(clientSide_, Loopback(), 0, &error);
+    qv::platform::BindSocket(serverSide_, Loopback(), 0, &error);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~LossyProxy() {
+    stop_ = true;
+    thread_.join();
+    int error = 0;
+    qv::platform::CloseSocket(clientSide_, &error);
+    qv::platform::CloseSocket(serverSide_, &error);
+  }
+  TftpAddress Address() const { return {Loopback(), qv::platform::SocketLocalPort(clientSide_)}; }
+  int Dropped() const { return dropped_; }
+
+ private:
+  void Run() {
+    std::vector<uint8_t> buffer(70000);
+    TftpAddress client, transfer;
+    bool haveClient = false, haveTransfer = false;
+    int count = 0, error = 0;
+    while (!stop_) {
+      pollfd fds[2] = {{clientSide_, POLLIN, 0}, {serverSide_, POLLIN, 0}};
+      if (::poll(fds, 2, 50) <= 0) continue;
+      for (int side = 0; side < 2; ++side) {
+        if (!(fds[side].revents & POLLIN)) continue;
+        TftpAddress from;
+        const int n = qv::platform::ReceiveDatagram(fds[side].fd, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                                                    &from.host, &from.port, &error);
+        if (n < 0) continue;
+        if (++count % 10 == 0) {
+          ++dropped_;
+          continue;
+        }
+        if (side == 0) {
+          const bool request = n >= 2 && (buffer[1] == 1 || buffer[1] == 2);
+          if (request) {
+            client = from;
+            haveClient = true;
+            haveTransfer = false;
+          }
+          const TftpAddress to = request || !haveTransfer ? server_ : transfer;
+          qv::platform::SendDatagram(serverSide_, buffer.data(), static_cast<uint32_t>(n), to.host, to.port, &error);
+        } else if (haveClient) {
+          transfer = from;
+          haveTransfer = true;
+          qv::platform::SendDatagram(clientSide_, buffer.data(), static_cast<uint32_t>(n), client.host, client.port,
+                                     &error);
+        }
+      }
+    }
+  }
+
+  TftpAddress server_;
+  int clientSide_, serverSide_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> dropped_{0};
+  std::thread thread_;
+};
+
+TEST(TftpServer, CompletesThroughTenPercentPacketLoss) {
+  Server server(Server::kHpa);
+  ASSERT_TRUE(server.IsReady());
+  LossyProxy proxy(server.Address());
+  Bytes data(200000);
+  std::mt19937 random(3);
+  for (auto& b : data) b = static_cast<uint8_t>(random());
+  wxTFTP client;
+  ASSERT_TRUE(client.SetBlockSize(8192));
+  ASSERT_TRUE(client.SetTransferSize(static_cast<int>(data.size())));
+  ASSERT_TRUE(WriteFile(client, proxy.Address(), "lossy", data));
+  const Bytes stored = AwaitFile(server.FilePath("lossy"), data.size());
+  EXPECT_EQ(MD5Hex(stored.data(), stored.size()), MD5Hex(data.data(), data.size()));
+  EXPECT_GT(proxy.Dropped(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include "widgets/windowgeometry.h"
+
+#include "widgetstestsupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+
+#include <vector>
+
+namespace {
+
+// Made-up displays: work areas only matter to the rules.
+class FakeDisplays : public qvx::DisplayLayout {
+ public:
+  explicit FakeDisplays(std::vector<wxRect> areas) {
+    for (const wxRect& a : areas) displays_.push_back({a, a});
+  }
+  std::vector<qvx::DisplayArea> GetDisplays() const override { return displays_; }
+
+ private:
+  std::vector<qvx::DisplayArea> displays_;
+};
+
+class WithDisplays {
+ public:
+  explicit WithDisplays(std::vector<wxRect> areas) : layout_(std::move(areas)) {
+    previous_ = qvx::SetDisplayLayout(&layout_);
+  }
+  ~WithDisplays() { qvx::SetDisplayLayout(previous_); }
+
+ private:
+  FakeDisplays layout_;
+  const qvx::DisplayLayout* previous_;
+};
+
+TEST(WindowGeometry, DisplayTestUsesTheMiddleThreeFifthsAndUpperFourFifths) {
+  WithDisplays displays({wxRect(0, 0, 800, 600), wxRect(800, 0, 800, 600)});
+  struct Case {
+    int x, y, w, h;
+    bool on;
+  } cases[] = {
+      {0, 0, 800, 600, true},
+      {-100, 0, 500, 100, true},    // left fifth off screen: test rect starts at 0
+      {-101, 0, 500, 100, false},   // one more pixel
+      {0, 0, 500, 750, true},       // upper 600 pixels of 750 on screen
+      {0, 0, 500, 752, false},      // upper 601
+      {0, -1, 500, 100, false},     // top edge is tested whole
+      {600, 0, 500, 100, false},    // test rect spans both displays
+      {1000, 10, 500, 100, true},   // on the second
+      {0, 0, 0, 100, false},        // nothing to see
+      {0, 0, 2147483647, 100, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qvx::IsOnDisplay(c.x, c.y, c.w, c.h), c.on) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+  }
+}
+
+// Without a window manager under Xvfb a frame is never really maximized or
+// iconized: this one records the request and reports the state it is told.
+class StateFrame : public wxFrame {
+ public:
+  StateFrame(const wxString& name, const wxRect& rect)
+      : wxFrame(nullptr, wxID_ANY, name, rect.GetPosition(), rect.GetSize(), wxDEFAULT_FRAME_STYLE, name) {}
+  void Maximize(bool maximize) override { maximized = maximize; }
+  bool IsMaximized() const override { return maximized; }
+  bool IsIconized() const override { return iconized; }
+  bool maximized = false;
+  bool iconized = false;
+};
+
+class GeometryTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    frame_ = new StateFrame(wxT("PumpFrame"), wxRect(0, 0, 600, 400));
+    frame_->Show();
+    widgetstest::Pump(50);
+  }
+  void TearDown() override { frame_->Destroy(); }
+
+  widgetstest::TempConfig config_;
+  StateFrame* frame_ = nullptr;
+};
+
+TEST_F(GeometryTest, SaveAndRestoreRoundTripWithTheMaximizedState) {
+  WithDisplays displays({wxRect(0, 0, 1280, 1024)});
+  frame_->SetSize(100, 80, 500, 300);
+  config_->SetPath("/Elsewhere");
+  qvx::SaveWindowGeometry(frame_);
+  EXPECT_EQ(config_->GetPath(), "/Elsewhere");
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/XPosition", -1L), 100);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/YPosition", -1L), 80);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/Width", -1L), 500);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/Height", -1L), 300);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/State", wxString()), "normal");
+
+  frame_->SetSize(10, 10, 200, 200);
+  qvx::RestoreWindowGeometry(frame_);
+  EXPECT_EQ(frame_->GetRect(), wxRect(100, 80, 500, 300));
+  EXPECT_FALSE(frame_->IsMaximized());
+
+  struct Case {
+    const char* state;
+    bool maximized;
+  } states[] = {{"maximized", true}, {"Maximized", false}, {"iconized", false}, {"fullscreen", false}};
+  for (const Case& c : states) {
+    auto* other = new StateFrame(wxT("OtherFrame"), wxRect(0, 0, 300, 200));
+    config_->Write("/LastRun/WndOtherFrame/State", wxString(c.state));
+    qvx::RestoreWindowGeometry(other);
+    EXPECT_EQ(other->IsMaximized(), c.maximized) << c.state;
+    other->Destroy();
+  }
+
+  // Saving: the state of the window, its current rectangle also when it is
+  // minimized.
+  frame_->iconized = true;
+  frame_->SetSize(120, 90, 400, 300);
+  qvx::SaveWindowGeometry(frame_);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/State", wxString()), "iconized");
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/XPosition", -1L), 120);
+  frame_->maximized = true;
+  qvx::SaveWindowGeometry(frame_);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/State", wxString()), "maximized");
+}
+
+TEST_F(GeometryTest, GeometryOffEveryDisplayIsNeitherWrittenNorApplied) {
+  WithDisplays displays({wxRect(0, 0, 800, 600)});
+  config_->Write("/LastRun/WndPumpFrame/XPosition", 700L);
+  config_->Write("/LastRun/WndPumpFrame/YPosition", 20L);
+  config_->Write("/LastRun/WndPumpFrame/Width", 400L);
+  config_->Write("/LastRun/WndPumpFrame/Height", 300L);
+  config_->Write("/LastRun/WndPumpFrame/State", wxString("maximized"));
+  const wxRect before = frame_->GetRect();
+  qvx::RestoreWindowGeometry(frame_);
+  EXPECT_EQ(frame_->GetRect().GetPosition(), before.GetPosition());
+  EXPECT_TRUE(frame_->IsMaximized());  // the state still applies
+  frame_->Maximize(false);
+
+  // Saving off screen keeps the last good values; the state is written.
+  frame_->SetSize(700, 20, 400, 300);
+  config_->Write("/LastRun/WndPumpFrame/XPosition", 5L);
+  qvx::SaveWindowGeometry(frame_);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/XPosition", -1L), 5);
+  EXPECT_EQ(config_->Read("/LastRun/WndPumpFrame/State", wxString()), "normal");
+
+  // A missing key: nothing applied.
+  config_->DeleteEntry("/LastRun/WndPumpFrame/Height");
+  frame_->SetSize(10, 10, 200, 200);
+  qvx::RestoreWindowGeometry(frame_);
+  EXPECT_EQ(frame_->GetRect(), wxRect(10, 10, 200, 200));
+}
+
+TEST_F(GeometryTest, StoredSizesAreOutsideInputAndClampedToTheDisplay) {
+  WithDisplays displays({wxRect(0, 0, 800, 600)});
+  // Passes the display test (5/3 of the width, 5/4 of the height) but is
+  // larger than the display.
+  config_->Write("/LastRun/WndPumpFrame/XPosition", -250L);
+  config_->Write("/LastRun/WndPumpFrame/YPosition", 0L);
+  config_->Write("/LastRun/WndPumpFrame/Width", 1300L);
+  config_->Write("/LastRun/WndPumpFrame/Height", 700L);
+  qvx::RestoreWindowGeometry(frame_);
+  EXPECT_EQ(frame_->GetRect(), wxRect(-250, 0, 800, 600));
+  // Numbers beyond the int range are no geometry.
+  config_->Write("/LastRun/WndPumpFrame/XPosition", 1L << 40);
+  frame_->SetSize(10, 10, 200, 200);
+  qvx::RestoreWindowGeometry(frame_);
+  EXPECT_EQ(frame_->GetRect(), wxRect(10, 10, 200, 200));
+}
+
+TEST_F(GeometryTest, RestorePositionKeepsTheSize) {
+  WithDisplays displays({wxRect(0, 0, 1280, 1024)});
+  config_->Write("/LastRun/WndPumpFrame/XPosition", 50L);
+  config_->Write("/LastRun/WndPumpFrame/YPosition", 60L);
+  frame_->SetSize(0, 0, 320, 240);
+  qvx::RestoreWindowPosition(frame_);
+  EXPECT_EQ(frame_->GetRect(), wxRect(50, 60, 320, 240));
+}
+
+TEST_F(GeometryTest, DialogsOpenNearTheirParentOnItsDisplay) {
+  WithDisplays displays({wxRect(0, 0, 800, 600)});
+  frame_->SetSize(0, 0, 600, 400);
+  EXPECT_EQ(qvx::GetPositionNearParent(frame_), wxPoint(200, 100));
+  frame_->SetSize(0, 0, 100, 100);
+  EXPECT_EQ(qvx::GetPositionNearParent(frame_), wxPoint(20, 20));
+  EXPECT_EQ(qvx::GetPositionNearParent(nullptr), wxDefaultPosition);
+
+  // Near the right edge: pulled back to cx + cw - 101, then the dialog's
+  // right edge 50 px inside the work area.
+  frame_->SetSize(650, 100, 300, 300);
+  EXPECT_EQ(qvx::GetPositionNearParent(frame_), wxPoint(699, 150));
+  auto* dialog = new wxDialog(frame_, wxID_ANY, wxT("near"), wxDefaultPosition, wxSize(200, 150));
+  qvx::PlaceNearParent(dialog);
+  EXPECT_EQ(dialog->GetPosition(), wxPoint(800 - 50 - 1 - 200, 150));
+  // Wider than the reduced work area: its left edge goes left of it.
+  dialog->SetSize(900, 150);
+  qvx::PlaceNearParent(dialog);
+  EXPECT_EQ(dialog->GetPosition().x, 750 - 1 - 900);
+  dialog->Destroy();
+
+  // Parent on no display: the dialog stays.
+  frame_->SetSize(3000, 3000, 300, 300);
+  EXPECT_EQ(qvx::GetPositionNearParent(frame_), wxDefaultPosition);
+}
+
+TEST_F(GeometryTest, PopupsAreFittedOntoADisplay) {
+  WithDisplays displays({wxRect(0, 0, 800, 600), wxRect(800, 0, 800, 600)});
+  auto* popup = new wxFrame(nullptr, wxID_ANY, wxT("popup"), wxPoint(700, 500), wxSize(200, 200));
+  // Overlaps both displays, no owner: into the first it meets.
+  qvx::KeepWindowOnDisplay(popup, nullptr);
+  EXPECT_EQ(popup->GetPosition(), wxPoint(600, 400));
+  // With an owner on the second display: onto that one.
+  frame_->SetSize(900, 100, 300, 200);
+  popup->Move(700, 500);
+  qvx::KeepWindowOnDisplay(popup, frame_);
+  EXPECT_EQ(popup->GetPosition(), wxPoint(800, 400));
+  // Wholly on a display: stays.
+  popup->Move(100, 100);
+  qvx::KeepWindowOnDisplay(popup, nullptr);
+  EXPECT_EQ(popup->GetPosition(), wxPoint(100, 100));
+  // Larger than the display: on its left and top edges.
+  popup->SetSize(-50, -50, 900, 700);
+  qvx::KeepWindowOnDisplay(popup, nullptr);
+  EXPECT_EQ(popup->GetPosition(), wxPoint(0, 0));
+  // On no display at all: onto the first one.
+  popup->SetSize(5000, 5000, 100, 100);
+  qvx::KeepWindowOnDisplay(popup, nullptr);
+  EXPECT_EQ(popup->GetPosition(), wxPoint(10, 10));
+  popup->Destroy();
+}
+
+TEST_F(GeometryTest, AspectTitleWidthAndRootWindow) {
+  auto* dialog = new wxDialog(frame_, wxID_ANY, wxT("A title that is quite a bit longer than the window"),
+                              wxDefaultPosition, wxSize(100, 200));
+  qvx::AdjustDialogAspect(dialog);
+  EXPECT_EQ(dialog->GetSize(), wxSize(200, 200));  // (100 + 300) / 2
+  qvx::AdjustDialogAspect(dialog);
+  EXPECT_EQ(dialog->GetSize(), wxSize(250, 200));
+  dialog->SetSize(300, 200);
+  qvx::AdjustDialogAspect(dialog);
+  EXPECT_EQ(dialog->GetSize(), wxSize(300, 200));  // wide enough
+  qvx::FitWidthToTitle(dialog);
+  int title = 0;
+  dialog->GetTextExtent(dialog->GetTitle(), &title, nullptr);
+  EXPECT_EQ(dialog->GetSize().x, std::max(300, title + 150));
+
+  auto* button = new wxButton(dialog, wxID_OK);
+  EXPECT_EQ(qvx::GetTopLevelParent(button), dialog);
+  EXPECT_EQ(qvx::GetRootWindow(button), frame_);
+  EXPECT_EQ(qvx::GetRootWindow(frame_), frame_);
+  EXPECT_EQ(qvx::GetRootWindow(nullptr), nullptr);
+  dialog->Destroy();
+}
+
+TEST_F(GeometryTest, NavigationKeysMoveTheFocus) {
+  struct Case {
+    int key;
+    bool shift;
+    bool handled;
+    bool forward;
+  } cases[] = {
+      {WXK_TAB, false, true, true},   {WXK_TAB, true, true, false},   {WXK_RETURN, true, true, true},
+      {WXK_NUMPAD_ENTER, false, true, true}, {WXK_DOWN, false, true, true}, {WXK_UP, false, true, false},
+      {WXK_LEFT, false, false, false}, {WXK_RIGHT, false, false, false},
+  };
+  auto* field = new wxButton(frame_, wxID_ANY, wxT("field"));
+  for (const Case& c : cases) {
+    int posted = 0;
+    bool forward = false;
+    auto handler = [&](wxNavigationKeyEvent& e) {
+      ++posted;
+      forward = e.GetDirection();
+    };
+    frame_->Bind(wxEVT_NAVIGATION_KEY, handler);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = c.key;
+    key.m_shiftDown = c.shift;
+    EXPECT_EQ(qvx::HandleNavigationKey(field, key), c.handled) << c.key;
+    EXPECT_EQ(posted, 0);  // queued: after the key handler returns
+    widgetstest::Pump(20);
+    EXPECT_EQ(posted, c.handled ? 1 : 0) << c.key;
+    if (c.handled) {
+      EXPECT_EQ(forward, c.forward) << c.key;
+    }
+    frame_->Unbind(wxEVT_NAVIGATION_KEY, handler);
+  }
+  wxKeyEvent tab(wxEVT_KEY_DOWN);
+  tab.m_keyCode = WXK_TAB;
+  EXPECT_FALSE(qvx::HandleNavigationKey(nullptr, tab));
+}
+
+}  // namespace
