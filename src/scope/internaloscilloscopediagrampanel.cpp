@@ -12,6 +12,7 @@
 #include "qvx/qvxstocktexts.h"
 #include "qvx/qvxwindowconfig.h"
 #include "scope/scopetexts.h"
+#include "widgets/windowgeometry.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ InternalOscilloscopeDiagramPanel::InternalOscilloscopeDiagramPanel(qvx::ScopeDat
   // The timer needs a positive period; a stored 0 or less runs it as fast as
   // it can (1 ms).
   interval_ = static_cast<int>(std::max(1L, std::min(interval, 3600000L)));
-  topLevel_ = wxGetTopLevelParent(this);
+  topLevel_ = qvx::GetTopLevelParent(this);
   if (topLevel_ != nullptr && topLevel_ != this) {
     topLevel_->Bind(wxEVT_MENU, &InternalOscilloscopeDiagramPanel::OnCopy, this, wxID_COPY);
     topLevel_->Bind(wxEVT_MENU, &InternalOscilloscopeDiagramPanel::OnExportImage, this, kExportImageId);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scope/scopetexts.h"
+#include "widgets/drawhelpers.h"
 
 namespace scope {
 
@@ -139,8 +140,7 @@ uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeDa
 
   UpdateChannelRecords(*model);
   CalcLayout(dc, client);
-  DrawScopeGrid(dc, plot_, static_cast<int>(model->GetDivisionsX()), static_cast<int>(model->GetDivisionsY()),
-                wxPen(colours_[kGrid], 1, wxPENSTYLE_SOLID), wxPen(colours_[kGrid], 1, wxPENSTYLE_DOT));
+  qvx::DrawScopeGrid(dc, plot_, wxPen(colours_[kGrid], 1, wxPENSTYLE_SOLID), wxPen(colours_[kGrid], 1, wxPENSTYLE_DOT));
   model->SetPlotSize(plot_.GetSize());
   const uint32_t changeCount = model->Update();
 
@@ -156,7 +156,7 @@ uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeDa
       start = left / duration;
       length = (right - left) / duration;
     }
-    DrawRangeBar(dc, rangeBar_, colours_[kRangeFill], start, length);
+    qvx::DrawRangeBar(dc, rangeBar_, colours_[kRangeFill], length, start);
   }
 
   for (unsigned i = 0; i < recordsInUse_; ++i) {
@@ -167,8 +167,8 @@ uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeDa
     dc.SetPen(wxPen(r.colour, 1, wxPENSTYLE_SOLID));
     const int y = groundStrip_.y + model->GetChannelOrigin(static_cast<uint32_t>(r.channel)).y;
     if (y >= groundStrip_.y && y <= groundStrip_.GetBottom()) {
-      DrawGroundSymbol(dc, wxPoint(groundStrip_.x, y), kSymbol);
-      dc.DrawLine(groundStrip_.x + kSymbol / 2, y, plot_.x, y);
+      const wxPoint top = qvx::DrawGroundSymbol(dc, wxRect(groundStrip_.x, y, kSymbol, kSymbol));
+      dc.DrawLine(top.x, top.y, plot_.x, top.y);
     }
     dc.DrawText(r.label, labelCells_[i].GetTopLeft());
     if (valueStrip_.width > 0 && valueStrip_.height > 0) {
@@ -401,53 +401,6 @@ wxString InternalScopeDiagram::ValuesTextAt(const wxPoint& point, const qvx::Sco
     return timeLabel + format.Format(std::fabs(ticks) < 9e18 ? static_cast<int64_t>(ticks) : 0);
   }
   return wxString();
-}
-
-void DrawScopeGrid(wxDC& dc, const wxRect& area, int divisionsX, int divisionsY, const wxPen& major,
-                   const wxPen& minor) {
-  if (area.width <= 0 || area.height <= 0 || divisionsX <= 0 || divisionsY <= 0) return;
-  const int right = area.GetRight();
-  const int bottom = area.GetBottom();
-  auto xAt = [&](int k) { return area.x + static_cast<int>(static_cast<int64_t>(area.width - 1) * k / divisionsX); };
-  auto yAt = [&](int k) { return area.y + static_cast<int>(static_cast<int64_t>(area.height - 1) * k / divisionsY); };
-  dc.SetPen(minor);
-  for (int k = 1; k < divisionsX; ++k) {
-    if (2 * k != divisionsX) dc.DrawLine(xAt(k), area.y, xAt(k), bottom + 1);
-  }
-  for (int k = 1; k < divisionsY; ++k) {
-    if (2 * k != divisionsY) dc.DrawLine(area.x, yAt(k), right + 1, yAt(k));
-  }
-  dc.SetPen(major);
-  if (divisionsX % 2 == 0) dc.DrawLine(xAt(divisionsX / 2), area.y, xAt(divisionsX / 2), bottom + 1);
-  if (divisionsY % 2 == 0) dc.DrawLine(area.x, yAt(divisionsY / 2), right + 1, yAt(divisionsY / 2));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(area);
-}
-
-void DrawRangeBar(wxDC& dc, const wxRect& bar, const wxColour& fill, double start, double length) {
-  if (bar.width <= 0 || bar.height <= 0) return;
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  dc.DrawRectangle(bar);
-  double a = std::isfinite(start) ? std::clamp(start, 0.0, 1.0) : 0.0;
-  double b = std::isfinite(start + length) ? std::clamp(start + length, 0.0, 1.0) : 1.0;
-  if (b < a) std::swap(a, b);
-  const int x0 = bar.x + static_cast<int>(std::lround(a * bar.width));
-  const int x1 = bar.x + static_cast<int>(std::lround(b * bar.width));
-  if (x1 <= x0) return;
-  dc.SetBrush(wxBrush(fill, wxBRUSHSTYLE_SOLID));
-  dc.DrawRectangle(x0, bar.y, x1 - x0, bar.height);
-}
-
-void DrawGroundSymbol(wxDC& dc, const wxPoint& p, int size) {
-  // A stem from the top centre and three bars narrowing downwards.
-  const int cx = p.x + size / 2;
-  const int stem = size / 2;
-  dc.DrawLine(cx, p.y, cx, p.y + stem);
-  for (int k = 0; k < 3; ++k) {
-    const int half = size / 2 - k * size / 6;
-    const int y = p.y + stem + k * size / 6;
-    dc.DrawLine(cx - half, y, cx + half + 1, y);
-  }
 }
 
 }  // namespace scope

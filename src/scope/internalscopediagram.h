@@ -107,15 +107,4 @@ class InternalScopeDiagram {
   wxString leftTime_, rightTime_, stampText_;
 };
 
-// Pieces of the picture, also used by the PC-side diagram.
-// Grid of divisionsX x divisionsY over the rectangle: the border and the
-// centre lines with the major pen, the other division lines with the minor.
-void DrawScopeGrid(wxDC& dc, const wxRect& area, int divisionsX, int divisionsY, const wxPen& major,
-                   const wxPen& minor);
-// A frame over the whole bar and a filled part from start to start + length
-// (fractions of the width, limited to the bar).
-void DrawRangeBar(wxDC& dc, const wxRect& bar, const wxColour& fill, double start, double length);
-// The earth symbol in a square of `size` pixels at its top-left corner.
-void DrawGroundSymbol(wxDC& dc, const wxPoint& topLeft, int size);
-
 }  // namespace scope
