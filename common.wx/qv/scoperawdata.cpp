@@ -316,6 +316,10 @@ void ScopeRawData::TransferSamples() {
     uint32_t first = 0;
     uint32_t count = 0;
     if (!ring_.GetChunk(transferPosition_, first, count)) return;
+    // A clear made before any row of this chunk was appended is seen here
+    // (the chunk's written count was read with acquire after the producer
+    // stored the request); the chunk is then asked for again from the mark.
+    if (TakeClearRequest()) continue;
     bool lapped = false;
     const uint32_t n = record_.AppendChunk(ring_, first, count, &lapped);
     if (lapped) {
@@ -399,16 +403,22 @@ void ScopeRawData::DiscardUpTo(uint32_t absIndex) {
   if (absIndex > dropped) record_.Discard(absIndex - dropped);
 }
 
+bool ScopeRawData::TakeClearRequest() {
+  // Every row in the record was moved from a chunk read before this request
+  // was made, so all of them belong to the rows the clear gives up.
+  const uint64_t request = clearRequest_.load(std::memory_order_acquire);
+  if (static_cast<uint32_t>(request >> 32) == clearsSeen_) return false;
+  clearsSeen_ = static_cast<uint32_t>(request >> 32);
+  record_.Clear();
+  ++generation_;
+  transferPosition_ = std::max(transferPosition_, static_cast<uint32_t>(request));
+  return true;
+}
+
 void ScopeRawData::TakeNewSamples(bool rolling) {
   // A clear the producer asked for comes first: nothing from before it may
   // join the rows after it.
-  const uint64_t request = clearRequest_.load(std::memory_order_acquire);
-  if (static_cast<uint32_t>(request >> 32) != clearsSeen_) {
-    clearsSeen_ = static_cast<uint32_t>(request >> 32);
-    record_.Clear();
-    ++generation_;
-    transferPosition_ = std::max(transferPosition_, static_cast<uint32_t>(request));
-  }
+  TakeClearRequest();
   const uint32_t waiting = ring_.GetRowsHeldSince(transferPosition_);
   if (waiting == 0) return;
   if (rolling) record_.MakeRoom(waiting);

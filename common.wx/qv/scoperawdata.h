@@ -254,6 +254,9 @@ class ScopeRawData {
 
   void FreeTables();
   void RebuildColumns();
+  // Carries out a clear the producer asked for since the last one seen:
+  // empties the record and moves the transfer position to the clear's mark.
+  bool TakeClearRequest();
   bool HasTables() const { return table_ != nullptr; }
   // The channel's entry, null out of range or without tables.
   const Channel* Find(uint32_t channel) const { return HasTables() && channel < channels_ ? &table_[channel] : nullptr; }
