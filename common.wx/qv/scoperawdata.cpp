@@ -30,6 +30,13 @@ To BitCast(From from) {
   return to;
 }
 
+// Cells of a ring are read by the consumer while the producer may write
+// them, so they are accessed atomically: a consumer that reads a cell the
+// producer rewrote also sees the claim made before the rewrite (release
+// store, acquire load; plain moves on the machines we build for).
+inline int64_t LoadCell(const int64_t* cell) { return __atomic_load_n(cell, __ATOMIC_ACQUIRE); }
+inline void StoreCell(int64_t* cell, int64_t value) { __atomic_store_n(cell, value, __ATOMIC_RELEASE); }
+
 }  // namespace
 
 void InternalScopeSetup::ToBytes(uint8_t* out) const {
@@ -71,6 +78,7 @@ void ScopeRowBuffer::Create(uint32_t rows, uint32_t channels, bool ring) {
 void ScopeRowBuffer::Clear() {
   EmptyRows(0, capacity_);
   dropped_ = 0;
+  claimed_.store(0, std::memory_order_relaxed);
   written_.store(0, std::memory_order_release);
 }
 
@@ -78,6 +86,7 @@ void ScopeRowBuffer::Free() {
   cells_.reset();
   capacity_ = 0;
   dropped_ = 0;
+  claimed_.store(0, std::memory_order_relaxed);
   written_.store(0, std::memory_order_release);
 }
 
@@ -86,8 +95,13 @@ void ScopeRowBuffer::Resize(uint32_t rows) { Create(rows, channels_, ring_); }
 void ScopeRowBuffer::EmptyRows(uint32_t position, uint32_t count) {
   for (uint32_t r = position; r < position + count; ++r) {
     int64_t* row = Cells(r);
-    row[0] = kEmptyTime;
-    std::fill(row + 1, row + RowCells(), kEmptyValue);
+    if (ring_) {
+      StoreCell(row, kEmptyTime);
+      for (size_t k = 1; k < RowCells(); ++k) StoreCell(row + k, kEmptyValue);
+    } else {
+      row[0] = kEmptyTime;
+      std::fill(row + 1, row + RowCells(), kEmptyValue);
+    }
   }
 }
 
@@ -143,10 +157,13 @@ bool ScopeRowBuffer::Append(const double* values, size_t count, int64_t timeStam
   if (capacity_ == 0 || (!ring_ && written >= capacity_)) return false;
   int64_t* row = Cells(written % capacity_);
   const size_t n = std::min(count, static_cast<size_t>(channels_));
-  row[0] = kEmptyTime;
-  for (size_t k = 0; k < n; ++k) row[1 + k] = BitCast<int64_t>(values[k]);
-  std::fill(row + 1 + n, row + RowCells(), kEmptyValue);
-  row[0] = timeStamp;
+  // Announces the overwrite before the first cell changes (the cell stores
+  // release it).
+  claimed_.store(written + 1, std::memory_order_relaxed);
+  StoreCell(row, kEmptyTime);
+  for (size_t k = 0; k < n; ++k) StoreCell(row + 1 + k, BitCast<int64_t>(values[k]));
+  for (size_t k = 1 + n; k < RowCells(); ++k) StoreCell(row + k, kEmptyValue);
+  StoreCell(row, timeStamp);
   // Publishes the row to the consuming thread.
   written_.store(written + 1, std::memory_order_release);
   return true;
@@ -183,13 +200,29 @@ bool ScopeRowBuffer::GetChunk(uint32_t start, uint32_t& first, uint32_t& count) 
   return count != 0;
 }
 
-uint32_t ScopeRowBuffer::AppendChunk(const ScopeRowBuffer& source, uint32_t first, uint32_t count) {
+uint32_t ScopeRowBuffer::AppendChunk(const ScopeRowBuffer& source, uint32_t first, uint32_t count, bool* lapped) {
+  if (lapped != nullptr) *lapped = false;
   if (ring_ || source.capacity_ == 0 || source.channels_ != channels_) return 0;
   const uint32_t from = first % source.capacity_;
   const uint32_t n = std::min({GetFreeRows(), count, source.capacity_ - from});
   if (n == 0) return 0;
   const uint32_t written = GetWrittenCount();
-  std::memcpy(Cells(written), source.Cells(from), n * RowCells() * sizeof(int64_t));
+  const size_t cells = n * RowCells();
+  if (!source.ring_) {
+    std::memcpy(Cells(written), source.Cells(from), cells * sizeof(int64_t));
+  } else {
+    const int64_t* in = source.Cells(from);
+    int64_t* out = Cells(written);
+    for (size_t k = 0; k < cells; ++k) out[k] = LoadCell(in + k);
+    // Which rows the producer had begun to overwrite by the end of the copy:
+    // any whose written index lies a capacity or more below the claimed count.
+    const uint32_t claimed = source.GetClaimedCount();
+    if (claimed > source.capacity_ && claimed - source.capacity_ > first) {
+      EmptyRows(written, n);
+      if (lapped != nullptr) *lapped = true;
+      return 0;
+    }
+  }
   written_.store(written + n, std::memory_order_release);
   return n;
 }
@@ -224,6 +257,7 @@ void ScopeRawData::Create(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool w
   FreeTables();
   channels_ = noOfChannels;
   transferPosition_ = 0;
+  ++generation_;
   if (maxNoOfSamples == 0 || noOfChannels == 0) return;
 
   // Each allocation only after the previous one succeeded, the largest first.
@@ -248,7 +282,17 @@ void ScopeRawData::Create(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool w
 void ScopeRawData::Clear() {
   ring_.Clear();
   record_.Clear();
+  ++generation_;
   transferPosition_ = ring_.GetWrittenCount();
+  // A request the consumer has not seen is carried out by this clear.
+  clearsSeen_ = static_cast<uint32_t>(clearRequest_.load(std::memory_order_acquire) >> 32);
+}
+
+void ScopeRawData::ClearAcquisition() {
+  // Only the producer changes the request and the ring's written count.
+  const uint64_t request = clearRequest_.load(std::memory_order_relaxed);
+  const uint64_t number = (request >> 32) + 1;
+  clearRequest_.store((number << 32) | ring_.GetWrittenCount(), std::memory_order_release);
 }
 
 bool ScopeRawData::AppendSampleAt(const std::vector<double>& values, uint64_t timeStamp) {
@@ -262,14 +306,29 @@ bool ScopeRawData::AppendSampleAt(const std::vector<double>& values, uint64_t ti
 }
 
 void ScopeRawData::TransferSamples() {
-  // Two steps at most: the waiting rows may wrap around the ring's end.
-  for (int step = 0; step < 2; ++step) {
+  // Two steps at most: the waiting rows may wrap around the ring's end. A
+  // copy the producer overtook is given up and asked for again (the chunk
+  // then starts at the oldest row still intact); a producer that laps every
+  // copy leaves its rows for the next transfer.
+  constexpr int kMaxRetries = 4;
+  int retries = 0;
+  for (int step = 0; step < 2;) {
     uint32_t first = 0;
     uint32_t count = 0;
     if (!ring_.GetChunk(transferPosition_, first, count)) return;
-    const uint32_t n = record_.AppendChunk(ring_, first, count);
+    // A clear made before any row of this chunk was appended is seen here
+    // (the chunk's written count was read with acquire after the producer
+    // stored the request); the chunk is then asked for again from the mark.
+    if (TakeClearRequest()) continue;
+    bool lapped = false;
+    const uint32_t n = record_.AppendChunk(ring_, first, count, &lapped);
+    if (lapped) {
+      if (++retries > kMaxRetries) return;
+      continue;
+    }
     transferPosition_ = first + n;
     if (n < count) return;  // the record is full
+    ++step;
   }
 }
 
@@ -344,7 +403,22 @@ void ScopeRawData::DiscardUpTo(uint32_t absIndex) {
   if (absIndex > dropped) record_.Discard(absIndex - dropped);
 }
 
+bool ScopeRawData::TakeClearRequest() {
+  // Every row in the record was moved from a chunk read before this request
+  // was made, so all of them belong to the rows the clear gives up.
+  const uint64_t request = clearRequest_.load(std::memory_order_acquire);
+  if (static_cast<uint32_t>(request >> 32) == clearsSeen_) return false;
+  clearsSeen_ = static_cast<uint32_t>(request >> 32);
+  record_.Clear();
+  ++generation_;
+  transferPosition_ = std::max(transferPosition_, static_cast<uint32_t>(request));
+  return true;
+}
+
 void ScopeRawData::TakeNewSamples(bool rolling) {
+  // A clear the producer asked for comes first: nothing from before it may
+  // join the rows after it.
+  TakeClearRequest();
   const uint32_t waiting = ring_.GetRowsHeldSince(transferPosition_);
   if (waiting == 0) return;
   if (rolling) record_.MakeRoom(waiting);

@@ -11,8 +11,13 @@
 // One producer and one consumer share the ring without a lock: a row is
 // written completely, time stamp last, before the ring's written count is
 // raised (release); the consumer reads the count (acquire) and only rows
-// below it. Everything else is the GUI thread's, apart from the channel ids,
-// which the sampling side reads while no one changes them.
+// below it. Before the producer starts overwriting a row it announces the
+// row (the claimed count), so a consumer whose copy was overtaken can tell
+// and copy again instead of keeping a torn row. The producer never touches
+// the record: its clear (ClearAcquisition) is a request that the consumer
+// carries out before it moves the next rows. Everything else is the GUI
+// thread's, apart from the channel ids, which the sampling side reads while
+// no one changes them.
 
 #include <atomic>
 #include <cstddef>
@@ -80,6 +85,9 @@ class ScopeRowBuffer {
   uint32_t GetDroppedCount() const { return dropped_; }
   // Rows appended since the last clear (a ring goes on counting past its capacity).
   uint32_t GetWrittenCount() const { return written_.load(std::memory_order_acquire); }
+  // Rows whose writing has begun: the written count, or one more while a row
+  // is being written.
+  uint32_t GetClaimedCount() const { return claimed_.load(std::memory_order_relaxed); }
 
   // Written indexes of the oldest and newest row held; meaningful only while
   // rows are held.
@@ -119,8 +127,10 @@ class ScopeRowBuffer {
   bool GetChunk(uint32_t start, uint32_t& first, uint32_t& count) const;
   // Copies `count` whole rows of `source` from its written index `first` to
   // this linear buffer's end, as many as fit; the number copied (0 when the
-  // two buffers' rows differ in width).
-  uint32_t AppendChunk(const ScopeRowBuffer& source, uint32_t first, uint32_t count);
+  // two buffers' rows differ in width). When the source is a ring that its
+  // producer overwrote under the copy, nothing is kept, *lapped is set and
+  // 0 is returned: the caller asks for the chunk again.
+  uint32_t AppendChunk(const ScopeRowBuffer& source, uint32_t first, uint32_t count, bool* lapped = nullptr);
 
   // The file reader's declaration that n rows are held: true and written
   // count n when n <= capacity, else written count 0 and false; the dropped
@@ -143,6 +153,7 @@ class ScopeRowBuffer {
   uint32_t channels_ = 0;
   uint32_t dropped_ = 0;
   std::atomic<uint32_t> written_{0};
+  std::atomic<uint32_t> claimed_{0};
   bool ring_ = false;
 };
 
@@ -158,13 +169,21 @@ class ScopeRawData {
   // channel tables. Sizes that do not fit into memory leave the store as
   // with zero channels: no rows, no tables, GetNoOfChannels 0.
   void Create(uint32_t maxNoOfSamples, uint32_t noOfChannels, bool withAcquisitionRing);
-  // Empties both buffers; channel ids, gains and offsets stay. Not guarded:
-  // the owner keeps it from overlapping a transfer or a read.
+  // Empties both buffers; channel ids, gains and offsets stay. The owner's
+  // (GUI thread's) clear, while no sampling runs.
   void Clear();
+  // The sampling side's clear at the start of sampling: the rows appended so
+  // far are given up at once, and the consumer empties the record at its next
+  // TakeNewSamples, before it moves any later row. Touches neither buffer's
+  // rows, so it may run while the consumer transfers or reads.
+  void ClearAcquisition();
 
   uint32_t GetNoOfChannels() const { return channels_; }
   uint32_t GetMaxNoOfSamples() const { return record_.GetCapacity(); }
   uint32_t GetNoOfSamples() const { return record_.GetRowsHeld(); }
+  // Rises whenever the record is emptied or re-created, so that a reader who
+  // keeps rows by absolute index knows when they start again at 0.
+  uint32_t GetRecordGeneration() const { return generation_; }
 
   // Appends one row to the acquisition ring: values[k] belongs to the k-th
   // used channel c and is stored as values[k] x gain[c] + offset[c]; values
@@ -184,6 +203,12 @@ class ScopeRawData {
   void SetChannelID(uint32_t channel, uint32_t id);
   uint32_t GetChannelID(uint32_t channel) const;
   bool IsChannelUsed(uint32_t channel) const;
+  // The column in which the channel's values lie (the last one for an unused
+  // channel); 0 out of range.
+  uint32_t GetColumn(uint32_t channel) const {
+    const Channel* entry = Find(channel);
+    return entry != nullptr ? entry->column : 0;
+  }
   uint32_t GetNoOfValidChannels() const;
   // The id of the n-th used channel, the invalid id when there is none.
   uint32_t GetValidChannelID(uint32_t n) const;
@@ -229,6 +254,9 @@ class ScopeRawData {
 
   void FreeTables();
   void RebuildColumns();
+  // Carries out a clear the producer asked for since the last one seen:
+  // empties the record and moves the transfer position to the clear's mark.
+  bool TakeClearRequest();
   bool HasTables() const { return table_ != nullptr; }
   // The channel's entry, null out of range or without tables.
   const Channel* Find(uint32_t channel) const { return HasTables() && channel < channels_ ? &table_[channel] : nullptr; }
@@ -237,6 +265,11 @@ class ScopeRawData {
   ScopeRowBuffer ring_;
   ScopeRowBuffer record_;
   uint32_t transferPosition_ = 0;
+  // The producer's last clear request: its number (high half) and the ring's
+  // written count when it was made (low half); the consumer's last one seen.
+  std::atomic<uint64_t> clearRequest_{0};
+  uint32_t clearsSeen_ = 0;
+  uint32_t generation_ = 0;
   InternalScopeStatus status_;
   InternalScopeSetup setup_;
   InternalScopeBlock block_;

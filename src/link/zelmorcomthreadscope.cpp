@@ -36,7 +36,7 @@ SPF::ErrorCode ZelmorComThread::StartOscilloscope(uint32_t durationMs, uint32_t 
   stateTrigger_ = stateTrigger;
   inputTrigger_ = inputTrigger;
   firstChannelWord_ = inputTrigger ? 2 : 1;
-  data->Clear();
+  data->ClearAcquisition();
 
   const SPF::FeatureFlags& features = connection_.GetFeatureFlags();
   const uint32_t channels = data->GetNoOfValidChannels();

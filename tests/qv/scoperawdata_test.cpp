@@ -452,3 +452,76 @@ TEST(ScopeRawData, RowsAppendedWhileTransferringArriveCompleteAndInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A producer that never waits laps a ring of 64 rows again and again while
+// this thread moves rows in roll mode; halfway it clears, as the start of
+// sampling does on the communication thread. Every row that reaches the
+// record must be whole (its values belong to its stamp), the rows in time
+// order, and once a row from after the clear is in the record none from
+// before it. Under the thread sanitizer no access may race.
+TEST(ScopeRawData, ALappedCopyIsRedoneAndAClearOnTheProducerSideComesFirst) {
+  constexpr uint32_t kRing = 64;
+  constexpr uint32_t kRows = 200000;
+  constexpr int64_t kAfterClear = 10000000;
+  qv::ScopeRawData store(kRing, 4, true);
+  UseTwoChannels(store);
+  std::atomic<bool> done{false};
+
+  std::thread producer([&] {
+    for (uint32_t i = 0; i < kRows; ++i) {
+      if (i == kRows / 2) store.ClearAcquisition();
+      const int64_t stamp = (i < kRows / 2 ? 0 : kAfterClear) + i;
+      const double v = static_cast<double>(stamp);
+      store.AppendSampleAt({v, -v}, static_cast<uint64_t>(stamp));
+    }
+    done = true;
+  });
+  bool sawAfterClear = false;
+  uint32_t generation = store.GetRecordGeneration();
+  int64_t last = -1;
+  bool ok = true;
+  for (bool finished = false; ok && !finished;) {
+    finished = done.load();
+    store.TakeNewSamples(true);
+    if (store.GetRecordGeneration() != generation) {
+      generation = store.GetRecordGeneration();
+      last = -1;
+    }
+    if (store.GetNoOfSamples() == 0) continue;
+    for (uint32_t i = store.GetFirstIndex(); ok && i <= store.GetLastIndex(); ++i) {
+      const int64_t t = store.GetTime(i);
+      const double v0 = store.GetValue(0, i, -1);
+      const double v1 = store.GetValue(1, i, -1);
+      if (v0 != static_cast<double>(t) || v1 != -v0) ok = false;
+      if (t >= kAfterClear) sawAfterClear = true;
+      if (sawAfterClear && t < kAfterClear) ok = false;
+    }
+    const int64_t newest = store.GetTime(store.GetLastIndex());
+    if (newest < last) ok = false;
+    last = newest;
+  }
+  producer.join();
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(sawAfterClear);
+  EXPECT_EQ(store.GetTime(store.GetLastIndex()), kAfterClear + kRows - 1);
+}
+
+TEST(ScopeRawData, ARequestedClearEmptiesTheRecordAtTheNextTake) {
+  qv::ScopeRawData store(10, 2, true);
+  UseTwoChannels(store);
+  AppendRows(store, 1, 3);
+  store.TakeNewSamples(false);
+  const uint32_t generation = store.GetRecordGeneration();
+  AppendRows(store, 4, 2);  // waiting, then given up by the clear
+  store.ClearAcquisition();
+  EXPECT_EQ(store.GetNoOfSamples(), 3u);  // the record is the consumer's
+  AppendRows(store, 100, 2);
+  store.TakeNewSamples(false);
+  EXPECT_EQ(RecordTimes(store), (std::vector<int64_t>{100, 101}));
+  EXPECT_NE(store.GetRecordGeneration(), generation);
+  EXPECT_EQ(store.GetFirstIndex(), 0u);
+}
+
+}  // namespace

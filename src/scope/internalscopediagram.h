@@ -1,0 +1,110 @@
+#pragma once
+// The picture of a device-side oscilloscope recording, drawn into any DC:
+// a 10 x 10 division grid, one curve per shown channel in its colour, the
+// values at the top and bottom edge, ground symbols at the zero lines, the
+// channel labels, the times at both edges, the recording's time stamp and
+// comment, and a bar that shows which part of the recording is in view.
+// The diagram window paints through it, and copies, drags and exports the
+// same picture; tests check its pixels in a memory DC.
+//
+// Curves are drawn from the model's pixel columns (the y range each column's
+// samples cover, kept by the model while rows arrive), so the cost of a
+// redraw follows the plot width, not the number of samples.
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/dc.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <cstdint>
+
+#include "qvx/qvxformat.h"
+#include "scope/scopedata.h"
+
+namespace scope {
+
+class InternalScopeDiagram {
+ public:
+  // Colour table indexes.
+  enum ColourIndex {
+    kGrid = 0,
+    kTextBackground = 1,
+    kText = 2,
+    kRangeFrame = 3,
+    kRangeFill = 4,
+    kBackground = 5,
+    kBorder = 6,
+    kColourCount = 7
+  };
+
+  InternalScopeDiagram();
+
+  // Replaces entry index (others change nothing); entry 0 for another index.
+  void SetColour(int index, const wxColour& colour);
+  const wxColour& GetColour(int index) const;
+
+  // Draws the whole picture for `model` (null: background only) into the
+  // client rectangle; updates the model for the plot size and returns the
+  // change count its update gave (0 without a model or when too small).
+  // Without `curves` everything but the curves.
+  uint32_t Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves = true);
+  // The picture in a bitmap of `size` (made anew when its size differs): the
+  // curves are set into its pixels directly, spans per pixel column and the
+  // joins between them, which is what keeps a full redraw within a frame;
+  // a DC's line drawing would stroke thousands of overlapping segments.
+  uint32_t Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeData* model);
+
+  // The tool tip for a point in client coordinates, as the last Draw laid
+  // the picture out: the time and every used channel's value of the sample
+  // under it, the time alone inside the plot, else empty (no tool tip).
+  wxString ValuesTextAt(const wxPoint& point, const qvx::ScopeData& model) const;
+
+  // Layout of the last Draw (pixels).
+  const wxRect& GetPlotArea() const { return plot_; }
+  const wxRect& GetRangeBar() const { return rangeBar_; }
+  const wxRect& GetLabelCell(int i) const { return labelCells_[i]; }
+  const wxRect& GetValueStrip() const { return valueStrip_; }
+  const wxRect& GetGroundStrip() const { return groundStrip_; }
+  const wxRect& GetCommentLine() const { return commentLine_; }
+  const wxRect& GetTimeLine() const { return timeLine_; }
+  unsigned GetRecordsInUse() const { return recordsInUse_; }
+  const wxString& GetLabel(int i) const { return records_[i].label; }
+  const wxString& GetTopText(int i) const { return records_[i].top; }
+  const wxString& GetBottomText(int i) const { return records_[i].bottom; }
+  int GetTimeDecimals() const { return timeFormat_.shortDecimals; }
+  // The texts of the time-axis line and the time-stamp line of the last Draw.
+  const wxString& GetLeftTimeText() const { return leftTime_; }
+  const wxString& GetRightTimeText() const { return rightTime_; }
+  const wxString& GetStampText() const { return stampText_; }
+
+  static constexpr int kMaxRecords = 4;
+  static constexpr int kMinClient = 200;
+
+ private:
+  struct Record {
+    int channel = -1;
+    wxColour colour = wxColour(0, 0, 0);
+    wxString top;
+    wxString bottom;
+    wxString label;
+    bool shown = false;
+  };
+
+  void UpdateChannelRecords(const qvx::ScopeData& model);
+  void CalcLayout(wxDC& dc, const wxRect& client);
+  void DrawCurve(wxDC& dc, const qvx::ScopeColumns& columns) const;
+  // The shown curves into the bitmap's pixels; false when its pixels cannot
+  // be reached (the caller then draws them through a DC).
+  bool RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& model) const;
+
+  wxRect plot_, timeLine_, groundStrip_, labelCells_[kMaxRecords], rangeBar_, commentLine_, valueStrip_;
+  qvx::DurationFormat timeFormat_;
+  Record records_[kMaxRecords];
+  wxColour colours_[kColourCount];
+  unsigned recordsInUse_ = 0;
+  int lineHeight_ = 12;
+  wxString leftTime_, rightTime_, stampText_;
+};
+
+}  // namespace scope
