@@ -41,7 +41,7 @@ struct Config {
     wxConfigBase::Set(previous);
     delete config;
   }
-  wxStringInputStream empty{wxString()};
+  wxStringInputStream empty{wxString()};  // before the configuration read from it
   wxFileConfig* config;
   wxConfigBase* previous;
 };
