@@ -479,9 +479,9 @@ TEST(TftpServer, WrapsBlockNumbersOnALongTransfer) {
   EXPECT_EQ(AwaitFile(server.FilePath("long"), data.size()), data);
 }
 
-// Forwards between a client and a server, dropping every tenth packet. The
-// client talks to one proxy port; the proxy talks to the server from another
-// and follows the server's transfer port.
+// Forwards one transfer between a client and a server, dropping every tenth
+// packet. The client talks to one proxy port; the proxy talks to the server
+// from another and follows the server's transfer port.
 class LossyProxy {
  public:
   explicit LossyProxy(const TftpAddress& server) : server_(server) {
@@ -526,11 +526,14 @@ class LossyProxy {
           if (request) {
             client = from;
             haveClient = true;
-            haveTransfer = false;
           }
           const TftpAddress to = request || !haveTransfer ? server_ : transfer;
           qv::platform::SendDatagram(serverSide_, buffer.data(), static_cast<uint32_t>(n), to.host, to.port, &error);
         } else if (haveClient) {
+          // The first transfer port that answers is the transfer; a second
+          // one (the server's answer to a repeated request) is ignored, as
+          // the client would refuse it.
+          if (haveTransfer && from != transfer) continue;
           transfer = from;
           haveTransfer = true;
           qv::platform::SendDatagram(clientSide_, buffer.data(), static_cast<uint32_t>(n), client.host, client.port,
