@@ -44,18 +44,27 @@ void BarChartCtrl::DrawPlot(wxGraphicsContext& gc, const wxRect& plot, const std
   const std::vector<double> shares = ComputeShares(values);
   gc.SetFont(GetFont(), TextColour());
   gc.SetPen(*wxTRANSPARENT_PEN);
+  // The share texts stand above the bars only when every one fits its
+  // slot; otherwise none do (the legend holds them too).
+  std::vector<wxString> texts;
+  std::vector<double> widths;
+  bool textsFit = true;
+  for (size_t i = 0; i < bars.size(); ++i) {
+    texts.push_back(FormatShare(shares[i]));
+    double w = 0;
+    double h = 0;
+    gc.GetTextExtent(texts.back(), &w, &h);
+    widths.push_back(w);
+    textsFit = textsFit && w <= bars[i].width * 5.0 / 3.0;
+  }
+  const double textHeight = GetCharHeight();
   for (size_t i = 0; i < bars.size(); ++i) {
     const wxRect& bar = bars[i];
     if (bar.height > 0) {
       gc.SetBrush(wxBrush(slices[i].colour));
       gc.DrawRectangle(bar.x, bar.y, bar.width, bar.height);
     }
-    const wxString text = FormatShare(shares[i]);
-    double w = 0;
-    double h = 0;
-    gc.GetTextExtent(text, &w, &h);
-    // Texts wider than the slot are left out rather than run into the next.
-    if (w <= bar.width * 5.0 / 3.0) gc.DrawText(text, bar.x + (bar.width - w) / 2, bar.y - h - 2);
+    if (textsFit) gc.DrawText(texts[i], bar.x + (bar.width - widths[i]) / 2, bar.y - textHeight - 2);
   }
   // The base line all bars stand on.
   gc.SetPen(wxPen(TextColour(), 1));
