@@ -62,7 +62,6 @@ class FirmwareUpdateDialog::ThreadDevice : public SerialUpdateEngine::Device {
   }
   void Release() override { Stop(kFinishTries); }
 
- private:
   // Clears the reply handler, stops the thread and deletes it once it ended
   // (a thread that does not end within the tries is left, not freed under it).
   void Stop(uint32_t tries) {
@@ -75,6 +74,8 @@ class FirmwareUpdateDialog::ThreadDevice : public SerialUpdateEngine::Device {
     }
   }
 
+
+ private:
   wxEvtHandler* dialog_;
   ZelmorComThread* thread_;
 };
@@ -132,8 +133,6 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(wxWindow* parent, const wxString& add
       engine_(*device_, *view_, address, fileName) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   statusSizer_ = new wxBoxSizer(wxVERTICAL);
-  status_ = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-  statusSizer_->Add(status_, 0, wxALIGN_CENTRE_HORIZONTAL);
   top->Add(statusSizer_, 0, wxALL | wxEXPAND, kBorder);
   gauge_ = new wxGauge(this, wxID_ANY, kGaugeRange, wxDefaultPosition, wxSize(300, 20), wxGA_HORIZONTAL,
                        wxDefaultValidator, wxS("gauge"));
@@ -152,6 +151,8 @@ FirmwareUpdateDialog::FirmwareUpdateDialog(wxWindow* parent, const wxString& add
 
 FirmwareUpdateDialog::~FirmwareUpdateDialog() {
   timer_.Stop();
+  // Before any member goes: no reply may reach a dialog half destroyed.
+  device_->Stop(kDestroyTries);
   engine_.Close();
 }
 
@@ -170,8 +171,8 @@ void FirmwareUpdateDialog::SetStatus(const wxString& text) {
   // The text block is made anew, so that a longer text wraps and centres
   // like the first.
   statusSizer_->Clear(true);
-  status_ = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
-  statusSizer_->Add(status_, 0, wxALIGN_CENTRE_HORIZONTAL);
+  auto* status = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
+  statusSizer_->Add(status, 0, wxALIGN_CENTRE_HORIZONTAL);
   Layout();
   GetSizer()->SetSizeHints(this);
   Fit();

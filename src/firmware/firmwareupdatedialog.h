@@ -15,7 +15,6 @@
 class wxButton;
 class wxGauge;
 class wxSizer;
-class wxStaticText;
 class ZelmorComThread;
 class ZelmorCommandReplyWxEvent;
 class ZelmorConnectInfoWxEvent;
@@ -61,7 +60,6 @@ class FirmwareUpdateDialog : public wxDialog {
   // Ends the modal loop, or stores the result and hides when not modal.
   void Finish(int result);
 
-  wxStaticText* status_ = nullptr;
   wxSizer* statusSizer_ = nullptr;
   wxGauge* gauge_ = nullptr;
   wxButton* abort_ = nullptr;

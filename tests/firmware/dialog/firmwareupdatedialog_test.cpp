@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -142,6 +144,47 @@ TEST_F(FirmwareUpdateDialogTest, AFailedFlashRecordIsReportedWithItsAddressAndEn
   EXPECT_EQ(RunUpdate(file), SerialUpdateEngine::kCancel);
   ASSERT_EQ(services_.errors.size(), 1u);
   EXPECT_EQ(services_.errors.front(), wxT("Programming at #00000040 failed. (device status 39)"));
+}
+
+// Runs `act` on the dialog from the event loop, every 20 ms until it says done.
+class Poller : public wxTimer {
+ public:
+  explicit Poller(std::function<bool()> act) : act_(std::move(act)) { Start(20); }
+  void Notify() override {
+    if (act_()) Stop();
+  }
+
+ private:
+  std::function<bool()> act_;
+};
+
+TEST_F(FirmwareUpdateDialogTest, AbortWhileConnectingEndsWith5101AndLeavesTheDriveAsItWas) {
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({});
+  FirmwareUpdateDialog dialog(nullptr, kAddress, file);
+  // Pressed before the first connect report, where Abort takes effect.
+  wxCommandEvent click(wxEVT_BUTTON, FirmwareUpdateDialog::kAbortButtonId);
+  click.SetEventObject(dialog.FindWindow(FirmwareUpdateDialog::kAbortButtonId));
+  dialog.ProcessWindowEvent(click);
+  EXPECT_EQ(dialog.ShowModal(), SerialUpdateEngine::kCancel);
+  EXPECT_TRUE(dialog.GetEngine().IsAborted());
+  EXPECT_EQ(DriveVersion(), (1u << 16) | 52) << "no reset was sent: the drive answers at 38400";
+}
+
+TEST_F(FirmwareUpdateDialogTest, AFileGoneBeforeTheStartIsReportedAndTheCloseBoxEndsWith5101) {
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({});
+  FirmwareUpdateDialog dialog(nullptr, kAddress, file);
+  std::remove(file.c_str());
+  Poller close([&] {
+    if (services_.errors.empty()) return false;
+    dialog.Close();
+    return true;
+  });
+  EXPECT_EQ(dialog.ShowModal(), SerialUpdateEngine::kCancel);
+  ASSERT_EQ(services_.errors.size(), 1u);
+  EXPECT_NE(services_.errors.front().Find(wxT("E1003")), wxNOT_FOUND) << services_.errors.front();
+  EXPECT_EQ(dialog.GetEngine().GetState(), SerialUpdateEngine::kConstructed) << "nothing was started";
 }
 
 }  // namespace
