@@ -16,5 +16,7 @@ constexpr int64_t CharacterTimeNs(int baudRate) { return kBitsPerCharacter * 100
 // The termios speed of a baud rate (1200 to 1000000 in the standard steps);
 // false when there is none.
 bool BaudRateToSpeed(int baudRate, speed_t* speed);
+// The baud rate of a termios speed of that table; 0 for any other.
+int SpeedToBaudRate(speed_t speed);
 
 }  // namespace spfframe

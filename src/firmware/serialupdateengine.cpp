@@ -6,7 +6,6 @@ namespace {
 
 const wxString kDomain = wxS("FirmwareUpdateDlg");
 
-const qvx::ResText StatusConnect(kDomain, wxS("connect"), wxS("Connect to Device"));
 const qvx::ResText StatusResetting(kDomain, wxS("resetting"), wxS("Reset in progress"));
 const qvx::ResText StatusStartProgramming(kDomain, wxS("startprog"), wxS("Starting firmware update"));
 const qvx::ResText StatusProgramming(kDomain, wxS("programming"), wxS("Firmware update in progress"));
@@ -31,6 +30,7 @@ constexpr int kNotConnectedWaitMs = 100;
 
 }  // namespace
 
+const qvx::ResText FirmwareUpdateConnectText(kDomain, wxS("connect"), wxS("Connect to Device"));
 const qvx::ResText FirmwareUpdateTitle(kDomain, wxS("title"), wxS("Firmware update"));
 const qvx::ResText FirmwareUpdateNoThreadMessage(kDomain, wxS("NoThread.msg"), wxS("Unable to start communication thread"));
 const qvx::ResText FirmwareUpdateNoThreadTitle(kDomain, wxS("NoThread.title"), wxS("Error"));
@@ -57,7 +57,7 @@ void SerialUpdateEngine::Start() {
 }
 
 void SerialUpdateEngine::Connect(int state, int baudRate) {
-  view_.SetStatus(StatusConnect.GetText());
+  view_.SetStatus(FirmwareUpdateConnectText.GetText());
   state_ = state;
   device_.SkipIdentification();
   DevicePort address = address_;

@@ -17,6 +17,8 @@
 
 // Texts of the update (domain "FirmwareUpdateDlg").
 extern const qvx::ResText FirmwareUpdateTitle, FirmwareUpdateNoThreadMessage, FirmwareUpdateNoThreadTitle;
+// The first status, "Connect to Device".
+extern const qvx::ResText FirmwareUpdateConnectText;
 
 class SerialUpdateEngine {
  public:

@@ -52,6 +52,18 @@ constexpr uint8_t kPageRead = 1;
 constexpr uint8_t kPageScope = 64;
 constexpr uint8_t kPageFlash = 128;
 
+// Command bytes (table 3).
+constexpr uint16_t kTableCommand = 3;
+constexpr uint8_t kCommandNormalMode = 0;
+constexpr uint8_t kCommandStartProgramming = 4;
+constexpr uint8_t kCommandReset = 0x80;
+constexpr uint8_t kCommandResetKind3 = 0xC2;
+
+// The version block of a firmware image (docs/firmware-image.md).
+constexpr uint32_t kVersionBlockAddress = 0x100;
+constexpr char kVersionMagic[4] = {'Q', 'V', 'F', 'W'};
+constexpr uint16_t kTableIdentification89 = 89;
+
 constexpr char kProfinetName[] = "zd-demo-0117";
 constexpr float kBluetoothPin = 1234.0f;
 
@@ -352,11 +364,64 @@ void DemoDriveModel::ClearErrorCounters() {
   }
 }
 
+// --- Boot loader ------------------------------------------------------------------------------
+
+uint8_t DemoDriveModel::Command(uint8_t command) {
+  switch (command) {
+    case kCommandReset:
+    case kCommandResetKind3:
+      // Answered first, then the drive restarts into its boot loader (from
+      // the boot loader too, where a programming run ends unfinished).
+      bootLoader_ = true;
+      programming_ = false;
+      ++restarts_;
+      return kOk;
+    case kCommandStartProgramming:
+      if (!bootLoader_) return kMessageNotProcessed;
+      programming_ = true;
+      flash_.clear();  // the boot loader erases the application area
+      return kOk;
+    case kCommandNormalMode:
+      if (bootLoader_) LeaveBootLoader();
+      return kOk;
+    default:
+      return bootLoader_ ? kMessageNotProcessed : kOk;
+  }
+}
+
+void DemoDriveModel::LeaveBootLoader() {
+  bootLoader_ = false;
+  programming_ = false;
+  ++restarts_;
+  uint8_t block[sizeof kVersionMagic + 2];
+  for (size_t i = 0; i < sizeof block; ++i) {
+    const auto it = flash_.find(kVersionBlockAddress + static_cast<uint32_t>(i));
+    if (it == flash_.end()) return;
+    block[i] = it->second;
+  }
+  if (std::memcmp(block, kVersionMagic, sizeof kVersionMagic) != 0) return;
+  const std::vector<uint8_t>* id89 = FindTable(kTableIdentification89);
+  std::vector<uint8_t> bytes = id89 ? *id89 : std::vector<uint8_t>(40, 0);
+  if (bytes.size() < 2) bytes.resize(2, 0);
+  bytes[0] = block[4];
+  bytes[1] = block[5];
+  SetTable(kTableIdentification89, std::move(bytes));
+}
+
+uint8_t DemoDriveModel::ReadTable(const Request& request, Answer& answer) {
+  // The boot loader knows only its commands and the flash page.
+  if (bootLoader_) return kInvalidCommand;
+  return MinimalModel::ReadTable(request, answer);
+}
+
 uint8_t DemoDriveModel::WriteTable(const Request& request) {
   const uint8_t* d = request.data;
   auto sized = [&](size_t size) { return request.size == size ? kOk : kInvalidWriteSize; };
+  if (request.table == kTableCommand) {
+    return request.size == 1 ? Command(d[0]) : kInvalidWriteSize;
+  }
+  if (bootLoader_) return kInvalidCommand;
   switch (request.table) {
-    case 3:    // command byte (0x80, 0xC0: restart; the program drops the link itself)
     case 133:  // error acknowledge
     case 211:  // reset of the EtherNet/IP parameters
       return sized(1);
@@ -392,6 +457,7 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
 }
 
 uint8_t DemoDriveModel::TableRequest(const Request& request, Answer& answer) {
+  if (bootLoader_) return kInvalidCommand;
   const bool read = request.argument == kDirectionRead;
   if (request.argument > kDirectionRead) return kWrongDirection;
   switch (request.table) {
@@ -547,6 +613,7 @@ uint8_t DemoDriveModel::InternalScopeRequest(const Request& request, Answer& ans
 
 uint8_t DemoDriveModel::ReadPage(const Request& request, Answer& answer) {
   if (request.argument > spfframe::kMaxPayload) return kInvalidRequest;  // more than one answer holds
+  if (bootLoader_ && request.table != kPageFlash) return kInvalidCommand;
   switch (request.table) {
     case kPageWrite:
     case kPageRead: {
@@ -572,6 +639,7 @@ uint8_t DemoDriveModel::ReadPage(const Request& request, Answer& answer) {
 }
 
 uint8_t DemoDriveModel::WritePage(const Request& request) {
+  if (bootLoader_ && (request.table != kPageFlash || !programming_)) return kInvalidCommand;
   switch (request.table) {
     case kPageWrite:
     case kPageRead: {

@@ -6,7 +6,9 @@
 // PC-side and device-side oscilloscope requests; and its memory: MAC address,
 // Bluetooth PIN record, error counters, PROFINET name, lookup table, pulse
 // map (pages 0 and 1 are the write and the read view of the same memory),
-// oscilloscope samples (page 64) and flash (page 128).
+// oscilloscope samples (page 64) and flash (page 128); and its serial boot
+// loader (docs/firmware-image.md): reset into it, programming start, flash
+// records, return to normal operation with the flashed image's version.
 
 #include <array>
 #include <cstdint>
@@ -38,13 +40,26 @@ class DemoDriveModel : public MinimalModel {
   const Record* ParameterRecord(uint16_t index) const;
   const Record* MmiRecord(uint16_t index) const;
 
+  // The boot loader listens at this rate.
+  static constexpr int kBootBaudRate = 115200;
+
   void AddPageArea(uint8_t page, uint32_t address, std::vector<uint8_t> bytes, bool records = false) override;
+  uint8_t ReadTable(const Request& request, Answer& answer) override;
   uint8_t WriteTable(const Request& request) override;
   uint8_t TableRequest(const Request& request, Answer& answer) override;
   uint8_t ReadPage(const Request& request, Answer& answer) override;
   uint8_t WritePage(const Request& request) override;
+  int LineBaudRate(int configured) const override { return bootLoader_ ? kBootBaudRate : configured; }
+  uint32_t Restarts() const override { return restarts_; }
+
+  bool InBootLoader() const { return bootLoader_; }
 
  private:
+  // A command byte (table 3) in normal operation or in the boot loader.
+  uint8_t Command(uint8_t command);
+  // Back from the boot loader: the version block of the image becomes the
+  // firmware version of table 89.
+  void LeaveBootLoader();
   bool LoadLine(const std::vector<std::string>& fields, std::string* error);
   uint8_t ReadRecord(const std::array<std::optional<Record>, kRecordCount>& records, const Request& request,
                      Answer& answer);
@@ -63,6 +78,9 @@ class DemoDriveModel : public MinimalModel {
   std::array<uint8_t, 36> internalScope_{};
   std::map<uint32_t, uint8_t> flash_;  // written flash bytes; the rest reads erased (0xFF)
   float setpoint_ = 0.0f;
+  bool bootLoader_ = false;
+  bool programming_ = false;  // the boot loader took the programming start
+  uint32_t restarts_ = 0;
 };
 
 }  // namespace driveemu

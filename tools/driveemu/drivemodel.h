@@ -71,6 +71,11 @@ class DriveModel {
   // A session ended: the client went offline, the TCP connection closed, or
   // the link was dropped on purpose.
   virtual void SessionEnded() {}
+  // The baud rate the drive's serial line runs at now, given the one it was
+  // configured with (its boot loader may listen at another).
+  virtual int LineBaudRate(int configured) const { return configured; }
+  // Counts the drive's restarts: every session's login ends with one.
+  virtual uint32_t Restarts() const { return 0; }
 };
 
 }  // namespace driveemu

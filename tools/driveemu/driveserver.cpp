@@ -29,6 +29,7 @@ namespace {
 using namespace spfstatus;
 
 constexpr size_t kMaxLoginLength = 63;
+constexpr uint16_t kFlashPage = 128;
 
 int64_t Now() { return qv::platform::MonotonicNanoseconds(); }
 
@@ -69,6 +70,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, bool socket) {
 struct Server::Session {
   std::array<bool, 256> loggedIn{};
   bool silent = false;  // dropped pty session: ignores all but Online/Offline
+  uint32_t restarts = 0;  // the drive's restart count this session last saw
   void LogOut() { loggedIn.fill(false); }
 };
 
@@ -215,10 +217,20 @@ bool Server::OpenListener(std::string* error) {
   return true;
 }
 
-bool Server::LineMatches() const {
+int Server::ClientBaudRate() const {
+  termios tio{};
+  return ::tcgetattr(ptySlave_, &tio) == 0 ? spfframe::SpeedToBaudRate(::cfgetospeed(&tio)) : 0;
+}
+
+bool Server::LineMatches() {
+  int rate;
+  {
+    std::lock_guard<std::mutex> lock(modelMutex_);
+    rate = model_.LineBaudRate(options_.baudRate);
+  }
   termios tio{};
   speed_t speed;
-  if (::tcgetattr(ptySlave_, &tio) != 0 || !spfframe::BaudRateToSpeed(options_.baudRate, &speed)) {
+  if (::tcgetattr(ptySlave_, &tio) != 0 || !spfframe::BaudRateToSpeed(rate, &speed)) {
     return false;
   }
   const speed_t in = ::cfgetispeed(&tio);
@@ -281,6 +293,10 @@ void Server::ServePty() {
       if (event != spfframe::Decoder::Event::kFrame || (decoder.header().code & spfframe::kAnswerBit) != 0 ||
           !LineMatches()) {
         continue;
+      }
+      // The line runs at the client's speed, which matches the drive's.
+      if (const int rate = ClientBaudRate(); rate > 0) {
+        link.characterNs = spfframe::CharacterTimeNs(rate);
       }
       // The client wrote the request at once; a real line delivers its last
       // byte only after the frame's wire time.
@@ -383,10 +399,17 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
 
   Answer answer;
   uint8_t status = kOk;
+  const bool flashRecord = header.code == spfframe::kWritePage && header.table == kFlashPage;
+  const uint32_t flashNumber = flashRecord ? ++flashRecords_ : 0;
   {
     std::lock_guard<std::mutex> lock(modelMutex_);
-    if (!model_.AnswersBusAddress(header.busAddress)) {
+    if (hung_ || !model_.AnswersBusAddress(header.busAddress)) {
       return true;
+    }
+    if (session.restarts != model_.Restarts()) {
+      session.restarts = model_.Restarts();
+      session.LogOut();
+      session.silent = false;
     }
     if (session.silent) {
       if (header.code != spfframe::kOnline && header.code != spfframe::kOffline) {
@@ -426,6 +449,8 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
           status = model_.ReadTable(request, answer);
         } else if (header.code == spfframe::kWriteTable) {
           status = model_.WriteTable(request);
+        } else if (flashNumber != 0 && flashNumber == f.flashFailAt) {
+          status = kMessageNotProcessed;
         } else if (header.code == spfframe::kTableRequest) {
           status = model_.TableRequest(request, answer);
         } else if (header.code == spfframe::kReadPage) {
@@ -473,6 +498,9 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
   }
   if (!link.Write(frame.data(), frame.size()) && link.socket) {
     return false;  // a socket that takes nothing is gone
+  }
+  if (flashNumber != 0 && flashNumber == f.flashHangAfter) {
+    hung_ = true;
   }
   return number != f.dropAfter;
 }

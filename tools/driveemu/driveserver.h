@@ -31,6 +31,9 @@ struct Faults {
   uint32_t noiseAt = 0;          // send `noise` (line noise) right before the answer
   std::vector<uint8_t> noise;
   bool refuseLogin = false;      // every login answers 35
+  // Flash records (page 128 writes) counted from 1:
+  uint32_t flashFailAt = 0;      // answer 39 (not processed) and store nothing
+  uint32_t flashHangAfter = 0;   // after answering, the drive answers nothing more
 };
 
 struct ServerOptions {
@@ -38,7 +41,7 @@ struct ServerOptions {
   bool tcp = false;
   std::string tcpAddress = "127.0.0.1";
   uint16_t tcpPort = 0;  // 0: any free port
-  int baudRate = 38400;  // of the pty line
+  int baudRate = 38400;  // of the pty line (the drive's boot loader may use another)
   Faults faults;
 };
 
@@ -73,9 +76,11 @@ class Server {
   void ServeClient(int fd, Client* self);
   // Answers one request on the link; false when the link is to be dropped.
   bool Handle(Session& session, Link& link, const spfframe::Header& header, const uint8_t* payload, size_t size);
-  // The pty's line settings as the client set them match ours (8N1 raw at
-  // our baud rate); else its bytes are noise to a real drive.
-  bool LineMatches() const;
+  // The pty's line settings as the client set them match the drive's (8N1
+  // raw at the rate it listens at now); else its bytes are noise to it.
+  bool LineMatches();
+  // The client's line speed (the slave's termios); 0 when not a known rate.
+  int ClientBaudRate() const;
   // Sleeps until the time or a stop; false on stop.
   bool SleepUntil(int64_t timeNs) const;
 
@@ -83,6 +88,8 @@ class Server {
   ServerOptions options_;
   std::mutex modelMutex_;
   std::atomic<uint32_t> requests_{0};
+  std::atomic<uint32_t> flashRecords_{0};
+  std::atomic<bool> hung_{false};
   std::atomic<bool> stopping_{false};
   int stopFd_ = -1;  // eventfd, readable once Stop() was called
 

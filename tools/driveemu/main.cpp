@@ -47,7 +47,10 @@ const char kUsage[] =
     "  --fault-oversized=N      answer with a length byte of 255\n"
     "  --fault-truncated=N      send half of the answer frame\n"
     "  --fault-noise=N:HEX      send the bytes HEX right before the answer\n"
-    "  --fault-refuse-login     refuse every login\n";
+    "  --fault-refuse-login     refuse every login\n"
+    "faults of the boot loader, at flash record number N (page 128 writes, from 1):\n"
+    "  --fault-flash-fail=N     answer 39 (not processed) and store nothing\n"
+    "  --fault-flash-hang-after=N  answer nothing more after flash record N\n";
 
 bool ParseNumber(const std::string& text, unsigned long max, unsigned long* value, int base = 10) {
   if (text.empty()) {
@@ -190,6 +193,7 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
       {"--fault-login-required", &f.loginRequiredAt}, {"--fault-drop-after", &f.dropAfter},
       {"--fault-bad-crc", &f.badCrcAt},               {"--fault-short", &f.shortAt},
       {"--fault-oversized", &f.oversizedAt},          {"--fault-truncated", &f.truncatedAt},
+      {"--fault-flash-fail", &f.flashFailAt},         {"--fault-flash-hang-after", &f.flashHangAfter},
   };
   for (const auto& fault : kAtFaults) {
     if (name == fault.name) {

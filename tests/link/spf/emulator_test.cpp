@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -329,6 +330,78 @@ TEST(SpfDemoDrive, AnswersValuesCommandsAndMemoryPages) {
   EXPECT_EQ(SPF::GetLE32(pulses.data() + 4 * 556), 556u);
   ASSERT_EQ(c.WritePulseMap(pulses), SPF::kOk);
   EXPECT_TRUE(c.IsConnected());
+}
+
+// The demonstration drive's serial boot path: after the reset it answers only
+// at 115200 baud and only its commands and the flash page; the version block
+// of the flashed image becomes its firmware version; the flash faults.
+class SpfBootPath : public ::testing::Test {
+ protected:
+  DevicePort At(const EmulatedDrive& drive, int baudRate) {
+    DevicePort port = drive.Address();
+    port.SetBaudRate(baudRate);
+    return port;
+  }
+  // Resets the drive into its boot loader and opens it there.
+  void EnterBootLoader(const EmulatedDrive& drive, SPF::Connection& boot) {
+    ASSERT_EQ(boot.SetPortAndConnect(At(drive, 38400)), SPF::kOk);
+    ASSERT_EQ(boot.SendCommandByte(0x80), SPF::kOk);
+    EXPECT_FALSE(boot.IsConnected()) << "the drive restarts: the link goes with it";
+    boot.SetReadIdentification(false);
+    EXPECT_EQ(boot.SetPortAndConnect(At(drive, 38400)), SPF::kNoAnswer) << "silent at the normal rate";
+    ASSERT_EQ(boot.SetPortAndConnect(At(drive, 115200)), SPF::kOk);
+  }
+  static SPF::Buffer Record(std::initializer_list<uint8_t> bytes) {
+    SPF::Buffer buffer(0xFF);
+    const std::vector<uint8_t> data(bytes);
+    EXPECT_EQ(buffer.CopyIn(data.data(), data.size()), SPF::kOk);
+    buffer.SetLength(16);
+    return buffer;
+  }
+};
+
+TEST_F(SpfBootPath, FlashedVersionBlockIsTheNewFirmwareVersion) {
+  EmulatedDrive drive(LinkKind::kPty);
+  drive.Start();
+  SPF::Connection boot;
+  EnterBootLoader(drive, boot);
+  ParameterRecord record;
+  EXPECT_EQ(boot.ReadParameterRecord(17, record), SPF::kInvalidCommand) << "the boot loader has no parameters";
+  EXPECT_EQ(boot.WriteFlashRecord(0x100, Record({'Q', 'V', 'F', 'W', 0x07, 0x02}), false), SPF::kInvalidCommand)
+      << "flash records only after the programming start";
+  ASSERT_EQ(boot.SendCommandByte(4), SPF::kOk);
+  ASSERT_EQ(boot.WriteFlashRecord(0x0, Record({1, 2, 3}), false), SPF::kOk);
+  ASSERT_EQ(boot.WriteFlashRecord(0x100, Record({'Q', 'V', 'F', 'W', 0x07, 0x02}), true), SPF::kOk);
+  ASSERT_EQ(boot.SendCommandByte(0), SPF::kOk);
+  boot.Close();
+
+  boot.SetReadIdentification(true);
+  ASSERT_EQ(boot.SetPortAndConnect(At(drive, 38400)), SPF::kOk);
+  EXPECT_EQ(boot.GetFirmwareVersion(), (2u << 16) | 7);
+  EXPECT_EQ(boot.ReadParameterRecord(17, record), SPF::kOk);
+}
+
+TEST_F(SpfBootPath, FlashFaults) {
+  {
+    EmulatedDrive drive(LinkKind::kPty);
+    drive.Start({"--fault-flash-fail=2"});
+    SPF::Connection boot;
+    EnterBootLoader(drive, boot);
+    ASSERT_EQ(boot.SendCommandByte(4), SPF::kOk);
+    EXPECT_EQ(boot.WriteFlashRecord(0x0, Record({1}), false), SPF::kOk);
+    EXPECT_EQ(boot.WriteFlashRecord(0x10, Record({2}), false), SPF::kMessageNotProcessed);
+    EXPECT_EQ(boot.WriteFlashRecord(0x10, Record({2}), true), SPF::kOk) << "only that record fails";
+  }
+  {
+    EmulatedDrive drive(LinkKind::kPty);
+    drive.Start({"--fault-flash-hang-after=1"});
+    SPF::Connection boot;
+    EnterBootLoader(drive, boot);
+    ASSERT_EQ(boot.SendCommandByte(4), SPF::kOk);
+    EXPECT_EQ(boot.WriteFlashRecord(0x0, Record({1}), false), SPF::kOk);
+    EXPECT_EQ(boot.WriteFlashRecord(0x10, Record({2}), false), SPF::kNoAnswer);
+    EXPECT_NE(boot.SendCommandByte(0), SPF::kOk);
+  }
 }
 
 }  // namespace

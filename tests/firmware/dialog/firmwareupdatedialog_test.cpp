@@ -1,0 +1,190 @@
+// The firmware update dialog flashes an S-record file made by srec_cat into
+// the drive emulator over its pseudo-terminal, as a user would start it: a
+// modal dialog on screen, its own communication thread, the real waits.
+
+#include "firmware/firmwareupdatedialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <wx/gauge.h>
+#include <wx/timer.h>
+
+#include "../scratchfolder.h"
+#include "emulatorprocess.h"
+#include "link/spfconnection.h"
+#include "qvx/qvxappservices.h"
+#include "qvx/qvxlog.h"
+#include "support/runcommand.h"
+
+namespace {
+
+constexpr int kComPort = 9;
+const wxString kAddress = wxString::Format(wxT("serial.spf:COM%d"), kComPort);
+
+// An unattended run: errors go to the log, no box waits for a click.
+class QuietServices : public qvx::AppServices {
+ public:
+  QuietServices() : previous_(qvx::SetAppServices(this)) {}
+  ~QuietServices() override { qvx::SetAppServices(previous_); }
+  bool IsQuiet() const override { return true; }
+  void ReportError(wxWindow*, const wxString& text) override { errors.push_back(text); }
+  std::vector<wxString> errors;
+
+ private:
+  qvx::AppServices* previous_;
+};
+
+// A 4 KiB image of kind 1 with the version block of 2.07 at 0x100, as srec_cat
+// writes it in S1 records of 32 data bytes.
+std::string MakeFirmwareFile(const firmwaretest::ScratchFolder& folder) {
+  std::vector<uint8_t> image(4096);
+  std::mt19937 random(29);
+  for (auto& b : image) b = static_cast<uint8_t>(random());
+  image[0] = 1;  // image kind
+  const uint8_t block[] = {'Q', 'V', 'F', 'W', 0x07, 0x02};
+  std::copy(std::begin(block), std::end(block), image.begin() + 0x100);
+  const std::string bin = folder.File("fw.bin");
+  std::ofstream(bin, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+  const std::string srec = folder.File("fw.s19");
+  int status = -1;
+  qvtest::RunCommand("srec_cat '" + bin + "' -binary -o '" + srec + "' -motorola -address-length=2 -obs=32 -header FW -execution-start-address=0", &status);
+  EXPECT_EQ(status, 0) << "srec_cat (package srecord)";
+  return srec;
+}
+
+// Watches the dialog while it runs: the close box is refused once the drive
+// is in its boot loader, and a screenshot is taken there when asked for.
+class Watcher : public wxTimer {
+ public:
+  explicit Watcher(FirmwareUpdateDialog& dialog) : dialog_(dialog) { Start(50); }
+  void Notify() override {
+    if (closeTried || dialog_.GetEngine().GetState() != SerialUpdateEngine::kSending) return;
+    closeTried = true;
+    closeRefused = !dialog_.Close() && dialog_.IsShown();
+    abortDisabled = !dialog_.FindWindow(FirmwareUpdateDialog::kAbortButtonId)->IsEnabled();
+    if (const char* shot = std::getenv("QV_FIRMWARE_SCREENSHOT")) {
+      wxYield();
+      std::system(("import -window root '" + std::string(shot) + "'").c_str());
+    }
+  }
+  bool closeTried = false;
+  bool closeRefused = false;
+  bool abortDisabled = false;
+
+ private:
+  FirmwareUpdateDialog& dialog_;
+};
+
+class FirmwareUpdateDialogTest : public ::testing::Test {
+ protected:
+  void StartDrive(std::vector<std::string> options) {
+    options.push_back("--pty");
+    std::string error;
+    ASSERT_TRUE(emulator_.Start(options, &error)) << error;
+    ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator_.PtyPath()).c_str(), 1);
+  }
+  // Checks the file, shows the dialog modally and returns its result.
+  // *lockedIn: while the records are sent, the close box is refused and
+  // Abort disabled.
+  int RunUpdate(const std::string& file, bool* lockedIn = nullptr) {
+    uint32_t lines = 0;
+    int kind = 0;
+    EXPECT_TRUE(FirmwareUpdateDialog::CheckFile(file, &lines, &kind));
+    EXPECT_EQ(kind, 1);
+    FirmwareUpdateDialog dialog(nullptr, kAddress, file);
+    dialog.SetTotalLines(lines);
+    dialog.SetImageKind(kind);
+    Watcher watcher(dialog);
+    const int result = dialog.ShowModal();
+    if (lockedIn) *lockedIn = watcher.closeRefused && watcher.abortDisabled;
+    return result;
+  }
+  uint32_t DriveVersion() {
+    SPF::Connection connection;
+    EXPECT_EQ(connection.SetPortAndConnect(DevicePort(kAddress)), SPF::kOk);
+    return connection.GetFirmwareVersion();
+  }
+
+  firmwaretest::ScratchFolder folder_;
+  QuietServices services_;
+  driveemu::EmulatorProcess emulator_;
+};
+
+TEST_F(FirmwareUpdateDialogTest, FlashesTheFileAndTheDriveReportsItsNewVersion) {
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({});
+  ASSERT_EQ(DriveVersion(), (1u << 16) | 52);
+  bool lockedIn = false;
+  EXPECT_EQ(RunUpdate(file, &lockedIn), SerialUpdateEngine::kOk);
+  EXPECT_TRUE(lockedIn) << "neither close box nor Abort leave the boot loader half programmed";
+  EXPECT_TRUE(services_.errors.empty()) << services_.errors.front();
+  EXPECT_EQ(DriveVersion(), (2u << 16) | 7);
+}
+
+TEST_F(FirmwareUpdateDialogTest, ADriveThatStopsAnsweringMidUpdateFailsCleanly) {
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({"--fault-flash-hang-after=20"});
+  EXPECT_EQ(RunUpdate(file), SerialUpdateEngine::kCancel);
+  ASSERT_FALSE(services_.errors.empty());
+  EXPECT_NE(services_.errors.front().Find(wxT("Programming at #00000280 failed.")), wxNOT_FOUND)
+      << services_.errors.front();
+}
+
+TEST_F(FirmwareUpdateDialogTest, AFailedFlashRecordIsReportedWithItsAddressAndEndsWith5101) {
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({"--fault-flash-fail=3"});
+  EXPECT_EQ(RunUpdate(file), SerialUpdateEngine::kCancel);
+  ASSERT_EQ(services_.errors.size(), 1u);
+  EXPECT_EQ(services_.errors.front(), wxT("Programming at #00000040 failed. (device status 39)"));
+}
+
+// Runs `act` on the dialog from the event loop, every 20 ms until it says done.
+class Poller : public wxTimer {
+ public:
+  explicit Poller(std::function<bool()> act) : act_(std::move(act)) { Start(20); }
+  void Notify() override {
+    if (act_()) Stop();
+  }
+
+ private:
+  std::function<bool()> act_;
+};
+
+TEST_F(FirmwareUpdateDialogTest, AbortWhileConnectingEndsWith5101AndLeavesTheDriveAsItWas) {
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({});
+  FirmwareUpdateDialog dialog(nullptr, kAddress, file);
+  // Pressed before the first connect report, where Abort takes effect.
+  wxCommandEvent click(wxEVT_BUTTON, FirmwareUpdateDialog::kAbortButtonId);
+  click.SetEventObject(dialog.FindWindow(FirmwareUpdateDialog::kAbortButtonId));
+  dialog.ProcessWindowEvent(click);
+  EXPECT_EQ(dialog.ShowModal(), SerialUpdateEngine::kCancel);
+  EXPECT_TRUE(dialog.GetEngine().IsAborted());
+  EXPECT_EQ(DriveVersion(), (1u << 16) | 52) << "no reset was sent: the drive answers at 38400";
+}
+
+TEST_F(FirmwareUpdateDialogTest, AFileGoneBeforeTheStartIsReportedAndTheCloseBoxEndsWith5101) {
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({});
+  FirmwareUpdateDialog dialog(nullptr, kAddress, file);
+  std::remove(file.c_str());
+  Poller close([&] {
+    if (services_.errors.empty()) return false;
+    dialog.Close();
+    return true;
+  });
+  EXPECT_EQ(dialog.ShowModal(), SerialUpdateEngine::kCancel);
+  ASSERT_EQ(services_.errors.size(), 1u);
+  EXPECT_NE(services_.errors.front().Find(wxT("E1003")), wxNOT_FOUND) << services_.errors.front();
+  EXPECT_EQ(dialog.GetEngine().GetState(), SerialUpdateEngine::kConstructed) << "nothing was started";
+}
+
+}  // namespace
