@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "documents/inverterdocument.h"
 #include "link/spfconnecterror.h"
 #include "link/zelmorcomthread.h"
 #include "link/zelmorevents.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const qvx::ResText DeviceErrorText(wxS("FirmwareUpdateDlg"), wxS("deviceerror"), wxS("$1 (device status $2)"));
 
 constexpr int kGaugeRange = 100;
 constexpr int kBorder = 10;
@@ -33,7 +33,7 @@ constexpr long kWarningOk = wxOK | wxICON_WARNING;
 }  // namespace
 
 wxString FormatFirmwareDeviceError(const wxString& text, SPF::ErrorCode status) {
-  return DeviceErrorText.Format(text, wxString::Format(wxS("%d"), static_cast<int>(status)));
+  return InverterDocument::GetParameterErrorText(InverterDocument::GetErrorCodeFromSPF(status), text);
 }
 
 // The dialog's own communication thread as the engine's device.

@@ -21,7 +21,8 @@ class ZelmorConnectInfoWxEvent;
 class ZelmorDisconnectInfoWxEvent;
 class ZelmorWriteFlashRecordReplyWxEvent;
 
-// The message of a failed device request: the text and the drive's status.
+// The message of a failed device request: the device status's error text
+// with the given text as its "$1".
 wxString FormatFirmwareDeviceError(const wxString& text, SPF::ErrorCode status);
 
 class FirmwareUpdateDialog : public wxDialog {

@@ -143,7 +143,8 @@ TEST_F(FirmwareUpdateDialogTest, AFailedFlashRecordIsReportedWithItsAddressAndEn
   StartDrive({"--fault-flash-fail=3"});
   EXPECT_EQ(RunUpdate(file), SerialUpdateEngine::kCancel);
   ASSERT_EQ(services_.errors.size(), 1u);
-  EXPECT_EQ(services_.errors.front(), wxT("Programming at #00000040 failed. (device status 39)"));
+  // Status 39 is the drive refusing the message.
+  EXPECT_EQ(services_.errors.front(), wxT("E239 Programming at #00000040 failed. Message can't be processed!"));
 }
 
 // Runs `act` on the dialog from the event loop, every 20 ms until it says done.
