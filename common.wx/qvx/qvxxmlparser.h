@@ -135,6 +135,7 @@ class XmlNode {
  private:
   explicit XmlNode(XmlRecord* record);  // takes one reference
   friend struct XmlRecord;
+  template <typename Unit>
   friend class XmlParser;
   XmlRecord* record_ = nullptr;
 };
