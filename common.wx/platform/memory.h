@@ -12,6 +12,9 @@ namespace qv::platform {
 // touching fresh memory page by page costs more than reading a file into it.
 void* AllocateLarge(size_t size) noexcept;
 void ReleaseLarge(void* block) noexcept;
+// The same advice for a block allocated elsewhere (a string reserved to
+// megabytes), before it is first written; the whole large pages inside it.
+void AdviseLargePages(void* block, size_t size) noexcept;
 
 // Standard allocator over AllocateLarge, for containers that may grow to
 // file size.

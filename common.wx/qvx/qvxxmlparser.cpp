@@ -12,6 +12,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -38,12 +39,12 @@ using Utf16Text = std::basic_string<char16_t, std::char_traits<char16_t>, qv::pl
 // Texts and verbatim sections are only written back, never handed out, so
 // they are kept as UTF-16, the form of the files: half the memory of a wide
 // text, and copied as they stand from a UTF-16 source.
-struct XmlClearSection {
-  Utf16Text value;  // verbatim, between the opening and closing texts
-  int tag = 0;         // row of kClearTags
+struct XmlSection {
+  Utf16Text value;  // a text, or a verbatim section between its opening and closing texts
+  int tag = -1;     // -1 for a text, else the row of kClearTags
 };
 
-enum class EntryKind : unsigned char { kChild, kText, kClear };
+enum class EntryKind : unsigned char { kChild, kSection };
 
 struct OrderEntry {
   EntryKind kind;
@@ -71,25 +72,31 @@ struct XmlRecord {
   XmlRecord* parent = nullptr;  // not owning
   int references = 0;
   std::vector<XmlNode> children;
-  std::vector<Utf16Text> texts;
-  std::vector<XmlClearSection> clears;
+  std::vector<XmlSection> sections;
   std::vector<XmlAttribute> attributes;
+  // The order of children and sections, kept only while there are sections:
+  // an element of children alone (most of them) is written in child order.
   std::vector<OrderEntry> order;
 
   XmlNode AppendChild(XmlRecord* child) {
     child->parent = this;
-    order.push_back({EntryKind::kChild, int(children.size())});
+    if (!sections.empty()) order.push_back({EntryKind::kChild, int(children.size())});
     children.push_back(XmlNode(child));
     return children.back();
   }
-  void AppendText(Utf16Text text) {
-    order.push_back({EntryKind::kText, int(texts.size())});
-    texts.push_back(std::move(text));
+  void AppendText(Utf16Text text) { AppendSection(std::move(text), -1); }
+  void AppendClear(Utf16Text value, int tag) { AppendSection(std::move(value), tag); }
+  void AppendSection(Utf16Text value, int tag) {
+    if (sections.empty()) {
+      order.clear();
+      for (size_t i = 0; i < children.size(); ++i) order.push_back({EntryKind::kChild, int(i)});
+    }
+    order.push_back({EntryKind::kSection, int(sections.size())});
+    sections.push_back({std::move(value), tag});
   }
-  void AppendClear(Utf16Text value, int tag) {
-    order.push_back({EntryKind::kClear, int(clears.size())});
-    clears.push_back({std::move(value), tag});
-  }
+  bool IsEmptyElement() const { return children.empty() && sections.empty(); }
+  // The element holds one text and nothing else.
+  bool HoldsOnlyText() const { return children.empty() && sections.size() == 1 && sections[0].tag < 0; }
 
   static const XmlRecord* Of(const XmlNode& node) { return node.record_; }
   static void AddReference(XmlRecord* r) {
@@ -244,7 +251,24 @@ void AppendUnits(Utf16Text* out, const char16_t* p, size_t n) {
   }
 }
 
-bool SameName(const wxString& a, const wxString& b) { return a.IsSameAs(b, false); }
+// Equal without regard to case, character by character as towlower maps
+// them; ASCII, the names of the program's files, without a library call.
+bool SameName(const wxString& a, const wxString& b) {
+  const size_t n = a.length();
+  if (b.length() != n) return false;
+  const wchar_t* p = a.wc_str();
+  const wchar_t* q = b.wc_str();
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t c = p[i], d = q[i];
+    if (c == d) continue;
+    if (c < 0x80 && d < 0x80) {
+      if (AsciiLower(c) != AsciiLower(d)) return false;
+    } else if (std::towlower(wint_t(c)) != std::towlower(wint_t(d))) {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool NameMatches(const XmlRecord* r, const wxString& name) { return r->hasName && SameName(r->name, name); }
 
@@ -543,9 +567,8 @@ template <typename Unit>
 bool XmlParser<Unit>::AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark) {
   if (dropQuestionMark && nameEnd > nameStart && s_[nameEnd - 1] == L'?') --nameEnd;
   if (nameEnd == nameStart) return false;
-  XmlAttribute a;
+  XmlAttribute& a = element->attributes.emplace_back();
   AppendUnits(&a.name, s_ + nameStart, nameEnd - nameStart);
-  element->attributes.push_back(std::move(a));
   return true;
 }
 
@@ -716,11 +739,12 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Tag(XmlRecord* element, int d
             --end;
           }
           if (declaration && end > start && s_[end - 1] == L'?') --end;
-          XmlAttribute a;
+          // Built in place: wxString (3.2) copies where it could move.
+          if (element->attributes.empty()) element->attributes.reserve(4);
+          XmlAttribute& a = element->attributes.emplace_back();
           AppendUnits(&a.name, s_ + nameStart, nameEnd - nameStart);
           if (!Decode(start, end, &a.value)) return Outcome::kFatal;
           a.hasValue = true;
-          element->attributes.push_back(std::move(a));
           state = State::kName;
           continue;
         }
@@ -739,7 +763,7 @@ XmlNode XmlParser<Unit>::Run(const wxString& rootName, XmlResults* results) {
     Content(document.record_, 0);
     if (error_ == kXmlOk || error_ == kXmlElementLeftOpen) {
       const XmlRecord* d = document.record_;
-      result = (d->order.size() == 1 && d->order[0].kind == EntryKind::kChild) ? d->children[0] : document;
+      result = (d->children.size() == 1 && d->sections.empty()) ? d->children[0] : document;
     }
   }  // a single top element loses its link to the nameless root here
 
@@ -795,29 +819,46 @@ struct WideSink {
   void Append(wchar_t c) { out.append(size_t(1), c); }
 };
 
+// UTF-16LE bytes handed out in pieces of about kPiece bytes.
 struct Utf16Sink {
-  std::string& out;
+  static constexpr size_t kPiece = size_t(64) << 10;
+  const std::function<bool(const void*, size_t)>& put;
+  std::string buffer;
+  bool failed = false;
+
+  explicit Utf16Sink(const std::function<bool(const void*, size_t)>& p) : put(p) { buffer.reserve(2 * kPiece); }
+  void Flush() {
+    if (!buffer.empty() && !failed && !put(buffer.data(), buffer.size())) failed = true;
+    buffer.clear();
+  }
   void Append(const wchar_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) Append(p[i]);
   }
   void Append(const char16_t* p, size_t n) {
     if constexpr (kLittleEndianHost) {
-      out.append(reinterpret_cast<const char*>(p), 2 * n);
+      if (2 * n >= kPiece) {  // a large text goes out as it stands
+        Flush();
+        if (!failed && !put(p, 2 * n)) failed = true;
+        return;
+      }
+      buffer.append(reinterpret_cast<const char*>(p), 2 * n);
     } else {
       for (size_t i = 0; i < n; ++i) {
-        out.push_back(char(p[i] & 0xFF));
-        out.push_back(char(p[i] >> 8));
+        buffer.push_back(char(p[i] & 0xFF));
+        buffer.push_back(char(p[i] >> 8));
       }
     }
+    if (buffer.size() >= kPiece) Flush();
   }
   void Append(wchar_t c) {
     const auto u = static_cast<uint32_t>(c);
     if (u < 0xD800 || (u >= 0xE000 && u < 0x10000)) {
-      out.push_back(char(u & 0xFF));
-      out.push_back(char(u >> 8));
+      buffer.push_back(char(u & 0xFF));
+      buffer.push_back(char(u >> 8));
     } else {
-      out += qv::ToUtf16LE(std::wstring_view(&c, 1));  // surrogate pairs and invalid values
+      buffer += qv::ToUtf16LE(std::wstring_view(&c, 1));  // surrogate pairs and invalid values
     }
+    if (buffer.size() >= kPiece) Flush();
   }
 };
 
@@ -894,12 +935,12 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
     WriteContent(out, r, level, false);
     return;
   }
-  if (r->order.empty()) {
+  if (r->IsEmptyElement()) {
     AppendText(out, L"/>");
     if (formatted) out.Append(L'\n');
     return;
   }
-  const bool onlyText = r->order.size() == 1 && r->order[0].kind == EntryKind::kText;
+  const bool onlyText = r->HoldsOnlyText();
   out.Append(L'>');
   if (formatted && !onlyText) out.Append(L'\n');
   WriteContent(out, r, formatted ? level + 1 : -1, onlyText);
@@ -913,29 +954,28 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
 template <typename Sink>
 void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText) {
   const bool formatted = level >= 0;
+  if (r->sections.empty()) {
+    for (const XmlNode& child : r->children) WriteElement(out, XmlRecord::Of(child), level);
+    return;
+  }
   for (const OrderEntry& e : r->order) {
-    switch (e.kind) {
-      case EntryKind::kText: {
-        const Utf16Text& text = r->texts[size_t(e.index)];
-        if (text.empty()) break;
-        if (!onlyText && formatted) Indent(out, level);
-        AppendEscaped(out, text.data(), text.size(), false);
-        if (!onlyText && formatted) out.Append(L'\n');
-        break;
-      }
-      case EntryKind::kClear: {
-        const XmlClearSection& c = r->clears[size_t(e.index)];
-        Indent(out, level);
-        AppendText(out, kClearTags[c.tag].open);
-        out.Append(c.value.data(), c.value.size());
-        AppendText(out, kClearTags[c.tag].close);
-        if (formatted) out.Append(L'\n');
-        break;
-      }
-      case EntryKind::kChild:
-        WriteElement(out, XmlRecord::Of(r->children[size_t(e.index)]), level);
-        break;
+    if (e.kind == EntryKind::kChild) {
+      WriteElement(out, XmlRecord::Of(r->children[size_t(e.index)]), level);
+      continue;
     }
+    const XmlSection& c = r->sections[size_t(e.index)];
+    if (c.tag < 0) {
+      if (c.value.empty()) continue;
+      if (!onlyText && formatted) Indent(out, level);
+      AppendEscaped(out, c.value.data(), c.value.size(), false);
+      if (!onlyText && formatted) out.Append(L'\n');
+      continue;
+    }
+    Indent(out, level);
+    AppendText(out, kClearTags[c.tag].open);
+    out.Append(c.value.data(), c.value.size());
+    AppendText(out, kClearTags[c.tag].close);
+    if (formatted) out.Append(L'\n');
   }
 }
 
@@ -1016,6 +1056,14 @@ XmlNode ParseUtf16(Encoding encoding, const unsigned char* p, size_t n, const wx
 }
 
 }  // namespace
+
+XmlNode XmlNode::ParseUtf16LE(const void* data, size_t size, const wxString& rootName, XmlResults* results) {
+  if (size > kXmlMaxFileBytes) {
+    if (results) *results = XmlResults{kXmlFileTooLarge, 0, 0};
+    return XmlNode();
+  }
+  return ParseUtf16(Encoding::kUtf16LE, static_cast<const unsigned char*>(data), size, rootName, results);
+}
 
 XmlNode XmlNode::ParseBytes(const void* data, size_t size, const wxString& rootName, XmlResults* results) {
   if (size == 0) {
@@ -1112,25 +1160,30 @@ wxString XmlNode::CreateString(bool formatted) const {
   CountSink count;
   WriteElement(count, record_, level);
   out.reserve(count.units);
+  qv::platform::AdviseLargePages(const_cast<wchar_t*>(out.wc_str()), count.units * sizeof(wchar_t));
   WideSink sink{out};
   WriteElement(sink, record_, level);
   return out;
 }
 
+bool XmlNode::WriteUtf16LE(const std::function<bool(const void*, size_t)>& put, bool formatted) const {
+  Utf16Sink sink(put);
+  if (record_) WriteElement(sink, record_, formatted ? 0 : -1);
+  sink.Flush();
+  return !sink.failed;
+}
+
 XmlError XmlNode::WriteToFile(const wxString& path, bool formatted) const {
   static constexpr std::wstring_view kDeclaration = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n";
-  const int level = formatted ? 0 : -1;
-  CountSink count;
-  if (record_) WriteElement(count, record_, level);
-  std::string bytes;
-  bytes.reserve(2 * (count.units + kDeclaration.size() + 1));
-  bytes.append(qv::kUtf16LEBom, 2);
-  Utf16Sink sink{bytes};
-  if (!IsDeclaration()) AppendText(sink, kDeclaration);
-  if (record_) WriteElement(sink, record_, level);
   qv::platform::AtomicFileWriter writer;
   if (!writer.Open(std::string(path.utf8_str()))) return kXmlCannotOpenForWriting;
-  if (!writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) return kXmlCannotWrite;
+  const std::function<bool(const void*, size_t)> put = [&writer](const void* p, size_t n) { return writer.Write(p, n); };
+  Utf16Sink sink(put);
+  sink.buffer.append(qv::kUtf16LEBom, 2);
+  if (!IsDeclaration()) AppendText(sink, kDeclaration);
+  if (record_) WriteElement(sink, record_, formatted ? 0 : -1);
+  sink.Flush();
+  if (sink.failed || !writer.Commit()) return kXmlCannotWrite;
   return kXmlOk;
 }
 

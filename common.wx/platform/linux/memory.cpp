@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace qv::platform {
@@ -23,5 +24,13 @@ void* AllocateLarge(size_t size) noexcept {
 }
 
 void ReleaseLarge(void* block) noexcept { std::free(block); }
+
+void AdviseLargePages(void* block, size_t size) noexcept {
+  if (size < kHugePage) return;
+  const auto start = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t first = (start + kHugePage - 1) / kHugePage * kHugePage;
+  const uintptr_t end = (start + size) / kHugePage * kHugePage;
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 }  // namespace qv::platform
