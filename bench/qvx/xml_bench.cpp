@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/reference.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,15 +67,21 @@ const Files& TheFiles() {
   return files;
 }
 
+// Parsing, with xmllint's median on the same file as the ratio x_xmllint.
 void Parse(benchmark::State& state, const char* name) {
   const std::string path = TheFiles().Path(name);
+  benchsupport::Laps laps;
   for (auto _ : state) {
-    qvx::XmlResults r;
-    qvx::XmlNode root = qvx::XmlNode::ParseFile(path, "", &r);
-    if (r.error != qvx::kXmlOk) state.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(root);
+    laps.Lap([&] {
+      qvx::XmlResults r;
+      qvx::XmlNode root = qvx::XmlNode::ParseFile(path, "", &r);
+      if (r.error != qvx::kXmlOk) state.SkipWithError("parse failed");
+      benchmark::DoNotOptimize(root);
+    });
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));
+  benchsupport::ReportRatio(state, laps, "xmllint",
+                            benchsupport::MedianCommandSeconds("xmllint --noout --huge '" + path + "'"));
 }
 
 void Write(benchmark::State& state, const char* name) {
