@@ -27,8 +27,55 @@ namespace qvx {
 
 namespace {
 
+// An element or attribute name, shared by the siblings that carry it: a list
+// of like elements (parameters, properties) holds each name once. Counted
+// without atomics, as the tree it belongs to is used by one thread at a time.
+class XmlName {
+ public:
+  XmlName() = default;
+  XmlName(const XmlName& other) : shared_(other.shared_) {
+    if (shared_) ++shared_->references;
+  }
+  XmlName& operator=(const XmlName& other) {
+    if (other.shared_) ++other.shared_->references;
+    Drop();
+    shared_ = other.shared_;
+    return *this;
+  }
+  ~XmlName() { Drop(); }
+  const wxString& Get() const { return shared_ ? shared_->text : Empty(); }
+  // A name of its own, to be filled.
+  wxString& Fresh() {
+    Drop();
+    shared_ = new Shared;
+    return shared_->text;
+  }
+  void Set(const wxString& text, const XmlName* sibling) {
+    if (sibling && sibling->Get() == text) {
+      *this = *sibling;
+    } else {
+      Fresh() = text;
+    }
+  }
+
+ private:
+  struct Shared {
+    wxString text;
+    int references = 1;
+  };
+  void Drop() {
+    if (shared_ && --shared_->references == 0) delete shared_;
+    shared_ = nullptr;
+  }
+  static const wxString& Empty() {
+    static const wxString empty;
+    return empty;
+  }
+  Shared* shared_ = nullptr;
+};
+
 struct XmlAttribute {
-  wxString name;
+  XmlName name;
   wxString value;
   bool hasValue = false;
 };
@@ -66,7 +113,7 @@ constexpr int kClearTagCount = int(sizeof(kClearTags) / sizeof(kClearTags[0]));
 }  // namespace
 
 struct XmlRecord {
-  wxString name;
+  XmlName name;
   bool hasName = false;  // false for the nameless document root
   bool declaration = false;
   XmlRecord* parent = nullptr;  // not owning
@@ -93,6 +140,15 @@ struct XmlRecord {
     }
     order.push_back({EntryKind::kSection, int(sections.size())});
     sections.push_back({std::move(value), tag});
+  }
+  // The name of the last child, which a new child of the same name shares.
+  const XmlName* LastChildName() const { return children.empty() ? nullptr : &children.back().record_->name; }
+  // The index-th attribute name of the previous sibling, which the same
+  // attribute of this element shares.
+  const XmlName* SiblingAttributeName(size_t index) const {
+    if (!parent || parent->children.size() < 2 || parent->children.back().record_ != this) return nullptr;
+    const XmlRecord* previous = parent->children[parent->children.size() - 2].record_;
+    return index < previous->attributes.size() ? &previous->attributes[index].name : nullptr;
   }
   bool IsEmptyElement() const { return children.empty() && sections.empty(); }
   // The element holds one text and nothing else.
@@ -270,7 +326,32 @@ bool SameName(const wxString& a, const wxString& b) {
   return true;
 }
 
-bool NameMatches(const XmlRecord* r, const wxString& name) { return r->hasName && SameName(r->name, name); }
+bool NameMatches(const XmlRecord* r, const wxString& name) { return r->hasName && SameName(r->name.Get(), name); }
+
+// The name as source units are, exactly; UTF-16 surrogates never match (the
+// name is decoded fresh then).
+template <typename Unit>
+bool SameUnits(const wxString& name, const Unit* p, size_t n) {
+  if (name.length() != n) return false;
+  const wchar_t* q = name.wc_str();
+  for (size_t i = 0; i < n; ++i) {
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      if (IsSurrogateUnit(p[i])) return false;
+    }
+    if (wchar_t(p[i]) != q[i]) return false;
+  }
+  return true;
+}
+
+// Sets a name from source units, sharing the sibling's when it is the same.
+template <typename Unit>
+void SetName(XmlName* name, const Unit* p, size_t n, const XmlName* sibling) {
+  if (sibling && SameUnits(sibling->Get(), p, n)) {
+    *name = *sibling;
+  } else {
+    AppendUnits(&name->Fresh(), p, n);
+  }
+}
 
 // Windows-1252, the 8-bit code page that files without byte-order mark and
 // outside UTF-8 were written in. Its five unassigned bytes map to the C1
@@ -567,8 +648,9 @@ template <typename Unit>
 bool XmlParser<Unit>::AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark) {
   if (dropQuestionMark && nameEnd > nameStart && s_[nameEnd - 1] == L'?') --nameEnd;
   if (nameEnd == nameStart) return false;
+  const XmlName* sibling = element->SiblingAttributeName(element->attributes.size());
   XmlAttribute& a = element->attributes.emplace_back();
-  AppendUnits(&a.name, s_ + nameStart, nameEnd - nameStart);
+  SetName(&a.name, s_ + nameStart, nameEnd - nameStart, sibling);
   return true;
 }
 
@@ -577,8 +659,8 @@ bool XmlParser<Unit>::AddAttribute(XmlRecord* element, size_t nameStart, size_t 
 template <typename Unit>
 bool XmlParser<Unit>::EndTagMatches(const XmlRecord* element) const {
   if (!element->hasName) return false;
-  const wchar_t* name = element->name.wc_str();
-  const size_t nameLength = element->name.length();
+  const wchar_t* name = element->name.Get().wc_str();
+  const size_t nameLength = element->name.Get().length();
   std::wstring decoded;  // UTF-16 source: the end tag's text as characters
   const wchar_t* tag;
   size_t length;
@@ -686,7 +768,7 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Content(XmlRecord* element, i
     // "<?xml?>": the question mark closes the declaration, it is no part of the name.
     if (declaration && nameEnd - name.start > 1 && s_[nameEnd - 1] == L'?') --nameEnd;
     auto* child = new XmlRecord;
-    AppendUnits(&child->name, s_ + name.start, nameEnd - name.start);
+    SetName(&child->name, s_ + name.start, nameEnd - name.start, element->LastChildName());
     child->hasName = true;
     child->declaration = declaration;
     element->AppendChild(child);
@@ -741,8 +823,9 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Tag(XmlRecord* element, int d
           if (declaration && end > start && s_[end - 1] == L'?') --end;
           // Built in place: wxString (3.2) copies where it could move.
           if (element->attributes.empty()) element->attributes.reserve(4);
+          const XmlName* sibling = element->SiblingAttributeName(element->attributes.size());
           XmlAttribute& a = element->attributes.emplace_back();
-          AppendUnits(&a.name, s_ + nameStart, nameEnd - nameStart);
+          SetName(&a.name, s_ + nameStart, nameEnd - nameStart, sibling);
           if (!Decode(start, end, &a.value)) return Outcome::kFatal;
           a.hasValue = true;
           state = State::kName;
@@ -918,11 +1001,13 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
   Indent(out, level);
   out.Append(L'<');
   if (r->declaration) out.Append(L'?');
-  out.Append(r->name.wc_str(), r->name.length());
+  const wxString& name = r->name.Get();
+  out.Append(name.wc_str(), name.length());
   for (const XmlAttribute& a : r->attributes) {
-    if (a.name.empty()) continue;
+    const wxString& attributeName = a.name.Get();
+    if (attributeName.empty()) continue;
     out.Append(L' ');
-    out.Append(a.name.wc_str(), a.name.length());
+    out.Append(attributeName.wc_str(), attributeName.length());
     if (a.hasValue) {
       AppendText(out, L"=\"");
       AppendEscaped(out, a.value.wc_str(), a.value.length(), true);
@@ -946,7 +1031,7 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
   WriteContent(out, r, formatted ? level + 1 : -1, onlyText);
   if (!onlyText) Indent(out, level);
   AppendText(out, L"</");
-  out.Append(r->name.wc_str(), r->name.length());
+  out.Append(name.wc_str(), name.length());
   out.Append(L'>');
   if (formatted) out.Append(L'\n');
 }
@@ -1009,7 +1094,7 @@ XmlNode::~XmlNode() { XmlRecord::Release(record_); }
 
 XmlNode XmlNode::CreateTopNode(const wxString& name) {
   auto* r = new XmlRecord;
-  r->name = name;
+  r->name.Fresh() = name;
   r->hasName = true;
   return XmlNode(r);
 }
@@ -1187,7 +1272,7 @@ XmlError XmlNode::WriteToFile(const wxString& path, bool formatted) const {
   return kXmlOk;
 }
 
-wxString XmlNode::GetName() const { return record_ ? record_->name : wxString(); }
+wxString XmlNode::GetName() const { return record_ ? record_->name.Get() : wxString(); }
 
 bool XmlNode::IsDeclaration() const { return record_ && record_->declaration; }
 
@@ -1196,14 +1281,22 @@ XmlNode XmlNode::GetParent() const { return XmlNode(record_ ? record_->parent : 
 XmlNode XmlNode::AddChild(const wxString& name) {
   if (!record_) return XmlNode();
   auto* child = new XmlRecord;
-  child->name = name;
+  child->name.Set(name, record_->LastChildName());
   child->hasName = true;
   return record_->AppendChild(child);
 }
 
 void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
   if (!record_) return;
-  record_->attributes.push_back({name, value, true});
+  // Built in place, with room for a few more: wxString (3.2) copies where
+  // it could move, on every growth of the vector.
+  std::vector<XmlAttribute>& attributes = record_->attributes;
+  if (attributes.size() == attributes.capacity()) attributes.reserve(std::max<size_t>(4, 2 * attributes.size()));
+  const XmlName* sibling = record_->SiblingAttributeName(attributes.size());
+  XmlAttribute& a = attributes.emplace_back();
+  a.name.Set(name, sibling);
+  a.value = value;
+  a.hasValue = true;
 }
 
 int XmlNode::GetChildCount() const { return record_ ? int(record_->children.size()) : 0; }
@@ -1247,7 +1340,7 @@ const wxString* XmlNode::GetAttribute(const wxString& name, int* iterator) const
   const size_t n = record_->attributes.size();
   for (size_t i = iterator ? size_t(std::max(*iterator, 0)) : 0; i < n; ++i) {
     const XmlAttribute& a = record_->attributes[i];
-    if (SameName(a.name, name)) {
+    if (SameName(a.name.Get(), name)) {
       if (iterator) *iterator = int(i) + 1;
       return a.hasValue ? &a.value : nullptr;
     }
@@ -1259,7 +1352,7 @@ int XmlNode::GetAttributeCount() const { return record_ ? int(record_->attribute
 
 const wxString* XmlNode::GetAttributeName(int index) const {
   if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
-  return &record_->attributes[size_t(index)].name;
+  return &record_->attributes[size_t(index)].name.Get();
 }
 
 const wxString* XmlNode::GetAttributeValue(int index) const {
