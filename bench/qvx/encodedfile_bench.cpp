@@ -111,7 +111,7 @@ void ContainerLoad(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * EntryBytes());
   benchsupport::ReportRatio(state, laps, "unzip", benchsupport::MedianCommandSeconds("unzip -p " + f.Quoted("plain.zip") + " >/dev/null"));
   const std::string python = "python3 -c \"import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); z.read(z.namelist()[0])\" " + f.Quoted("plain.zip");
-  benchsupport::ReportRatio(state, laps, "python_zipfile", benchsupport::MedianCommandSeconds(python));
+  benchsupport::ReportRatio(state, laps, "python_zipfile", benchsupport::MedianCommandSeconds(python, 3));
 }
 
 void DocumentSave(benchmark::State& state) {
