@@ -22,9 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The benchmarks' folders, removed when the process ends.
+struct MadeFolders {
+  ~MadeFolders() {
+    std::error_code ec;
+    for (const fs::path& dir : folders) fs::remove_all(dir, ec);
+  }
+  std::vector<fs::path> folders;
+};
+
 fs::path BenchDir(const std::string& name) {
+  static MadeFolders made;
   const fs::path dir = fs::temp_directory_path() / ("qvx-bench-" + name + "-" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  made.folders.push_back(dir);
   return dir;
 }
 
