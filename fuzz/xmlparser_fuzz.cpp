@@ -6,14 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
 
+// Every lookup once per element, never once per child or attribute, so that
+// the walk stays linear in the input and large inputs do not time out.
 void Walk(const qvx::XmlNode& node, int depth) {
+  if (node.GetAttributeCount() > 0) {
+    const wxString* name = node.GetAttributeName(node.GetAttributeCount() - 1);
+    if (name) {
+      int iterator = 0;
+      while (node.GetAttribute(*name, &iterator)) {}
+    }
+  }
   for (int i = 0; i < node.GetAttributeCount(); ++i) {
-    const wxString* name = node.GetAttributeName(i);
-    if (name) node.GetAttribute(*name);
     if (const wxString* value = node.GetAttributeValue(i)) {
       std::vector<unsigned char> data;
       qvx::XmlBase64::Decode(*value, data);
@@ -21,10 +29,15 @@ void Walk(const qvx::XmlNode& node, int depth) {
     }
   }
   if (depth > qvx::kXmlMaxDepth + 1) __builtin_trap();  // the parser's bound
+  if (node.GetChildCount() > 0) {
+    const wxString name = node.GetChild(node.GetChildCount() - 1).GetName();
+    int found = 0;
+    for (int iterator = 0; !node.GetChildNode(name, &iterator).IsEmpty();) ++found;
+    if (found != node.CountChildNodes(name)) __builtin_trap();
+  }
   for (int i = 0; i < node.GetChildCount(); ++i) {
     const qvx::XmlNode child = node.GetChild(i);
     if (child.GetParent().IsEmpty()) __builtin_trap();  // a child always knows its parent
-    node.CountChildNodes(child.GetName());
     Walk(child, depth + 1);
   }
 }
@@ -42,5 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const wxString text = root.CreateString(true);
   qvx::XmlNode::ParseString(text, "root", &results);
   root.CreateString(false);
+  // The UTF-16 writer gives the same text as CreateString.
+  std::string utf16;
+  root.WriteUtf16LE([&utf16](const void* p, size_t n) {
+    utf16.append(static_cast<const char*>(p), n);
+    return true;
+  });
+  qvx::XmlNode::ParseUtf16LE(utf16.data(), utf16.size(), wxString(), &results);
   return 0;
 }

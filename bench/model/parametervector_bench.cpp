@@ -1,14 +1,20 @@
 // A drive's parameter vector at the size of a full device file (3000
 // objects): look-ups by id that hit and miss, typed reads through them, and
-// writing and reading the XML form of the whole vector.
+// writing and reading the XML form of the whole vector; a device file saved
+// and loaded whole.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
 #include "model/parameterxml.h"
+#include "qvx/qvxencodedfile.h"
 #include "qvx/qvxxmlparser.h"
 
 namespace {
@@ -105,5 +111,61 @@ void BM_ReadXml3000(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kObjects));
 }
 BENCHMARK(BM_ReadXml3000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// A device file of 1024 parameters with 25 properties each (numbers, texts
+// with characters XML escapes, integers), saved and loaded whole: vector to
+// XML to the encoded container and back. The goal is under 50 ms together.
+namespace {
+
+struct DeviceFile {
+  DeviceFile() {
+    for (uint32_t i = 0; i < 1024; ++i) {
+      const uint32_t id = 2u << 16 | i;
+      vector.CreateObject(id, nullptr);
+      for (int k = 0; k < 25; ++k) {
+        const wxString key = wxString::Format(wxS("key_%02d"), k);
+        qv::TypedValue value;
+        switch (k % 3) {
+          case 0: value = qv::TypedValue(0.125 * i + k); break;
+          case 1: value = qv::TypedValue(std::wstring(wxString::Format(wxS("text %d of <parameter> & \"%u\""), k, i).ToStdWstring())); break;
+          default: value = qv::TypedValue(int32_t(i * 25 + k)); break;
+        }
+        vector.SetProperty(id, key, value, qvx::kSetAssign, nullptr);
+      }
+    }
+    dir = std::filesystem::temp_directory_path() / ("model-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    path = wxString::FromUTF8((dir / "device.zel").string());
+  }
+  ~DeviceFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  qvx::ParameterObjectVector vector;
+  std::filesystem::path dir;
+  wxString path;
+};
+
+const qvx::FileHeaderInfo kDeviceKind(wxS("*TZ*"), wxS("Zelmor"), 0x3C);
+
+void BM_DeviceFileSaveLoad1024x25(benchmark::State& state) {
+  static DeviceFile file;
+  for (auto _ : state) {
+    qvx::EncodedXMLFile out(kDeviceKind);
+    qvx::WriteParameterVectorXml(out.GetRoot(), file.vector, nullptr);
+    if (!out.Save(file.path).IsOk()) state.SkipWithError("save failed");
+    qvx::EncodedXMLFile in(kDeviceKind);
+    if (!in.Load(file.path).IsOk()) state.SkipWithError("load failed");
+    qvx::ParameterObjectVector read;
+    if (!qvx::ReadParameterVectorXml(in.GetRoot(), read) ||
+        read.GetObjectCount() != 1024) {
+      state.SkipWithError("read failed");
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 1024));
+}
+BENCHMARK(BM_DeviceFileSaveLoad1024x25)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

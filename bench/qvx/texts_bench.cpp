@@ -1,13 +1,15 @@
 // Language-table loading and CSV reading speed. The CSV reader is compared
-// with Python's csv module on the same file (column python_MB/s).
+// with Python's csv module on the same file (x_python, median over median).
 
 #include "qvx/qvxcsvstring.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
+#include "support/reference.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,9 +22,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The benchmarks' folders, removed when the process ends.
+struct MadeFolders {
+  ~MadeFolders() {
+    std::error_code ec;
+    for (const fs::path& dir : folders) fs::remove_all(dir, ec);
+  }
+  std::vector<fs::path> folders;
+};
+
 fs::path BenchDir(const std::string& name) {
+  static MadeFolders made;
   const fs::path dir = fs::temp_directory_path() / ("qvx-bench-" + name + "-" + std::to_string(::getpid()));
   fs::create_directories(dir);
+  made.folders.push_back(dir);
   return dir;
 }
 
@@ -104,46 +117,54 @@ fs::path CsvFile() {
   return path;
 }
 
-// Python's csv module on the file, best of three runs, in MB/s.
-double PythonMegabytesPerSecond(const fs::path& file) {
+// One reading of the file by Python's csv module, timed inside Python
+// (without the interpreter's start), in seconds; negative on failure.
+double PythonReadingSeconds(const fs::path& file) {
   const std::string command =
-      "python3 -c \"import csv,sys,time,os\n"
-      "best=1e9\n"
-      "for _ in range(3):\n"
-      "  t=time.perf_counter()\n"
-      "  n=sum(1 for _ in csv.reader(open(sys.argv[1],encoding='utf-16',newline=''),delimiter=';'))\n"
-      "  best=min(best,time.perf_counter()-t)\n"
-      "print(os.path.getsize(sys.argv[1])/best/1e6)\" '" +
+      "python3 -c \"import csv,sys,time\n"
+      "t=time.perf_counter()\n"
+      "n=sum(1 for _ in csv.reader(open(sys.argv[1],encoding='utf-16',newline=''),delimiter=';'))\n"
+      "print(time.perf_counter()-t)\" '" +
       file.string() + "' 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return 0;
-  double value = 0;
-  if (std::fscanf(pipe, "%lf", &value) != 1) value = 0;
+  if (pipe == nullptr) return -1;
+  double value = -1;
+  if (std::fscanf(pipe, "%lf", &value) != 1) value = -1;
   ::pclose(pipe);
   return value;
 }
 
+// Reading the whole file record by record, each reading followed by one of
+// Python's csv module on the same file, so that both meet the same load of
+// the machine: x_python is our median over Python's.
 void BM_ReadCsvFile(benchmark::State& state) {
   const fs::path file = CsvFile();
   const wxString name = Wx(file);
   size_t records = 0;
+  benchsupport::Laps laps;
+  std::vector<double> python;
   for (auto _ : state) {
-    qvx::CsvTextFile in(name);
-    in.Open();
-    wxArrayString fields;
-    records = 0;
-    while (!in.Eof()) {
-      in.ReadLine(fields);
-      ++records;
-    }
-    benchmark::DoNotOptimize(fields);
+    laps.Lap([&] {
+      qvx::CsvTextFile in(name);
+      in.Open();
+      wxArrayString fields;
+      records = 0;
+      while (!in.Eof()) {
+        in.ReadLine(fields);
+        ++records;
+      }
+      benchmark::DoNotOptimize(fields);
+    });
+    state.PauseTiming();
+    python.push_back(PythonReadingSeconds(file));
+    state.ResumeTiming();
   }
-  static const double python = PythonMegabytesPerSecond(file);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
   state.counters["records"] = static_cast<double>(records);
-  state.counters["python_MB/s"] = python;
+  const bool failed = std::any_of(python.begin(), python.end(), [](double t) { return t < 0; });
+  benchsupport::ReportRatio(state, laps, "python", failed ? -1 : benchsupport::Median(python));
 }
-BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 void BM_WriteCsvFile(benchmark::State& state) {
   const fs::path dir = BenchDir("csvw");

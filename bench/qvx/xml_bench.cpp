@@ -8,10 +8,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "support/reference.h"
 
 namespace {
 
@@ -65,15 +69,48 @@ const Files& TheFiles() {
   return files;
 }
 
+// xmllint's own parse and free time of the file (--timing, whole ms), without
+// the process start; negative on failure.
+double XmllintTimingSeconds(const std::string& path) {
+  FILE* pipe = ::popen(("xmllint --timing --noout --huge '" + path + "' 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  double ms = 0;
+  int found = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, pipe)) {
+    double v = 0;
+    if (std::sscanf(line, "Parsing took %lf ms", &v) == 1 || std::sscanf(line, "Freeing took %lf ms", &v) == 1) {
+      ms += v;
+      ++found;
+    }
+  }
+  return ::pclose(pipe) == 0 && found == 2 ? ms / 1e3 : -1;
+}
+
+// Parsing (with freeing the tree), each reading followed by one of xmllint
+// on the same file, so that both meet the same load: x_xmllint_parse is our
+// median over xmllint's own parse and free time, x_xmllint over the median
+// of whole xmllint runs (process start included).
 void Parse(benchmark::State& state, const char* name) {
   const std::string path = TheFiles().Path(name);
+  benchsupport::Laps laps;
+  std::vector<double> reference;
   for (auto _ : state) {
-    qvx::XmlResults r;
-    qvx::XmlNode root = qvx::XmlNode::ParseFile(path, "", &r);
-    if (r.error != qvx::kXmlOk) state.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(root);
+    laps.Lap([&] {
+      qvx::XmlResults r;
+      qvx::XmlNode root = qvx::XmlNode::ParseFile(path, "", &r);
+      if (r.error != qvx::kXmlOk) state.SkipWithError("parse failed");
+      benchmark::DoNotOptimize(root);
+    });
+    state.PauseTiming();
+    reference.push_back(XmllintTimingSeconds(path));
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(path)));
+  const bool failed = std::any_of(reference.begin(), reference.end(), [](double t) { return t < 0; });
+  benchsupport::ReportRatio(state, laps, "xmllint_parse", failed ? -1 : benchsupport::Median(reference));
+  benchsupport::ReportRatio(state, laps, "xmllint",
+                            benchsupport::MedianCommandSeconds("xmllint --noout --huge '" + path + "'"));
 }
 
 void Write(benchmark::State& state, const char* name) {
@@ -99,7 +136,10 @@ void Xmllint(benchmark::State& state, const char* name) {
 const bool kRegistered = [] {
   for (const char* file : {"vector.xml", "text.xml"}) {
     const std::string base = std::string("XmlFile/") + (file[0] == 'v' ? "vector" : "text");
-    benchmark::RegisterBenchmark((base + "/ParseFile").c_str(), Parse, file)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((base + "/ParseFile").c_str(), Parse, file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(15);
     benchmark::RegisterBenchmark((base + "/xmllint_noout").c_str(), Xmllint, file)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark((base + "/WriteToFile").c_str(), Write, file)->Unit(benchmark::kMillisecond)->UseRealTime();
   }

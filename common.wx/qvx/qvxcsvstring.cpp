@@ -4,9 +4,12 @@
 #include "platform/files.h"
 #include "qv/unicode.h"
 
+#include "platform/memory.h"
+
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <string_view>
@@ -580,8 +583,13 @@ bool CsvTextFile::DoOpen(const wxMBConv& conversion) {
   if (!wxFileName::FileExists(fileName_) || !file.Open(fileName_, wxFile::read)) return false;
   const wxFileOffset length = file.Length();
   if (length < 0) return false;
-  std::string bytes(static_cast<size_t>(length), '\0');
-  if (length > 0 && file.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return false;
+  // Read into an uninitialised block on large pages: a table of megabytes
+  // costs more in fresh pages than in decoding.
+  const size_t size = static_cast<size_t>(length);
+  const auto block = qv::platform::MakeLargeArray<char>(std::max<size_t>(size, 1));
+  if (!block) return false;
+  const std::string_view bytes(block.get(), size);
+  if (size > 0 && file.Read(block.get(), size) != static_cast<ssize_t>(size)) return false;
   // Lines end at LF, CR LF or CR; a final line end makes no empty last line.
   const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
   if (dynamic_cast<const wxConvAuto*>(&conversion) != nullptr && bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) {

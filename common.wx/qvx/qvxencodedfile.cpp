@@ -2,21 +2,21 @@
 
 #include <wx/datetime.h>
 #include <wx/file.h>
-#include <wx/log.h>
-#include <wx/mstream.h>
-#include <wx/zipstrm.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "qv/bytebuffer.h"
 #include "qv/unicode.h"
+#include "qv/zipentry.h"
 
 namespace qvx {
 
@@ -24,11 +24,6 @@ const ResTextError ErrorXmlParser(wxT("qvxEncodedXMLFile"), wxT("XMLParserErr"),
                                   wxT("E10601 XML decode failure ($1). File = '$2'"));
 
 namespace {
-
-// The smallest first block an entry is unpacked into; it doubles up to the
-// declared size when the data go on.
-constexpr size_t kInitialEntryBuffer = size_t(1) << 20;
-constexpr uint64_t kMaxDeflateRatio = 1032;
 
 // A ByteBuffer holds at most this many bytes.
 constexpr uint64_t kMaxBufferBytes = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
@@ -49,71 +44,124 @@ uint64_t EntryBytes(const wxString& text) {
   return 2 + 2 * units;
 }
 
-// The ZIP archive of one entry, in the memory stream.
-bool BuildArchive(wxMemoryOutputStream& memory, const wxString& entryName, const wxString& text) {
-  const std::string content = qv::ToUtf16LE(View(text));
-  wxZipOutputStream zip(memory, -1, wxConvUTF8);
-  zip.SetComment(entryName);
-  if (!zip.PutNextEntry(entryName, wxDateTime::Now(), static_cast<wxFileOffset>(2 + content.size()))) return false;
-  if (!zip.WriteAll(qv::kUtf16LEBom, 2) || !zip.WriteAll(content.data(), content.size())) return false;
-  return zip.Close();
+uint32_t DosTimeNow() {
+  const wxDateTime now = wxDateTime::Now();
+  return qv::DosTimeStamp(now.GetYear(), int(now.GetMonth()) + 1, now.GetDay(), now.GetHour(), now.GetMinute(),
+                          now.GetSecond());
+}
+
+// Writes the container whose entry `fill` writes (the byte-order mark is
+// written before it): the archive is built in memory, scrambled, and written
+// with the header through a temporary file. The entry is capped at
+// kMaxEncodedEntryBytes (EFBIG), so that nothing is written that the reader
+// refuses.
+FileResult WriteContainer(const wxString& path, const FileHeaderInfo& header, uint64_t sizeHint,
+                          const std::function<bool(qv::ZipEntryWriter&, bool* tooLarge)>& fill) {
+  qv::ZipEntryWriter zip;
+  const std::string name(header.GetFileName().utf8_str());
+  bool tooLarge = false;
+  if (!zip.Begin(name, name, DosTimeNow(), sizeHint) || !zip.Write(qv::kUtf16LEBom, 2) || !fill(zip, &tooLarge) ||
+      !zip.Finish()) {
+    return tooLarge ? FileResult(kFileWriteFailed, EFBIG) : FileResult(kFileWriteFailed);
+  }
+  Scramble(zip.Data(), zip.Size(), header.GetContentKey());
+  const std::string tag = HeaderBytes(header.GetFormatTag());
+  const std::string marker = HeaderBytes(header.GetMarker());
+  qv::platform::AtomicFileWriter writer;
+  if (!writer.Open(std::string(path.utf8_str()))) return FileResult(kFileCannotCreate, writer.Error());
+  if (!writer.Write(tag.data(), tag.size()) || !writer.Write(marker.data(), marker.size()) ||
+      !writer.Write(zip.Data(), zip.Size()) || !writer.Commit()) {
+    return FileResult(kFileWriteFailed, writer.Error());
+  }
+  return FileResult();
+}
+
+// The first entry of the archive, unpacked whole and checked against its
+// declared size and checksum, into one block of the entry's size.
+FileResult UnpackFirstEntry(const uint8_t* data, size_t size, qv::platform::LargeArray<uint8_t>* block,
+                            size_t* length) {
+  qv::ZipEntryInfo entry;
+  switch (qv::FindFirstZipEntry(data, size, kMaxEncodedEntryBytes, &entry)) {
+    case qv::ZipStatus::kOk: break;
+    case qv::ZipStatus::kNoEntry: return FileResult(kFileNoArchiveEntry);
+    case qv::ZipStatus::kTooLarge: return FileResult(kFileEntryTooLarge);
+    case qv::ZipStatus::kBadEntry: return FileResult(kFileEntryShort);
+  }
+  const size_t expected = static_cast<size_t>(entry.size);
+  *block = qv::platform::MakeLargeArray<uint8_t>(std::max<size_t>(expected, 1));
+  if (!*block) return FileResult(kFileEntryTooLarge);  // no memory
+  uint8_t* out = block->get();
+  size_t got = 0;
+  const qv::ZipStatus unpacked = qv::UnpackZipEntry(data, size, entry, [&](const uint8_t* p, size_t n) {
+    std::memcpy(out + got, p, n);  // UnpackZipEntry never hands more than the declared size
+    got += n;
+    return true;
+  });
+  if (unpacked != qv::ZipStatus::kOk) return FileResult(kFileEntryShort);
+  *length = got;
+  return FileResult();
 }
 
 // The text of an entry: UTF-16LE, a leading byte-order mark skipped, up to
-// the first NUL code unit.
-wxString EntryText(const uint8_t* data, size_t size) {
-  size_t start = 0;
-  if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) start = 2;
-  size_t end = start;
-  while (end + 1 < size && (data[end] | data[end + 1]) != 0) end += 2;
-  wxString text;
-  if (end > start) {
-    wxStringBufferLength buffer(text, (end - start) / 2);
-    buffer.SetLength(qv::FromUtf16LE(data + start, end - start, buffer));
-  }
-  return text;
+// the first NUL code unit; the bytes as [*start, *end).
+void EntryTextRange(const uint8_t* data, size_t size, size_t* start, size_t* end) {
+  *start = size >= 2 && data[0] == 0xFF && data[1] == 0xFE ? 2 : 0;
+  *end = *start;
+  while (*end + 1 < size && (data[*end] | data[*end + 1]) != 0) *end += 2;
 }
 
-// The first entry of the archive, checked against its declared size and
-// its checksum.
-FileResult UnpackFirstEntry(const uint8_t* data, size_t size, wxString& text) {
-  wxLogNull noLog;  // the ZIP streams log their complaints; here they are result codes
-  wxMemoryInputStream memory(data, size);
-  wxZipInputStream zip(memory, wxConvUTF8);
-  const std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
-  if (!entry) return FileResult(kFileNoArchiveEntry);
-  const wxFileOffset declared = entry->GetSize();
-  if (declared < 0) return FileResult(kFileEntryShort);
-  if (static_cast<uint64_t>(declared) > kMaxEncodedEntryBytes) return FileResult(kFileEntryTooLarge);
+// Reads and checks the container and unpacks its entry (DecodeEncodedFile
+// without the text).
+FileResult DecodeEntry(uint8_t* data, size_t size, const FileHeaderInfo& header,
+                       qv::platform::LargeArray<uint8_t>* block, size_t* length) {
+  const std::string tag = HeaderBytes(header.GetFormatTag());
+  const std::string marker = HeaderBytes(header.GetMarker());
+  const size_t headerLength = tag.size() + marker.size();
+  if (size < headerLength) return FileResult(kFileInvalidSize);
+  if (std::memcmp(data, tag.data(), tag.size()) != 0) return FileResult(kFileInvalidType);
+  if (std::memcmp(data + tag.size(), marker.data(), marker.size()) != 0) return FileResult(kFileInvalidHeader);
+  Scramble(data + headerLength, size - headerLength, header.GetContentKey());
+  return UnpackFirstEntry(data + headerLength, size - headerLength, block, length);
+}
 
-  // Deflate expands its input at most 1032-fold, so the archive's size
-  // bounds what its entry can really hold: a genuine entry gets its whole
-  // block at once, while a small file that declares a huge entry costs no
-  // more than its data (the block grows with what really arrives).
-  const size_t expected = static_cast<size_t>(declared);
-  const uint64_t compressed = std::min<uint64_t>(std::max<wxFileOffset>(entry->GetCompressedSize(), 0), size);
-  const uint64_t plausible = std::max<uint64_t>(compressed * kMaxDeflateRatio, kInitialEntryBuffer);
-  qv::ByteBuffer bytes(static_cast<int32_t>(std::max<uint64_t>(std::min<uint64_t>(expected, plausible), 1)));
-  size_t got = 0;
-  while (got < expected) {
-    if (got == static_cast<size_t>(bytes.Capacity())) {
-      bytes.Reserve(static_cast<int32_t>(std::min(expected, 2 * got)));
-      if (got == static_cast<size_t>(bytes.Capacity())) return FileResult(kFileEntryTooLarge);  // no memory
-    }
-    const size_t n = zip.Read(bytes.Data() + got, static_cast<size_t>(bytes.Capacity()) - got).LastRead();
-    if (n == 0) break;
-    got += n;
-    bytes.SetLength(static_cast<int32_t>(got));  // kept when the block grows
+FileResult ReadEntry(const wxString& path, const FileHeaderInfo& header, qv::platform::LargeArray<uint8_t>* block,
+                     size_t* length) {
+  wxFile file;
+  uint64_t fileLength = 0;
+  const FileResult opened = OpenFileForReading(path, file, &fileLength);
+  if (!opened.IsOk()) return opened;
+  const uint64_t headerLength = HeaderBytes(header.GetFormatTag()).size() + HeaderBytes(header.GetMarker()).size();
+  if (fileLength > kMaxReadFileBytes || fileLength > kMaxBufferBytes || fileLength < headerLength) {
+    return FileResult(kFileInvalidSize);
   }
-  if (got < expected) return FileResult(kFileEntryShort);
-  // The end of the entry must follow: no more data than declared, and the
-  // stream's own check of length and checksum passed.
-  uint8_t extra = 0;
-  if (zip.Read(&extra, 1).LastRead() != 0 || zip.GetLastError() != wxSTREAM_EOF) {
-    return FileResult(kFileEntryShort);
+  qv::ByteBuffer bytes(static_cast<int32_t>(std::max<uint64_t>(fileLength, 1)));
+  if (static_cast<uint64_t>(bytes.Capacity()) < fileLength) return FileResult(kFileInvalidSize);  // no memory
+  uint32_t error = 0;
+  const size_t read = ReadFully(file, bytes.Data(), static_cast<size_t>(fileLength), &error);
+  if (read != fileLength) return FileResult(kFileInvalidSize, error);
+  file.Close();
+  bytes.SetLength(static_cast<int32_t>(read));
+  return DecodeEntry(bytes.Data(), read, header, block, length);
+}
+
+// The entry's text as a wide string, written once into its reserved room
+// (in place: wxString 3.2 copies where it could move).
+void EntryText(const uint8_t* data, size_t size, wxString& text) {
+  size_t start = 0, end = 0;
+  EntryTextRange(data, size, &start, &end);
+  text.clear();
+  const size_t units = (end - start) / 2;
+  text.reserve(units);
+  qv::platform::AdviseLargePages(const_cast<wchar_t*>(text.wc_str()), units * sizeof(wchar_t));
+  wchar_t piece[4096];
+  for (size_t at = start; at < end;) {
+    size_t n = std::min<size_t>(sizeof piece / sizeof piece[0], (end - at) / 2);
+    // A surrogate pair is never split between pieces.
+    const uint8_t* lastHigh = data + at + 2 * n - 1;
+    if (at + 2 * n < end && *lastHigh >= 0xD8 && *lastHigh <= 0xDB) --n;
+    text.append(piece, qv::FromUtf16LE(data + at, 2 * n, piece));
+    at += 2 * n;
   }
-  text = EntryText(bytes.Data(), got);
-  return FileResult();
 }
 
 }  // namespace
@@ -127,26 +175,18 @@ FileHeaderInfo::FileHeaderInfo(const wxString& marker, const wxString& kindName,
 
 FileResult WriteEncodedFile(const wxString& path, const FileHeaderInfo& header, const wxString& text) {
   // Never write what the reader refuses.
-  if (EntryBytes(text) > kMaxEncodedEntryBytes) return FileResult(kFileWriteFailed, EFBIG);
-  wxMemoryOutputStream memory;
-  {
-    wxLogNull noLog;
-    if (!BuildArchive(memory, header.GetFileName(), text)) return FileResult(kFileWriteFailed);
-  }
-  wxStreamBuffer* archive = memory.GetOutputStreamBuffer();
-  auto* bytes = static_cast<uint8_t*>(archive->GetBufferStart());
-  const size_t length = static_cast<size_t>(memory.GetLength());
-  Scramble(bytes, length, header.GetContentKey());
-
-  const std::string tag = HeaderBytes(header.GetFormatTag());
-  const std::string marker = HeaderBytes(header.GetMarker());
-  qv::platform::AtomicFileWriter writer;
-  if (!writer.Open(std::string(path.utf8_str()))) return FileResult(kFileCannotCreate, writer.Error());
-  if (!writer.Write(tag.data(), tag.size()) || !writer.Write(marker.data(), marker.size()) ||
-      !writer.Write(bytes, length) || !writer.Commit()) {
-    return FileResult(kFileWriteFailed, writer.Error());
-  }
-  return FileResult();
+  const uint64_t entryBytes = EntryBytes(text);
+  if (entryBytes > kMaxEncodedEntryBytes) return FileResult(kFileWriteFailed, EFBIG);
+  return WriteContainer(path, header, entryBytes, [&text](qv::ZipEntryWriter& zip, bool*) {
+    const std::wstring_view all = View(text);
+    for (size_t at = 0; at < all.size();) {
+      const size_t n = std::min<size_t>(all.size() - at, 16384);
+      const std::string piece = qv::ToUtf16LE(all.substr(at, n));
+      if (!zip.Write(piece.data(), piece.size())) return false;
+      at += n;
+    }
+    return true;
+  });
 }
 
 FileResult WriteEncodedFile(const wxFileName& path, const FileHeaderInfo& header, const wxString& text) {
@@ -156,33 +196,19 @@ FileResult WriteEncodedFile(const wxFileName& path, const FileHeaderInfo& header
 }
 
 FileResult DecodeEncodedFile(uint8_t* data, size_t size, const FileHeaderInfo& header, wxString& text) {
-  const std::string tag = HeaderBytes(header.GetFormatTag());
-  const std::string marker = HeaderBytes(header.GetMarker());
-  const size_t headerLength = tag.size() + marker.size();
-  if (size < headerLength) return FileResult(kFileInvalidSize);
-  if (std::memcmp(data, tag.data(), tag.size()) != 0) return FileResult(kFileInvalidType);
-  if (std::memcmp(data + tag.size(), marker.data(), marker.size()) != 0) return FileResult(kFileInvalidHeader);
-  Scramble(data + headerLength, size - headerLength, header.GetContentKey());
-  return UnpackFirstEntry(data + headerLength, size - headerLength, text);
+  qv::platform::LargeArray<uint8_t> block;
+  size_t length = 0;
+  const FileResult decoded = DecodeEntry(data, size, header, &block, &length);
+  if (decoded.IsOk()) EntryText(block.get(), length, text);
+  return decoded;
 }
 
 FileResult ReadEncodedFile(const wxString& path, const FileHeaderInfo& header, wxString& text) {
-  wxFile file;
-  uint64_t length = 0;
-  const FileResult opened = OpenFileForReading(path, file, &length);
-  if (!opened.IsOk()) return opened;
-  const uint64_t headerLength = HeaderBytes(header.GetFormatTag()).size() + HeaderBytes(header.GetMarker()).size();
-  if (length > kMaxReadFileBytes || length > kMaxBufferBytes || length < headerLength) {
-    return FileResult(kFileInvalidSize);
-  }
-  qv::ByteBuffer bytes(static_cast<int32_t>(std::max<uint64_t>(length, 1)));
-  if (static_cast<uint64_t>(bytes.Capacity()) < length) return FileResult(kFileInvalidSize);  // no memory
-  uint32_t error = 0;
-  const size_t read = ReadFully(file, bytes.Data(), static_cast<size_t>(length), &error);
-  if (read != length) return FileResult(kFileInvalidSize, error);
-  file.Close();
-  bytes.SetLength(static_cast<int32_t>(read));
-  return DecodeEncodedFile(bytes.Data(), read, header, text);
+  qv::platform::LargeArray<uint8_t> block;
+  size_t length = 0;
+  const FileResult read = ReadEntry(path, header, &block, &length);
+  if (read.IsOk()) EntryText(block.get(), length, text);
+  return read;
 }
 
 FileResult ReadEncodedFile(const wxFileName& path, const FileHeaderInfo& header, wxString& text) {
@@ -231,14 +257,18 @@ void EncodedXMLFile::InitRoot() {
 FileResult EncodedXMLFile::Load(const wxString& path) {
   errorLine_ = 0;
   errorColumn_ = 0;
-  wxString text;
-  const FileResult read = ReadEncodedFile(path, *this, text);
+  qv::platform::LargeArray<uint8_t> block;
+  size_t length = 0;
+  const FileResult read = ReadEntry(path, *this, &block, &length);
   if (!read.IsOk()) {
     InitRoot();
     return read;
   }
+  // The entry's UTF-16 is parsed as it stands (the text ReadEncodedFile gives).
+  size_t start = 0, end = 0;
+  EntryTextRange(block.get(), length, &start, &end);
   XmlResults results;
-  root_ = XmlNode::ParseString(text, GetRootName(), &results);
+  root_ = XmlNode::ParseUtf16LE(block.get() + start, end - start, GetRootName(), &results);
   if (results.error != kXmlOk) {
     errorLine_ = results.line;
     errorColumn_ = results.column;
@@ -248,7 +278,18 @@ FileResult EncodedXMLFile::Load(const wxString& path) {
 }
 
 FileResult EncodedXMLFile::Save(const wxString& path) const {
-  return WriteEncodedFile(path, *this, root_.CreateString(true));
+  // The XML text goes into the archive as it is written, without a copy of it.
+  return WriteContainer(path, *this, 0, [this](qv::ZipEntryWriter& zip, bool* tooLarge) {
+    uint64_t written = 2;
+    return root_.WriteUtf16LE([&](const void* p, size_t n) {
+      written += n;
+      if (written > kMaxEncodedEntryBytes) {
+        *tooLarge = true;
+        return false;
+      }
+      return zip.Write(p, n);
+    });
+  });
 }
 
 wxString EncodedXMLFile::FormatError(const wxString& fileName, uint32_t code, uint32_t secondWord) {

@@ -1,6 +1,7 @@
 #include "qvx/qvxxmlparser.h"
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "qv/unicode.h"
 #include "qvx/qvxmessage.h"
 
@@ -11,8 +12,11 @@
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -23,20 +27,71 @@ namespace qvx {
 
 namespace {
 
+// An element or attribute name, shared by the siblings that carry it: a list
+// of like elements (parameters, properties) holds each name once. Counted
+// without atomics, as the tree it belongs to is used by one thread at a time.
+class XmlName {
+ public:
+  XmlName() = default;
+  XmlName(const XmlName& other) : shared_(other.shared_) {
+    if (shared_) ++shared_->references;
+  }
+  XmlName& operator=(const XmlName& other) {
+    if (other.shared_) ++other.shared_->references;
+    Drop();
+    shared_ = other.shared_;
+    return *this;
+  }
+  ~XmlName() { Drop(); }
+  const wxString& Get() const { return shared_ ? shared_->text : Empty(); }
+  // A name of its own, to be filled.
+  wxString& Fresh() {
+    Drop();
+    shared_ = new Shared;
+    return shared_->text;
+  }
+  void Set(const wxString& text, const XmlName* sibling) {
+    if (sibling && sibling->Get() == text) {
+      *this = *sibling;
+    } else {
+      Fresh() = text;
+    }
+  }
+
+ private:
+  struct Shared {
+    wxString text;
+    int references = 1;
+  };
+  void Drop() {
+    if (shared_ && --shared_->references == 0) delete shared_;
+    shared_ = nullptr;
+  }
+  static const wxString& Empty() {
+    static const wxString empty;
+    return empty;
+  }
+  Shared* shared_ = nullptr;
+};
+
 struct XmlAttribute {
-  wxString name;
+  XmlName name;
   wxString value;
   bool hasValue = false;
 };
 
-// Texts and verbatim sections are only written back, never handed out:
-// std::wstring moves where wxString (3.2) would copy a large text.
-struct XmlClearSection {
-  std::wstring value;  // verbatim, between the opening and closing texts
-  int tag = 0;         // row of kClearTags
+// A text of the tree as UTF-16 code units; large ones go to large pages.
+using Utf16Text = std::basic_string<char16_t, std::char_traits<char16_t>, qv::platform::LargeAllocator<char16_t>>;
+
+// Texts and verbatim sections are only written back, never handed out, so
+// they are kept as UTF-16, the form of the files: half the memory of a wide
+// text, and copied as they stand from a UTF-16 source.
+struct XmlSection {
+  Utf16Text value;  // a text, or a verbatim section between its opening and closing texts
+  int tag = -1;     // -1 for a text, else the row of kClearTags
 };
 
-enum class EntryKind : unsigned char { kChild, kText, kClear };
+enum class EntryKind : unsigned char { kChild, kSection };
 
 struct OrderEntry {
   EntryKind kind;
@@ -58,31 +113,46 @@ constexpr int kClearTagCount = int(sizeof(kClearTags) / sizeof(kClearTags[0]));
 }  // namespace
 
 struct XmlRecord {
-  wxString name;
+  XmlName name;
   bool hasName = false;  // false for the nameless document root
   bool declaration = false;
   XmlRecord* parent = nullptr;  // not owning
   int references = 0;
   std::vector<XmlNode> children;
-  std::vector<std::wstring> texts;
-  std::vector<XmlClearSection> clears;
+  std::vector<XmlSection> sections;
   std::vector<XmlAttribute> attributes;
+  // The order of children and sections, kept only while there are sections:
+  // an element of children alone (most of them) is written in child order.
   std::vector<OrderEntry> order;
 
   XmlNode AppendChild(XmlRecord* child) {
     child->parent = this;
-    order.push_back({EntryKind::kChild, int(children.size())});
+    if (!sections.empty()) order.push_back({EntryKind::kChild, int(children.size())});
     children.push_back(XmlNode(child));
     return children.back();
   }
-  void AppendText(std::wstring text) {
-    order.push_back({EntryKind::kText, int(texts.size())});
-    texts.push_back(std::move(text));
+  void AppendText(Utf16Text text) { AppendSection(std::move(text), -1); }
+  void AppendClear(Utf16Text value, int tag) { AppendSection(std::move(value), tag); }
+  void AppendSection(Utf16Text value, int tag) {
+    if (sections.empty()) {
+      order.clear();
+      for (size_t i = 0; i < children.size(); ++i) order.push_back({EntryKind::kChild, int(i)});
+    }
+    order.push_back({EntryKind::kSection, int(sections.size())});
+    sections.push_back({std::move(value), tag});
   }
-  void AppendClear(std::wstring value, int tag) {
-    order.push_back({EntryKind::kClear, int(clears.size())});
-    clears.push_back({std::move(value), tag});
+  // The name of the last child, which a new child of the same name shares.
+  const XmlName* LastChildName() const { return children.empty() ? nullptr : &children.back().record_->name; }
+  // The index-th attribute name of the previous sibling, which the same
+  // attribute of this element shares.
+  const XmlName* SiblingAttributeName(size_t index) const {
+    if (!parent || parent->children.size() < 2 || parent->children.back().record_ != this) return nullptr;
+    const XmlRecord* previous = parent->children[parent->children.size() - 2].record_;
+    return index < previous->attributes.size() ? &previous->attributes[index].name : nullptr;
   }
+  bool IsEmptyElement() const { return children.empty() && sections.empty(); }
+  // The element holds one text and nothing else.
+  bool HoldsOnlyText() const { return children.empty() && sections.size() == 1 && sections[0].tag < 0; }
 
   static const XmlRecord* Of(const XmlNode& node) { return node.record_; }
   static void AddReference(XmlRecord* r) {
@@ -108,21 +178,180 @@ struct XmlRecord {
 
 namespace {
 
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r'; }
 
 wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c + (L'a' - L'A')) : c; }
 
-bool StartsWithNoCase(const wchar_t* s, size_t n, std::wstring_view prefix) {
+template <typename Unit>
+bool StartsWithNoCase(const Unit* s, size_t n, std::wstring_view prefix) {
   if (n < prefix.size()) return false;
   for (size_t i = 0; i < prefix.size(); ++i) {
-    if (AsciiLower(s[i]) != AsciiLower(prefix[i])) return false;
+    if (AsciiLower(wchar_t(s[i])) != AsciiLower(prefix[i])) return false;
   }
   return true;
 }
 
-bool SameName(const wxString& a, const wxString& b) { return a.IsSameAs(b, false); }
+// The first unit c in p[0, n), or null.
+const wchar_t* Find(const wchar_t* p, size_t n, wchar_t c) { return std::wmemchr(p, c, n); }
 
-bool NameMatches(const XmlRecord* r, const wxString& name) { return r->hasName && SameName(r->name, name); }
+const char16_t* Find(const char16_t* p, size_t n, char16_t c) {
+  // Four units per 64-bit word: a lane of x ^ pattern is zero where c stands.
+  constexpr uint64_t kOnes = 0x0001000100010001u, kHighs = 0x8000800080008000u;
+  const uint64_t pattern = kOnes * c;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    const uint64_t x = word ^ pattern;
+    if (((x - kOnes) & ~x & kHighs) != 0) break;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == c) return p + i;
+  }
+  return nullptr;
+}
+
+// The first unit that is a or b in p[0, n), or null.
+const wchar_t* FindEither(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] == a || p[i] == b) return p + i;
+  }
+  return nullptr;
+}
+
+const char16_t* FindEither(const char16_t* p, size_t n, char16_t a, char16_t b) {
+  constexpr uint64_t kOnes = 0x0001000100010001u, kHighs = 0x8000800080008000u;
+  const uint64_t pa = kOnes * a, pb = kOnes * b;
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    const uint64_t x = word ^ pa, y = word ^ pb;
+    if ((((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs) break;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == a || p[i] == b) return p + i;
+  }
+  return nullptr;
+}
+
+bool IsSurrogateUnit(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+// Appends source units as wide characters. UTF-16 source joins surrogate
+// pairs and turns an unpaired surrogate into U+FFFD, as the whole-text
+// conversion does; it goes through a small block so that a large text is
+// written once into its reserved string.
+template <typename String>
+void AppendUnits(String* out, const wchar_t* p, size_t n) {
+  out->append(p, n);
+}
+
+template <typename String>
+void AppendUnits(String* out, const char16_t* p, size_t n) {
+  wchar_t block[1024];
+  if (n > sizeof block / sizeof block[0]) out->reserve(out->length() + n);
+  while (n > 0) {
+    size_t take = std::min(n, sizeof block / sizeof block[0]);
+    // A pair is never split between blocks.
+    if (take < n && p[take - 1] >= 0xD800 && p[take - 1] <= 0xDBFF) --take;
+    const size_t made = qv::FromUtf16LE(p, 2 * take, block);
+    out->append(block, made);
+    p += take;
+    n -= take;
+  }
+}
+
+// The same into a UTF-16 text: wide characters beyond the BMP become pairs,
+// values that are no characters U+FFFD; UTF-16 source is copied, in one pass
+// that also notices surrogates, which are then checked for pairing.
+void PutChar(Utf16Text* out, uint32_t c) {
+  if (c > 0x10FFFF || IsSurrogateUnit(c)) c = 0xFFFD;
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    out->push_back(char16_t(0xD800 + (c >> 10)));
+    out->push_back(char16_t(0xDC00 + (c & 0x3FF)));
+  } else {
+    out->push_back(char16_t(c));
+  }
+}
+
+template <typename String>
+void PutChar(String* out, uint32_t c) {
+  out->append(size_t(1), wchar_t(c));
+}
+
+void AppendUnits(Utf16Text* out, const wchar_t* p, size_t n) {
+  out->reserve(out->size() + n);
+  for (size_t i = 0; i < n; ++i) PutChar(out, uint32_t(p[i]));
+}
+
+void AppendUnits(Utf16Text* out, const char16_t* p, size_t n) {
+  const size_t at = out->size();
+  out->resize(at + n);
+  char16_t* d = out->data() + at;
+  unsigned surrogates = 0;
+  for (size_t i = 0; i < n; ++i) {
+    d[i] = p[i];
+    surrogates |= (p[i] & 0xF800) == 0xD800;
+  }
+  if (!surrogates) return;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t u = d[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && d[i + 1] >= 0xDC00 && d[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (IsSurrogateUnit(u)) {
+      d[i] = 0xFFFD;
+    }
+  }
+}
+
+// Equal without regard to case, character by character as towlower maps
+// them; ASCII, the names of the program's files, without a library call.
+bool SameName(const wxString& a, const wxString& b) {
+  const size_t n = a.length();
+  if (b.length() != n) return false;
+  const wchar_t* p = a.wc_str();
+  const wchar_t* q = b.wc_str();
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t c = p[i], d = q[i];
+    if (c == d) continue;
+    if (c < 0x80 && d < 0x80) {
+      if (AsciiLower(c) != AsciiLower(d)) return false;
+    } else if (std::towlower(wint_t(c)) != std::towlower(wint_t(d))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NameMatches(const XmlRecord* r, const wxString& name) { return r->hasName && SameName(r->name.Get(), name); }
+
+// The name as source units are, exactly; UTF-16 surrogates never match (the
+// name is decoded fresh then).
+template <typename Unit>
+bool SameUnits(const wxString& name, const Unit* p, size_t n) {
+  if (name.length() != n) return false;
+  const wchar_t* q = name.wc_str();
+  for (size_t i = 0; i < n; ++i) {
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      if (IsSurrogateUnit(p[i])) return false;
+    }
+    if (wchar_t(p[i]) != q[i]) return false;
+  }
+  return true;
+}
+
+// Sets a name from source units, sharing the sibling's when it is the same.
+template <typename Unit>
+void SetName(XmlName* name, const Unit* p, size_t n, const XmlName* sibling) {
+  if (sibling && SameUnits(sibling->Get(), p, n)) {
+    *name = *sibling;
+  } else {
+    AppendUnits(&name->Fresh(), p, n);
+  }
+}
 
 // Windows-1252, the 8-bit code page that files without byte-order mark and
 // outside UTF-8 were written in. Its five unassigned bytes map to the C1
@@ -196,21 +425,8 @@ std::wstring DecodeText(Encoding encoding, const unsigned char* p, size_t n) {
   return qv::IsValidUtf8(bytes) ? qv::FromUtf8(bytes) : FromCp1252(p, n);
 }
 
-// Appends UTF-16 bytes that arrive in pieces; a surrogate pair or a code
-// unit split between pieces waits in `pending` for the rest.
-void AppendUtf16Piece(Encoding encoding, std::string& pending, const char* piece, size_t n, std::wstring& out) {
-  pending.append(piece, n);
-  size_t whole = pending.size() & ~size_t(1);
-  if (whole >= 2) {
-    const auto* last = reinterpret_cast<const unsigned char*>(pending.data()) + whole - 2;
-    const unsigned unit = encoding == Encoding::kUtf16LE ? unsigned(last[0] | last[1] << 8) : unsigned(last[0] << 8 | last[1]);
-    if (unit >= 0xD800 && unit <= 0xDBFF) whole -= 2;  // the high half of a pair
-  }
-  out += DecodeText(encoding, reinterpret_cast<const unsigned char*>(pending.data()), whole);
-  pending.erase(0, whole);
-}
-
-void CountPosition(const wchar_t* s, size_t end, int* line, int* column) {
+template <typename Unit>
+void CountPosition(const Unit* s, size_t end, int* line, int* column) {
   int l = 1, c = 1;
   for (size_t i = 0; i < end; ++i) {
     if (s[i] == L'\n') {
@@ -229,9 +445,10 @@ void CountPosition(const wchar_t* s, size_t end, int* line, int* column) {
 // ---------------------------------------------------------------------------
 // Parser
 
+template <typename Unit>
 class XmlParser {
  public:
-  XmlParser(const wchar_t* s, size_t n) : s_(s), n_(n) {}
+  XmlParser(const Unit* s, size_t n) : s_(s), n_(n) {}
 
   XmlNode Run(const wxString& rootName, XmlResults* results);
 
@@ -250,11 +467,28 @@ class XmlParser {
   Outcome Content(XmlRecord* element, int depth);
   Outcome Tag(XmlRecord* element, int depth);
   Outcome EndTagFrom(XmlRecord* element);
-  bool AddText(XmlRecord* element, size_t start, size_t end);
+  bool AddText(XmlRecord* element, size_t start, size_t end, bool entities);
   bool AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark);
+  // Decodes the references in s_[start, end); without `entities` the range
+  // is known to hold no "&".
   template <typename String>
-  bool Decode(size_t start, size_t end, String* out);
+  bool Decode(size_t start, size_t end, String* out, bool entities = true);
   bool EndTagMatches(const XmlRecord* element) const;
+  // Where `needle` first stands at or after `from`, counted from `from`;
+  // size_t(-1) when it does not.
+  size_t Search(size_t from, std::wstring_view needle) const {
+    for (size_t at = from; at + needle.size() <= n_;) {
+      const Unit* first = Find(s_ + at, n_ - at, Unit(needle[0]));
+      if (!first) break;
+      at = size_t(first - s_);
+      if (at + needle.size() > n_) break;
+      size_t i = 1;
+      while (i < needle.size() && wchar_t(s_[at + i]) == needle[i]) ++i;
+      if (i == needle.size()) return at - from;
+      ++at;
+    }
+    return size_t(-1);
+  }
   void Fatal(XmlError code, size_t at) {
     error_ = code;
     errorAt_ = at;
@@ -266,7 +500,7 @@ class XmlParser {
     }
   }
 
-  const wchar_t* s_;
+  const Unit* s_;
   size_t n_;
   size_t pos_ = 0;
   XmlError error_ = kXmlOk;
@@ -275,14 +509,16 @@ class XmlParser {
   size_t endTagEnd_ = 0;
 };
 
-int XmlParser::MatchClear(size_t at) const {
+template <typename Unit>
+int XmlParser<Unit>::MatchClear(size_t at) const {
   for (int i = 0; i < kClearTagCount; ++i) {
     if (StartsWithNoCase(s_ + at, n_ - at, kClearTags[i].open)) return i;
   }
   return -1;
 }
 
-XmlParser::Token XmlParser::Next() {
+template <typename Unit>
+typename XmlParser<Unit>::Token XmlParser<Unit>::Next() {
   while (pos_ < n_ && IsBlank(s_[pos_])) ++pos_;
   Token t;
   t.start = pos_;
@@ -290,7 +526,7 @@ XmlParser::Token XmlParser::Next() {
     t.end = pos_;
     return t;
   }
-  const wchar_t c = s_[pos_];
+  const wchar_t c = wchar_t(s_[pos_]);
   auto take = [&](Tok kind, size_t length) {
     t.kind = kind;
     pos_ += length;
@@ -318,7 +554,7 @@ XmlParser::Token XmlParser::Next() {
   }
   size_t j = pos_;
   while (j < n_) {
-    const wchar_t d = s_[j];
+    const wchar_t d = wchar_t(s_[j]);
     if (IsBlank(d) || d == L'<' || d == L'>' || d == L'=') break;
     if (d == L'/' && j + 1 < n_ && s_[j + 1] == L'>') break;
     ++j;
@@ -330,20 +566,22 @@ XmlParser::Token XmlParser::Next() {
   return t;
 }
 
+template <typename Unit>
 template <typename String>
-bool XmlParser::Decode(size_t start, size_t end, String* out) {
-  const wchar_t* amp = std::wmemchr(s_ + start, L'&', end - start);
+bool XmlParser<Unit>::Decode(size_t start, size_t end, String* out, bool entities) {
+  const Unit* amp = entities ? Find(s_ + start, end - start, Unit('&')) : nullptr;
   if (!amp) {
-    out->assign(s_ + start, end - start);
+    out->clear();
+    AppendUnits(out, s_ + start, end - start);
     return true;
   }
   out->clear();
   out->reserve(end - start);
   size_t i = start;
   while (i < end) {
-    amp = std::wmemchr(s_ + i, L'&', end - i);
+    amp = Find(s_ + i, end - i, Unit('&'));
     const size_t stop = amp ? size_t(amp - s_) : end;
-    out->append(s_ + i, stop - i);
+    AppendUnits(out, s_ + i, stop - i);
     if (!amp) break;
     i = stop + 1;
     if (i < end && s_[i] == L'#') {
@@ -353,7 +591,7 @@ bool XmlParser::Decode(size_t start, size_t end, String* out) {
       const size_t digits = i;
       uint32_t value = 0;
       for (; i < end; ++i) {
-        const wchar_t d = s_[i];
+        const wchar_t d = wchar_t(s_[i]);
         uint32_t v;
         if (d >= L'0' && d <= L'9') {
           v = uint32_t(d - L'0');
@@ -371,7 +609,7 @@ bool XmlParser::Decode(size_t start, size_t end, String* out) {
         Fatal(kXmlUnknownEntity, pos_);
         return false;
       }
-      out->append(size_t(1), wchar_t(value));
+      PutChar(out, value);
       ++i;
       continue;
     }
@@ -382,7 +620,7 @@ bool XmlParser::Decode(size_t start, size_t end, String* out) {
     bool known = false;
     for (const auto& e : kNamed) {
       if (StartsWithNoCase(s_ + i, end - i, e.name)) {
-        out->append(size_t(1), e.character);
+        PutChar(out, uint32_t(e.character));
         i += e.name.size();
         known = true;
         break;
@@ -396,42 +634,56 @@ bool XmlParser::Decode(size_t start, size_t end, String* out) {
   return true;
 }
 
-bool XmlParser::AddText(XmlRecord* element, size_t start, size_t end) {
-  while (end > start && IsBlank(s_[end - 1])) --end;
+template <typename Unit>
+bool XmlParser<Unit>::AddText(XmlRecord* element, size_t start, size_t end, bool entities) {
+  while (end > start && IsBlank(wchar_t(s_[end - 1]))) --end;
   if (end == start) return true;
-  std::wstring text;
-  if (!Decode(start, end, &text)) return false;
+  Utf16Text text;
+  if (!Decode(start, end, &text, entities)) return false;
   element->AppendText(std::move(text));
   return true;
 }
 
-bool XmlParser::AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark) {
+template <typename Unit>
+bool XmlParser<Unit>::AddAttribute(XmlRecord* element, size_t nameStart, size_t nameEnd, bool dropQuestionMark) {
   if (dropQuestionMark && nameEnd > nameStart && s_[nameEnd - 1] == L'?') --nameEnd;
   if (nameEnd == nameStart) return false;
-  XmlAttribute a;
-  a.name.assign(s_ + nameStart, nameEnd - nameStart);
-  element->attributes.push_back(std::move(a));
+  const XmlName* sibling = element->SiblingAttributeName(element->attributes.size());
+  XmlAttribute& a = element->attributes.emplace_back();
+  SetName(&a.name, s_ + nameStart, nameEnd - nameStart, sibling);
   return true;
 }
 
 // The element's name, without regard to case, is a prefix of the end tag's
 // text, and the text ends there or goes on with "/".
-bool XmlParser::EndTagMatches(const XmlRecord* element) const {
+template <typename Unit>
+bool XmlParser<Unit>::EndTagMatches(const XmlRecord* element) const {
   if (!element->hasName) return false;
-  const size_t length = endTagEnd_ - endTagStart_;
-  const size_t nameLength = element->name.length();
-  if (nameLength == 0 || nameLength > length) return false;
-  const wchar_t* name = element->name.wc_str();
-  for (size_t i = 0; i < nameLength; ++i) {
-    if (std::towlower(wint_t(name[i])) != std::towlower(wint_t(s_[endTagStart_ + i]))) return false;
+  const wchar_t* name = element->name.Get().wc_str();
+  const size_t nameLength = element->name.Get().length();
+  std::wstring decoded;  // UTF-16 source: the end tag's text as characters
+  const wchar_t* tag;
+  size_t length;
+  if constexpr (std::is_same_v<Unit, wchar_t>) {
+    tag = s_ + endTagStart_;
+    length = endTagEnd_ - endTagStart_;
+  } else {
+    AppendUnits(&decoded, s_ + endTagStart_, endTagEnd_ - endTagStart_);
+    tag = decoded.data();
+    length = decoded.size();
   }
-  return nameLength == length || s_[endTagStart_ + nameLength] == L'/';
+  if (nameLength == 0 || nameLength > length) return false;
+  for (size_t i = 0; i < nameLength; ++i) {
+    if (std::towlower(wint_t(name[i])) != std::towlower(wint_t(tag[i]))) return false;
+  }
+  return nameLength == length || tag[nameLength] == L'/';
 }
 
 // An end tag that does not close `element`: recorded as code 1 (a declaration
 // has no end tag, so it passes one on silently) and handed to the parent; at
 // the document root nothing can match any more.
-XmlParser::Outcome XmlParser::EndTagFrom(XmlRecord* element) {
+template <typename Unit>
+typename XmlParser<Unit>::Outcome XmlParser<Unit>::EndTagFrom(XmlRecord* element) {
   if (EndTagMatches(element)) return Outcome::kClosed;
   if (!element->hasName) {
     Fatal(kXmlUnmatchedEndTag, pos_);
@@ -441,40 +693,51 @@ XmlParser::Outcome XmlParser::EndTagFrom(XmlRecord* element) {
   return Outcome::kPassUp;
 }
 
-XmlParser::Outcome XmlParser::Content(XmlRecord* element, int depth) {
+template <typename Unit>
+typename XmlParser<Unit>::Outcome XmlParser<Unit>::Content(XmlRecord* element, int depth) {
   constexpr size_t kNone = size_t(-1);
   size_t textStart = kNone;
+  bool textEntities = false;  // the text holds a "&"
   for (;;) {
     if (textStart == kNone) {
-      while (pos_ < n_ && IsBlank(s_[pos_])) ++pos_;
+      while (pos_ < n_ && IsBlank(wchar_t(s_[pos_]))) ++pos_;
     }
     if (pos_ >= n_) {
-      if (textStart != kNone && !AddText(element, textStart, n_)) return Outcome::kFatal;
+      if (textStart != kNone && !AddText(element, textStart, n_, textEntities)) return Outcome::kFatal;
       if (element->parent && !element->declaration) LeftOpen(pos_);
       return Outcome::kEnd;
     }
     if (s_[pos_] != L'<') {
       // Every token up to the next "<" belongs to the text.
-      if (textStart == kNone) textStart = pos_;
-      const wchar_t* lt = std::wmemchr(s_ + pos_, L'<', n_ - pos_);
+      if (textStart == kNone) {
+        textStart = pos_;
+        textEntities = false;
+      }
+      // One pass finds the end of the text and whether it holds references.
+      const Unit* lt = FindEither(s_ + pos_, n_ - pos_, Unit('<'), Unit('&'));
+      if (lt && *lt == Unit('&')) {
+        textEntities = true;
+        lt = Find(lt, n_ - size_t(lt - s_), Unit('<'));
+      }
       pos_ = lt ? size_t(lt - s_) : n_;
       continue;
     }
     if (textStart != kNone) {
-      if (!AddText(element, textStart, pos_)) return Outcome::kFatal;
+      if (!AddText(element, textStart, pos_, textEntities)) return Outcome::kFatal;
       textStart = kNone;
     }
     const int clear = MatchClear(pos_);
     if (clear >= 0) {
       const size_t valueStart = pos_ + kClearTags[clear].open.size();
-      const std::wstring_view rest(s_ + valueStart, n_ - valueStart);
-      const size_t close = rest.find(kClearTags[clear].close);
-      if (close == std::wstring_view::npos) {
+      const size_t close = Search(valueStart, kClearTags[clear].close);
+      if (close == kNone) {
         pos_ = n_;
         Fatal(kXmlUnmatchedClearTagEnd, pos_);
         return Outcome::kFatal;
       }
-      element->AppendClear(std::wstring(s_ + valueStart, close), clear);
+      Utf16Text value;
+      AppendUnits(&value, s_ + valueStart, close);
+      element->AppendClear(std::move(value), clear);
       pos_ = valueStart + close + kClearTags[clear].close.size();
       continue;
     }
@@ -505,7 +768,7 @@ XmlParser::Outcome XmlParser::Content(XmlRecord* element, int depth) {
     // "<?xml?>": the question mark closes the declaration, it is no part of the name.
     if (declaration && nameEnd - name.start > 1 && s_[nameEnd - 1] == L'?') --nameEnd;
     auto* child = new XmlRecord;
-    child->name.assign(s_ + name.start, nameEnd - name.start);
+    SetName(&child->name, s_ + name.start, nameEnd - name.start, element->LastChildName());
     child->hasName = true;
     child->declaration = declaration;
     element->AppendChild(child);
@@ -516,7 +779,8 @@ XmlParser::Outcome XmlParser::Content(XmlRecord* element, int depth) {
   }
 }
 
-XmlParser::Outcome XmlParser::Tag(XmlRecord* element, int depth) {
+template <typename Unit>
+typename XmlParser<Unit>::Outcome XmlParser<Unit>::Tag(XmlRecord* element, int depth) {
   enum class State { kName, kEquals, kValue } state = State::kName;
   size_t nameStart = 0, nameEnd = 0;
   const bool declaration = element->declaration;
@@ -557,11 +821,13 @@ XmlParser::Outcome XmlParser::Tag(XmlRecord* element, int depth) {
             --end;
           }
           if (declaration && end > start && s_[end - 1] == L'?') --end;
-          XmlAttribute a;
-          a.name.assign(s_ + nameStart, nameEnd - nameStart);
+          // Built in place: wxString (3.2) copies where it could move.
+          if (element->attributes.empty()) element->attributes.reserve(4);
+          const XmlName* sibling = element->SiblingAttributeName(element->attributes.size());
+          XmlAttribute& a = element->attributes.emplace_back();
+          SetName(&a.name, s_ + nameStart, nameEnd - nameStart, sibling);
           if (!Decode(start, end, &a.value)) return Outcome::kFatal;
           a.hasValue = true;
-          element->attributes.push_back(std::move(a));
           state = State::kName;
           continue;
         }
@@ -572,14 +838,15 @@ XmlParser::Outcome XmlParser::Tag(XmlRecord* element, int depth) {
   }
 }
 
-XmlNode XmlParser::Run(const wxString& rootName, XmlResults* results) {
+template <typename Unit>
+XmlNode XmlParser<Unit>::Run(const wxString& rootName, XmlResults* results) {
   XmlNode result;
   {
     XmlNode document(new XmlRecord);
     Content(document.record_, 0);
     if (error_ == kXmlOk || error_ == kXmlElementLeftOpen) {
       const XmlRecord* d = document.record_;
-      result = (d->order.size() == 1 && d->order[0].kind == EntryKind::kChild) ? d->children[0] : document;
+      result = (d->children.size() == 1 && d->sections.empty()) ? d->children[0] : document;
     }
   }  // a single top element loses its link to the nameless root here
 
@@ -624,28 +891,57 @@ struct CountSink {
     units += n;
     for (size_t i = 0; i < n; ++i) units += static_cast<uint32_t>(p[i]) > 0xFFFF;  // surrogate pairs
   }
+  void Append(const char16_t*, size_t n) { units += n; }
   void Append(wchar_t c) { Append(&c, 1); }
 };
 
 struct WideSink {
   wxString& out;
   void Append(const wchar_t* p, size_t n) { out.append(p, n); }
+  void Append(const char16_t* p, size_t n) { AppendUnits(&out, p, n); }
   void Append(wchar_t c) { out.append(size_t(1), c); }
 };
 
+// UTF-16LE bytes handed out in pieces of about kPiece bytes.
 struct Utf16Sink {
-  std::string& out;
+  static constexpr size_t kPiece = size_t(64) << 10;
+  const std::function<bool(const void*, size_t)>& put;
+  std::string buffer;
+  bool failed = false;
+
+  explicit Utf16Sink(const std::function<bool(const void*, size_t)>& p) : put(p) { buffer.reserve(2 * kPiece); }
+  void Flush() {
+    if (!buffer.empty() && !failed && !put(buffer.data(), buffer.size())) failed = true;
+    buffer.clear();
+  }
   void Append(const wchar_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) Append(p[i]);
+  }
+  void Append(const char16_t* p, size_t n) {
+    if constexpr (kLittleEndianHost) {
+      if (2 * n >= kPiece) {  // a large text goes out as it stands
+        Flush();
+        if (!failed && !put(p, 2 * n)) failed = true;
+        return;
+      }
+      buffer.append(reinterpret_cast<const char*>(p), 2 * n);
+    } else {
+      for (size_t i = 0; i < n; ++i) {
+        buffer.push_back(char(p[i] & 0xFF));
+        buffer.push_back(char(p[i] >> 8));
+      }
+    }
+    if (buffer.size() >= kPiece) Flush();
   }
   void Append(wchar_t c) {
     const auto u = static_cast<uint32_t>(c);
     if (u < 0xD800 || (u >= 0xE000 && u < 0x10000)) {
-      out.push_back(char(u & 0xFF));
-      out.push_back(char(u >> 8));
+      buffer.push_back(char(u & 0xFF));
+      buffer.push_back(char(u >> 8));
     } else {
-      out += qv::ToUtf16LE(std::wstring_view(&c, 1));  // surrogate pairs and invalid values
+      buffer += qv::ToUtf16LE(std::wstring_view(&c, 1));  // surrogate pairs and invalid values
     }
+    if (buffer.size() >= kPiece) Flush();
   }
 };
 
@@ -654,8 +950,8 @@ void AppendText(Sink& out, std::wstring_view text) {
   out.Append(text.data(), text.size());
 }
 
-template <typename Sink>
-void AppendEscaped(Sink& out, const wchar_t* p, size_t n, bool attribute) {
+template <typename Sink, typename Char>
+void AppendEscaped(Sink& out, const Char* p, size_t n, bool attribute) {
   size_t run = 0;
   for (size_t i = 0; i < n; ++i) {
     const wchar_t* reference = nullptr;
@@ -705,11 +1001,13 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
   Indent(out, level);
   out.Append(L'<');
   if (r->declaration) out.Append(L'?');
-  out.Append(r->name.wc_str(), r->name.length());
+  const wxString& name = r->name.Get();
+  out.Append(name.wc_str(), name.length());
   for (const XmlAttribute& a : r->attributes) {
-    if (a.name.empty()) continue;
+    const wxString& attributeName = a.name.Get();
+    if (attributeName.empty()) continue;
     out.Append(L' ');
-    out.Append(a.name.wc_str(), a.name.length());
+    out.Append(attributeName.wc_str(), attributeName.length());
     if (a.hasValue) {
       AppendText(out, L"=\"");
       AppendEscaped(out, a.value.wc_str(), a.value.length(), true);
@@ -722,18 +1020,18 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
     WriteContent(out, r, level, false);
     return;
   }
-  if (r->order.empty()) {
+  if (r->IsEmptyElement()) {
     AppendText(out, L"/>");
     if (formatted) out.Append(L'\n');
     return;
   }
-  const bool onlyText = r->order.size() == 1 && r->order[0].kind == EntryKind::kText;
+  const bool onlyText = r->HoldsOnlyText();
   out.Append(L'>');
   if (formatted && !onlyText) out.Append(L'\n');
   WriteContent(out, r, formatted ? level + 1 : -1, onlyText);
   if (!onlyText) Indent(out, level);
   AppendText(out, L"</");
-  out.Append(r->name.wc_str(), r->name.length());
+  out.Append(name.wc_str(), name.length());
   out.Append(L'>');
   if (formatted) out.Append(L'\n');
 }
@@ -741,29 +1039,28 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
 template <typename Sink>
 void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText) {
   const bool formatted = level >= 0;
+  if (r->sections.empty()) {
+    for (const XmlNode& child : r->children) WriteElement(out, XmlRecord::Of(child), level);
+    return;
+  }
   for (const OrderEntry& e : r->order) {
-    switch (e.kind) {
-      case EntryKind::kText: {
-        const std::wstring& text = r->texts[size_t(e.index)];
-        if (text.empty()) break;
-        if (!onlyText && formatted) Indent(out, level);
-        AppendEscaped(out, text.data(), text.size(), false);
-        if (!onlyText && formatted) out.Append(L'\n');
-        break;
-      }
-      case EntryKind::kClear: {
-        const XmlClearSection& c = r->clears[size_t(e.index)];
-        Indent(out, level);
-        AppendText(out, kClearTags[c.tag].open);
-        AppendText(out, c.value);
-        AppendText(out, kClearTags[c.tag].close);
-        if (formatted) out.Append(L'\n');
-        break;
-      }
-      case EntryKind::kChild:
-        WriteElement(out, XmlRecord::Of(r->children[size_t(e.index)]), level);
-        break;
+    if (e.kind == EntryKind::kChild) {
+      WriteElement(out, XmlRecord::Of(r->children[size_t(e.index)]), level);
+      continue;
     }
+    const XmlSection& c = r->sections[size_t(e.index)];
+    if (c.tag < 0) {
+      if (c.value.empty()) continue;
+      if (!onlyText && formatted) Indent(out, level);
+      AppendEscaped(out, c.value.data(), c.value.size(), false);
+      if (!onlyText && formatted) out.Append(L'\n');
+      continue;
+    }
+    Indent(out, level);
+    AppendText(out, kClearTags[c.tag].open);
+    out.Append(c.value.data(), c.value.size());
+    AppendText(out, kClearTags[c.tag].close);
+    if (formatted) out.Append(L'\n');
   }
 }
 
@@ -797,7 +1094,7 @@ XmlNode::~XmlNode() { XmlRecord::Release(record_); }
 
 XmlNode XmlNode::CreateTopNode(const wxString& name) {
   auto* r = new XmlRecord;
-  r->name = name;
+  r->name.Fresh() = name;
   r->hasName = true;
   return XmlNode(r);
 }
@@ -807,12 +1104,50 @@ XmlNode XmlNode::ParseString(const wchar_t* text, size_t length, const wxString&
     if (results) *results = XmlResults{kXmlNoElements, 0, 0};
     return XmlNode();
   }
-  XmlParser parser(text, length);
+  XmlParser<wchar_t> parser(text, length);
   return parser.Run(rootName, results);
 }
 
 XmlNode XmlNode::ParseString(const wxString& text, const wxString& rootName, XmlResults* results) {
   return ParseString(text.wc_str(), text.length(), rootName, results);
+}
+
+namespace {
+
+// UTF-16 is parsed as it stands, without a wide copy of the whole text: the
+// parser reads code units and converts only what it keeps. Units in the
+// host's order and aligned are used in place, others are copied first.
+XmlNode ParseUtf16(Encoding encoding, const unsigned char* p, size_t n, const wxString& rootName, XmlResults* results) {
+  const size_t units = n / 2;  // an odd last byte is no unit
+  const bool inPlace = (encoding == Encoding::kUtf16LE) == kLittleEndianHost &&
+                       reinterpret_cast<uintptr_t>(p) % alignof(char16_t) == 0;
+  Utf16Text copy;
+  const char16_t* text = reinterpret_cast<const char16_t*>(p);
+  if (!inPlace) {
+    copy.resize(units);
+    const bool swap = (encoding == Encoding::kUtf16LE) != kLittleEndianHost;
+    for (size_t i = 0; i < units; ++i) {
+      const auto u = static_cast<char16_t>(p[2 * i] | p[2 * i + 1] << 8);
+      copy[i] = swap ? static_cast<char16_t>(u >> 8 | u << 8) : u;
+    }
+    text = copy.data();
+  }
+  if (units == 0) {
+    if (results) *results = XmlResults{kXmlNoElements, 0, 0};
+    return XmlNode();
+  }
+  XmlParser<char16_t> parser(text, units);
+  return parser.Run(rootName, results);
+}
+
+}  // namespace
+
+XmlNode XmlNode::ParseUtf16LE(const void* data, size_t size, const wxString& rootName, XmlResults* results) {
+  if (size > kXmlMaxFileBytes) {
+    if (results) *results = XmlResults{kXmlFileTooLarge, 0, 0};
+    return XmlNode();
+  }
+  return ParseUtf16(Encoding::kUtf16LE, static_cast<const unsigned char*>(data), size, rootName, results);
 }
 
 XmlNode XmlNode::ParseBytes(const void* data, size_t size, const wxString& rootName, XmlResults* results) {
@@ -827,6 +1162,9 @@ XmlNode XmlNode::ParseBytes(const void* data, size_t size, const wxString& rootN
   const auto* p = static_cast<const unsigned char*>(data);
   size_t bom = 0;
   const Encoding encoding = DetectEncoding(p, size, &bom);
+  if (encoding == Encoding::kUtf16LE || encoding == Encoding::kUtf16BE) {
+    return ParseUtf16(encoding, p + bom, size - bom, rootName, results);
+  }
   const std::wstring text = DecodeText(encoding, p + bom, size - bom);
   return ParseString(text.data(), text.size(), rootName, results);
 }
@@ -845,36 +1183,16 @@ XmlNode XmlNode::ParseFile(const wxString& path, const wxString& rootName, XmlRe
   if (size > kXmlMaxFileBytes) return fail(kXmlFileTooLarge);
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail(kXmlFileNotFound);
-
-  // UTF-16, the program's own files, is converted piece by piece, so the
-  // file's bytes are never held whole beside the text.
-  constexpr size_t kPiece = size_t(1) << 20;
-  std::string bytes(size_t(std::min<uintmax_t>(size, kPiece)), '\0');
-  in.read(bytes.data(), std::streamsize(bytes.size()));
-  bytes.resize(size_t(in.gcount()));  // a file that shrank meanwhile
-  if (bytes.empty()) return fail(kXmlNoData);
-  size_t bom = 0;
-  const Encoding encoding = DetectEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &bom);
-  if (encoding != Encoding::kUtf16LE && encoding != Encoding::kUtf16BE) {
-    // 8-bit text needs the whole file to tell UTF-8 from Windows-1252.
-    const size_t first = bytes.size();
-    bytes.resize(size_t(std::min<uintmax_t>(size, kXmlMaxFileBytes)));
-    in.read(bytes.data() + first, std::streamsize(bytes.size() - first));
-    bytes.resize(first + size_t(in.gcount()));
-    return ParseBytes(bytes.data(), bytes.size(), rootName, results);
-  }
-  std::wstring text;
-  text.reserve(size_t(size / 2));
-  std::string pending;
-  AppendUtf16Piece(encoding, pending, bytes.data() + bom, bytes.size() - bom, text);
-  for (size_t total = bytes.size(); in && total < size;) {
-    in.read(bytes.data(), std::streamsize(std::min<uintmax_t>(kPiece, size - total)));
-    const size_t n = size_t(in.gcount());
-    if (n == 0) break;
-    total += n;
-    AppendUtf16Piece(encoding, pending, bytes.data(), n, text);
-  }
-  return ParseString(text.data(), text.size(), rootName, results);
+  // Read whole into an uninitialised block (aligned for UTF-16 units), which
+  // UTF-16, the program's own files, is parsed in.
+  const size_t room = size_t(size);
+  const auto block = qv::platform::MakeLargeArray<char16_t>(room / 2 + 1);
+  if (!block) return fail(kXmlFileTooLarge);  // no memory for it
+  auto* bytes = reinterpret_cast<char*>(block.get());
+  in.read(bytes, std::streamsize(room));
+  const size_t got = size_t(in.gcount());  // less for a file that shrank meanwhile
+  if (got == 0) return fail(kXmlNoData);
+  return ParseBytes(bytes, got, rootName, results);
 }
 
 XmlNode XmlNode::OpenFileOrExit(const wxString& path, const wxString& rootName) {
@@ -927,29 +1245,34 @@ wxString XmlNode::CreateString(bool formatted) const {
   CountSink count;
   WriteElement(count, record_, level);
   out.reserve(count.units);
+  qv::platform::AdviseLargePages(const_cast<wchar_t*>(out.wc_str()), count.units * sizeof(wchar_t));
   WideSink sink{out};
   WriteElement(sink, record_, level);
   return out;
 }
 
+bool XmlNode::WriteUtf16LE(const std::function<bool(const void*, size_t)>& put, bool formatted) const {
+  Utf16Sink sink(put);
+  if (record_) WriteElement(sink, record_, formatted ? 0 : -1);
+  sink.Flush();
+  return !sink.failed;
+}
+
 XmlError XmlNode::WriteToFile(const wxString& path, bool formatted) const {
   static constexpr std::wstring_view kDeclaration = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n";
-  const int level = formatted ? 0 : -1;
-  CountSink count;
-  if (record_) WriteElement(count, record_, level);
-  std::string bytes;
-  bytes.reserve(2 * (count.units + kDeclaration.size() + 1));
-  bytes.append(qv::kUtf16LEBom, 2);
-  Utf16Sink sink{bytes};
-  if (!IsDeclaration()) AppendText(sink, kDeclaration);
-  if (record_) WriteElement(sink, record_, level);
   qv::platform::AtomicFileWriter writer;
   if (!writer.Open(std::string(path.utf8_str()))) return kXmlCannotOpenForWriting;
-  if (!writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) return kXmlCannotWrite;
+  const std::function<bool(const void*, size_t)> put = [&writer](const void* p, size_t n) { return writer.Write(p, n); };
+  Utf16Sink sink(put);
+  sink.buffer.append(qv::kUtf16LEBom, 2);
+  if (!IsDeclaration()) AppendText(sink, kDeclaration);
+  if (record_) WriteElement(sink, record_, formatted ? 0 : -1);
+  sink.Flush();
+  if (sink.failed || !writer.Commit()) return kXmlCannotWrite;
   return kXmlOk;
 }
 
-wxString XmlNode::GetName() const { return record_ ? record_->name : wxString(); }
+wxString XmlNode::GetName() const { return record_ ? record_->name.Get() : wxString(); }
 
 bool XmlNode::IsDeclaration() const { return record_ && record_->declaration; }
 
@@ -958,14 +1281,22 @@ XmlNode XmlNode::GetParent() const { return XmlNode(record_ ? record_->parent : 
 XmlNode XmlNode::AddChild(const wxString& name) {
   if (!record_) return XmlNode();
   auto* child = new XmlRecord;
-  child->name = name;
+  child->name.Set(name, record_->LastChildName());
   child->hasName = true;
   return record_->AppendChild(child);
 }
 
 void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
   if (!record_) return;
-  record_->attributes.push_back({name, value, true});
+  // Built in place, with room for a few more: wxString (3.2) copies where
+  // it could move, on every growth of the vector.
+  std::vector<XmlAttribute>& attributes = record_->attributes;
+  if (attributes.size() == attributes.capacity()) attributes.reserve(std::max<size_t>(4, 2 * attributes.size()));
+  const XmlName* sibling = record_->SiblingAttributeName(attributes.size());
+  XmlAttribute& a = attributes.emplace_back();
+  a.name.Set(name, sibling);
+  a.value = value;
+  a.hasValue = true;
 }
 
 int XmlNode::GetChildCount() const { return record_ ? int(record_->children.size()) : 0; }
@@ -1009,7 +1340,7 @@ const wxString* XmlNode::GetAttribute(const wxString& name, int* iterator) const
   const size_t n = record_->attributes.size();
   for (size_t i = iterator ? size_t(std::max(*iterator, 0)) : 0; i < n; ++i) {
     const XmlAttribute& a = record_->attributes[i];
-    if (SameName(a.name, name)) {
+    if (SameName(a.name.Get(), name)) {
       if (iterator) *iterator = int(i) + 1;
       return a.hasValue ? &a.value : nullptr;
     }
@@ -1021,7 +1352,7 @@ int XmlNode::GetAttributeCount() const { return record_ ? int(record_->attribute
 
 const wxString* XmlNode::GetAttributeName(int index) const {
   if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
-  return &record_->attributes[size_t(index)].name;
+  return &record_->attributes[size_t(index)].name.Get();
 }
 
 const wxString* XmlNode::GetAttributeValue(int index) const {

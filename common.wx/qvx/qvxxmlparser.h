@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,10 @@ class XmlNode {
   // The same for the bytes of a file already in memory.
   static XmlNode ParseBytes(const void* data, size_t size, const wxString& rootName = wxString(),
                             XmlResults* results = nullptr);
+  // The same for UTF-16LE text without byte-order mark (an odd last byte is
+  // ignored); an empty text is code 11.
+  static XmlNode ParseUtf16LE(const void* data, size_t size, const wxString& rootName = wxString(),
+                              XmlResults* results = nullptr);
   // Parses a text; an empty text is code 11.
   static XmlNode ParseString(const wxString& text, const wxString& rootName = wxString(),
                              XmlResults* results = nullptr);
@@ -94,6 +99,9 @@ class XmlNode {
   // The element and everything below it as text, indented by one blank per
   // level and one line per element when formatted.
   wxString CreateString(bool formatted = true) const;
+  // The text of CreateString as UTF-16LE bytes, handed to `put` in pieces;
+  // false when `put` refused one (nothing more is handed then).
+  bool WriteUtf16LE(const std::function<bool(const void*, size_t)>& put, bool formatted = true) const;
   // ParseFile for files the program cannot run without: on any code other
   // than 0 it shows "XML Parsing error" with the file, the code's text and
   // the position, and ends the process with exit code 255.
@@ -135,6 +143,7 @@ class XmlNode {
  private:
   explicit XmlNode(XmlRecord* record);  // takes one reference
   friend struct XmlRecord;
+  template <typename Unit>
   friend class XmlParser;
   XmlRecord* record_ = nullptr;
 };

@@ -1,0 +1,303 @@
+#include "qv/zipentry.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "qv/littleendian.h"
+
+namespace qv {
+
+namespace {
+
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kEnd64Signature = 0x06064b50;
+constexpr uint32_t kEnd64LocatorSignature = 0x07064b50;
+constexpr size_t kLocalHeader = 30;
+constexpr size_t kCentralHeader = 46;
+constexpr size_t kEndRecord = 22;
+constexpr size_t kEnd64Locator = 20;
+constexpr size_t kEnd64Record = 56;
+constexpr size_t kMaxComment = 0xFFFF;
+constexpr size_t kPiece = size_t(64) << 10;
+// Deflate expands at most 1032-fold (a run of one byte); a declared size
+// beyond that of the compressed size can never arrive.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagUtf8 = 0x0800;
+
+uint16_t U16(const uint8_t* p) { return GetLE16(p); }
+uint32_t U32(const uint8_t* p) { return GetLE32(p); }
+uint64_t U64(const uint8_t* p) { return uint64_t(GetLE32(p)) | uint64_t(GetLE32(p + 4)) << 32; }
+void Put16(uint8_t* p, uint32_t v) { PutLE16(p, uint16_t(v)); }
+void Put32(uint8_t* p, uint32_t v) { PutLE32(p, v); }
+
+// The end record: the last signature from which the record and its comment
+// reach exactly to the end, searched backwards over the largest comment.
+size_t FindEndRecord(const uint8_t* data, size_t size) {
+  if (size < kEndRecord) return size_t(-1);
+  const size_t lowest = size - kEndRecord > kMaxComment ? size - kEndRecord - kMaxComment : 0;
+  for (size_t at = size - kEndRecord + 1; at-- > lowest;) {
+    if (U32(data + at) == kEndSignature && at + kEndRecord + U16(data + at + 20) == size) return at;
+  }
+  // A comment length that does not fit: take the last signature at all.
+  for (size_t at = size - kEndRecord + 1; at-- > lowest;) {
+    if (U32(data + at) == kEndSignature) return at;
+  }
+  return size_t(-1);
+}
+
+// ZIP64 values of a central record's extra field, in the order the record
+// marks as 0xFFFFFFFF: size, compressed size, local header offset.
+bool ReadZip64Extra(const uint8_t* extra, size_t length, uint64_t* size, uint64_t* compressed, uint64_t* offset) {
+  for (size_t at = 0; at + 4 <= length;) {
+    const uint16_t id = U16(extra + at);
+    const size_t field = U16(extra + at + 2);
+    if (at + 4 + field > length) return false;
+    if (id == 0x0001) {
+      const uint8_t* p = extra + at + 4;
+      size_t left = field;
+      for (uint64_t* v : {size, compressed, offset}) {
+        if (*v != 0xFFFFFFFFu) continue;
+        if (left < 8) return false;
+        *v = U64(p);
+        p += 8;
+        left -= 8;
+      }
+      return true;
+    }
+    at += 4 + field;
+  }
+  return *size != 0xFFFFFFFFu && *compressed != 0xFFFFFFFFu && *offset != 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+ZipStatus FindFirstZipEntry(const uint8_t* data, size_t size, uint64_t maxSize, ZipEntryInfo* entry) {
+  *entry = ZipEntryInfo();
+  const size_t end = FindEndRecord(data, size);
+  if (end == size_t(-1)) return ZipStatus::kNoEntry;
+  uint64_t entries = U16(data + end + 10);
+  uint64_t directorySize = U32(data + end + 12);
+  uint64_t directoryOffset = U32(data + end + 16);
+  size_t directoryEnd = end;  // where the directory stands before the end records
+  if (end >= kEnd64Locator && U32(data + end - kEnd64Locator) == kEnd64LocatorSignature &&
+      (entries == 0xFFFF || directorySize == 0xFFFFFFFFu || directoryOffset == 0xFFFFFFFFu)) {
+    // The ZIP64 end record stands right before its locator.
+    if (end < kEnd64Locator + kEnd64Record) return ZipStatus::kNoEntry;
+    const size_t record = end - kEnd64Locator - kEnd64Record;
+    if (U32(data + record) != kEnd64Signature) return ZipStatus::kNoEntry;
+    entries = U64(data + record + 32);
+    directorySize = U64(data + record + 40);
+    directoryOffset = U64(data + record + 48);
+    directoryEnd = record;
+  }
+  if (entries == 0 || directorySize < kCentralHeader || directorySize > directoryEnd) return ZipStatus::kNoEntry;
+  // Offsets count from the archive's start, which may follow a prefix.
+  const uint64_t directoryAt = directoryEnd - directorySize;
+  if (directoryOffset > directoryAt) return ZipStatus::kNoEntry;
+  const uint64_t base = directoryAt - directoryOffset;
+  const uint8_t* c = data + directoryAt;
+  if (U32(c) != kCentralSignature) return ZipStatus::kNoEntry;
+  const size_t nameLength = U16(c + 28), extraLength = U16(c + 30);
+  if (kCentralHeader + nameLength + extraLength > directorySize) return ZipStatus::kNoEntry;
+  entry->flags = U16(c + 8);
+  entry->method = U16(c + 10);
+  entry->crc = U32(c + 16);
+  entry->compressedSize = U32(c + 20);
+  entry->size = U32(c + 24);
+  uint64_t localOffset = U32(c + 42);
+  if (!ReadZip64Extra(c + kCentralHeader + nameLength, extraLength, &entry->size, &entry->compressedSize,
+                      &localOffset)) {
+    return ZipStatus::kNoEntry;
+  }
+  entry->name.assign(reinterpret_cast<const char*>(c + kCentralHeader), nameLength);
+  if (localOffset > directoryAt - base || directoryAt - base - localOffset < kLocalHeader) return ZipStatus::kNoEntry;
+  const uint8_t* local = data + base + localOffset;
+  if (U32(local) != kLocalSignature) return ZipStatus::kNoEntry;
+  const uint64_t dataOffset = base + localOffset + kLocalHeader + U16(local + 26) + U16(local + 28);
+  if (dataOffset > directoryAt) return ZipStatus::kNoEntry;
+  entry->dataOffset = size_t(dataOffset);
+  if (entry->size > maxSize) return ZipStatus::kTooLarge;
+  // Sizes no data can match are refused before a caller allocates for them.
+  if (entry->compressedSize > directoryAt - dataOffset) return ZipStatus::kBadEntry;
+  if (entry->method == 0 && entry->size != entry->compressedSize) return ZipStatus::kBadEntry;
+  if (entry->method == 8 && entry->size > entry->compressedSize * kMaxDeflateRatio + 1024) return ZipStatus::kBadEntry;
+  return ZipStatus::kOk;
+}
+
+ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry,
+                         const std::function<bool(const uint8_t*, size_t)>& sink) {
+  if ((entry.flags & kFlagEncrypted) != 0 || entry.dataOffset > size) return ZipStatus::kBadEntry;
+  const uint64_t available = size - entry.dataOffset;
+  if (entry.compressedSize > available) return ZipStatus::kBadEntry;
+  const uint8_t* in = data + entry.dataOffset;
+  uLong crc = crc32(0, nullptr, 0);
+  if (entry.method == 0) {
+    if (entry.compressedSize != entry.size) return ZipStatus::kBadEntry;
+    for (uint64_t at = 0; at < entry.size;) {
+      const size_t n = size_t(std::min<uint64_t>(kPiece, entry.size - at));
+      crc = crc32_z(crc, in + at, n);
+      if (!sink(in + at, n)) return ZipStatus::kBadEntry;
+      at += n;
+    }
+    return crc == entry.crc ? ZipStatus::kOk : ZipStatus::kBadEntry;
+  }
+  if (entry.method != 8) return ZipStatus::kBadEntry;
+  if (entry.size > entry.compressedSize * kMaxDeflateRatio + 1024) return ZipStatus::kBadEntry;
+
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return ZipStatus::kBadEntry;
+  struct End {
+    z_stream* z;
+    ~End() { inflateEnd(z); }
+  } end{&z};
+  uint8_t piece[kPiece];
+  uint64_t produced = 0;
+  uint64_t left = entry.compressedSize;
+  z.next_in = const_cast<Bytef*>(in);
+  for (;;) {
+    if (z.avail_in == 0 && left > 0) {
+      z.avail_in = uInt(std::min<uint64_t>(left, std::numeric_limits<uInt>::max() / 2));
+      left -= z.avail_in;
+    }
+    z.next_out = piece;
+    z.avail_out = sizeof piece;
+    const int r = inflate(&z, Z_NO_FLUSH);
+    const size_t n = sizeof piece - z.avail_out;
+    if (n > 0) {
+      if (n > entry.size - produced) return ZipStatus::kBadEntry;  // beyond the declared size
+      produced += n;
+      crc = crc32_z(crc, piece, n);
+      if (!sink(piece, n)) return ZipStatus::kBadEntry;
+    }
+    if (r == Z_STREAM_END) break;
+    if (r != Z_OK && r != Z_BUF_ERROR) return ZipStatus::kBadEntry;
+    if (n == 0 && z.avail_in == 0 && left == 0) return ZipStatus::kBadEntry;  // the data end early
+  }
+  return produced == entry.size && crc == entry.crc ? ZipStatus::kOk : ZipStatus::kBadEntry;
+}
+
+// --- Writer ------------------------------------------------------------------
+
+struct ZipEntryWriter::Stream {
+  z_stream z{};
+};
+
+ZipEntryWriter::ZipEntryWriter() = default;
+
+ZipEntryWriter::~ZipEntryWriter() {
+  if (stream_) deflateEnd(&stream_->z);
+  delete stream_;
+}
+
+bool ZipEntryWriter::Begin(std::string_view name, std::string_view comment, uint32_t dosTime, uint64_t sizeHint) {
+  if (stream_ || name.size() > 0xFFFF || comment.size() > kMaxComment) return false;
+  stream_ = new Stream;
+  if (deflateInit2(&stream_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    delete stream_;
+    stream_ = nullptr;
+    return false;
+  }
+  name_ = name;
+  comment_ = comment;
+  dosTime_ = dosTime;
+  crc_ = uint32_t(crc32(0, nullptr, 0));
+  archive_.clear();
+  archive_.reserve(size_t(std::min<uint64_t>(sizeHint / 16, size_t(64) << 20)) + 4096);
+  archive_.resize(kLocalHeader);  // filled in by Finish, when sizes and checksum are known
+  archive_.insert(archive_.end(), name.begin(), name.end());
+  dataStart_ = archive_.size();
+  return true;
+}
+
+bool ZipEntryWriter::Deflate(const uint8_t* data, size_t size, int flush) {
+  z_stream& z = stream_->z;
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = uInt(size);
+  for (;;) {
+    const size_t at = archive_.size();
+    archive_.resize(at + kPiece);
+    z.next_out = archive_.data() + at;
+    z.avail_out = uInt(kPiece);
+    const int r = deflate(&z, flush);
+    archive_.resize(at + kPiece - z.avail_out);
+    if (r == Z_STREAM_END) return true;
+    if (r != Z_OK && r != Z_BUF_ERROR) return false;
+    if (z.avail_out != 0 && z.avail_in == 0 && flush == Z_NO_FLUSH) return true;
+  }
+}
+
+bool ZipEntryWriter::Write(const void* data, size_t size) {
+  if (!stream_ || failed_) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const size_t n = std::min(size, size_t(1) << 30);
+    crc_ = uint32_t(crc32_z(crc_, p, n));
+    if (!Deflate(p, n, Z_NO_FLUSH)) failed_ = true;
+    size_ += n;
+    p += n;
+    size -= n;
+  }
+  return !failed_;
+}
+
+bool ZipEntryWriter::Finish() {
+  if (!stream_ || failed_ || !Deflate(nullptr, 0, Z_FINISH)) return false;
+  const uint64_t compressed = archive_.size() - dataStart_;
+  // The writer makes no ZIP64 archives: its callers cap entries far below.
+  if (size_ > 0xFFFFFFFEu || compressed > 0xFFFFFFFEu) return false;
+  const bool utf8 = std::any_of(name_.begin(), name_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  auto common = [&](uint8_t* p) {  // the fields local header and central record share, from "version needed"
+    Put16(p, 20);
+    Put16(p + 2, utf8 ? kFlagUtf8 : 0);
+    Put16(p + 4, 8);
+    Put32(p + 6, dosTime_);
+    Put32(p + 10, crc_);
+    Put32(p + 14, uint32_t(compressed));
+    Put32(p + 18, uint32_t(size_));
+    Put16(p + 22, uint32_t(name_.size()));
+    Put16(p + 24, 0);
+  };
+  uint8_t* local = archive_.data();
+  Put32(local, kLocalSignature);
+  common(local + 4);
+
+  const size_t directoryAt = archive_.size();
+  uint8_t central[kCentralHeader] = {};
+  Put32(central, kCentralSignature);
+  Put16(central + 4, 20);  // made by: MS-DOS attributes, version 2.0
+  common(central + 6);
+  // comment length, disk, internal and external attributes stay 0
+  Put32(central + 42, 0);  // the local header's offset
+  archive_.insert(archive_.end(), central, central + kCentralHeader);
+  archive_.insert(archive_.end(), name_.begin(), name_.end());
+  const size_t directorySize = archive_.size() - directoryAt;
+
+  uint8_t endRecord[kEndRecord] = {};
+  Put32(endRecord, kEndSignature);
+  Put16(endRecord + 8, 1);
+  Put16(endRecord + 10, 1);
+  Put32(endRecord + 12, uint32_t(directorySize));
+  Put32(endRecord + 16, uint32_t(directoryAt));
+  Put16(endRecord + 20, uint32_t(comment_.size()));
+  archive_.insert(archive_.end(), endRecord, endRecord + kEndRecord);
+  archive_.insert(archive_.end(), comment_.begin(), comment_.end());
+  deflateEnd(&stream_->z);
+  delete stream_;
+  stream_ = nullptr;
+  return true;
+}
+
+uint32_t DosTimeStamp(int year, int month, int day, int hour, int minute, int second) {
+  year = std::clamp(year, 1980, 2107);
+  const uint32_t date = uint32_t((year - 1980) << 9 | std::clamp(month, 1, 12) << 5 | std::clamp(day, 1, 31));
+  const uint32_t time = uint32_t(std::clamp(hour, 0, 23) << 11 | std::clamp(minute, 0, 59) << 5 | std::clamp(second, 0, 59) / 2);
+  return date << 16 | time;
+}
+
+}  // namespace qv

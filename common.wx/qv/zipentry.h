@@ -1,0 +1,82 @@
+#pragma once
+// ZIP archives of one entry, in memory: the reader finds the first entry and
+// unpacks it within the bounds the archive declares; the writer deflates one
+// entry as it arrives in pieces. Stored and deflated entries are read (also
+// ZIP64 sizes and offsets, data descriptors, archives behind a prefix);
+// encrypted entries and other methods are not.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv {
+
+enum class ZipStatus {
+  kOk,
+  kNoEntry,   // no end record, no central directory or no entry in it
+  kTooLarge,  // the declared size is above the caller's limit
+  kBadEntry,  // data short of or beyond the declared size, wrong checksum,
+              // unknown method, encryption, or the sink refused a piece
+};
+
+// The first entry as the central directory (its first record) and the
+// entry's local header describe it.
+struct ZipEntryInfo {
+  uint16_t method = 0;  // 0 stored, 8 deflated
+  uint16_t flags = 0;
+  uint32_t crc = 0;
+  uint64_t compressedSize = 0;
+  uint64_t size = 0;
+  size_t dataOffset = 0;  // of the compressed data in the archive
+  std::string name;
+};
+
+// Finds the first entry of the archive data[0, size). kTooLarge when its
+// declared size exceeds maxSize.
+ZipStatus FindFirstZipEntry(const uint8_t* data, size_t size, uint64_t maxSize, ZipEntryInfo* entry);
+
+// Unpacks the entry, handing its bytes to `sink` in pieces of at most
+// 64 KiB; the sink returns false to stop (kBadEntry). The entry must unpack
+// to exactly its declared size with its declared checksum.
+ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry,
+                         const std::function<bool(const uint8_t*, size_t)>& sink);
+
+// Builds an archive of one deflated entry (zlib's default level): Write the
+// entry's bytes in pieces, then Finish; the archive comment is given at
+// Begin. The time stamp is in MS-DOS form (date << 16 | time).
+class ZipEntryWriter {
+ public:
+  ZipEntryWriter();
+  ~ZipEntryWriter();
+  ZipEntryWriter(const ZipEntryWriter&) = delete;
+  ZipEntryWriter& operator=(const ZipEntryWriter&) = delete;
+
+  // `sizeHint` is the entry's expected size, for the first output block.
+  bool Begin(std::string_view name, std::string_view comment, uint32_t dosTime, uint64_t sizeHint);
+  bool Write(const void* data, size_t size);
+  bool Finish();
+  // The archive after Finish; the bytes may be changed in place.
+  uint8_t* Data() { return archive_.data(); }
+  size_t Size() const { return archive_.size(); }
+
+ private:
+  bool Deflate(const uint8_t* data, size_t size, int flush);
+
+  struct Stream;
+  Stream* stream_ = nullptr;
+  std::vector<uint8_t> archive_;
+  std::string name_, comment_;
+  uint32_t dosTime_ = 0;
+  uint32_t crc_ = 0;
+  uint64_t size_ = 0;
+  size_t dataStart_ = 0;
+  bool failed_ = false;
+};
+
+// The MS-DOS time stamp of a local time (years 1980-2107; others clamp).
+uint32_t DosTimeStamp(int year, int month, int day, int hour, int minute, int second);
+
+}  // namespace qv

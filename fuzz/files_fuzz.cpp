@@ -1,0 +1,109 @@
+// Arbitrary bytes as a file on disk for the readers that take a path: the
+// first byte selects the reader (CSV file, description table, device-text
+// table, language table, XML file, encoded file and its kind marker), the
+// rest is the file. Messages go to a capture; readers report and go on, and
+// must never crash or hang.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+
+#include "model/descriptiontable.h"
+#include "model/inverterparametertemplates.h"
+#include "model/parameterobject.h"
+#include "qvx/qvxcsvstring.h"
+#include "qvx/qvxencodedfile.h"
+#include "qvx/qvxmessage.h"
+#include "qvx/qvxrestext.h"
+#include "qvx/qvxxmlparser.h"
+
+namespace {
+
+// One file per process, rewritten for every input.
+const std::string& FilePath() {
+  static const std::string path = wxFileName::GetTempDir().ToStdString() + "/qv-files-fuzz-" + std::to_string(::getpid()) + ".csv";
+  return path;
+}
+
+struct RemoveAtExit {
+  ~RemoveAtExit() { ::unlink(FilePath().c_str()); }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  static RemoveAtExit remover;
+  static qvx::MessageCapture capture;
+  const uint8_t selector = data[0];
+  const uint8_t option = data[1];
+  {
+    std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 2), std::streamsize(size - 2));
+  }
+  const wxString path = wxString::FromUTF8(FilePath());
+  switch (selector % 7) {
+    case 0: {
+      qvx::CsvTextFile file(path, option & 1 ? wxT(";") : wxT("\t"), wxT("\""));
+      if (file.Open()) {
+        wxArrayString fields;
+        while (!file.Eof() && file.ReadLine(fields)) file.GetLineNumber();
+      }
+      break;
+    }
+    case 1: {
+      DescriptionTableReader table(path);
+      if (table.Open(nullptr)) {
+        uint16_t index = 0;
+        while (table.NextRow()) {
+          if (table.HasFields(2)) table.ReadIndex(option % 3, index);
+          table.GetLineText();
+        }
+      }
+      break;
+    }
+    case 2: {
+      qvx::ParameterObjectVector vector;
+      InverterParameterTemplates::TextList errors, states;
+      InverterParameterTemplates::GroupTextList groups;
+      InverterParameterTemplates::LoadDeviceTextRows(
+          nullptr, path, option % 4, vector, (option & 4) != 0,
+          (option & 8) ? InverterParameterTemplates::kQuendal : InverterParameterTemplates::kZelmor, errors, states,
+          groups);
+      break;
+    }
+    case 3: {
+      // A language entry: "name|id|column|path".
+      const wxString entry = wxString::Format(wxT("Fuzz|xx_XX|%d|"), 1 + option % 3) + path;
+      qvx::ResText::LoadLanguageFile(entry, nullptr, (option & 4) != 0);
+      break;
+    }
+    case 4: {
+      qvx::XmlResults results;
+      qvx::XmlNode::ParseFile(path, option & 1 ? wxT("Device") : wxString(), &results);
+      break;
+    }
+    case 5: {
+      const qvx::FileHeaderInfo kind(wxT("*TZ*"), wxT("Zelmor"), option);
+      wxString text;
+      qvx::ReadEncodedFile(path, kind, text);
+      qvx::EncodedXMLFile document(kind);
+      document.Load(path);
+      break;
+    }
+    default: {
+      wxArrayString markers;
+      for (const wxChar* m : {wxT("*TM*"), wxT("*TZ*"), wxT("*U2*"), wxT("*TS*"), wxT("")}) markers.Add(m);
+      int index = 0;
+      qvx::IdentifyFileTag(path, markers, &index);
+      if (index < -1 || index >= int(markers.size())) __builtin_trap();
+      break;
+    }
+  }
+  return 0;
+}
