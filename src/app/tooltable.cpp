@@ -1,13 +1,11 @@
 #include "app/tooltable.h"
 
-#include "platform/files.h"
-#include "qvx/qvxfileresult.h"
+#include "app/programfiles.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxstocktexts.h"
 
 #include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/toolbar.h>
@@ -148,11 +146,6 @@ const Row kRows[ToolTable::kToolCount + 1] = {
 
 const Row& RowOf(int handle) { return kRows[handle]; }
 
-wxString& BaseFolder() {
-  static wxString* folder = new wxString;
-  return *folder;
-}
-
 wxString TextOf(const qvx::ResText* text) { return text ? text->GetText() : wxString(); }
 
 }  // namespace
@@ -168,16 +161,7 @@ wxString ToolTable::GetName() const { return RowOf(handle_).name; }
 
 int ToolTable::GetCommandId() const { return RowOf(handle_).commandId; }
 
-void ToolTable::SetBaseFolder(const wxString& folder) { BaseFolder() = folder; }
-
-wxString ToolTable::GetIconPath() const {
-  // The icon file is relative to the program file's folder: a base inside
-  // that folder stands in for the program file.
-  const wxString& folder = BaseFolder();
-  const wxString base = folder.empty() ? wxString::FromUTF8(qv::platform::ProgramFile())
-                                       : folder + wxFileName::GetPathSeparator() + wxT("program");
-  return qvx::MakeFilePath(base, RowOf(handle_).iconFile).GetFullPath();
-}
+wxString ToolTable::GetIconPath() const { return ProgramFilePath(RowOf(handle_).iconFile); }
 
 wxBitmap ToolTable::GetBitmap() const {
   if (!IsValid()) return wxBitmap();

@@ -26,9 +26,6 @@ class ToolTable {
   int GetHandle() const { return handle_; }
   wxString GetName() const;
   int GetCommandId() const;
-  // The folder icon files are found in; empty (the default) is the
-  // program's own folder. Tests point it at a fixture folder.
-  static void SetBaseFolder(const wxString& folder);
   // The icon file resolved against the program's folder (the folder itself
   // for handle 0).
   wxString GetIconPath() const;

@@ -1,30 +1,24 @@
 #pragma once
-// Shared helpers of the application-frame tests: a temporary folder, a
-// capture of the program's messages and event-loop pumping.
+// Shared helpers of the application-frame tests: a temporary folder and a
+// capture of the program's messages, beside the widget tests' pumping and
+// temporary configuration.
 
 #include "qvx/qvxmessage.h"
+#include "widgets/widgetstestsupport.h"
 
 #include <stdlib.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace apptest {
 
-// Runs pending events for about the given time.
-inline void Pump(int milliseconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  do {
-    wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  } while (std::chrono::steady_clock::now() < end);
-}
+using widgetstest::Pump;
+using widgetstest::TempConfig;
 
 // A temporary folder, removed with everything in it.
 class ScratchFolder {
@@ -62,3 +56,4 @@ class MessageCapture {
 };
 
 }  // namespace apptest
+

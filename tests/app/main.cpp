@@ -18,10 +18,18 @@ class TestApp : public wxApp {
     return true;
   }
 };
+
+// A failed library assertion fails the running test instead of waiting in
+// a modal box.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << msg;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  wxSetAssertHandler(FailOnAssert);
   wxConfigBase::DontCreateOnDemand();
   wxApp::SetInstance(new TestApp);
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;

@@ -1,5 +1,6 @@
 #include "app/tooltable.h"
 
+#include "app/programfiles.h"
 #include "apptestsupport.h"
 #include "qvx/qvxrestext.h"
 
@@ -102,7 +103,7 @@ class ToolBarTest : public testing::Test {
     toolBar_ = frame_->CreateToolBar(wxTB_HORIZONTAL | wxTB_TEXT);
   }
   void TearDown() override {
-    ToolTable::SetBaseFolder(wxString());
+    app::SetProgramFolder(wxString());
     frame_->Destroy();
     apptest::Pump(20);
   }
@@ -134,7 +135,7 @@ TEST_F(ToolBarTest, MissingAndInvalidIconsAreReportedEveryTime) {
   wxFile bad(folder.File(wxT("resources/save.png")), wxFile::write);
   bad.Write("not a picture");
   bad.Close();
-  ToolTable::SetBaseFolder(folder.Path());
+  app::SetProgramFolder(folder.Path());
   apptest::MessageCapture messages;
   const ToolTable open = ToolTable::Find(wxT("open"));
   open.AddToToolBar(toolBar_, wxITEM_NORMAL);
@@ -150,6 +151,31 @@ TEST_F(ToolBarTest, MissingAndInvalidIconsAreReportedEveryTime) {
   open.AddToToolBar(toolBar_, wxITEM_NORMAL);
   EXPECT_EQ(messages.requests.size(), 3u);
   EXPECT_EQ(toolBar_->GetToolsCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The German tables beside the program translate every text of the
+// application frame: loading them reports no missing entry.
+TEST(TextTables, GermanTablesCoverEveryText) {
+  qvx::ResText::SetResourcesDir(wxT(QV_RESOURCES_DIR));
+  apptest::MessageCapture messages;
+  EXPECT_TRUE(qvx::ResText::LoadTexts(wxT("de_DE"), nullptr));
+  // Only the application frame's texts are checked here; the link's
+  // internal default-case message has no row of its own yet.
+  for (const auto& request : messages.requests) {
+    wxArrayString lines = wxSplit(request.message, '\n');
+    for (const wxString& detail : request.details) lines.Add(detail);
+    for (const wxString& line : lines) {
+      if (line.Contains(wxT("Fehlender Eintrag")) && !line.Contains(wxT("key='SW.DefaultCase'"))) ADD_FAILURE() << line;
+    }
+  }
+  EXPECT_EQ(app::ToolTable::Find(wxT("readMMI")).GetLabel(), "Lesen");
+  EXPECT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
+  EXPECT_EQ(app::ToolTable::Find(wxT("readMMI")).GetLabel(), "Read");
+  qvx::ResText::SetResourcesDir(wxString());
 }
 
 }  // namespace
