@@ -157,20 +157,14 @@ TEST_F(ToolBarTest, MissingAndInvalidIconsAreReportedEveryTime) {
 
 namespace {
 
-// The German tables beside the program translate every text of the
-// application frame: loading them reports no missing entry.
+// The German tables beside the program translate every text linked into
+// the application: loading them reports no missing entry.
 TEST(TextTables, GermanTablesCoverEveryText) {
   qvx::ResText::SetResourcesDir(wxT(QV_RESOURCES_DIR));
   apptest::MessageCapture messages;
   EXPECT_TRUE(qvx::ResText::LoadTexts(wxT("de_DE"), nullptr));
-  // Only the application frame's texts are checked here; the link's
-  // internal default-case message has no row of its own yet.
   for (const auto& request : messages.requests) {
-    wxArrayString lines = wxSplit(request.message, '\n');
-    for (const wxString& detail : request.details) lines.Add(detail);
-    for (const wxString& line : lines) {
-      if (line.Contains(wxT("Fehlender Eintrag")) && !line.Contains(wxT("key='SW.DefaultCase'"))) ADD_FAILURE() << line;
-    }
+    ADD_FAILURE() << request.message << "\n" << wxJoin(request.details, '\n');
   }
   EXPECT_EQ(app::ToolTable::Find(wxT("readMMI")).GetLabel(), "Lesen");
   EXPECT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
