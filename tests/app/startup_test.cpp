@@ -1,0 +1,85 @@
+#include "app/startup.h"
+
+#include "apptestsupport.h"
+#include "qvx/qvxlog.h"
+#include "qvx/qvxrestext.h"
+
+#include <gtest/gtest.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/msgout.h>
+#include <wx/utils.h>
+
+namespace {
+
+class OutputCapture : public wxMessageOutput {
+ public:
+  OutputCapture() : previous_(wxMessageOutput::Set(this)) {}
+  ~OutputCapture() override { wxMessageOutput::Set(previous_); }
+  void Output(const wxString& text) override { this->text << text; }
+  wxString text;
+
+ private:
+  wxMessageOutput* previous_;
+};
+
+// The configuration start-up makes: the user's file below a temporary
+// XDG_CONFIG_HOME.
+class EarlyStartTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    wxGetEnv(wxT("XDG_CONFIG_HOME"), &previousHome_);
+    wxSetEnv(wxT("XDG_CONFIG_HOME"), folder_.Path());
+  }
+  void TearDown() override {
+    delete wxConfigBase::Set(nullptr);
+    wxSetEnv(wxT("XDG_CONFIG_HOME"), previousHome_);
+  }
+  wxArrayString Args(std::initializer_list<const wchar_t*> args) {
+    wxArrayString list;
+    for (const wchar_t* a : args) list.Add(a);
+    return list;
+  }
+  apptest::ScratchFolder folder_;
+  apptest::MessageCapture messages_;  // no box may wait for a click here
+  wxString previousHome_;
+};
+
+TEST_F(EarlyStartTest, LanguageOptionIsStoredAndLoggedAndEndsStartUp) {
+  app::CommandLine line;
+  EXPECT_EQ(app::RunEarlyStart(Args({L"-l=de_DE"}), line), app::EarlyOutcome::kEnded);
+  ASSERT_NE(wxConfigBase::Get(false), nullptr);
+  EXPECT_EQ(wxConfigBase::Get(false)->Read(wxT("/LanguageId"), wxString()), "de_DE");
+  EXPECT_EQ(wxConfigBase::Get(false)->GetAppName(), "Inverter");
+  const wxArrayString lines = qvx::Log::GetLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.Last().EndsWith(wxT("Inverter: de_DE"))) << lines.Last();
+  // Stored in the user's file, so that the next start finds it.
+  delete wxConfigBase::Set(nullptr);
+  wxFileConfig reread(wxT("Inverter"), wxString(), folder_.File(wxT("Inverter/Inverter.conf")), wxString(),
+                      wxCONFIG_USE_LOCAL_FILE);
+  EXPECT_EQ(reread.Read(wxT("/LanguageId"), wxString()), "de_DE");
+}
+
+TEST_F(EarlyStartTest, HelpAndParseErrorsPrintTheUsageAndEnd) {
+  {
+    OutputCapture out;
+    app::CommandLine line;
+    EXPECT_EQ(app::RunEarlyStart(Args({L"-?", L"-l=de_DE"}), line), app::EarlyOutcome::kEnded);
+    EXPECT_NE(out.text.Find(wxT("Show the command line parameter")), wxNOT_FOUND);
+    EXPECT_EQ(wxConfigBase::Get(false)->Read(wxT("/LanguageId"), wxT("none")), "none");  // nothing stored
+  }
+  {
+    OutputCapture out;
+    app::CommandLine line;
+    EXPECT_EQ(app::RunEarlyStart(Args({L"--nosuch"}), line), app::EarlyOutcome::kEnded);
+    EXPECT_TRUE(out.text.StartsWith(wxT("Unknown long option 'nosuch'"))) << out.text;
+  }
+  app::CommandLine plain;
+  EXPECT_EQ(app::RunEarlyStart(Args({L"a.zel"}), plain), app::EarlyOutcome::kContinue);
+  EXPECT_EQ(plain.filesToOpen.size(), 1u);
+  qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
+  EXPECT_TRUE(messages_.requests.empty());
+}
+
+}  // namespace

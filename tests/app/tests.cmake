@@ -1,0 +1,6 @@
+# The application frame: command-line tables, the named tools with their
+# icons, and the access-level dialog and about box as real windows under
+# Xvfb, driven by real events.
+qv_test(app_test DIR app LINKS app qvtestsupport GUI NOMAIN)
+target_compile_definitions(app_test PRIVATE QV_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+set_tests_properties(app_test PROPERTIES RUN_SERIAL TRUE)
