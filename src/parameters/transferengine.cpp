@@ -56,7 +56,7 @@ void TransferEngine::Start() {
   shell_.SetProgress(0);
   state_ = State::kConnecting;
   if (!thread_->StartAndConnect()) {
-    shell_.ShowConnectError(-1);
+    shell_.ReportNoThread();
     FinishTransfer(kResultCancel);
   }
 }
@@ -185,7 +185,7 @@ void TransferEngine::CloseNow() {
   abortTimer_->Stop();
   ReleaseOwnThread(50);
   state_ = State::kEnded;
-  shell_.Close(result_);
+  shell_.EndTransfer(result_);
 }
 
 bool TransferEngine::ReleaseOwnThread(uint32_t tries) {

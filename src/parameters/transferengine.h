@@ -54,7 +54,7 @@ class TransferShell {
   virtual void EnableAbort(bool enable) = 0;
   virtual wxString GetPortText() = 0;
   // Ends the modal loop with the result.
-  virtual void Close(int result) = 0;
+  virtual void EndTransfer(int result) = 0;
 };
 
 class TransferEngine {

@@ -81,7 +81,7 @@ class Shell : public TransferShell {
   void ShowConnectError(int status) override { connectErrors.push_back(status); }
   void EnableAbort(bool enable) override { abortEnabled = enable; }
   wxString GetPortText() override { return wxT("tcp.spf:?127.0.0.1"); }
-  void Close(int result) override { closed.push_back(result); }
+  void EndTransfer(int result) override { closed.push_back(result); }
 
   TransferEngine* engine = nullptr;
   bool postWorks = true;
