@@ -122,6 +122,17 @@ INSTANTIATE_TEST_SUITE_P(Links, ReadAllTest, ::testing::Values(Link::kTcp, Link:
                            return info.param == Link::kTcp ? "Tcp" : "Pty";
                          });
 
+TEST_F(ReadAllTest, TheListedReadBringsTheIdentificationGroups) {
+  Connect(Link::kTcp);
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadListed(frame, doc.get()), 5100);
+  qvx::ParameterIdList ids{0x20101};
+  doc->GetIdentificationGroupIds(ids);
+  std::vector<uint32_t> expected;
+  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
+  EXPECT_EQ(received, expected);
+  ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
+}
+
 class ReadAllFailures : public ReadAllTest {};
 
 TEST_F(ReadAllFailures, AbortWhileTheDriveAnswersLateGives5101AndNoCompletion) {
