@@ -17,7 +17,7 @@
 #include "documents/documentcommpause.h"
 #include "documents/zelmordevicedocument.h"
 #include "documenttestsupport.h"
-#include "emulatorprocess.h"
+#include "emulateddrive.h"
 #include "link/zelmorsimulator.h"
 #include "model/parameterkeys.h"
 
@@ -26,10 +26,8 @@ namespace {
 namespace pkey = qvx::pkey;
 using doctest::PumpUntil;
 using doctest::Recorder;
-
-enum class Link { kTcp, kPty, kSimulator };
-
-constexpr int kComPort = 9;
+using doctest::Drive;
+using doctest::Link;
 
 // The document with the states it passed through.
 class StateRecordingDocument : public ZelmorDeviceDocument {
@@ -39,46 +37,6 @@ class StateRecordingDocument : public ZelmorDeviceDocument {
     ZelmorDeviceDocument::UpdateAllViews(sender, hint);
   }
   std::vector<int32_t> states;
-};
-
-class Drive {
- public:
-  bool Start(Link link, std::vector<std::string> options = {}) {
-    link_ = link;
-    if (link == Link::kSimulator) return true;
-    if (link == Link::kPty) {
-      options.push_back("--pty");
-      options.push_back("--baud=1000000");
-    } else {
-      options.push_back("--tcp=127.0.0.1:0");
-    }
-    std::string error;
-    if (!emulator_.Start(options, &error)) {
-      ADD_FAILURE() << error;
-      return false;
-    }
-    if (link == Link::kPty) {
-      ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator_.PtyPath()).c_str(), 1);
-    } else {
-      ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator_.TcpPort()).c_str(), 1);
-    }
-    return true;
-  }
-  wxString Address() const {
-    switch (link_) {
-      case Link::kPty:
-        return wxString::Format(wxT("serial.spf:COM%d|1000000"), kComPort);
-      case Link::kTcp:
-        return wxT("tcp.spf:?127.0.0.1");
-      default:
-        return wxT("simulator.spf:");
-    }
-  }
-  void Kill() { emulator_.Kill(); }
-
- private:
-  Link link_ = Link::kTcp;
-  driveemu::EmulatorProcess emulator_;
 };
 
 class ConnectTest : public ::testing::Test {

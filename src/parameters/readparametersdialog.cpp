@@ -1,0 +1,104 @@
+#include "parameters/readparametersdialog.h"
+
+#include "documents/documentcommpause.h"
+#include "documents/inverterdocument.h"
+#include "link/types/spfparameterids.h"
+#include "link/zelmorevents.h"
+#include "link/zelmorrequests.h"
+#include "model/inverterparametervector.h"
+#include "model/parameteridlist.h"
+#include "qvx/qvxlog.h"
+#include "qvx/qvxrestext.h"
+
+namespace {
+
+const qvx::ResText kReading(wxT("ReadParametersDlg"), wxT("reading"), wxT("Reading parameters"));
+const qvx::ResText kErrorMsg(wxT("ReadParametersDlg"), wxT("errormsg"), wxT("Reading parameter failed!\n$1"));
+const qvx::ResText kSkipped(wxT("ReadParametersDlg"), wxT("skipped"), wxT("$1 not read (status $2)"));
+
+// The status a reply for another id than the expected one is reported with.
+constexpr int kMismatchStatus = SPF::kInvalidParameter;
+
+}  // namespace
+
+ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread)
+    : AccessParametersDialog(parent, thread), document_(document) {
+  Bind(zelmorEVT_VALUE, &ReadParametersDialog::OnValue, this);
+}
+
+int ReadParametersDialog::ExecuteReadAll(wxWindow* parent, InverterDocument* document) {
+  return Execute(parent, document, List::kAll);
+}
+
+int ReadParametersDialog::ExecuteReadListed(wxWindow* parent, InverterDocument* document) {
+  return Execute(parent, document, List::kListed);
+}
+
+int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, List list) {
+  if (!document) return TransferEngine::kResultTimeout;
+  DocumentCommPause pause;
+  pause.Borrow(document);
+  int result = TransferEngine::kResultCancel;
+  {
+    ReadParametersDialog dialog(parent, document, pause.GetThread());
+    qvx::ParameterIdList ids;
+    if (list == List::kListed || document->UsesSchematics()) ids.Add(0x20101);
+    if (list == List::kAll) {
+      document->GetCyclicParameterIds(ids);
+    } else {
+      document->GetIdentificationGroupIds(ids);
+    }
+    dialog.Engine().Ids().assign(ids.begin(), ids.end());
+    result = dialog.ShowModal();
+  }
+  if (result == TransferEngine::kResultOk) {
+    // Queued behind every forwarded value.
+    ZelmorValueWxEvent done;
+    done.GetValueData().SetId(kIdReadComplete);
+    done.GetValueData().SetStatus(SPF::kOk);
+    wxPostEvent(document, done);
+  }
+  return result;
+}
+
+qvx::ParameterObjectVector* ReadParametersDialog::GetParameterVector() {
+  return document_ ? document_->GetParameterVector() : nullptr;
+}
+
+bool ReadParametersDialog::ProcessNext() {
+  TransferEngine& engine = Engine();
+  if (engine.NextIndex() >= engine.Ids().size()) return false;
+  UpdateProgress();
+  return InverterRequestValue(GetThread(), engine.Ids()[engine.NextIndex()]);
+}
+
+wxString ReadParametersDialog::GetTitleText() { return kReading.GetText(); }
+
+wxString ReadParametersDialog::GetFailureText(uint32_t id, int status) {
+  const int code = InverterDocument::GetErrorCodeFromSPF(static_cast<SPF::ErrorCode>(status));
+  return kErrorMsg.Format(InverterDocument::GetParameterErrorText(code, DescribeId(id)));
+}
+
+void ReadParametersDialog::OnValue(ZelmorValueWxEvent& event) {
+  TransferEngine& engine = Engine();
+  if (engine.GetState() != TransferEngine::State::kTransferring) return;
+  const bool inList = engine.NextIndex() < engine.Ids().size();
+  const uint32_t expected = inList ? engine.Ids()[engine.NextIndex()] : 0;
+  // The thread answers with the read id of what was queued.
+  const bool matches = inList && SPF::GetReadRequestId(expected) == event.GetId();
+  const SPF::ErrorCode status = event.GetStatus();
+  TransferEngine::Reply kind = TransferEngine::Reply::kFailure;
+  if (status == SPF::kOk) {
+    kind = TransferEngine::Reply::kSuccess;
+  } else if (status == SPF::kLoginRequired ||
+             ((status == SPF::kUndefinedError || status == SPF::kAddressNotAccessible) &&
+              !document_->HasParameter(expected))) {
+    kind = TransferEngine::Reply::kAcceptedSkip;
+  }
+  if (matches && kind == TransferEngine::Reply::kSuccess) {
+    wxPostEvent(document_, event);
+  } else if (matches && kind == TransferEngine::Reply::kAcceptedSkip) {
+    qvx::Log::Write(kSkipped.Format(DescribeId(expected), wxString::Format(wxT("%d"), status)));
+  }
+  engine.OnReply(matches ? expected : event.GetId(), kind, status, kMismatchStatus);
+}

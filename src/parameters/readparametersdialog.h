@@ -1,0 +1,39 @@
+#pragma once
+// ReadParametersDialog: reads a list of parameter values one id after another
+// through a document's communication thread and forwards every value it
+// receives to the document, which stores it as if it had asked itself.
+
+#include <wx/string.h>
+
+#include "parameters/accessparametersdialog.h"
+
+class InverterDocument;
+class ZelmorValueWxEvent;
+
+class ReadParametersDialog : public AccessParametersDialog {
+ public:
+  // The value id that tells the document its complete read has ended.
+  static constexpr uint32_t kIdReadComplete = 0x10001;
+
+  ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread);
+
+  // The complete read after a connect (0x20101 first for the main family,
+  // then the document's connect-time ids); on 5100 the document gets one
+  // read-complete value reply after all values. 5115 without a document.
+  static int ExecuteReadAll(wxWindow* parent, InverterDocument* document);
+  // 0x20101 and the identification groups (the end-of-line information).
+  static int ExecuteReadListed(wxWindow* parent, InverterDocument* document);
+
+ protected:
+  qvx::ParameterObjectVector* GetParameterVector() override;
+  bool ProcessNext() override;
+  wxString GetTitleText() override;
+  wxString GetFailureText(uint32_t id, int status) override;
+
+ private:
+  enum class List { kAll, kListed };
+  static int Execute(wxWindow* parent, InverterDocument* document, List list);
+  void OnValue(ZelmorValueWxEvent& event);
+
+  InverterDocument* document_;
+};

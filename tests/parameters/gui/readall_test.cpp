@@ -1,0 +1,163 @@
+// The read-all dialog on screen, lent the thread of a document connected to
+// the drive emulator: every value reaches the document, which completes once;
+// Abort while the drive answers late gives 5101 and no completion; a document
+// without a thread gets the connect error and 5101.
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../documents/documenttestsupport.h"
+#include "documents/zelmordevicedocument.h"
+#include "../../documents/emulateddrive.h"
+#include "link/types/spfparameterids.h"
+#include "link/zelmorevents.h"
+#include "parameters/readparametersdialog.h"
+#include "support/dialogdriver.h"
+
+namespace {
+
+using doctest::PumpUntil;
+
+// The application runs the read-all dialog; the test runs it by hand. The
+// dialogs' timers are real ones here.
+class ReadAllServices : public doctest::FakeServices {
+ public:
+  std::unique_ptr<DocumentTimer> CreateTimer(std::function<void()> onFire) override {
+    return DocumentServices::CreateTimer(std::move(onFire));
+  }
+  bool RunReadAll(InverterDocument&) override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+using doctest::Link;
+
+class ReadAllTest : public ::testing::TestWithParam<Link> {
+ protected:
+  ReadAllTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("transfer"))) { frame->Show(); }
+  ~ReadAllTest() override {
+    doc.reset();
+    frame->Destroy();
+    doctest::Pump();
+  }
+
+  // Connects a document to a fresh emulator with `options`, up to the point
+  // where the application would show the read-all dialog.
+  void Connect(Link link, std::vector<std::string> options = {}) {
+    ASSERT_TRUE(drive.Start(link, std::move(options)));
+    doc = std::make_unique<ZelmorDeviceDocument>();
+    doc->Bind(zelmorEVT_VALUE, [this](ZelmorValueWxEvent& event) {
+      if (event.GetId() == ReadParametersDialog::kIdReadComplete) {
+        ++completions;
+      } else if (event.GetStatus() == SPF::kOk) {
+        received.push_back(event.GetId());
+      }
+      event.Skip();
+    });
+    ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
+    ASSERT_TRUE(PumpUntil([&] { return services.asked == 1 || doc->GetState() == InverterDocument::kStateFailed; }));
+    ASSERT_EQ(services.asked, 1) << "state " << doc->GetState();
+  }
+
+  doctest::AppFixture app;
+  ReadAllServices services;
+  qvx::MessageCapture capture{wxID_ABORT};
+  doctest::Drive drive;
+  wxFrame* frame;
+  std::unique_ptr<ZelmorDeviceDocument> doc;
+  std::vector<uint32_t> received;
+  int completions = 0;
+};
+
+// The first modal dialog shown, as the transfer dialog it is.
+AccessParametersDialog* AsTransfer(wxDialog* dialog) { return dynamic_cast<AccessParametersDialog*>(dialog); }
+
+TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
+  Connect(GetParam());
+  std::vector<uint32_t> asked;
+  std::vector<uint32_t> done;
+  wxString message;
+  qvtest::DialogDriver driver([&](wxDialog* dialog) {
+    AccessParametersDialog* transfer = AsTransfer(dialog);
+    ASSERT_NE(transfer, nullptr);
+    message = transfer->GetMessageText();
+    if (const char* shot = std::getenv("QV_SHOT")) {
+      wxExecute(wxString::Format(wxT("import -window root %s"), shot), wxEXEC_SYNC | wxEXEC_NODISABLE);
+    }
+  });
+  const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
+  EXPECT_EQ(result, 5100);
+  EXPECT_EQ(driver.seen, 1);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }))
+      << "state " << doc->GetState();
+  EXPECT_EQ(completions, 1);
+
+  // Every id of the list was answered and forwarded, in order, 0x20101 first.
+  qvx::ParameterIdList ids;
+  ids.Add(0x20101);
+  doc->GetCyclicParameterIds(ids);
+  std::vector<uint32_t> expected;
+  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
+  ASSERT_GE(received.size(), expected.size());
+  EXPECT_EQ(std::vector<uint32_t>(received.begin(), received.begin() + static_cast<long>(expected.size())),
+            expected);
+  EXPECT_GT(doc->Values().GetObjectCount(), 150u) << "the grouped reads brought every value";
+  EXPECT_EQ(capture.Count(), 0u);
+  EXPECT_TRUE(doc->HasCommThread()) << "the thread went back to the document";
+  EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ReadAllTest, ::testing::Values(Link::kTcp, Link::kPty),
+                         [](const ::testing::TestParamInfo<Link>& info) {
+                           return info.param == Link::kTcp ? "Tcp" : "Pty";
+                         });
+
+TEST_F(ReadAllTest, TheListedReadBringsTheIdentificationGroups) {
+  Connect(Link::kTcp);
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadListed(frame, doc.get()), 5100);
+  qvx::ParameterIdList ids{0x20101};
+  doc->GetIdentificationGroupIds(ids);
+  std::vector<uint32_t> expected;
+  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
+  EXPECT_EQ(received, expected);
+  ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
+}
+
+class ReadAllFailures : public ReadAllTest {};
+
+TEST_F(ReadAllFailures, AbortWhileTheDriveAnswersLateGives5101AndNoCompletion) {
+  // The connect takes the first requests; a late answer mid-read.
+  Connect(Link::kTcp, {"--fault-late=40:1500"});
+  qvtest::DialogDriver driver([&](wxDialog* dialog) {
+    auto* abort = wxDynamicCast(dialog->FindWindow(wxID_ABORT), wxButton);
+    ASSERT_NE(abort, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+    click.SetEventObject(abort);
+    abort->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(abort->IsEnabled());
+    EXPECT_EQ(AsTransfer(dialog)->GetMessageText(), wxT("Aborting"));
+  });
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5101);
+  doctest::Pump();
+  EXPECT_EQ(completions, 0);
+  EXPECT_NE(doc->GetState(), InverterDocument::kStateComplete);
+}
+
+TEST_F(ReadAllFailures, NoDocumentGives5115AndAThreadlessOneTheConnectError) {
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, nullptr), 5115);
+  ZelmorDeviceDocument idle;  // never connected: no thread to lend
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, &idle), 5101);
+  EXPECT_EQ(capture.Count(), 1u) << "the connect error for the empty address";
+}
+
+}  // namespace
