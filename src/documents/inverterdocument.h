@@ -377,6 +377,14 @@ class InverterDocument : public qvx::Document {
   bool WriteParameterUpdateFile(const wxString& path);
   // 0xF0001: "pwl_user" the effective level, "value" 0.
   void StoreAccessLevel();
+  // Open exports, each replacing the file whole (a failure leaves the old
+  // one): XML of groups 2 and 14 or of every object (UTF-8, CR LF, C0
+  // controls as their control pictures; shows its errors); the group-2
+  // parameters the application's level may read as a ";" table (quoted
+  // where needed, formulas made inert); the device information lines.
+  bool ExportXml(const wxString& path, bool wholeDocument);
+  bool ExportCsv(const wxString& path);
+  bool ExportInfoFile(const wxString& path);
 
   // ---- Overlays, factory settings, schematic -------------------------------
   // Merges an overlay (root "CustomParameterVector", path relative to the
