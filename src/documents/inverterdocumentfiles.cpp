@@ -38,7 +38,8 @@ void AddGroupNameObjects(const InverterParameterObjectVector& vector, qvx::Param
 class BusyCursor {
  public:
   BusyCursor() {
-    if (wxTheApp != nullptr && wxTheApp->IsGUI()) cursor_.emplace();
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app != nullptr && app->IsGUI()) cursor_.emplace();
   }
 
  private:
