@@ -369,9 +369,9 @@ class InverterDocument : public qvx::Document {
   // parameters, state 10, the file's name and title. A failure shows its
   // error box and leaves the document as it was.
   bool OpenParameterFile(const wxString& path, const FileKind& kind);
-  // The writers stamp the bookkeeping parameters into the document first
-  // (they stay even when the write fails or is refused); the file is
-  // replaced atomically or left untouched.
+  // The writers stamp the bookkeeping parameters into the document (after
+  // the data-set question, so a refusal changes nothing; they stay when the
+  // write fails); the file is replaced atomically or left untouched.
   bool WriteParameterFile(const wxString& path, const FileKind& kind);
   bool WriteMotorParameterFile(const wxString& path);
   bool WriteParameterUpdateFile(const wxString& path);

@@ -186,10 +186,12 @@ bool InverterDocument::WriteParameterFile(const wxString& path, const FileKind& 
 bool InverterDocument::WriteMotorParameterFile(const wxString& path) {
   if (!vector_) return false;
   BusyCursor busy;
-  StampFileBookkeeping();
+  // Asked before anything is stamped: a refused save leaves the document
+  // as it was (the candidates do not depend on the stamped parameters).
   qvx::ParameterIdList ids;
   GetFilteredGroup2Ids(ids);
   if (!ConfirmDifferentDataSets(ids)) return false;
+  StampFileBookkeeping();
   AddLutIdsWithFeature(ids);
   ids.Add(kIdDeviceType);
   ids.Add(kIdProgramVersion);
@@ -203,10 +205,10 @@ bool InverterDocument::WriteMotorParameterFile(const wxString& path) {
 bool InverterDocument::WriteParameterUpdateFile(const wxString& path) {
   if (!vector_) return false;
   BusyCursor busy;
-  StoreAccessLevel();
   qvx::ParameterIdList ids;
   GetUpdateFileIds(ids);
   if (!qvx::GetAppServices().IsBatchMode() && !ConfirmDifferentDataSets(ids)) return false;
+  StoreAccessLevel();
   ids.Add(kIdDeviceType);
   AddGroupNameObjects(*vector_, ids);
   ids.Add(kIdAccessLevel);

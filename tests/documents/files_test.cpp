@@ -282,6 +282,14 @@ TEST_F(FilesTest, DifferingDataSetsAreAskedAndARefusalLeavesTheFileByteIdentical
   EXPECT_FALSE(doc.OnSaveDocument(path)) << "the default services refuse";
   EXPECT_EQ(ReadBytes(path), saved);
   EXPECT_EQ(capture.Count(), 0u);
+  // A refused first save stamps nothing into the document.
+  ZelmorMotorDocument fresh;
+  Fill(fresh);
+  fresh.Values().SetProperty(0x20007, pkey::kValue2, qv::TypedValue(99.0), qvx::kSetAssign, nullptr);
+  EXPECT_FALSE(fresh.OnSaveDocument(Path(wxT("never.zelmot"))));
+  EXPECT_FALSE(wxFileExists(Path(wxT("never.zelmot"))));
+  EXPECT_FALSE(fresh.Values().HasObject(0x1F0001));
+  EXPECT_FALSE(fresh.Values().HasObject(0xF0001));
 
   // In a batch run the update file is written without asking.
   app.batch = true;
