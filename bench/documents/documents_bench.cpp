@@ -16,6 +16,7 @@
 
 #include "documents/documentservices.h"
 #include "documents/zelmordevicedocument.h"
+#include "model/parameterkeys.h"
 #include "emulatorprocess.h"
 #include "platform/clock.h"
 #include "qvx/qvxappservices.h"
@@ -128,5 +129,30 @@ void BM_NotificationBurst(benchmark::State& state) {
   state.counters["told"] = static_cast<double>(told);
 }
 BENCHMARK(BM_NotificationBurst)->Unit(benchmark::kMicrosecond);
+
+// Saving and reopening a device file of 1024 parameters (goal: both under
+// 50 ms together).
+void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
+  Env();
+  namespace pkey = qvx::pkey;
+  ZelmorDeviceDocument doc;
+  for (uint32_t i = 1; i <= 1024; ++i) {
+    const uint32_t id = 0x20000 | i;
+    doc.Values().qvx::ParameterObjectVector::CreateObject(id, nullptr);
+    doc.Values().SetProperty(id, pkey::kValue, qv::TypedValue(i * 0.5), qvx::kSetAssign, nullptr);
+    doc.Values().SetProperty(id, pkey::kValue2, qv::TypedValue(i * 0.5), qvx::kSetAssign, nullptr);
+    doc.Values().SetProperty(id, pkey::kLabel, TextValue(wxString::Format(wxT("Parameter %u"), i)), qvx::kSetAssign,
+                             nullptr);
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  const wxString path = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/documents_bench.zel");
+  for (auto _ : state) {
+    if (!doc.OnSaveDocument(path)) state.SkipWithError("save failed");
+    ZelmorDeviceDocument reopened;
+    if (!reopened.OnOpenDocument(path)) state.SkipWithError("open failed");
+  }
+  wxRemoveFile(path);
+}
+BENCHMARK(BM_DeviceFileSaveAndOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -58,6 +58,10 @@ int DocumentServices::RunWriteParametersDialog(wxWindow*, InverterDocument&, con
   return wxID_CANCEL;
 }
 
+int DocumentServices::ShowDifferentValuesDialog(wxWindow*, InverterDocument&, const qvx::ParameterIdList&) {
+  return wxID_CANCEL;
+}
+
 bool DocumentServices::RunReadAll(InverterDocument&) { return false; }
 
 DocumentServices& GetDocumentServices() { return installed ? *installed : defaultServices; }

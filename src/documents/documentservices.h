@@ -62,6 +62,11 @@ class DocumentServices {
   virtual int RunWriteParametersDialog(wxWindow* parent, InverterDocument& document,
                                        const qvx::ParameterIdList& ids, int accessLevel, int accessClass,
                                        qvx::ParameterIdList* written, const wxString& address);
+  // The question before a motor or update file is saved with parameters
+  // whose two data sets differ (ids in display order): wxID_OK (5100) when
+  // the user chose "&Save". Default: 5101, nothing saved.
+  virtual int ShowDifferentValuesDialog(wxWindow* parent, InverterDocument& document,
+                                        const qvx::ParameterIdList& ids);
   // The read of all parameters after a successful connect. True when the
   // application runs it (its read-all dialog, which signals the document
   // when it ended); false lets the document read its connect-time ids through

@@ -22,6 +22,13 @@ const qvx::ResText MmiAllGroups(wxT("Document"), wxT("mmi.all groups"), wxT("All
 const qvx::ResText MmiGroup(wxT("Document"), wxT("mmi.group"), wxT("$1 : group $2"));
 const qvx::ResTextError UnknownError(wxT("Application"), wxT("E299"), wxT("E299 $1 unknown error $2!"));
 const qvx::ResTextError LanguageTextMissing(wxT("Application"), wxT("E1501"), wxT("E1501 $1 Language text is missing!"));
+const qvx::ResText AllFiles(wxT("Application"), wxT("all files"), wxT("all $1 files"));
+const qvx::ResTextError ParameterDataUnreadable(wxT("Application"), wxT("E1301"),
+                                                wxT("E1301 Unable to get parameter data from file!"));
+const qvx::ResTextError ScopeDataUnreadable(wxT("Application"), wxT("E1302"),
+                                            wxT("E1302 Unable to get scope data from file!"));
+const qvx::ResTextError XmlDataUnwritable(wxT("Application"), wxT("E1401"),
+                                          wxT("E1401 Unable to add parameters to XML data!"));
 const qvx::ResText LangTextMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
 const qvx::ResText ManualState(wxT("RemoteControlState"), wxT("Manual"), wxT("Manual"));
 const qvx::ResText WriteValuesTitle(wxT("Application"), wxT("title.writeValuesQuestion"), wxT("Write parameter values"));

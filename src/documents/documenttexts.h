@@ -31,6 +31,10 @@ extern const qvx::ResText WriteParameterTitle;
 extern const qvx::ResText WriteParameterQuestion;
 extern const qvx::ResText WriteMmiTitle;
 extern const qvx::ResText WriteMmiQuestion;
+extern const qvx::ResText AllFiles;  // Application "all files": "all $1 files"
+extern const qvx::ResTextError ParameterDataUnreadable;  // "E1301 Unable to get parameter data from file!"
+extern const qvx::ResTextError ScopeDataUnreadable;      // "E1302 Unable to get scope data from file!"
+extern const qvx::ResTextError XmlDataUnwritable;        // "E1401 Unable to add parameters to XML data!"
 
 // The message of a ParameterError code (null for codes without one).
 const qvx::ResTextError* FindParameterErrorText(int code);

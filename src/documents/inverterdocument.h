@@ -30,6 +30,7 @@
 #include <wx/weakref.h>
 
 #include "documents/documentservices.h"
+#include "documents/zelmorfileformat.h"
 #include "link/deviceport.h"
 #include "link/spfconnection.h"
 #include "link/types/spfdatatypes.h"
@@ -188,6 +189,8 @@ class InverterDocument : public qvx::Document {
   bool OnNewDocument() override;
   bool OnOpenDocument(const wxString& file) override;
   bool OnSaveModified() override;
+  // The plain document cannot be saved; the file kinds' documents can.
+  bool OnSaveDocument(const wxString& file) override;
 
   // ---- Document properties -------------------------------------------------
   bool GetPropertyBool(const wxString& key) const { return properties_.GetBool(key, false); }
@@ -361,6 +364,28 @@ class InverterDocument : public qvx::Document {
   // A new connection asks the manual-control warning again.
   void ResetManualControlConfirmation() { manualControlConfirmed_ = false; }
 
+  // ---- Document files ------------------------------------------------------
+  // Reads a parameter file of the kind; on success the document holds its
+  // parameters, state 10, the file's name and title. A failure shows its
+  // error box and leaves the document as it was.
+  bool OpenParameterFile(const wxString& path, const FileKind& kind);
+  // The writers stamp the bookkeeping parameters into the document (after
+  // the data-set question, so a refusal changes nothing; they stay when the
+  // write fails); the file is replaced atomically or left untouched.
+  bool WriteParameterFile(const wxString& path, const FileKind& kind);
+  bool WriteMotorParameterFile(const wxString& path);
+  bool WriteParameterUpdateFile(const wxString& path);
+  // 0xF0001: "pwl_user" the effective level, "value" 0.
+  void StoreAccessLevel();
+  // Open exports, each replacing the file whole (a failure leaves the old
+  // one): XML of groups 2 and 14 or of every object (UTF-8, CR LF, C0
+  // controls as their control pictures; shows its errors); the group-2
+  // parameters the application's level may read as a ";" table (quoted
+  // where needed, formulas made inert); the device information lines.
+  bool ExportXml(const wxString& path, bool wholeDocument);
+  bool ExportCsv(const wxString& path);
+  bool ExportInfoFile(const wxString& path);
+
   // ---- Overlays, factory settings, schematic -------------------------------
   // Merges an overlay (root "CustomParameterVector", path relative to the
   // program folder); a missing file changes nothing, a malformed one shows
@@ -388,6 +413,8 @@ class InverterDocument : public qvx::Document {
     qv::RPNCalc* calculator;
   };
 
+  // An empty vector of the family's type, into which a file is read.
+  virtual std::unique_ptr<InverterParameterObjectVector> NewEmptyVector() const;
   // Refreshes the views' titles from GetUserReadableName.
   void RefreshTitles();
   // Sets the access level seen by the rights; tests and file documents.
@@ -417,6 +444,16 @@ class InverterDocument : public qvx::Document {
   InverterInternalScopeEventNotifier* internalScopeNotifier_ = nullptr;
 
  private:
+  // Program version, capability and feature bits, no compare values, the
+  // access level: what the device and motor writers store first.
+  void StampFileBookkeeping();
+  // True when no candidate's data sets differ or the user chose to save.
+  // Groups 24, 25 and 28 when the drive has look-up tables (feature 11).
+  void AddLutIdsWithFeature(qvx::ParameterIdList& ids) const;
+  bool ConfirmDifferentDataSets(const qvx::ParameterIdList& candidates);
+  bool SaveParameterList(const wxString& path, const FileKind& kind, const qvx::ParameterIdList& ids,
+                         bool reportThroughApp);
+
   // Queued notifications pass through this relay, which checks the weak
   // reference when the event is handled and forgets what it delivered.
   class Relay;

@@ -17,7 +17,14 @@ bool ZelmorDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
     UpdateAllViews();
     return true;
   }
-  return false;
+  return OpenParameterFile(pathOrAddress, ZelmorFileFormat::ParameterFile());
+}
+
+bool ZelmorDeviceDocument::OnSaveDocument(const wxString& path) {
+  if (!WriteParameterFile(path, ZelmorFileFormat::ParameterFile())) return false;
+  ClearModified();
+  Modify(false);
+  return true;
 }
 
 bool ZelmorDeviceDocument::OnSaveModified() {

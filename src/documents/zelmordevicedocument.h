@@ -11,9 +11,10 @@ class ZelmorDeviceDocument : public ZelmorDocument {
   ~ZelmorDeviceDocument() override;
 
   // A "serial.auto", "serial.spf" or "tcp.spf" address connects; any other
-  // text is a device parameter file (read by the file formats, not here:
-  // opening one fails until they exist).
+  // text is a device parameter file.
   bool OnOpenDocument(const wxString& pathOrAddress) override;
+  // A device parameter file; the modified marks are cleared after writing.
+  bool OnSaveDocument(const wxString& path) override;
   // Ends manual control (override off, setpoint 0, stop) before the
   // document may close; the save questions come with the file formats.
   bool OnSaveModified() override;

@@ -137,6 +137,9 @@ class ZelmorDocument : public InverterDocument {
   ZelmorParameterObjectVector& Values() const { return *values_; }
 
  protected:
+  std::unique_ptr<InverterParameterObjectVector> NewEmptyVector() const override {
+    return std::make_unique<ZelmorParameterObjectVector>();
+  }
   // Ends manual control on the drive (override off, setpoint 0, stop) and
   // waits until the thread has sent it, before the thread is stopped.
   void EndManualControl();

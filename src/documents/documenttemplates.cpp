@@ -1,0 +1,82 @@
+#include "documents/documenttemplates.h"
+
+#include "documents/documenttexts.h"
+#include "documents/zelmordevicedocument.h"
+#include "documents/zelmorfiledocuments.h"
+#include "link/deviceport.h"
+#include "qvx/qvxrestext.h"
+
+wxIMPLEMENT_CLASS(ZelmorDocTemplate, wxDocTemplate);
+wxIMPLEMENT_CLASS(QuendalDocTemplate, wxDocTemplate);
+wxIMPLEMENT_CLASS(ZelmorpcTemplate, wxDocTemplate);
+
+ZelmorDocTemplate::ZelmorDocTemplate(wxDocManager* manager, const wxString& description, const wxString& filter,
+                                     const wxString& dir, const wxString& ext, const wxString& docTypeName,
+                                     const wxString& viewTypeName, wxClassInfo* viewClass)
+    : wxDocTemplate(manager, description, filter, dir, ext, docTypeName, viewTypeName,
+                    wxCLASSINFO(ZelmorDeviceDocument), viewClass, wxTEMPLATE_VISIBLE) {}
+
+bool ZelmorDocTemplate::FileMatchesTemplate(const wxString& path) {
+  const DevicePort::DeviceType type = DevicePort::Parse(path).GetType();
+  if (type == DevicePort::kSerialAuto || type == DevicePort::kSpf) return true;
+  return wxDocTemplate::FileMatchesTemplate(path);
+}
+
+QuendalDocTemplate::QuendalDocTemplate(wxDocManager* manager, const wxString& description, const wxString& filter,
+                                       const wxString& dir, const wxString& ext, const wxString& docTypeName,
+                                       const wxString& viewTypeName, wxClassInfo* viewClass)
+    : wxDocTemplate(manager, description, filter, dir, ext, docTypeName, viewTypeName,
+                    wxClassInfo::FindClass(wxT("QuendalDeviceDocument")), viewClass, wxTEMPLATE_VISIBLE) {}
+
+bool QuendalDocTemplate::FileMatchesTemplate(const wxString& path) {
+  if (DevicePort::Parse(path).GetType() == DevicePort::kDriveSupport) return true;
+  return wxDocTemplate::FileMatchesTemplate(path);
+}
+
+ZelmorpcTemplate::ZelmorpcTemplate(wxDocManager* manager, const wxString& description, const wxString& filter)
+    : wxDocTemplate(manager, description, filter, wxString(), wxString(), wxString(), wxString(), nullptr, nullptr,
+                    wxTEMPLATE_VISIBLE) {}
+
+wxDocument* ZelmorpcTemplate::CreateDocument(const wxString&, long) { return nullptr; }
+
+bool ZelmorpcTemplate::FileMatchesTemplate(const wxString&) { return false; }
+
+wxString BrandText(const wxString& key, const wxString& defaultText) {
+  const wxString missing = wxT("Text|Brand|") + key;
+  const wxString text = qvx::ResText::LookupText(wxT("Text"), wxT("Brand"), key);
+  return text == missing ? defaultText : text;
+}
+
+void RegisterDocumentTemplates(wxDocManager* manager, wxClassInfo* viewClass, int accessLevel) {
+  const wxString device = BrandText(wxT("FileExtension"), wxT("zel"));
+  const wxString motor = BrandText(wxT("MotorFileExtension"), wxT("zelmot"));
+  const wxString scope = BrandText(wxT("ScopeFileExtension"), wxT("zovadura"));
+  const wxString update = BrandText(wxT("DownloadFileExtension"), wxT("zeldownload"));
+  const wxString second = BrandText(wxT("FileExtension2"), wxT("?"));
+  const wxString third = BrandText(wxT("FileExtension3"), wxT("?"));
+  const wxString view = wxT("Inverter View");
+
+  wxString all;
+  for (const wxString& ext : {device, motor, scope, second, third}) {
+    if (!all.empty()) all += wxT(";");
+    all += wxT("*.") + ext;
+  }
+  new ZelmorpcTemplate(manager, DocumentTexts::AllFiles.Format(BrandText(wxT("Name"), wxT("Inverter"))), all);
+  new ZelmorDocTemplate(manager, BrandText(wxT("files"), wxT("zel files")), wxT("*.") + device, wxString(), device,
+                        wxT("Inverter"), view, viewClass);
+  new wxDocTemplate(manager, BrandText(wxT("motorfiles"), wxT("zelmot files")), wxT("*.") + motor, wxString(), motor,
+                    wxT("Motor"), view, wxCLASSINFO(ZelmorMotorDocument), viewClass, wxTEMPLATE_VISIBLE);
+  if (accessLevel >= 3) {
+    new wxDocTemplate(manager, BrandText(wxT("DownloadFiles"), wxT("parameter download files")),
+                      wxT("*.") + update, wxString(), update, wxT("Download"), view,
+                      wxCLASSINFO(zelmorDownloadDocument), viewClass, wxTEMPLATE_VISIBLE);
+  }
+  if (second != wxT("?")) {
+    new QuendalDocTemplate(manager, BrandText(wxT("Files2"), second), wxT("*.") + second, wxString(), second,
+                           wxT("Product2"), view, viewClass);
+  }
+  if (third != wxT("?")) {
+    new QuendalDocTemplate(manager, BrandText(wxT("Files3"), third), wxT("*.") + third, wxString(), third,
+                           wxT("Product3"), view, viewClass);
+  }
+}
