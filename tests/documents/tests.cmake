@@ -7,4 +7,8 @@ qv_test(documents_test DIR documents LINKS documents driveemu_harness NOMAIN LAB
 if(TARGET documents_test)
   target_compile_definitions(documents_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(documents_test spfqz spfqz_copies driveemu)
+  # The connect road's reconnect after a pause once missed its 30 s wait over
+  # TCP while every other test ran beside it; it runs alone until that is
+  # understood.
+  set_tests_properties(documents_test PROPERTIES RUN_SERIAL TRUE)
 endif()
