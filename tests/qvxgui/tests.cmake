@@ -1,1 +1,1 @@
-qv_test(qvx_gui_test DIR qvxgui LINKS qvx GUI NOMAIN)
+qv_test(qvx_gui_test DIR qvxgui LINKS qvx qvtestsupport GUI NOMAIN)

@@ -1,0 +1,38 @@
+#pragma once
+// The main of a test program whose tests need a real GUI application object
+// (window tests under Xvfb): the application is made before the tests and
+// torn down after them. Include it in the program's main.cpp only.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/config.h>
+
+namespace qvtest {
+
+class GuiTestApp : public wxApp {
+ public:
+  explicit GuiTestApp(const wxString& name) : name_(name) {}
+  bool OnInit() override {
+    if (!name_.empty()) SetAppName(name_);
+    return true;
+  }
+
+ private:
+  wxString name_;
+};
+
+// Runs every test under an application named `appName` (the library's
+// default when empty); `setup` runs once the application exists.
+inline int RunGuiTests(int argc, char** argv, const wxString& appName = wxString(), void (*setup)() = nullptr) {
+  testing::InitGoogleTest(&argc, argv);
+  wxConfigBase::DontCreateOnDemand();
+  wxApp::SetInstance(new GuiTestApp(appName));
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
+  if (setup) setup();
+  const int result = RUN_ALL_TESTS();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return result;
+}
+
+}  // namespace qvtest
