@@ -7,8 +7,11 @@
 #include <wx/toolbar.h>
 
 #include "app/accesslevel.h"
+#include "app/mainpanel.h"
+#include "app/zelmorpc.h"
 #include "app/accessleveldialog.h"
 #include "app/aboutdialog.h"
+#include "app/inverterview.h"
 #include "app/maintexts.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxevents.h"
@@ -365,7 +368,7 @@ void MainFrame::UpdateAccessLevelField() {
   field->SetBackgroundColour(bar->GetBackgroundColour());
   field->Unbind(wxEVT_LEFT_DCLICK, &MainFrame::OnAccessLevelFieldDClick, this);
   field->Bind(wxEVT_LEFT_DCLICK, &MainFrame::OnAccessLevelFieldDClick, this);
-  const qvx::ResText* name = AccessLevels::GetName(AccessLevels::Get());
+  const qvx::ResText* name = AccessLevels::GetName(ZELMORpc::GetAccessLevel());
   field->SetValue(name != nullptr ? name->GetText() : wxString());
 }
 
@@ -374,10 +377,7 @@ void MainFrame::OnAccessLevelFieldDClick(wxMouseEvent& /*event*/) {
   wxPostEvent(this, command);
 }
 
-void MainFrame::OnStateFieldDClick(wxMouseEvent& /*event*/) {
-  // The control pane comes with the control panels; until they are built
-  // the centre pane stays as it is.
-}
+void MainFrame::OnStateFieldDClick(wxMouseEvent& /*event*/) { ShowControlPane(); }
 
 // ---------------------------------------------------------------------------
 // Closing
@@ -441,7 +441,7 @@ MainFrame* MainFrame::RebuildMainWindow(bool focus) {
     HideTaskBar();
     DestroyToolBar();
     document->RemoveListener(this);
-    const bool allowed = document->GetDocumentAccessLevel() <= AccessLevels::Get();
+    const bool allowed = document->GetDocumentAccessLevel() <= ZELMORpc::GetAccessLevel();
     document->SetSaveAllowed(allowed);
     document->SetSaveAsAllowed(allowed);
     next->sideBarName_ = sideBarName_;
@@ -480,13 +480,72 @@ void MainFrame::OnAccessLevel(wxCommandEvent& /*event*/) {
 // Small commands
 
 void MainFrame::OnSize(wxSizeEvent& event) {
-  for (wxWindow* window : {taskBar_, sideBar_, centerPanel_}) {
+  for (wxWindow* window : {taskBar_, sideBar_, static_cast<wxWindow*>(centerPanel_)}) {
     if (window != nullptr) window->Refresh(true);
   }
   event.Skip();
 }
 
 void MainFrame::OnDoNothing(wxCommandEvent& /*event*/) {}
+
+namespace {
+
+struct ViewCommand {
+  int id;
+  const wxChar* name;
+  int kind;
+  bool parameterView;
+};
+
+const ViewCommand kViewCommands[] = {
+    {MainFrame::kIdActualValues, wxT("actValues"), 1, false},
+    {MainFrame::kIdParameter, wxT("para"), 0, true},
+    {MainFrame::kIdDeviceInfo, wxT("deviceInfo"), 2, false},
+    {MainFrame::kIdErrorState, wxT("errState"), 3, false},
+    {MainFrame::kIdControl, wxT("control"), 0, false},
+    {MainFrame::kIdOscilloscope, wxT("oscilOnline"), 4, false},
+    {MainFrame::kIdInternalScope, wxT("internalOscilOnline"), 9, false},
+    {MainFrame::kIdDeveloper, wxT("Developer"), 5, false},
+    {MainFrame::kIdUtilization, wxT("DeviceUtilization"), 7, false},
+    {MainFrame::kIdMultiPump, wxT("multipump"), 8, false},
+    {MainFrame::kIdParameterAdmin, wxT("paraAdmin"), 1, true},
+    {MainFrame::kIdMmiAdmin, wxT("MMIAdmin"), 3, true},
+};
+
+}  // namespace
+
+void MainFrame::OnViewCommand(wxCommandEvent& event) {
+  for (const ViewCommand& command : kViewCommands) {
+    if (command.id != event.GetId()) continue;
+    if (command.parameterView) {
+      OpenParameterView(command.name, command.kind);
+    } else {
+      OpenView(command.name, command.kind);
+    }
+    return;
+  }
+}
+
+void MainFrame::OpenView(const wxString& name, int kind) { OpenTaskView(name, kind, false); }
+
+void MainFrame::OpenParameterView(const wxString& name, int mode) { OpenTaskView(name, mode, true); }
+
+void MainFrame::OpenTaskView(const wxString& name, int kind, bool parameterView) {
+  InverterDocument* document = GetDocument();
+  if (document == nullptr) return;
+  if (wxView* view = document->FindView(name)) {
+    if (auto* frame = wxDynamicCast(view->GetFrame(), wxTopLevelWindow); frame != nullptr && frame->IsIconized()) {
+      frame->Iconize(false);
+    }
+    view->Activate(true);
+    return;
+  }
+  if (parameterView) {
+    InverterViewParameter::Create(document, kind);
+  } else {
+    InverterView::Create(document, static_cast<InverterView::FrameType>(kind));
+  }
+}
 
 void MainFrame::OnNotYetAvailable(wxCommandEvent& /*event*/) {
   // The command's own dialog or step is not part of this program yet.

@@ -17,6 +17,7 @@
 #include "qvx/qvxdocview.h"
 
 class InverterDocument;
+class MainPanel;
 class wxCheckBox;
 class wxMenu;
 class wxToolBar;
@@ -29,6 +30,7 @@ class StatusBar;
 namespace app {
 
 struct BatchJob;
+enum class CentrePanelKind;
 
 class MainFrame : public qvx::DocFrame {
  public:
@@ -130,6 +132,10 @@ class MainFrame : public qvx::DocFrame {
 
   // Called by the document's main view on every update and when it closes.
   void UpdateFromDocument();
+  // Opens the task view of that name of the current document, or brings
+  // the open one forward.
+  void OpenView(const wxString& name, int kind);
+  void OpenParameterView(const wxString& name, int mode);
   // Opens a device document for the address and remembers the address.
   void OpenDevice(const wxString& address);
 
@@ -162,11 +168,21 @@ class MainFrame : public qvx::DocFrame {
   void ShowConnectPane();
   void ShowSchematicPane();
   void ShowDocumentLayout();
+  void ShowParameterPane(long group);
+  void ShowActualValuesPane();
+  void ShowErrorStatePane();
+  void ShowControlPane();
+  void ShowDeveloperPane();
+  void ShowSimulationPane();
+  void ShowDeviceUtilizationPane();
+  void ShowMultiPumpPane();
   void ShowSideBar();
   void HideSideBar();
   void ShowTaskBar();
   void HideTaskBar();
-  // The window docked in the centre (null when none), and its pane name.
+  // The centre panel and the window docked for it (null when none), and
+  // its pane name.
+  MainPanel* GetCenterPanel() const { return centerPanel_; }
   wxWindow* GetCenterWindow() const;
   wxString GetCenterPaneName() const { return centerPaneName_; }
   wxWindow* GetSideBar() const { return sideBar_; }
@@ -201,14 +217,18 @@ class MainFrame : public qvx::DocFrame {
  private:
   // Whether the centre panel keeps the side bar's refresh running.
   bool CenterUsesSideBar() const;
+  void OpenTaskView(const wxString& name, int kind, bool parameterView);
   void RestoreWindowState();
   void SaveWindowState();
   void ReadToolsFile();
   void ListManualFiles();
   bool IsMenuItemChecked(int id) const;
   bool IsMenuItemEnabled(int id) const;
-  // Docks a centre window under the pane name (the common steps).
-  void DockCenter(wxWindow* panel, wxWindow* paneWindow, const wxString& paneName);
+  // Docks the panel's pane window under the pane name (the common steps);
+  // a null panel (its library is not built) docks an empty one.
+  void DockCenter(MainPanel* panel, const wxString& paneName);
+  void ShowSchematic(const wxString& file, InverterDocument* document);
+  void ShowCentrePanel(CentrePanelKind kind, const wxString& paneName);
 
   // Command handlers.
   void OnClose(wxCloseEvent& event);
@@ -248,7 +268,7 @@ class MainFrame : public qvx::DocFrame {
   wxMenu* oscilloscopeMenu_ = nullptr;
   wxMenu* internalScopeMenu_ = nullptr;
   wxMenu* parameterMenu_ = nullptr;
-  wxWindow* centerPanel_ = nullptr;
+  MainPanel* centerPanel_ = nullptr;
   wxWindow* centerPaneWindow_ = nullptr;
   wxString centerPaneName_;
   wxWindow* sideBar_ = nullptr;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/accesslevel.h"
+#include "app/zelmorpc.h"
 #include "app/maindocumentkind.h"
 #include "app/mainframe.h"
 #include "app/maintexts.h"
@@ -217,7 +218,7 @@ void MainFrame::CreateMenuBar() {
 
   auto* device = new wxMenu;
   Append(device, kConnect);
-  if (AccessLevels::Has(kAccessOem)) Append(device, kDisconnect, wxITEM_CHECK);
+  if (ZELMORpc::HasAccessLevel(kAccessOem)) Append(device, kDisconnect, wxITEM_CHECK);
   Append(device, kCloseDevice);
   device->AppendSeparator();
   Append(device, kFileDownload);
@@ -230,8 +231,8 @@ void MainFrame::CreateMenuBar() {
   auto* extra = new wxMenu;
   Append(extra, kLanguage);
   Append(extra, kAccess);
-  if (AccessLevels::Has(kAccessDeveloper)) ReadToolsFile();
-  if (AccessLevels::Has(kAccessDeveloper) && !toolEntries_.empty()) {
+  if (ZELMORpc::HasAccessLevel(kAccessDeveloper)) ReadToolsFile();
+  if (ZELMORpc::HasAccessLevel(kAccessDeveloper) && !toolEntries_.empty()) {
     extra->AppendSeparator();
     auto* tools = new wxMenu;
     for (size_t n = 0; n < toolEntries_.size(); ++n) {
@@ -308,11 +309,11 @@ void MainFrame::ShowSelectionMenu() {
   if (doc->HasGroup(5)) Append(menu, kSelDeviceInfo);
   if (doc->HasParameterB0000()) Append(menu, kSelError);
   menu->AppendSeparator();
-  if (kind.device && doc->HasGroup(13) && (!IsRestrictedVendor() || AccessLevels::Has(kAccessOem))) {
+  if (kind.device && doc->HasGroup(13) && (!IsRestrictedVendor() || ZELMORpc::HasAccessLevel(kAccessOem))) {
     Append(menu, kSelControl);
   }
   if (doc->HasOscilloscope() && doc->HasGroup(2)) Append(menu, kSelScope);
-  if (doc->HasInternalScope() && doc->HasGroup(2) && AccessLevels::Has(kAccessApplication)) {
+  if (doc->HasInternalScope() && doc->HasGroup(2) && ZELMORpc::HasAccessLevel(kAccessApplication)) {
     Append(menu, kSelInternal);
   }
   qvx::RemoveSurplusSeparators(menu);
@@ -325,7 +326,7 @@ void MainFrame::RemoveSelectionMenu() { RemoveTopMenu(GetMenuBar(), selectionMen
 void MainFrame::ShowAdministrationMenu() {
   RemoveAdministrationMenu();
   const DocumentKind kind = DocumentKind::Of(GetDocument());
-  if (!kind.ready || !AccessLevels::Has(kAccessOem) || kind.oscilloscopeFile) return;
+  if (!kind.ready || !ZELMORpc::HasAccessLevel(kAccessOem) || kind.oscilloscopeFile) return;
   auto* menu = new wxMenu;
   Append(menu, kAdmPara);
   if (kind.deviceDocument || kind.downloadDocument) Append(menu, kAdmMmi);
@@ -380,7 +381,7 @@ void MainFrame::UpdateMenus() {
 
   ShowAfter(deviceReady && doc->GetPropertyBool(wxT("FeatureEthercatFile")), bar, kIdAccessLevel, kEtherCat, true);
   ShowAfter(deviceReady && doc->HasFeature(15), bar, kIdAccessLevel, kEthernetIp, true);
-  ShowAfter(deviceReady && AccessLevels::Has(kAccessApplication), bar, kIdAccessLevel, kDeleteHistory, false);
+  ShowAfter(deviceReady && ZELMORpc::HasAccessLevel(kAccessApplication), bar, kIdAccessLevel, kDeleteHistory, false);
   ShowAfter(deviceReady && doc->GetPropertyBool(wxT("FeatureProfiNetName")), bar, kIdAccessLevel, kProfinet, false);
   const bool btName = deviceReady && doc->HasParameter(0x200BD);
   ShowAfter(btName, bar, kIdAccessLevel, kBtName, false);

@@ -8,9 +8,12 @@
 #include <wx/settings.h>
 #include <wx/toolbar.h>
 
+#include "app/connectingpanel.h"
 #include "app/maindocumentkind.h"
 #include "app/mainframe.h"
+#include "app/mainpanel.h"
 #include "app/maintexts.h"
+#include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxmenu.h"
 #include "qvx/qvxwindowconfig.h"
@@ -24,9 +27,9 @@ constexpr uint32_t kSideBarCycle = 0x10002;
 
 }  // namespace
 
-wxWindow* MainFrame::GetCenterWindow() const { return centerPanel_; }
+wxWindow* MainFrame::GetCenterWindow() const { return centerPaneWindow_; }
 
-bool MainFrame::CenterUsesSideBar() const { return false; }
+bool MainFrame::CenterUsesSideBar() const { return centerPanel_ != nullptr && centerPanel_->UsesSideBar(); }
 
 void MainFrame::ClearCenterPane() {
   RemoveOscilloscopeMenu();
@@ -34,38 +37,46 @@ void MainFrame::ClearCenterPane() {
   RemoveParameterMenu();
   if (centerPanel_ != nullptr) {
     aui_.DetachPane(centerPaneWindow_);
-    centerPaneWindow_->Destroy();
+    centerPanel_->SetDocument(nullptr);
+    centerPanel_->Destroy();
     centerPanel_ = nullptr;
     centerPaneWindow_ = nullptr;
     centerPaneName_.clear();
   }
 }
 
-void MainFrame::DockCenter(wxWindow* panel, wxWindow* paneWindow, const wxString& paneName) {
+namespace {
+
+// The centre pane of a panel that is not part of the program yet: empty, in
+// the workspace colour.
+class EmptyCentrePanel : public MainPanel {
+ public:
+  EmptyCentrePanel(InverterDocument* document, wxWindow* parent) : MainPanel(document, parent, wxT("panel")) {
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+  }
+  void Update() override {}
+  wxWindow* GetPaneWindow() override { return this; }
+};
+
+}  // namespace
+
+void MainFrame::DockCenter(MainPanel* panel, const wxString& paneName) {
+  if (panel == nullptr) panel = new EmptyCentrePanel(GetDocument(), this);
   centerPanel_ = panel;
-  centerPaneWindow_ = paneWindow;
+  centerPaneWindow_ = panel->GetPaneWindow();
   centerPaneName_ = paneName;
-  aui_.AddPane(paneWindow, wxAuiPaneInfo().CenterPane().Name(paneName));
-  paneWindow->Show();
+  aui_.AddPane(centerPaneWindow_, wxAuiPaneInfo().CenterPane().Name(paneName));
+  centerPaneWindow_->Show();
   panel->Show();
   aui_.Update();
   UpdateMenus();
   Refresh();
 }
 
-namespace {
-
-// A centre pane whose panel is not part of the program yet: an empty panel
-// in the workspace colour.
-wxPanel* MakeEmptyPanel(wxWindow* parent) {
-  auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, wxT("panel"));
-  panel->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
-  panel->Hide();
-  return panel;
+void MainFrame::ShowSchematic(const wxString& file, InverterDocument* document) {
+  const WindowFactories::SchematicPanel& factory = GetWindowFactories().schematicPanel;
+  DockCenter(factory ? factory(file, document, this, wxT("panel")) : nullptr, wxT("Schematic"));
 }
-
-}  // namespace
 
 void MainFrame::ShowStartPage() {
   ClearCenterPane();
@@ -78,28 +89,48 @@ void MainFrame::ShowStartPage() {
     bar->RemoveField(kFieldProgress);
     bar->RemoveField(kFieldManual);
   }
-  wxPanel* panel = MakeEmptyPanel(this);
-  DockCenter(panel, panel, wxT("Schematic"));
+  ShowSchematic(wxT("schematics/welcome.xml"), nullptr);
 }
 
 void MainFrame::ShowEmptyPane() {
   ClearCenterPane();
-  wxPanel* panel = MakeEmptyPanel(this);
-  DockCenter(panel, panel, wxT("Schematic"));
+  ShowSchematic(wxString(), nullptr);
 }
 
 void MainFrame::ShowSchematicPane() {
   ClearCenterPane();
-  if (GetDocument() == nullptr) return;
-  wxPanel* panel = MakeEmptyPanel(this);
-  DockCenter(panel, panel, wxT("Schematic"));
+  InverterDocument* document = GetDocument();
+  if (document == nullptr) return;
+  ShowSchematic(document->GetSchematic().GetFullPath(), document);
 }
 
 void MainFrame::ShowConnectPane() {
   ClearCenterPane();
   if (GetDocument() == nullptr) return;
-  wxPanel* panel = MakeEmptyPanel(this);
-  DockCenter(panel, panel, wxT("Connect"));
+  DockCenter(new MainPanelConnect(GetDocument(), this, wxT("panel")), wxT("Connect"));
+}
+
+void MainFrame::ShowCentrePanel(CentrePanelKind kind, const wxString& paneName) {
+  ClearCenterPane();
+  DockCenter(CreateCentrePanel(kind, GetDocument(), this, wxT("panel")), paneName);
+}
+
+void MainFrame::ShowActualValuesPane() { ShowCentrePanel(CentrePanelKind::kActualValues, wxT("ActualValues")); }
+void MainFrame::ShowErrorStatePane() { ShowCentrePanel(CentrePanelKind::kErrorState, wxT("ErrorState")); }
+void MainFrame::ShowControlPane() { ShowCentrePanel(CentrePanelKind::kControl, wxT("Control")); }
+void MainFrame::ShowDeveloperPane() { ShowCentrePanel(CentrePanelKind::kDeveloper, wxT("Developer")); }
+void MainFrame::ShowSimulationPane() { ShowCentrePanel(CentrePanelKind::kSimulation, wxT("Simulation")); }
+void MainFrame::ShowDeviceUtilizationPane() {
+  ShowCentrePanel(CentrePanelKind::kDeviceUtilization, wxT("DeviceUtilization"));
+}
+void MainFrame::ShowMultiPumpPane() { ShowCentrePanel(CentrePanelKind::kMultiPump, wxT("MultiPump")); }
+
+void MainFrame::ShowParameterPane(long group) {
+  ClearCenterPane();
+  const WindowFactories::ParameterPanel& factory = GetWindowFactories().parameterPanel;
+  DockCenter(factory ? factory(static_cast<int>(group), GetDocument(), this, wxT("panel")) : nullptr,
+             wxT("Parameter"));
+  ShowParameterMenu();
 }
 
 void MainFrame::ShowDocumentLayout() {

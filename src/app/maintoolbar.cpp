@@ -6,6 +6,7 @@
 #include <wx/toolbar.h>
 
 #include "app/accesslevel.h"
+#include "app/zelmorpc.h"
 #include "app/maindocumentkind.h"
 #include "app/mainframe.h"
 #include "app/maintexts.h"
@@ -39,7 +40,7 @@ void MainFrame::BuildToolBar() {
   const bool parameters = ready && doc->HasGroup2();
   const bool actual = ready && doc->HasGroup6();
   const bool error = ready && doc->HasParameterB0000();
-  const int level = AccessLevels::Get();
+  const int level = ZELMORpc::GetAccessLevel();
 
   wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT, wxID_ANY, wxT("toolbar"));
   AddTool(bar, wxT("open"));
