@@ -235,7 +235,15 @@ void MainFrame::SetDocument(wxDocument* doc) {
 qvx::StatusBar* MainFrame::GetMainStatusBar() const { return dynamic_cast<qvx::StatusBar*>(GetStatusBar()); }
 
 void MainFrame::UpdateFromDocument() {
-  if (IsClosing()) return;
+  // Building the layout tells the document the auto-write state, which
+  // updates its views again: that inner update has nothing to add.
+  if (IsClosing() || updating_) return;
+  updating_ = true;
+  FollowDocument();
+  updating_ = false;
+}
+
+void MainFrame::FollowDocument() {
   qvx::StatusBar* bar = GetMainStatusBar();
   InverterDocument* document = GetDocument();
   if (document == nullptr) {
@@ -325,6 +333,16 @@ void MainFrame::OnStateTimer(wxTimerEvent& /*event*/) {
     if (document->HasParameter(kActiveDataSetId)) document->RequestParameter(kActiveDataSetId);
   }
   UpdateDriverCommands();
+}
+
+void MainFrame::OnRefreshTick(wxCommandEvent& /*event*/) {
+  InverterDocument* document = GetDocument();
+  if (GetView() == nullptr || document == nullptr || !document->IsDevice() ||
+      document->GetState() != InverterDocument::kStateComplete) {
+    return;
+  }
+  // The side bar asks for its values first once it exists; then the centre.
+  if (centerPanel_ != nullptr) centerPanel_->Update();
 }
 
 void MainFrame::OnDocumentNotify(wxCommandEvent& event) {

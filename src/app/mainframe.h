@@ -218,6 +218,8 @@ class MainFrame : public qvx::DocFrame {
   // Whether the centre panel keeps the side bar's refresh running.
   bool CenterUsesSideBar() const;
   void OpenTaskView(const wxString& name, int kind, bool parameterView);
+  // The steps of UpdateFromDocument.
+  void FollowDocument();
   void RestoreWindowState();
   void SaveWindowState();
   void ReadToolsFile();
@@ -260,6 +262,7 @@ class MainFrame : public qvx::DocFrame {
 
   bool firstIdle_ = true;
   bool closing_ = false;
+  bool updating_ = false;
   std::vector<wxString> manualFiles_;
   std::vector<wxString> toolEntries_;
   wxMenu* recentFilesMenu_ = nullptr;
