@@ -16,6 +16,7 @@
 #include "app/mainframe.h"
 #include "app/maintexts.h"
 #include "app/programfiles.h"
+#include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxcsvstring.h"
 #include "qvx/qvxmenu.h"
@@ -343,13 +344,30 @@ void MainFrame::ShowAdministrationMenu() {
 
 void MainFrame::RemoveAdministrationMenu() { RemoveTopMenu(GetMenuBar(), administrationMenu_); }
 
-// The oscilloscope and parameter menus are built by the oscilloscope and
-// parameter views for the document; until they exist none is shown.
-void MainFrame::ShowOscilloscopeMenu() { RemoveOscilloscopeMenu(); }
+// The oscilloscope and parameter menus are built by the libraries of their
+// views for the document, directly before "&Extra"; while a library is not
+// built its menu is not shown.
+void MainFrame::ShowDocumentMenu(DocumentMenuKind kind, wxMenu*& member, const wxString& title) {
+  RemoveTopMenu(GetMenuBar(), member);
+  if (!HasDocumentMenu(kind) || GetDocument() == nullptr) return;
+  wxMenu* menu = CreateDocumentMenu(kind, GetDocument(), nullptr);
+  if (menu == nullptr) return;
+  InsertTopMenu(GetMenuBar(), member, menu, title, Title(APP, wxT("extra"), wxT("&Extra")), false);
+}
+
+void MainFrame::ShowOscilloscopeMenu() {
+  ShowDocumentMenu(DocumentMenuKind::kOscilloscope, oscilloscopeMenu_,
+                   Title(APP, wxT("tasks.oscilloscope"), wxT("&Oscilloscope")));
+}
 void MainFrame::RemoveOscilloscopeMenu() { RemoveTopMenu(GetMenuBar(), oscilloscopeMenu_); }
-void MainFrame::ShowInternalScopeMenu() { RemoveInternalScopeMenu(); }
+void MainFrame::ShowInternalScopeMenu() {
+  ShowDocumentMenu(DocumentMenuKind::kInternalOscilloscope, internalScopeMenu_,
+                   Title(APP, wxT("tasks.internal oscilloscope"), wxT("&Internal Oscilloscope")));
+}
 void MainFrame::RemoveInternalScopeMenu() { RemoveTopMenu(GetMenuBar(), internalScopeMenu_); }
-void MainFrame::ShowParameterMenu() { RemoveParameterMenu(); }
+void MainFrame::ShowParameterMenu() {
+  ShowDocumentMenu(DocumentMenuKind::kParameter, parameterMenu_, Title(APP, wxT("tasks.parameter"), wxT("&Parameter")));
+}
 void MainFrame::RemoveParameterMenu() { RemoveTopMenu(GetMenuBar(), parameterMenu_); }
 
 // ---------------------------------------------------------------------------
