@@ -197,6 +197,12 @@ TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySec
   ASSERT_NE(frame->GetToolBar(), nullptr);
   EXPECT_EQ(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
   Screenshot("mainframe-simulator");
+  if (std::getenv("QV_SCREENSHOT_DIR") != nullptr) {
+    // Wide enough for the whole tool bar with its controls.
+    frame->SetSize(1270, 700);
+    Screenshot("mainframe-simulator-wide");
+    frame->SetSize(1000, 700);
+  }
 
   doc->requests.clear();
   Pump(3300);
