@@ -2,7 +2,6 @@
 // items and menus that come and go with the current document, and the
 // rules that enable them.
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/textfile.h>
@@ -15,7 +14,6 @@
 #include "app/maindocumentkind.h"
 #include "app/mainframe.h"
 #include "app/maintexts.h"
-#include "app/programfiles.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxcsvstring.h"
@@ -278,7 +276,7 @@ void MainFrame::CreateMenuBar() {
 void MainFrame::ReadToolsFile() {
   toolEntries_.clear();
   wxTextFile file;
-  const wxString path = ProgramFilePath(wxT("developer/tools.csv"));
+  const wxString path = ZELMORpc::GetDeveloperDir(wxT("tools.csv"));
   if (!wxFileName::FileExists(path) || !file.Open(path)) return;
   for (size_t i = 0; i < file.GetLineCount(); ++i) {
     wxString line = file.GetLine(i);
@@ -288,10 +286,8 @@ void MainFrame::ReadToolsFile() {
 
 void MainFrame::ListManualFiles() {
   manualFiles_.clear();
-  const wxString folder = ProgramFilePath(wxT("manuals"));
-  if (!wxDir::Exists(folder)) return;
   wxArrayString found;
-  wxDir::GetAllFiles(folder, &found, wxT("*.pdf"), wxDIR_FILES);
+  ZELMORpc::GetManualFiles(found);
   found.Sort();
   for (const wxString& path : found) manualFiles_.push_back(path);
 }
