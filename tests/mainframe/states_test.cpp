@@ -6,6 +6,8 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "app/connectingpanel.h"
@@ -251,6 +253,29 @@ TEST_F(StatesTest, ARebuildGivesAMotorFileTheSaveRightsOfTheLevel) {
   EXPECT_TRUE(motor.IsSaveAsAllowed());
   ASSERT_EQ(MainFrames().size(), 1u);
   next->SetDocument(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatesTest, AFailedConnectionShowsE122AndClosesTheDocument) {
+  // A port on which nothing listens: the connection is refused.
+  ::setenv("QV_SPF_TCP_PORT", "9", 1);
+  MainFrame* frame = StartWindow();
+  wxDocument* document = manager_->CreateDocument(wxT("tcp.spf:?127.0.0.1"), wxDOC_SILENT);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return manager_->GetDocuments().empty(); }, 30));
+  Pump(200);
+  const auto e122 = std::find_if(messages.begin(), messages.end(),
+                                 [](const wxString& m) { return m.StartsWith(wxT("E122 Cannot load data")); });
+  EXPECT_NE(e122, messages.end());
+  ASSERT_EQ(MainFrames().size(), 1u);
+  EXPECT_EQ(MainFrames()[0], frame);
+  EXPECT_EQ(frame->GetDocument(), nullptr);
+  EXPECT_EQ(frame->GetCenterPaneName(), "Schematic");
+  EXPECT_EQ(frame->GetToolBar(), nullptr);
+  EXPECT_EQ(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kNoDevice);
 }
 
 }  // namespace
