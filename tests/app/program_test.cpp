@@ -7,15 +7,20 @@
 #include "apptestsupport.h"
 #include "documents/serviceaccesscode.h"
 #include "support/runcommand.h"
+#include "xwindows.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/textfile.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -71,12 +76,22 @@ class ProgramRun {
     return std::stoi(printed);
   }
 
-  // Starts in the background (with the display); the process id.
-  int Start(const std::string& arguments) {
-    const std::string command =
-        Environment(true) + " '" ZELMORPC_PROGRAM "' " + arguments + " > '" + Out() + "' 2>&1 & echo $!";
-    int status = 0;
-    return std::stoi(qvtest::RunCommand(command, &status));
+  // Starts as a child of the test (with the display); the process id.
+  int Start() {
+    const std::string work = Work().utf8_string(), home = scratch_.Path().utf8_string();
+    const std::string config = Config().utf8_string(), out = Out();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(work.c_str()) != 0) ::_exit(127);
+      ::setenv("HOME", home.c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      ::setenv("LANG", "C.UTF-8", 1);
+      if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(127);
+      if (::dup2(::fileno(stdout), 2) < 0) ::_exit(127);
+      ::execl(ZELMORPC_PROGRAM, ZELMORPC_PROGRAM, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
   }
 
   std::string Out() const { return scratch_.File(wxT("out.txt")).utf8_string(); }
@@ -187,18 +202,37 @@ std::string FindMainWindow() {
   return std::string();
 }
 
+// The exit status of the process once it ended within ten seconds, else -1.
+int WaitForExit(int pid) {
+  for (int i = 0; i < 100; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return -1;
+}
+
 TEST(ProgramTest, NormalStartMapsTheMainWindow) {
   ProgramRun run;
-  const int pid = run.Start("");
+  const int pid = run.Start();
   std::string info;
   for (int i = 0; i < 100 && info.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     info = FindMainWindow();
   }
-  ::kill(pid, SIGKILL);
+  if (info.empty()) ::kill(pid, SIGKILL);
   ASSERT_FALSE(info.empty()) << run.Printed();
   EXPECT_NE(info.find("Width: 1000"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
+
+  // Closing the last main window ends the program: exit code 0, the
+  // settings written; a run that logged nothing leaves no log file.
+  EXPECT_GE(apptest::CloseTopLevelWindows("Inverter"), 1);
+  const int code = WaitForExit(pid);
+  if (code == -1) ::kill(pid, SIGKILL);
+  EXPECT_EQ(code, 0) << run.Printed();
+  EXPECT_TRUE(FileNames(run.Work()).empty());
+  EXPECT_NE(ReadFile(run.ConfigFile()).find("AccessLevel=2"), std::string::npos) << ReadFile(run.ConfigFile());
 }
 
 }  // namespace

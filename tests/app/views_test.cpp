@@ -26,7 +26,9 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -345,12 +347,27 @@ TEST(MainPanelTest, GradientInTheTopFourHundredPixelsFlatBelow) {
 }
 
 TEST(MainPanelTest, TitleIsBoldAndLarger) {
-  wxFrame frame(nullptr, wxID_ANY, wxT("panels"));
+  wxFrame frame(nullptr, wxID_ANY, wxT("panels"), wxPoint(0, 0), wxSize(400, 560));
   auto* panel = new GradientPanel(&frame, 0);
   auto* title = panel->CreateTitle(wxT("Error"));
   EXPECT_EQ(title->GetName(), wxT("staticText"));
   EXPECT_EQ(title->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
   EXPECT_EQ(title->GetFont().GetPointSize(), static_cast<int>(panel->GetFont().GetPointSize() * 1.2));
+  // As a pane: the title line in its raised box over the gradient.
+  auto* line = new wxBoxSizer(wxHORIZONTAL);
+  line->Add(title, 1, wxALL, 6);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  column->Add(line, 0, wxEXPAND | wxALL, 8);
+  panel->SetSizer(column);
+  panel->SetTitleBarSizer(line);
+  panel->Show();
+  frame.Show();
+  frame.Layout();
+  apptest::Pump(200);
+  if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
+    std::system((std::string("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '") + dir +
+                 "/gradientpanel.png'").c_str());
+  }
 }
 
 TEST(MainPanelTest, ScrolledPanelDocksAndGoesWithItsScrolledWindow) {
