@@ -468,8 +468,6 @@ MainFrame* MainFrame::RebuildMainWindow(bool focus) {
       view->SetFrame(next);
       next->SetView(view);
     }
-    // The new window takes the document (its first idle then finds it).
-    next->firstIdle_ = false;
     next->SetDocument(document);
     next->UpdateFromDocument();
     SetView(nullptr);

@@ -31,6 +31,7 @@ namespace app {
 
 struct BatchJob;
 enum class CentrePanelKind;
+enum class DocumentMenuKind;
 
 class MainFrame : public qvx::DocFrame {
  public:
@@ -176,6 +177,13 @@ class MainFrame : public qvx::DocFrame {
   void ShowSimulationPane();
   void ShowDeviceUtilizationPane();
   void ShowMultiPumpPane();
+  // The oscilloscope diagrams of the document in the centre; nothing
+  // without its oscilloscope.
+  void ShowScopePane();
+  void ShowInternalScopePane();
+  // Asks the frame of the first task view of that name to close (false:
+  // none, or it refused).
+  bool CloseView(const wxString& name);
   void ShowSideBar();
   void HideSideBar();
   void ShowTaskBar();
@@ -231,6 +239,7 @@ class MainFrame : public qvx::DocFrame {
   void DockCenter(MainPanel* panel, const wxString& paneName);
   void ShowSchematic(const wxString& file, InverterDocument* document);
   void ShowCentrePanel(CentrePanelKind kind, const wxString& paneName);
+  void ShowDocumentMenu(DocumentMenuKind kind, wxMenu*& member, const wxString& title);
 
   // Command handlers.
   void OnClose(wxCloseEvent& event);

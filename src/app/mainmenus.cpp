@@ -2,7 +2,6 @@
 // items and menus that come and go with the current document, and the
 // rules that enable them.
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/textfile.h>
@@ -15,7 +14,7 @@
 #include "app/maindocumentkind.h"
 #include "app/mainframe.h"
 #include "app/maintexts.h"
-#include "app/programfiles.h"
+#include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxcsvstring.h"
 #include "qvx/qvxmenu.h"
@@ -277,7 +276,7 @@ void MainFrame::CreateMenuBar() {
 void MainFrame::ReadToolsFile() {
   toolEntries_.clear();
   wxTextFile file;
-  const wxString path = ProgramFilePath(wxT("developer/tools.csv"));
+  const wxString path = ZELMORpc::GetDeveloperDir(wxT("tools.csv"));
   if (!wxFileName::FileExists(path) || !file.Open(path)) return;
   for (size_t i = 0; i < file.GetLineCount(); ++i) {
     wxString line = file.GetLine(i);
@@ -287,10 +286,8 @@ void MainFrame::ReadToolsFile() {
 
 void MainFrame::ListManualFiles() {
   manualFiles_.clear();
-  const wxString folder = ProgramFilePath(wxT("manuals"));
-  if (!wxDir::Exists(folder)) return;
   wxArrayString found;
-  wxDir::GetAllFiles(folder, &found, wxT("*.pdf"), wxDIR_FILES);
+  ZELMORpc::GetManualFiles(found);
   found.Sort();
   for (const wxString& path : found) manualFiles_.push_back(path);
 }
@@ -343,13 +340,30 @@ void MainFrame::ShowAdministrationMenu() {
 
 void MainFrame::RemoveAdministrationMenu() { RemoveTopMenu(GetMenuBar(), administrationMenu_); }
 
-// The oscilloscope and parameter menus are built by the oscilloscope and
-// parameter views for the document; until they exist none is shown.
-void MainFrame::ShowOscilloscopeMenu() { RemoveOscilloscopeMenu(); }
+// The oscilloscope and parameter menus are built by the libraries of their
+// views for the document, directly before "&Extra"; while a library is not
+// built its menu is not shown.
+void MainFrame::ShowDocumentMenu(DocumentMenuKind kind, wxMenu*& member, const wxString& title) {
+  RemoveTopMenu(GetMenuBar(), member);
+  if (!HasDocumentMenu(kind) || GetDocument() == nullptr) return;
+  wxMenu* menu = CreateDocumentMenu(kind, GetDocument(), nullptr);
+  if (menu == nullptr) return;
+  InsertTopMenu(GetMenuBar(), member, menu, title, Title(APP, wxT("extra"), wxT("&Extra")), false);
+}
+
+void MainFrame::ShowOscilloscopeMenu() {
+  ShowDocumentMenu(DocumentMenuKind::kOscilloscope, oscilloscopeMenu_,
+                   Title(APP, wxT("tasks.oscilloscope"), wxT("&Oscilloscope")));
+}
 void MainFrame::RemoveOscilloscopeMenu() { RemoveTopMenu(GetMenuBar(), oscilloscopeMenu_); }
-void MainFrame::ShowInternalScopeMenu() { RemoveInternalScopeMenu(); }
+void MainFrame::ShowInternalScopeMenu() {
+  ShowDocumentMenu(DocumentMenuKind::kInternalOscilloscope, internalScopeMenu_,
+                   Title(APP, wxT("tasks.internal oscilloscope"), wxT("&Internal Oscilloscope")));
+}
 void MainFrame::RemoveInternalScopeMenu() { RemoveTopMenu(GetMenuBar(), internalScopeMenu_); }
-void MainFrame::ShowParameterMenu() { RemoveParameterMenu(); }
+void MainFrame::ShowParameterMenu() {
+  ShowDocumentMenu(DocumentMenuKind::kParameter, parameterMenu_, Title(APP, wxT("tasks.parameter"), wxT("&Parameter")));
+}
 void MainFrame::RemoveParameterMenu() { RemoveTopMenu(GetMenuBar(), parameterMenu_); }
 
 // ---------------------------------------------------------------------------

@@ -125,6 +125,40 @@ void MainFrame::ShowDeviceUtilizationPane() {
 }
 void MainFrame::ShowMultiPumpPane() { ShowCentrePanel(CentrePanelKind::kMultiPump, wxT("MultiPump")); }
 
+void MainFrame::ShowScopePane() {
+  InverterDocument* document = GetDocument();
+  if (document == nullptr || !document->HasOscilloscope()) return;
+  ClearCenterPane();
+  CloseView(wxT("oscilOnline"));
+  DockCenter(CreateCentrePanel(CentrePanelKind::kOscilloscopeDiagram, document, this, wxT("OscilloscopeDiagramPanel")),
+             wxT("Scope"));
+  ShowOscilloscopeMenu();
+  UpdateMenus();
+}
+
+void MainFrame::ShowInternalScopePane() {
+  InverterDocument* document = GetDocument();
+  if (document == nullptr || !document->HasInternalScope()) return;
+  ClearCenterPane();
+  CloseView(wxT("internalOscilOnline"));
+  DockCenter(CreateCentrePanel(CentrePanelKind::kInternalOscilloscopeDiagram, document, this,
+                               wxT("InternalOscilloscopeDiagramPanel")),
+             wxT("InternalScope"));
+  ShowInternalScopeMenu();
+  UpdateMenus();
+}
+
+bool MainFrame::CloseView(const wxString& name) {
+  InverterDocument* document = GetDocument();
+  if (document == nullptr) return false;
+  const wxList views = document->GetViews();
+  for (wxList::compatibility_iterator node = views.GetFirst(); node; node = node->GetNext()) {
+    auto* view = static_cast<wxView*>(node->GetData());
+    if (view->GetViewName() == name && view->GetFrame() != nullptr) return view->GetFrame()->Close(false);
+  }
+  return false;
+}
+
 void MainFrame::ShowParameterPane(long group) {
   ClearCenterPane();
   const WindowFactories::ParameterPanel& factory = GetWindowFactories().parameterPanel;
@@ -153,7 +187,11 @@ void MainFrame::ShowDocumentLayout() {
   aui_.Update();
   Refresh();
   if (DocumentKind::Of(doc).oscilloscopeFile) {
-    // The oscilloscope diagrams come with the oscilloscope windows.
+    if (doc->HasOscilloscope()) {
+      ShowScopePane();
+    } else {
+      ShowInternalScopePane();
+    }
   } else {
     ShowSchematicPane();
   }

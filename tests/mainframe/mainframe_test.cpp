@@ -172,10 +172,14 @@ TEST_F(MainWindowTest, LevelThreeChosenFromTheFieldRebuildsOneWindowWithTheSameG
   });
   // A real double click on the field.
   wxUIActionSimulator sim;
-  sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(300, 300));
   Pump(100);
+  sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  Pump(200);
   sim.MouseDblClick();
-  ASSERT_TRUE(PumpUntil([&] { return dialogs == 1 && MainFrames().size() == 1 && MainFrames()[0] != frame; }, 10));
+  ASSERT_TRUE(PumpUntil([&] { return dialogs == 1 && MainFrames().size() == 1 && MainFrames()[0] != frame; }, 10))
+      << dialogs << " dialogs, " << MainFrames().size() << " windows, field at "
+      << field->GetScreenRect().GetPosition().x << "," << field->GetScreenRect().GetPosition().y;
   Pump(300);
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(app::AccessLevels::Get(), 3);

@@ -5,6 +5,8 @@
 // main window (the fixed menus follow the level at hand) and inspects it.
 
 #include <wx/checkbox.h>
+#include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
@@ -252,6 +254,45 @@ TEST_F(MenusTest, TheAutoWriteBoxKeepsItsStateAcrossToolBars) {
   frame->BuildToolBar();
   ASSERT_NE(frame->GetAutoWriteCheckBox(), nullptr);
   EXPECT_FALSE(frame->GetAutoWriteCheckBox()->IsChecked());
+  Release(frame);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenusTest, ManualsAndToolsComeFromTheFoldersBesideTheProgram) {
+  const wxString program = Folder() + wxT("/program");
+  ASSERT_TRUE(wxFileName::Mkdir(program + wxT("/manuals"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+  ASSERT_TRUE(wxFileName::Mkdir(program + wxT("/developer"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+  app::SetProgramFolder(program);
+  // No manual yet: no submenu.
+  MainFrame* frame = Show(nullptr, 5);
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdManuals), nullptr);
+  EXPECT_EQ(ItemLabels(frame->GetMenuBar()->GetMenu(2)), (std::vector<wxString>{wxT("&Language"), wxT("&Access Level")}));
+  Release(frame);
+
+  for (const wxChar* name : {wxT("b.pdf"), wxT("a.pdf"), wxT("notes.txt")}) {
+    wxFile(program + wxT("/manuals/") + name, wxFile::write).Write(wxT("%PDF"));
+  }
+  wxFile(program + wxT("/developer/tools.csv"), wxFile::write)
+      .Write(wxT("\"Hex editor\",wait,ghex\nCalc;nowait;bc\n"));
+  frame = Show(nullptr, 4);
+  wxMenuItem* manuals = frame->GetMenuBar()->FindItem(MainFrame::kIdManuals);
+  ASSERT_NE(manuals, nullptr);
+  EXPECT_EQ(ItemLabels(manuals->GetSubMenu()), (std::vector<wxString>{wxT("a.pdf"), wxT("b.pdf")}));
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdTools), nullptr) << "below level 5 the file is not read";
+  EXPECT_TRUE(frame->GetToolEntries().empty());
+  Release(frame);
+
+  frame = Show(nullptr, 5);
+  wxMenuItem* tools = frame->GetMenuBar()->FindItem(MainFrame::kIdTools);
+  ASSERT_NE(tools, nullptr);
+  ASSERT_NE(tools->GetSubMenu(), nullptr);
+  EXPECT_EQ(ItemLabels(tools->GetSubMenu()), (std::vector<wxString>{wxT("Hex editor"), wxT("Calc")}));
+  EXPECT_EQ(ItemLabels(frame->GetMenuBar()->GetMenu(2)),
+            (std::vector<wxString>{wxT("&Language"), wxT("&Access Level"), wxT("-"), wxT("&Tools")}));
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdTools + 1)->GetHelp(), "Calc");
   Release(frame);
 }
 

@@ -6,10 +6,13 @@
 
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "app/connectingpanel.h"
 #include "documents/zelmordevicedocument.h"
+#include "documents/zelmorfiledocuments.h"
 #include "documents/emulateddrive.h"
 #include "link/zelmorsimulator.h"
 #include "mainframetestsupport.h"
@@ -162,33 +165,46 @@ class CountingDocument : public ZelmorDeviceDocument {
   std::map<uint32_t, int> requests;
 };
 
-TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySecond) {
-  MainFrame* frame = StartWindow();
+// The simulated drive as the program shows it: a device document of the
+// main family whose parameters are a file's, connected to the simulated
+// drive for its live values, with its main view in the main window.
+CountingDocument* OpenSimulatedDrive(wxDocManager* manager) {
   auto* doc = new CountingDocument;
   wxDocTemplate* deviceTemplate = nullptr;
-  for (wxObject* object : manager_->GetTemplates()) {
+  for (wxObject* object : manager->GetTemplates()) {
     auto* t = static_cast<wxDocTemplate*>(object);
     if (t->GetDocClassInfo() == wxCLASSINFO(ZelmorDeviceDocument)) deviceTemplate = t;
   }
-  ASSERT_NE(deviceTemplate, nullptr);
+  EXPECT_NE(deviceTemplate, nullptr);
   doc->SetDocumentTemplate(deviceTemplate);
   doc->SetDevicePort(DevicePort::Parse(wxT("simulator.spf:")));
-  // The simulated drive serves values: the parameters are the file's.
   for (uint32_t id : {0x20001u, 0x60049u, 0x70058u, 0xB0000u, 0xD0001u}) doc->Values().CreateObject(id, nullptr);
-  manager_->AddDocument(doc);
-  ASSERT_NE(deviceTemplate->CreateView(doc), nullptr);
-  EXPECT_EQ(WindowOf(doc), frame);
+  manager->AddDocument(doc);
+  EXPECT_NE(deviceTemplate->CreateView(doc), nullptr);
   ZelmorSimulator::Get().Start();
   doc->SetDataComplete();
-  ASSERT_TRUE(doc->StartCommunication());
+  EXPECT_TRUE(doc->StartCommunication());
   doc->UpdateAllViews();
-  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
+  EXPECT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
   doc->UpdateAllViews();
   Pump(200);
+  return doc;
+}
+
+TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySecond) {
+  MainFrame* frame = StartWindow();
+  CountingDocument* doc = OpenSimulatedDrive(manager_.get());
+  EXPECT_EQ(WindowOf(doc), frame);
   EXPECT_EQ(frame->GetCenterPaneName(), "Schematic");
   ASSERT_NE(frame->GetToolBar(), nullptr);
   EXPECT_EQ(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
   Screenshot("mainframe-simulator");
+  if (std::getenv("QV_SCREENSHOT_DIR") != nullptr) {
+    // Wide enough for the whole tool bar with its controls.
+    frame->SetSize(1270, 700);
+    Screenshot("mainframe-simulator-wide");
+    frame->SetSize(1000, 700);
+  }
 
   doc->requests.clear();
   Pump(3300);
@@ -198,6 +214,68 @@ TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySec
   doc->Values().CreateObject(0x700C2, nullptr);
   Pump(1200);
   EXPECT_GE(doc->requests[0x700C2], 1);
+}
+
+
+TEST_F(StatesTest, ARebuildHandsTheDocumentAndItsConnectionToTheNewWindow) {
+  MainFrame* frame = StartWindow();
+  CountingDocument* doc = OpenSimulatedDrive(manager_.get());
+  ASSERT_EQ(WindowOf(doc), frame);
+  wxView* view = frame->GetView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(frame->GetMenuBar()->FindMenu(wxT("Administration")), wxNOT_FOUND);
+  app::AccessLevels::Set(3);
+  MainFrame* next = frame->RebuildMainWindow(true);
+  Pump(300);
+  ASSERT_EQ(MainFrames().size(), 1u);
+  EXPECT_EQ(MainFrames()[0], next);
+  EXPECT_EQ(WindowOf(doc), next);
+  EXPECT_EQ(next->GetView(), view);
+  EXPECT_EQ(view->GetFrame(), next);
+  EXPECT_NE(next->GetMenuBar()->FindMenu(wxT("Administration")), wxNOT_FOUND);
+  EXPECT_NE(next->GetToolBar()->FindById(MainFrame::kIdDisconnectTool), nullptr);
+  EXPECT_TRUE(doc->IsDeviceConnected()) << "the rebuild neither disconnects nor reconnects";
+  EXPECT_EQ(next->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
+}
+
+TEST_F(StatesTest, ARebuildGivesAMotorFileTheSaveRightsOfTheLevel) {
+  MainFrame* frame = StartWindow();
+  ZelmorMotorDocument motor;
+  frame->SetDocument(&motor);
+  MainFrame* next = frame->RebuildMainWindow(false);
+  Pump(200);
+  EXPECT_FALSE(motor.IsSaveAllowed());
+  EXPECT_FALSE(motor.IsSaveAsAllowed());
+  app::AccessLevels::Set(3);
+  next = next->RebuildMainWindow(false);
+  Pump(200);
+  EXPECT_TRUE(motor.IsSaveAllowed());
+  EXPECT_TRUE(motor.IsSaveAsAllowed());
+  ASSERT_EQ(MainFrames().size(), 1u);
+  next->SetDocument(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatesTest, AFailedConnectionShowsE122AndClosesTheDocument) {
+  // A port on which nothing listens: the connection is refused.
+  ::setenv("QV_SPF_TCP_PORT", "9", 1);
+  MainFrame* frame = StartWindow();
+  wxDocument* document = manager_->CreateDocument(wxT("tcp.spf:?127.0.0.1"), wxDOC_SILENT);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return manager_->GetDocuments().empty(); }, 30));
+  Pump(200);
+  const auto e122 = std::find_if(messages.begin(), messages.end(),
+                                 [](const wxString& m) { return m.StartsWith(wxT("E122 Cannot load data")); });
+  EXPECT_NE(e122, messages.end());
+  ASSERT_EQ(MainFrames().size(), 1u);
+  EXPECT_EQ(MainFrames()[0], frame);
+  EXPECT_EQ(frame->GetDocument(), nullptr);
+  EXPECT_EQ(frame->GetCenterPaneName(), "Schematic");
+  EXPECT_EQ(frame->GetToolBar(), nullptr);
+  EXPECT_EQ(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kNoDevice);
 }
 
 }  // namespace
