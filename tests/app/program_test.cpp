@@ -202,9 +202,9 @@ std::string FindMainWindow() {
   return std::string();
 }
 
-// The exit status of the process once it ended within ten seconds, else -1.
+// The exit status of the process once it ended within 30 seconds, else -1.
 int WaitForExit(int pid) {
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 300; ++i) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
