@@ -269,7 +269,8 @@ TEST_F(MenusTest, ManualsAndToolsComeFromTheFoldersBesideTheProgram) {
   // No manual yet: no submenu.
   MainFrame* frame = Show(nullptr, 5);
   EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdManuals), nullptr);
-  EXPECT_EQ(ItemLabels(frame->GetMenuBar()->GetMenu(2)), (std::vector<wxString>{wxT("&Language"), wxT("&Access Level")}));
+  EXPECT_EQ(ItemLabels(frame->GetMenuBar()->GetMenu(2)),
+            (std::vector<wxString>{wxT("&Language"), wxT("&Access Level")}));
   Release(frame);
 
   for (const wxChar* name : {wxT("b.pdf"), wxT("a.pdf"), wxT("notes.txt")}) {

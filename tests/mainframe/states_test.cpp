@@ -40,7 +40,6 @@ struct Seen {
   wxString pane;
   bool toolBar;
   bool selectionMenu;
-  wxString connectMessage;
 };
 
 class RecordingView : public wxView {
@@ -54,8 +53,7 @@ class RecordingView : public wxView {
     }
     if (doc == nullptr || frame == nullptr) return;
     Seen s{doc->GetState(), frame->GetCenterPaneName(), frame->GetToolBar() != nullptr,
-           frame->GetMenuBar()->FindMenu(wxT("Selection")) != wxNOT_FOUND, wxString()};
-    if (auto* connect = dynamic_cast<MainPanelConnect*>(frame->GetCenterPanel())) s.connectMessage = connect->GetMessage();
+           frame->GetMenuBar()->FindMenu(wxT("Selection")) != wxNOT_FOUND};
     // The last look at each state and pane counts: building the layout
     // updates the views once more from inside.
     if (!seen.empty() && seen.back().state == s.state && seen.back().pane == s.pane) {
