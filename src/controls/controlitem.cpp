@@ -83,7 +83,7 @@ ControlItem::ControlItem(const qvx::PropertyMap& attributes, InverterDocument* d
     // A text that is no colour leaves the default background.
     if (colour.Set(background)) SetBackgroundColour(colour);
   }
-  Bind(qvxEVT_DRAG_START, &ControlItem::StartDrag, this);
+  Bind(qvxEVT_DRAG_START, &ControlItem::OnDragStart, this);
   AttachDragSource(this);
 }
 
@@ -178,7 +178,9 @@ wxString ControlItem::GetLabelAttribute(const wxString& fallback) const {
   return attributes_.GetText(key::kLabel, fallback);
 }
 
-void ControlItem::StartDrag(wxCommandEvent&) {
+void ControlItem::OnDragStart(wxCommandEvent&) { StartDrag(); }
+
+void ControlItem::StartDrag() {
   const uint32_t id = attributes_.GetULong(key::kValueId, 0);
   if (id == 0 || id == kUndraggableId) return;
   const bool sidebar = attributes_.GetText(key::kLayout, key::kLeft) == key::kSidebar;

@@ -12,6 +12,7 @@
 
 #include <wx/panel.h>
 
+#include "app/windowfactories.h"
 #include "qv/typedvalue.h"
 #include "qvx/qvxpropertymap.h"
 
@@ -56,7 +57,7 @@ wxPoint ComputeAnchorOffset(const wxString& anchor, int x, int y, const wxSize& 
 // the id as 4 bytes).
 extern const wxString kNativeIdFormat;
 
-class ControlItem : public wxPanel {
+class ControlItem : public wxPanel, public app::ControlItemInterface {
  public:
   ControlItem(const qvx::PropertyMap& attributes, InverterDocument* document, wxWindow* parent, wxWindowID id,
               const wxPoint& pos, const wxSize& size, long style, const wxString& name);
@@ -66,11 +67,11 @@ class ControlItem : public wxPanel {
   virtual qv::TypedValue GetValueString() const;
   virtual void SetValueString(const qv::TypedValue& value);
   // Asks the document to read the bound parameter when it is polled.
-  virtual void RequestValue();
+  void RequestValue() override;
   // Leaves the old document's listener lists and keeps the new one; the
   // item does not register with the new document.
-  virtual void SetDocument(InverterDocument* document);
-  virtual bool IsSelectable() const { return true; }
+  void SetDocument(InverterDocument* document) override;
+  bool IsSelectable() const override { return true; }
   virtual bool UsesDeviceValues() const { return true; }
   // Size from "width"/"height" times the factor (unless "scaling" is "no"),
   // then PlaceAt.
@@ -79,7 +80,8 @@ class ControlItem : public wxPanel {
   virtual wxWindow* GetWindow() { return this; }
 
   InverterDocument* GetDocument() const { return document_; }
-  qvx::PropertyMap& GetProperties() { return attributes_; }
+  qvx::PropertyMap& GetProperties() override { return attributes_; }
+  wxWindow* GetItemWindow() override { return this; }
   const qvx::PropertyMap& GetProperties() const { return attributes_; }
   uint32_t GetParameterId() const { return parameterId_; }
   bool IsPolled() const { return polled_; }
@@ -95,7 +97,10 @@ class ControlItem : public wxPanel {
 
   // A drag gesture over the window drags the item's parameter.
   void AttachDragSource(wxWindow* window);
-  bool IsDragging() const { return dragging_; }
+  bool IsDragging() const override { return dragging_; }
+  // Drags "valueid" as a parameter id (nothing for 0 and 0x70077); a drag
+  // that no target takes posts ControlItemDropNowhereEvent to the parent.
+  void StartDrag() override;
   bool IsTransparent() const;
   const wxString& GetLayout() const { return layout_; }
   bool IsSidebarLayout() const;
@@ -106,8 +111,8 @@ class ControlItem : public wxPanel {
   wxPoint GetPlacementOrigin(double scale) const;
 
   // The two frames, drawn on a client DC of the item (not remembered).
-  void DrawDottedFrame();
-  void DrawSolidFrame();
+  void DrawDottedFrame() override;
+  void DrawSolidFrame() override;
   static void DrawDottedFrame(wxDC& dc, const wxRect& rect);
   static void DrawSolidFrame(wxDC& dc, const wxRect& rect);
 
@@ -118,7 +123,7 @@ class ControlItem : public wxPanel {
   wxString GetLabelAttribute(const wxString& fallback) const;
 
  private:
-  void StartDrag(wxCommandEvent& event);
+  void OnDragStart(wxCommandEvent& event);
 
   qvx::PropertyMap attributes_;
   uint32_t parameterId_ = 0;
