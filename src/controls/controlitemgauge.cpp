@@ -63,8 +63,8 @@ void ControlItemGauge::BuildGaugeProperties(qvx::PropertyMap& map) {
   scaleHigh_ = document->GetParameterPropertyDouble(id, pkey::kScaleHi, 0.0);
   map.Set(pkey::kLimitLo, qv::TypedValue(scaleLow_), qvx::kSetAssign);
   map.Set(pkey::kLimitHi, qv::TypedValue(scaleHigh_), qvx::kSetAssign);
-  map.SetFrom(pkey::kLimitLo, GetProperties(), qvx::kSetAssign);
-  map.SetFrom(pkey::kLimitHi, GetProperties(), qvx::kSetAssign);
+  map.SetFrom(pkey::kLimitLo, GetProperties(), qvx::kSetConvert);
+  map.SetFrom(pkey::kLimitHi, GetProperties(), qvx::kSetConvert);
   const bool connected = document->IsDeviceConnected();
   const wxColour grey(192, 192, 192);
   const wxColour value = GetProperties().GetColour(wxS("color"), wxColour(0, 0, 128));

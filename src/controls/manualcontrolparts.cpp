@@ -11,7 +11,8 @@
 namespace pkey = qvx::pkey;
 
 void ShowParameterError(bool& guard, wxWindow* parent, InverterDocument* document, int code, uint32_t id) {
-  if (!document || guard) return;
+  // A declined safety warning is the user's own choice, not an error.
+  if (!document || guard || code == InverterDocument::kErrDeclined) return;
   guard = true;
   qvx::ShowErrorMessage(parent, document->GetParameterErrorMessage(id, code), nullptr, qvx::kMsgErrorBox);
   guard = false;
