@@ -36,11 +36,24 @@ wxString ResolveItemFilePath(const wxString& basePath, const wxString& name) {
   if (name.empty()) return wxString();
   wxString relativeText(name);
   relativeText.Replace(wxS("\\"), wxS("/"));
-  const wxFileName relative(relativeText);
-  if (relative.IsAbsolute() || relativeText.StartsWith(wxS("/"))) return wxString();
   wxFileName base = wxFileName::DirName(basePath.empty() ? ResourcesFolder() : basePath);
   base.Normalize(kNormalizeFlags);
-  wxFileName path(base);
+  wxFileName path(relativeText);
+  if (path.IsAbsolute() || relativeText.StartsWith(wxS("/"))) {
+    // An absolute name (the description tables name their pictures so) must
+    // lie in the folder or in the resources folder.
+    path.Normalize(kNormalizeFlags);
+    const wxString full = path.GetFullPath();
+    wxFileName resources = wxFileName::DirName(ResourcesFolder());
+    resources.Normalize(kNormalizeFlags);
+    if (full.StartsWith(base.GetPath(wxPATH_GET_SEPARATOR)) ||
+        full.StartsWith(resources.GetPath(wxPATH_GET_SEPARATOR))) {
+      return full;
+    }
+    return wxString();
+  }
+  const wxFileName relative(path);
+  path = base;
   for (const wxString& dir : relative.GetDirs()) path.AppendDir(dir);
   path.SetFullName(relative.GetFullName());
   path.Normalize(kNormalizeFlags);

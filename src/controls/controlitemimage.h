@@ -9,8 +9,8 @@
 
 // The full path of a picture named relative to a folder (the resources
 // folder when `basePath` is empty): no environment or "~" expansion, "\"
-// read as "/", and empty for an absolute name or one that leads out of the
-// folder.
+// read as "/", and empty for a name that leads out of the folder (an
+// absolute name must lie in the folder or in the resources folder).
 wxString ResolveItemFilePath(const wxString& basePath, const wxString& name);
 
 class ControlItemImage : public ControlItemClickable {

@@ -16,6 +16,7 @@
 #include "controls/controlitemerror.h"
 #include "controls/controlitemimage.h"
 #include "controls/setpointrules.h"
+#include "qvx/qvxappservices.h"
 
 namespace {
 
@@ -159,6 +160,10 @@ TEST(PicturePaths, StayInsideTheirFolder) {
   EXPECT_EQ(ResolveItemFilePath(base, wxT("../secret.png")), wxString());
   EXPECT_EQ(ResolveItemFilePath(base, wxT("a/../../secret.png")), wxString());
   EXPECT_EQ(ResolveItemFilePath(base, wxT("/etc/passwd")), wxString());
+  EXPECT_EQ(ResolveItemFilePath(base, wxT("/srv/pages/schematics/a.png")), wxT("/srv/pages/schematics/a.png"));
+  const wxString resources = wxFileName(qvx::GetAppServices().GetResourcePath(wxT("x"))).GetPath();
+  EXPECT_EQ(ResolveItemFilePath(base, resources + wxT("/controlstop.png")), resources + wxT("/controlstop.png"));
+  EXPECT_EQ(ResolveItemFilePath(base, resources + wxT("/../../etc/passwd")), wxString());
   EXPECT_EQ(ResolveItemFilePath(base, wxString()), wxString());
 }
 
