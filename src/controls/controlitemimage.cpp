@@ -120,6 +120,11 @@ void ControlItemImage::ScaleImage(int width, int height) {
   }
 }
 
+wxSize ControlItemImage::DoGetBestSize() const {
+  if (!loaded_.IsOk()) return ControlItemClickable::DoGetBestSize();
+  return wxSize(GetProperties().GetLong(ControlItemKeys::kWidth, 0), GetProperties().GetLong(ControlItemKeys::kHeight, 0));
+}
+
 void ControlItemImage::Draw(wxDC& dc) const {
   if (shown_.IsOk()) dc.DrawBitmap(wxBitmap(shown_), 0, 0, true);
 }

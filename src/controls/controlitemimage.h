@@ -25,6 +25,10 @@ class ControlItemImage : public ControlItemClickable {
   const wxImage& GetLoadedImage() const { return loaded_; }
   void Draw(wxDC& dc) const;
 
+ protected:
+  // The rescaled picture's size ("width" and "height"), so that sizers keep it.
+  wxSize DoGetBestSize() const override;
+
  private:
   void OnSize(wxSizeEvent& event);
   void OnPaint(wxPaintEvent& event);

@@ -499,3 +499,63 @@ TEST_F(Items, SetpointEntriesGoThroughTheRangeAndAreCoalesced) {
 }
 
 }  // namespace
+
+namespace {
+
+// One panel with an item of every kind of this library, on a file document
+// (screenshot "control-items" with QV_SCREENSHOT_DIR).
+TEST_F(Items, GalleryOfEveryKind) {
+  ManualParameters();
+  Make(0xD005B, {{&pkey::kValue, TypedValue(12.5)}, {&pkey::kManualOverride, TypedValue(false)},
+                 {&pkey::kSpcIsStarted, TypedValue(false)}, {&pkey::kLabel, TypedValue(L"Controller setpoint")},
+                 {&pkey::kUnit, TypedValue(L"%")}, {&pkey::kPrec, TypedValue(1)}, {&pkey::kPwlWr, TypedValue(0)}});
+  Make(0xD005C, {{&pkey::kValue, TypedValue(false)}, {&pkey::kLabel, TypedValue(L"Manual control off")},
+                 {&pkey::kBitmapFile, TypedValue(L"controlstop.png")}});
+  Make(0x60049, {{&pkey::kValue, TypedValue(1234.0)}, {&pkey::kLabel, TypedValue(L"Speed")},
+                 {&pkey::kUnit, TypedValue(L"rpm")}, {&pkey::kPrec, TypedValue(0)},
+                 {&pkey::kScaleLo, TypedValue(0.0)}, {&pkey::kScaleHi, TypedValue(3000.0)}});
+  Make(0x20001, {{&pkey::kValue, TypedValue(3000.0)}});
+  for (uint32_t id : {0x70076u, 0x70077u}) Make(id, {{&pkey::kValue, TypedValue(0u)}});
+  Make(0x70075, {{&pkey::kValue, TypedValue(5u)}});
+  Make(0x7008D, {{&pkey::kValue, TypedValue(4u)}});
+  frame->SetSize(1000, 700);
+  auto* grid = new wxFlexGridSizer(3, 10, 10);
+  auto add = [&](const wxString& type, qvx::PropertyMap a, const wxSize& size = wxDefaultSize) {
+    ControlItem* item = ControlItemFactory::Create(type, a, doc.get(), panel, -1, wxDefaultPosition, size, 0,
+                                                   wxT("ControlItem"));
+    ASSERT_TRUE(item && item->IsCreated()) << type << " " << (item ? item->GetErrorText() : wxString());
+    grid->Add(item, 0, wxALL, 5);
+  };
+  qvx::PropertyMap bar = Bound(0x60049);
+  bar.SetULong(wxT("maxValueID"), 0x20001);
+  bar.SetLong(key::kWidth, 120);
+  bar.SetLong(key::kHeight, 200);
+  add(wxT("BarGraph"), bar);
+  qvx::PropertyMap gauge = Bound(0x60049);
+  gauge.SetLong(key::kWidth, 200);
+  gauge.SetLong(key::kHeight, 200);
+  add(wxT("Gauge"), gauge);
+  qvx::PropertyMap picture;
+  picture.SetString(wxT("src"), wxT("logo"));
+  picture.SetString(wxT("command"), wxT("schematic(1)"));
+  picture.SetULong(wxT("border"), 0xFF808080);
+  add(wxT("Image"), picture);
+  add(wxT("ListCtrlError"), Bound(0x70075));
+  qvx::PropertyMap rect;
+  rect.SetLong(key::kWidth, 120);
+  rect.SetLong(key::kHeight, 60);
+  rect.SetULong(wxT("border"), 0xFF0000FF);
+  rect.SetString(wxT("command"), wxT("cockpit(0)"));
+  add(wxT("Rect"), rect);
+  add(wxT("ControlItemPushButton"), Bound(0xD005C));
+  add(wxT("ItemPCOnOff"), Bound(0xD005E));
+  add(wxT("CtrlItemPCSetpoint"), Bound(0xD005D));
+  add(wxT("ItemSetpointController"), Bound(0xD005B));
+  panel->SetSizer(grid);
+  panel->Layout();
+  frame->Layout();
+  Pump(200);
+  ctltest::Screenshot("control-items");
+}
+
+}  // namespace
