@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 
+#include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
 #include "link/types/spfparameterids.h"
 #include "widgets/dragstart.h"
@@ -172,6 +173,22 @@ void ControlItem::DrawSolidFrame() {
 
 void ControlItem::Listen(int windowId, uint32_t id) {
   if (document_) document_->AddListener(this, windowId, id);
+}
+
+bool ControlItem::HasDocumentAndParameter() {
+  if (!document_) {
+    SetErrorText(ControlTexts::NoDocument.GetText());
+    return false;
+  }
+  if (!document_->HasParameter(parameterId_)) {
+    SetUnknownParameterError();
+    return false;
+  }
+  return true;
+}
+
+void ControlItem::SetUnknownParameterError() {
+  SetErrorText(ControlTexts::UnknownParameter.Format(attributes_.GetString(key::kParamObjId, wxS("-"))));
 }
 
 wxString ControlItem::GetLabelAttribute(const wxString& fallback) const {

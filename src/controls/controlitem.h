@@ -119,6 +119,11 @@ class ControlItem : public wxPanel, public app::ControlItemInterface {
  protected:
   // Registers the item with its document for the id under the window id.
   void Listen(int windowId, uint32_t id);
+  // False, with "E1007 No document ..." or "E1008 Unknown parameter ..." as
+  // error text, when the item has no document or the document lacks the
+  // bound parameter.
+  bool HasDocumentAndParameter();
+  void SetUnknownParameterError();
   // The "label" attribute (text-typed), else the fallback.
   wxString GetLabelAttribute(const wxString& fallback) const;
 

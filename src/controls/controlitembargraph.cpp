@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
 #include "qvx/qvxformat.h"
@@ -49,14 +48,7 @@ ControlItemBarGraph::ControlItemBarGraph(const qvx::PropertyMap& attributes, Inv
     : ControlItem(attributes, document, parent, id, ItemPosition(attributes, pos), ItemSize(attributes, size), style,
                   name) {
   basePointSize_ = GetFont().GetPointSize();
-  if (!document) {
-    SetErrorText(ControlTexts::NoDocument.GetText());
-    return;
-  }
-  if (!document->HasParameter(GetParameterId())) {
-    SetErrorText(ControlTexts::UnknownParameter.Format(GetProperties().GetString(key::kParamObjId, wxS("-"))));
-    return;
-  }
+  if (!HasDocumentAndParameter()) return;
   const qvx::PropertyMap& a = GetProperties();
   fullScaleId_ = a.GetULong(wxS("maxValueID"), 0);
   bar_ = new qvx::BarGraphControl(this, wxString(), wxPoint(0, 0), GetSize(),

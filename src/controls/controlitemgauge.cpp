@@ -1,7 +1,6 @@
 #include "controls/controlitemgauge.h"
 
 #include "controls/controlitembargraph.h"
-#include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
 #include "widgets/circulargauge.h"
@@ -29,14 +28,7 @@ ControlItemGauge::ControlItemGauge(const qvx::PropertyMap& attributes, InverterD
     : ControlItem(attributes, document, parent, id, qvx::GetScaledPointFromProperties(attributes, pos),
                   qvx::GetScaledSizeFromProperties(attributes, size), style | wxTRANSPARENT_WINDOW, name) {
   basePointSize_ = GetFont().GetPointSize();
-  if (!document) {
-    SetErrorText(ControlTexts::NoDocument.GetText());
-    return;
-  }
-  if (!document->HasParameter(GetParameterId())) {
-    SetErrorText(ControlTexts::UnknownParameter.Format(GetProperties().GetString(key::kParamObjId, wxS("-"))));
-    return;
-  }
+  if (!HasDocumentAndParameter()) return;
   qvx::PropertyMap map;
   BuildGaugeProperties(map);
   meter_ = new qvx::CircularMeter(map, this, wxPoint(0, 0), GetSize());
@@ -56,7 +48,7 @@ void ControlItemGauge::BuildGaugeProperties(qvx::PropertyMap& map) {
   map.Set(pkey::kUnit, TextValue(document->GetParameterUnitText(id, pkey::kValue)), qvx::kSetAssign);
   map.Set(pkey::kPrec, document->GetParameterProperty(id, pkey::kPrec, qv::TypedValue()), qvx::kSetAssign);
   if (!document->HasParameter(id)) {
-    SetErrorText(ControlTexts::UnknownParameter.Format(GetProperties().GetString(key::kParamObjId, wxS("-"))));
+    SetUnknownParameterError();
     return;
   }
   scaleLow_ = document->GetParameterPropertyDouble(id, pkey::kScaleLo, 0.0);
