@@ -1,5 +1,7 @@
 #include "controls/controlframe.h"
 
+#include <algorithm>
+
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>

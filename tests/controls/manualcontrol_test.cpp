@@ -19,6 +19,7 @@
 #include "controls/controlframe.h"
 #include "controls/controlitemerror.h"
 #include "controls/controlitemfactory.h"
+#include "controls/controlitemgauge.h"
 #include "controls/controlitempconoff.h"
 #include "controls/controlitempcsetpoint.h"
 #include "controls/controlitempushbutton.h"
@@ -27,6 +28,7 @@
 #include "documents/zelmordevicedocument.h"
 #include "link/zelmorsimulator.h"
 #include "widgets/checkbox.h"
+#include "widgets/circulargauge.h"
 #include "widgets/popupeditor.h"
 #include "widgets/statusbar.h"
 #include "widgets/textwithunit.h"
@@ -283,6 +285,21 @@ TEST_F(ManualControl, TheFrameOnTheSimulatedDrive) {
   Pump(200);
   ctltest::Screenshot("control-frame-simulator");
   Click(onOff->GetStopButton());
+
+  // A gauge follows the connection: red pointer while connected, grey once
+  // the drive is gone, without a new item.
+  qvx::PropertyMap g;
+  g.SetULong(ControlItemKeys::kParamObjId, kOutputFrequency);
+  g.SetLong(ControlItemKeys::kWidth, 150);
+  g.SetLong(ControlItemKeys::kHeight, 150);
+  auto* gauge = dynamic_cast<ControlItemGauge*>(ControlItemFactory::Create(
+      wxT("Gauge"), g, doc.get(), frame->GetPanel(), -1, wxDefaultPosition, wxDefaultSize, 0, wxT("ControlItem")));
+  ASSERT_TRUE(gauge && gauge->IsCreated());
+  const auto pointer = [&] { return gauge->GetMeter()->GetProperties().GetULong(wxT("color pointer"), 0); };
+  EXPECT_EQ(pointer(), 255u) << "red";
+  EXPECT_EQ(gauge->GetMeter()->GetProperties().GetULong(wxT("color value"), 0), 128u << 16) << "navy";
+  doc->CloseCommunication();
+  EXPECT_TRUE(PumpUntil([&] { return pointer() == (192u | 192u << 8 | 192u << 16); }, 5));
   EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
 }
 
