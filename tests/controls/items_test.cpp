@@ -25,6 +25,7 @@
 #include "controls/controlitempconoff.h"
 #include "controls/controlitempcsetpoint.h"
 #include "controls/controlitempushbutton.h"
+#include "controls/manualcontrolparts.h"
 #include "controlstestsupport.h"
 #include "qvx/qvxevents.h"
 #include "widgets/bargraph.h"
@@ -556,6 +557,29 @@ TEST_F(Items, GalleryOfEveryKind) {
   frame->Layout();
   Pump(200);
   ctltest::Screenshot("control-items");
+}
+
+}  // namespace
+
+namespace {
+
+// A second failure while the error box of an item class is open is dropped;
+// a declined safety warning shows no box at all.
+TEST_F(Items, OneErrorBoxAtATimePerItemClass) {
+  Make(0xD005E, {{&pkey::kValue, TypedValue(false)}, {&pkey::kLabel, TypedValue(L"Remote control")}});
+  bool guard = false;
+  std::vector<wxString> shown;
+  qvx::MessageHandler previous = qvx::SetMessageHandler([&](const qvx::MessageRequest& request) {
+    shown.push_back(request.message);
+    ShowParameterError(guard, panel, doc.get(), InverterDocument::kErrThread, 0xD005E);
+    return static_cast<int>(wxID_CLOSE);
+  });
+  ShowParameterError(guard, panel, doc.get(), InverterDocument::kErrNotWritable, 0xD005E);
+  ShowParameterError(guard, panel, doc.get(), InverterDocument::kErrDeclined, 0xD005E);
+  qvx::SetMessageHandler(previous);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], doc->GetParameterErrorMessage(0xD005E, InverterDocument::kErrNotWritable));
+  EXPECT_FALSE(guard);
 }
 
 }  // namespace
