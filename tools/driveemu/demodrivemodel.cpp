@@ -1,5 +1,6 @@
 #include "demodrivemodel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -54,6 +55,15 @@ constexpr uint8_t kPageFlash = 128;
 
 // Command bytes (table 3).
 constexpr uint16_t kTableCommand = 3;
+// Actual values of the PC control and the error list.
+constexpr uint16_t kTableOutputFrequency = 73;
+constexpr uint16_t kTableErrorWord1 = 117;
+constexpr uint16_t kTablePendingWord2 = 118;
+constexpr uint16_t kTableErrorWord2 = 119;
+constexpr uint16_t kTablePendingWord1 = 141;
+// Remote on with the PC as source (1118 + 1); the drive's top frequency.
+constexpr uint32_t kRemoteOnFromPc = 1119;
+constexpr float kMaxFrequencyHz = 50.0f;
 constexpr uint8_t kCommandNormalMode = 0;
 constexpr uint8_t kCommandStartProgramming = 4;
 constexpr uint8_t kCommandReset = 0x80;
@@ -408,6 +418,14 @@ void DemoDriveModel::LeaveBootLoader() {
   SetTable(kTableIdentification89, std::move(bytes));
 }
 
+void DemoDriveModel::FollowPcControl() {
+  const bool running = remote_ == kRemoteOnFromPc;
+  const float percent = std::max(-100.0f, std::min(100.0f, setpoint_));
+  std::vector<uint8_t> frequency(4);
+  PutF32(frequency.data(), running ? percent * kMaxFrequencyHz / 100.0f : 0.0f);
+  SetTable(kTableOutputFrequency, std::move(frequency));
+}
+
 uint8_t DemoDriveModel::ReadTable(const Request& request, Answer& answer) {
   // The boot loader knows only its commands and the flash page.
   if (bootLoader_) return kInvalidCommand;
@@ -422,7 +440,12 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
   }
   if (bootLoader_) return kInvalidCommand;
   switch (request.table) {
-    case 133:  // error acknowledge
+    case 133:  // error acknowledge: the error and pending words clear
+      if (request.size != 1) return kInvalidWriteSize;
+      for (uint16_t word : {kTableErrorWord1, kTablePendingWord2, kTableErrorWord2, kTablePendingWord1}) {
+        SetTable(word, std::vector<uint8_t>(4, 0));
+      }
+      return kOk;
     case 211:  // reset of the EtherNet/IP parameters
       return sized(1);
     case 196:  // delete the error history
@@ -437,9 +460,13 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
     case 108:  // setpoint in percent
       if (request.size != 4) return kInvalidWriteSize;
       setpoint_ = GetF32(d);
+      FollowPcControl();
       return kOk;
     case 186:  // remote on (1118 + source) / off (0)
-      return sized(4);
+      if (request.size != 4) return kInvalidWriteSize;
+      remote_ = GetU32(d);
+      FollowPcControl();
+      return kOk;
     case 154:  // I/O stimulation blocks
       return sized(24);
     case 155:

@@ -70,6 +70,9 @@ class DemoDriveModel : public MinimalModel {
   // The first four bytes of a table (0 when it has fewer).
   uint32_t TableWord(uint16_t table) const;
   void ClearErrorCounters();
+  // Under remote control from the PC the drive runs at the setpoint: the
+  // output frequency (table 73) is its share of 50 Hz; else it stands.
+  void FollowPcControl();
 
   std::array<std::optional<Record>, kRecordCount> parameters_;
   std::array<std::optional<Record>, kRecordCount> mmi_;
@@ -77,7 +80,8 @@ class DemoDriveModel : public MinimalModel {
   std::vector<uint8_t> scopeChannels_;
   std::array<uint8_t, 36> internalScope_{};
   std::map<uint32_t, uint8_t> flash_;  // written flash bytes; the rest reads erased (0xFF)
-  float setpoint_ = 0.0f;
+  float setpoint_ = 0.0f;  // percent of the top frequency
+  uint32_t remote_ = 0;     // the last remote on/off word
   bool bootLoader_ = false;
   bool programming_ = false;  // the boot loader took the programming start
   uint32_t restarts_ = 0;
