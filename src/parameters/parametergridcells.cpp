@@ -295,7 +295,9 @@ bool ParameterGrid::GetCellProperties(int row, int col, qvx::PropertyMap& out) c
     }
     const wxString unit = out.GetText(pkey::kUnit, wxString());
     if (unit == wxT("int")) {
+      // A whole number: neither unit nor decimals.
       out.Remove(pkey::kUnit);
+      out.Remove(pkey::kPrec);
       out.ConvertType(pkey::kValue, qv::TypedValue::kLong);
     } else if (unit == wxT("ipv4")) {
       const double number = out.TypeIs(pkey::kValue, qv::TypedValue::kDouble) ? out.GetDouble(pkey::kValue, 0.0) : 0.0;
