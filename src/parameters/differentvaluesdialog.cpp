@@ -4,7 +4,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "documents/documentservices.h"
 #include "documents/inverterdocument.h"
 #include "model/parameteridlist.h"
 #include "parameters/parametergrid.h"
@@ -58,44 +57,4 @@ int DifferentParameterValuesDialog::Ask(wxWindow* parent, InverterDocument& docu
                                         const qvx::ParameterIdList& ids) {
   DifferentParameterValuesDialog dialog(&document, ids.Ids(), parent, wxT("frame"));
   return dialog.ShowModal();
-}
-
-namespace {
-
-// Answers the data-set question with the dialog; passes everything else on.
-class DifferentValuesServices : public DocumentServices {
- public:
-  explicit DifferentValuesServices(DocumentServices* next) : next_(next) {}
-  std::unique_ptr<DocumentTimer> CreateTimer(std::function<void()> onFire) override {
-    return next_->CreateTimer(std::move(onFire));
-  }
-  void Sleep(uint32_t ms) override { next_->Sleep(ms); }
-  bool WaitForThreadEnd(const qvx::Thread& thread, uint32_t tries, uint32_t ms) override {
-    return next_->WaitForThreadEnd(thread, tries, ms);
-  }
-  bool WaitUntil(const std::function<bool()>& done, uint32_t rounds, uint32_t ms) override {
-    return next_->WaitUntil(done, rounds, ms);
-  }
-  int ShowControlWarningDialog(wxWindow* parent) override { return next_->ShowControlWarningDialog(parent); }
-  int RunWriteParametersDialog(wxWindow* parent, InverterDocument& document, const qvx::ParameterIdList& ids,
-                               int accessLevel, int accessClass, qvx::ParameterIdList* written,
-                               const wxString& address) override {
-    return next_->RunWriteParametersDialog(parent, document, ids, accessLevel, accessClass, written, address);
-  }
-  int ShowDifferentValuesDialog(wxWindow* parent, InverterDocument& document,
-                                const qvx::ParameterIdList& ids) override {
-    return DifferentParameterValuesDialog::Ask(parent, document, ids);
-  }
-  bool RunReadAll(InverterDocument& document) override { return next_->RunReadAll(document); }
-
- private:
-  DocumentServices* next_;
-};
-
-}  // namespace
-
-std::unique_ptr<DocumentServices> InstallDifferentValuesDialog() {
-  auto services = std::make_unique<DifferentValuesServices>(&GetDocumentServices());
-  SetDocumentServices(services.get());
-  return services;
 }

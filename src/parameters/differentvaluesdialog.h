@@ -5,12 +5,10 @@
 // on with the save, "&Cancel", Escape or the close box (5101) give it up.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <wx/dialog.h>
 
-class DocumentServices;
 class InverterDocument;
 class ParameterGrid;
 
@@ -35,10 +33,3 @@ class DifferentParameterValuesDialog : public wxDialog {
   ParameterGrid* grid_ = nullptr;
   std::vector<uint32_t> ids_;
 };
-
-// Makes the documents ask the data-set question with this dialog: installs
-// document services that answer it and pass everything else on to the
-// services installed before (not owned; they must outlive these). The
-// caller keeps the returned object, and puts the previous services back
-// (SetDocumentServices) before it lets it go.
-std::unique_ptr<DocumentServices> InstallDifferentValuesDialog();
