@@ -21,6 +21,8 @@ constexpr long kStyle = 0x20001A40;  // caption, system menu, close box, maximis
 
 }  // namespace
 
+wxIMPLEMENT_CLASS(DifferentParameterValuesDialog, wxDialog);
+
 DifferentParameterValuesDialog::DifferentParameterValuesDialog(InverterDocument* document,
                                                                const std::vector<uint32_t>& ids, wxWindow* parent,
                                                                const wxString& name)

@@ -32,4 +32,6 @@ class DifferentParameterValuesDialog : public wxDialog {
   InverterDocument* document_;
   ParameterGrid* grid_ = nullptr;
   std::vector<uint32_t> ids_;
+
+  wxDECLARE_CLASS(DifferentParameterValuesDialog);
 };
