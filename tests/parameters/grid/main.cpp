@@ -1,5 +1,6 @@
 // A real GUI application object for the parameter grid's window tests (Xvfb).
 
+#include <wx/image.h>
 #include <wx/log.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@ namespace {
 // The application's text catalogue is linked in as the program does.
 void SetUp() {
   delete wxLog::SetActiveTarget(new wxLogStderr);
+  wxInitAllImageHandlers();
   if (ApplicationTextCount() == 0) std::abort();
 }
 }  // namespace
