@@ -250,6 +250,7 @@ void ParameterFrame::BuildToolBar() {
   }
   combo_ = new qvx::ComboBox;
   combo_->Create(bar, kIdFilterCombo, wxString(), wxString());
+  combo_->SetMinSize(wxSize(combo_->GetTextExtent(wxT("MMMMMMMMMMMMMMMM")).GetWidth(), -1));
   FillFilterCombo();
   bar->AddControl(combo_, wxString());
   if (type_ == kParValue && doc->IsDevice()) {

@@ -87,10 +87,18 @@ int ParameterGrid::AppendColumn(const wxString& label, const wxString& key, bool
   info.editable = editable;
   info.attributes = std::move(attributes);
   SetColumnAttr(col, editor, !editable, alignment);
+  // At least as wide as its label.
+  const wxFont labelFont = GetLabelFont();
+  int width = 0;
+  int height = 0;
+  GetTextExtent(label, &width, &height, nullptr, nullptr, &labelFont);
+  if (GetColSize(col) < width + 12) SetColSize(col, width + 12);
   columns_.push_back(std::move(info));
   return col;
 }
 
+// Names and values start wide enough for their usual texts; stored widths
+// replace this.
 void ParameterGrid::SetSampleWidth(int col) {
   int width = 0;
   int height = 0;
@@ -212,23 +220,23 @@ qvx::PropertyMap ValueTemplate() {
 
 void ParameterGrid::AddValueColumn(bool editable) {
   const bool numbered = (document_ && document_->HasDataSetSwitch()) || IsAdminMode();
-  AppendColumn((numbered ? GridTexts::ColValue1 : GridTexts::ColValue).GetText(), pkey::kValue, editable,
-               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate());
+  SetSampleWidth(AppendColumn((numbered ? GridTexts::ColValue1 : GridTexts::ColValue).GetText(), pkey::kValue, editable,
+               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate()));
 }
 
 void ParameterGrid::AddValue2Column(bool editable) {
-  AppendColumn(GridTexts::ColValue2.GetText(), pkey::kValue2, editable,
-               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate());
+  SetSampleWidth(AppendColumn(GridTexts::ColValue2.GetText(), pkey::kValue2, editable,
+               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate()));
 }
 
 void ParameterGrid::AddCompare1Column() {
-  AppendColumn(GridTexts::ColCompValue.GetText(), pkey::kCompareValue, false,
-               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate());
+  SetSampleWidth(AppendColumn(GridTexts::ColCompValue.GetText(), pkey::kCompareValue, false,
+               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate()));
 }
 
 void ParameterGrid::AddCompare2Column() {
-  AppendColumn(GridTexts::ColCompValue2.GetText(), pkey::kCompareValue2, false,
-               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate());
+  SetSampleWidth(AppendColumn(GridTexts::ColCompValue2.GetText(), pkey::kCompareValue2, false,
+               new qvx::GridCellDoublePopupEditor(GetGateway()), wxALIGN_LEFT, ValueTemplate()));
 }
 
 void ParameterGrid::AddScalingFactorColumn(bool) {

@@ -185,6 +185,7 @@ TEST_F(Frames, OnTheEmulatedDriveTheFrameAndThePaneShowItsParameters) {
   frame->GetSizer()->Clear(true);
   grid = nullptr;
   frame->GetSizer()->Add(pane, 1, wxEXPAND);
+  pane->Show();  // as the main window does when it docks it
   frame->SetSize(wxRect(0, 0, 900, 700));
   frame->Layout();
   frame->Raise();
