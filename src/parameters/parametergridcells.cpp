@@ -140,20 +140,25 @@ void ParameterGrid::AddGroupIndexColumn(bool editable) {
                new qvx::GridCellLongPopupEditor(GetGateway()), wxALIGN_RIGHT, std::move(a));
 }
 
-void ParameterGrid::AddReadLevelColumn(bool editable) {
-  qvx::PropertyMap a = HelpText(GridTexts::HelpReadLevel);
+namespace {
+// The access levels as the level columns offer them, numbered.
+qvx::PropertyMap LevelAttributes(const qvx::ResText& help) {
+  qvx::PropertyMap a = HelpText(help);
   a.SetString(pkey::kValueTable, LevelTable());
   a.SetString(pkey::kValueTableGenerateTemplate, kAdminTemplate);
+  return a;
+}
+}  // namespace
+
+void ParameterGrid::AddReadLevelColumn(bool editable) {
   AppendColumn(GridTexts::ColReadLevel.GetText(), pkey::kPwlRd, editable,
-               new qvx::GridCellChoicePopupEditor(GetGateway()), wxALIGN_LEFT, std::move(a));
+               new qvx::GridCellChoicePopupEditor(GetGateway()), wxALIGN_LEFT, LevelAttributes(GridTexts::HelpReadLevel));
 }
 
 void ParameterGrid::AddWriteLevelColumn(bool editable) {
-  qvx::PropertyMap a = HelpText(GridTexts::HelpWriteLevel);
-  a.SetString(pkey::kValueTable, LevelTable());
-  a.SetString(pkey::kValueTableGenerateTemplate, kAdminTemplate);
   AppendColumn(GridTexts::ColWriteLevel.GetText(), pkey::kPwlWr, editable,
-               new qvx::GridCellChoicePopupEditor(GetGateway()), wxALIGN_LEFT, std::move(a));
+               new qvx::GridCellChoicePopupEditor(GetGateway()), wxALIGN_LEFT,
+               LevelAttributes(GridTexts::HelpWriteLevel));
 }
 
 void ParameterGrid::AddControllerColumn(bool editable) {

@@ -24,36 +24,18 @@
 #include "model/parameterkeys.h"
 #include "parameters/parametergrid.h"
 #include "widgets/popupwindow.h"
+#include "../../widgets/values/support.h"
 
 namespace gridtest {
 
 namespace pkey = qvx::pkey;
 
-// Runs the event loop (pending events, idle handling, GTK) for a while.
-inline void Pump(int milliseconds = 40) {
-  wxStopWatch watch;
-  do {
-    wxTheApp->ProcessPendingEvents();
-    wxYield();
-    wxTheApp->ProcessIdle();
-    wxMilliSleep(2);
-  } while (watch.Time() < milliseconds);
-}
+using valuetest::FindShown;
+using valuetest::Pump;
 
 template <typename Condition>
 bool PumpUntil(Condition condition, int milliseconds = 5000) {
-  wxStopWatch watch;
-  while (!condition() && watch.Time() < milliseconds) Pump(10);
-  return condition();
-}
-
-template <typename T>
-T* FindShown() {
-  for (wxWindow* w : wxTopLevelWindows) {
-    auto* t = dynamic_cast<T*>(w);
-    if (t && t->IsShown() && !wxPendingDelete.Member(t)) return t;
-  }
-  return nullptr;
+  return valuetest::PumpUntil(condition, milliseconds);
 }
 
 // With QV_SHOTS set to a folder, the screen goes there as name.png.
