@@ -92,6 +92,7 @@ void ParameterGrid::BeginColumnSet(InverterDocument* doc, int filterGroup, Mode 
   rows_.clear();
   rowIndex_.clear();
   deferredIds_.clear();
+  deferredSet_.clear();
   SetRowLabelSize(0);
   SetName(name);
 }
@@ -369,7 +370,7 @@ void ParameterGrid::HandleParameterChange(uint32_t id) {
   if (editing_) {
     // The cell under the editor is never rewritten; each id is replayed
     // once when the editor closes.
-    if (std::find(deferredIds_.begin(), deferredIds_.end(), id) == deferredIds_.end()) deferredIds_.push_back(id);
+    if (deferredSet_.insert(id).second) deferredIds_.push_back(id);
     return;
   }
   if ((mode_ == kValues || mode_ == kSelection) && (id == kDriveTypeWord || id == kTableSelect) &&
@@ -397,6 +398,7 @@ void ParameterGrid::OnEditorHidden(wxGridEvent& event) {
     wxPostEvent(this, replay);
   }
   deferredIds_.clear();
+  deferredSet_.clear();
   event.Skip();
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/grid.h>
@@ -255,6 +256,7 @@ class ParameterGrid : public wxGrid {
   // Row of each shown id (first occurrence), so notifications of large
   // lists cost no scan.
   std::unordered_map<uint32_t, int> rowIndex_;
+  std::unordered_set<uint32_t> deferredSet_;  // the ids of deferredIds_
   wxWindow* boundFrame_ = nullptr;
 
   wxDECLARE_DYNAMIC_CLASS(ParameterGrid);
