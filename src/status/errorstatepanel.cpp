@@ -100,7 +100,7 @@ void ErrorStatePanel::CreateValueColumns() {
   };
   for (const Pair& pair : kPairs) {
     if (pair.needsActiveTime && !Feature(kFeatureActiveTime)) continue;
-    if (!document_->CanReadParameter(pair.id)) continue;
+    if (!document_->HasParameter(pair.id) || !document_->CanReadParameter(pair.id)) continue;
     ValueColumn column;
     column.key = pair.key;
     column.unit = document_->GetParameterUnitText(pair.id, pkey::kValue);

@@ -422,7 +422,12 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
   }
   if (bootLoader_) return kInvalidCommand;
   switch (request.table) {
-    case 133:  // error acknowledge
+    case 133:  // error acknowledge: the pending errors are gone
+      if (request.size != 1) return kInvalidWriteSize;
+      for (uint16_t table : {117, 118, 119, 141}) {
+        if (FindTable(table) != nullptr) SetTable(table, std::vector<uint8_t>(4, 0));
+      }
+      return kOk;
     case 211:  // reset of the EtherNet/IP parameters
       return sized(1);
     case 196:  // delete the error history
