@@ -83,7 +83,7 @@ bool ErrorStatePanel::Feature(unsigned bit) const { return document_ != nullptr 
 void ErrorStatePanel::SetDocument(InverterDocument* document) {
   if (document_ != nullptr) document_->RemoveListener(this);
   document_ = document;
-  if (currentError_ != nullptr) status::GetRowFactory().SetDocument(currentError_, document_);
+  if (currentError_ != nullptr) currentError_->SetDocument(document_);
 }
 
 void ErrorStatePanel::CreateValueColumns() {
@@ -125,10 +125,10 @@ void ErrorStatePanel::CreateControls() {
   auto* sizer = new wxBoxSizer(wxVERTICAL);
 
   auto* current = new wxBoxSizer(wxVERTICAL);
-  currentError_ = status::GetRowFactory().Create(kCurrentError, document_, this, wxS("ControlItem"));
+  currentError_ = status::CreateRow(kCurrentError, document_, this);
   if (currentError_ != nullptr) {
-    currentError_->SetMinSize(wxSize(w48, 100));
-    current->Add(currentError_, 1, wxEXPAND);
+    currentError_->GetItemWindow()->SetMinSize(wxSize(w48, 100));
+    current->Add(currentError_->GetItemWindow(), 1, wxEXPAND);
   }
   sizer->Add(current, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
@@ -144,8 +144,8 @@ void ErrorStatePanel::CreateControls() {
   label->AddStretchSpacer();
   header->Add(label, 0, wxEXPAND);
   header->AddStretchSpacer();
-  if (wxWindow* hours = status::GetRowFactory().Create(kOperatingHours, document_, this, wxS("ControlItem"))) {
-    header->Add(hours, 0, wxEXPAND);
+  if (app::ControlItemInterface* hours = status::CreateRow(kOperatingHours, document_, this)) {
+    header->Add(hours->GetItemWindow(), 0, wxEXPAND);
   }
   historySizer_->Add(header, 0, wxEXPAND | wxTOP | wxBOTTOM, 10);
 

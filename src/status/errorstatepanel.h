@@ -20,6 +20,10 @@ class wxSizer;
 class ZelmorDeleteErrorHistoryReplyWxEvent;
 class ZelmorErrorAckReplyWxEvent;
 
+namespace app {
+class ControlItemInterface;
+}
+
 class ErrorStatePanel : public wxPanel {
  public:
   static constexpr int kHistoryListId = 6001;
@@ -72,7 +76,7 @@ class ErrorStatePanel : public wxPanel {
   wxListCtrl* GetHistoryList() const { return historyList_; }
   wxListCtrl* GetCounterList() const { return counterList_; }
   wxButton* GetClearButton() const { return clearButton_; }
-  wxWindow* GetCurrentErrorRow() const { return currentError_; }
+  app::ControlItemInterface* GetCurrentErrorRow() const { return currentError_; }
   wxSizer* GetHistorySizer() const { return historySizer_; }
   const std::vector<HistoryEntry>& GetHistoryEntries() const { return history_; }
   const std::vector<CounterEntry>& GetCounterEntries() const { return counters_; }
@@ -101,7 +105,7 @@ class ErrorStatePanel : public wxPanel {
   void OnClearHistory(wxCommandEvent& event);
 
   InverterDocument* document_;
-  wxWindow* currentError_ = nullptr;
+  app::ControlItemInterface* currentError_ = nullptr;
   wxListCtrl* historyList_ = nullptr;
   wxListCtrl* counterList_ = nullptr;
   wxSizer* historySizer_ = nullptr;

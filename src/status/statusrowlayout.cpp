@@ -11,12 +11,6 @@
 
 namespace status {
 
-const wxString kCommandAddToSidebar(wxS("add2sidebar"));
-
-wxString FormatCommandText(const wxString& command, int argument) {
-  return wxString::Format(wxS("%s(%d)"), command, argument);
-}
-
 IdList InputOutputColumnIds() {
   IdList ids = {0x30005, 0x30001, 0x30002, 0x30003, 0x30004, 0x3000F, 0x30010,
                 0x30006, 0x30007, 0x30008, 0x30009, 0x150011, 0x150012};
@@ -109,26 +103,26 @@ bool RowBlock::Add(wxSizer* sizer, uint32_t id, InverterDocument* document, wxWi
     AddGap(sizer, parent);
     return true;
   }
-  wxWindow* row = GetRowFactory().Create(id, document, parent, wxS("ControlItem"));
+  app::ControlItemInterface* row = CreateRow(id, document, parent);
   if (row == nullptr) return false;
-  sizer->Add(row, 0, wxEXPAND);
+  sizer->Add(row->GetItemWindow(), 0, wxEXPAND);
   rows_.push_back(row);
   return true;
 }
 
 int RowBlock::FindAt(const wxPoint& point) const {
   for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i]->GetRect().Contains(point)) return static_cast<int>(i);
+    if (rows_[i]->GetItemWindow()->GetRect().Contains(point)) return static_cast<int>(i);
   }
   return -1;
 }
 
 void RowBlock::SetDocument(InverterDocument* document) {
-  for (wxWindow* row : rows_) GetRowFactory().SetDocument(row, document);
+  for (app::ControlItemInterface* row : rows_) row->SetDocument(document);
 }
 
 void RowBlock::Refresh(InverterDocument& document) {
-  for (wxWindow* row : rows_) GetRowFactory().RequestValue(row);
+  for (app::ControlItemInterface* row : rows_) row->RequestValue();
   if (document.IsTypeRSR() || document.IsTypeRSS()) document.RequestParameter(0x150011);
   document.RequestParameter(kActualValuesMarker);
 }

@@ -14,6 +14,10 @@ class InverterDocument;
 class wxSizer;
 class wxWindow;
 
+namespace app {
+class ControlItemInterface;
+}
+
 namespace status {
 
 using IdList = std::vector<uint32_t>;
@@ -51,7 +55,7 @@ class RowBlock {
   // Adds a gap: the height of a single-line text field plus 10 px.
   static void AddGap(wxSizer* sizer, wxWindow* parent);
 
-  const std::vector<wxWindow*>& Rows() const { return rows_; }
+  const std::vector<app::ControlItemInterface*>& Rows() const { return rows_; }
   // The first row whose rectangle in its parent holds the point, or -1.
   int FindAt(const wxPoint& point) const;
   void SetDocument(InverterDocument* document);
@@ -59,11 +63,7 @@ class RowBlock {
   void Refresh(InverterDocument& document);
 
  private:
-  std::vector<wxWindow*> rows_;
+  std::vector<app::ControlItemInterface*> rows_;
 };
-
-// "%s(%d)": a command text for the main window's dispatcher.
-wxString FormatCommandText(const wxString& command, int argument);
-extern const wxString kCommandAddToSidebar;
 
 }  // namespace status

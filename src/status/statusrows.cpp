@@ -14,48 +14,14 @@ namespace status {
 
 namespace pkey = qvx::pkey;
 
-namespace {
-
-class PlainRowFactory : public RowFactory {
- public:
-  wxWindow* Create(uint32_t id, InverterDocument* document, wxWindow* parent, const wxString& name) override {
-    if (document == nullptr || !document->HasParameter(id) || !document->CanReadParameter(id)) return nullptr;
-    return new PlainRow(id, document, parent, name);
+app::ControlItemInterface* CreateRow(uint32_t id, InverterDocument* document, wxWindow* parent,
+                                     const wxString& name) {
+  if (document == nullptr || !document->HasParameter(id) || !document->CanReadParameter(id)) return nullptr;
+  if (app::GetWindowFactories().controlItemForParameter) {
+    return app::CreateControlItemForParameter(id, document, qvx::PropertyMap(), parent, wxID_ANY, wxDefaultPosition,
+                                              wxDefaultSize, 0, name);
   }
-  void RequestValue(wxWindow* row) override {
-    auto* plain = dynamic_cast<PlainRow*>(row);
-    if (plain != nullptr && plain->GetDocument() != nullptr) plain->GetDocument()->RequestParameter(plain->GetValueId());
-  }
-  void SetDocument(wxWindow* row, InverterDocument* document) override {
-    if (auto* plain = dynamic_cast<PlainRow*>(row)) plain->SetDocument(document);
-  }
-  uint32_t GetValueId(wxWindow* row) override {
-    auto* plain = dynamic_cast<PlainRow*>(row);
-    return plain != nullptr ? plain->GetValueId() : 0;
-  }
-  void DrawDottedFrame(wxWindow* row) override {
-    wxClientDC dc(row);
-    dc.SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_DOT));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(wxPoint(0, 0), row->GetClientSize());
-  }
-};
-
-PlainRowFactory& PlainFactory() {
-  static PlainRowFactory factory;
-  return factory;
-}
-
-RowFactory* g_factory = nullptr;
-
-}  // namespace
-
-RowFactory& GetRowFactory() { return g_factory != nullptr ? *g_factory : PlainFactory(); }
-
-RowFactory* SetRowFactory(RowFactory* factory) {
-  RowFactory* previous = g_factory;
-  g_factory = factory;
-  return previous;
+  return new PlainRow(id, document, parent, name);
 }
 
 PlainRow::PlainRow(uint32_t id, InverterDocument* document, wxWindow* parent, const wxString& name)
@@ -70,6 +36,7 @@ PlainRow::PlainRow(uint32_t id, InverterDocument* document, wxWindow* parent, co
   sizer->Add(label_, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 10);
   sizer->Add(value_, 0, wxALIGN_CENTER_VERTICAL);
   SetSizerAndFit(sizer);
+  properties_.Set(wxS("valueid"), qv::TypedValue(static_cast<uint32_t>(id_)), 3, nullptr);
   ShowValue();
   Bind(wxEVT_COMMAND_ENTER, &PlainRow::OnChanged, this, kListenerId);
   document_->AddListener(this, kListenerId, id_);
@@ -84,6 +51,20 @@ void PlainRow::SetDocument(InverterDocument* document) {
   document_ = document;
   if (document_ != nullptr) document_->AddListener(this, kListenerId, id_);
 }
+
+void PlainRow::RequestValue() {
+  if (document_ != nullptr) document_->RequestParameter(id_);
+}
+
+void PlainRow::DrawFrame(int penStyle) {
+  wxClientDC dc(this);
+  dc.SetPen(wxPen(*wxBLACK, 1, static_cast<wxPenStyle>(penStyle)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(wxPoint(0, 0), GetClientSize());
+}
+
+void PlainRow::DrawDottedFrame() { DrawFrame(wxPENSTYLE_DOT); }
+void PlainRow::DrawSolidFrame() { DrawFrame(wxPENSTYLE_SOLID); }
 
 wxString PlainRow::GetValueText() const { return value_->GetLabel(); }
 

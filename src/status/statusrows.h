@@ -11,34 +11,22 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include "app/windowfactories.h"
+#include "qvx/qvxpropertymap.h"
+
 class InverterDocument;
 class wxStaticText;
 
 namespace status {
 
-class RowFactory {
- public:
-  virtual ~RowFactory() = default;
-  // A row for the parameter, or null when the document is null, does not
-  // hold the id, the user may not read it, or it has no row kind.
-  virtual wxWindow* Create(uint32_t id, InverterDocument* document, wxWindow* parent, const wxString& name) = 0;
-  // Queues a read of the row's parameter through its document.
-  virtual void RequestValue(wxWindow* row) = 0;
-  // Leaves the old document's listeners and uses the new one (may be null).
-  virtual void SetDocument(wxWindow* row, InverterDocument* document) = 0;
-  // The parameter the row was made for (its "valueid"), 0 when unknown.
-  virtual uint32_t GetValueId(wxWindow* row) = 0;
-  // A dotted frame around the row, erased by its next refresh.
-  virtual void DrawDottedFrame(wxWindow* row) = 0;
-};
-
-// The registered factory (not owned), or the plain rows when none is.
-RowFactory& GetRowFactory();
-// Registers a factory; null goes back to the plain rows. Returns the previous one.
-RowFactory* SetRowFactory(RowFactory* factory);
+// A row for the parameter, or null when the document is null, does not hold
+// the id, the user may not read it, or it has no row kind: the control-item
+// library's item when that library is registered, else a PlainRow.
+app::ControlItemInterface* CreateRow(uint32_t id, InverterDocument* document, wxWindow* parent,
+                                     const wxString& name = wxS("ControlItem"));
 
 // The stand-in row.
-class PlainRow : public wxPanel {
+class PlainRow : public wxPanel, public app::ControlItemInterface {
  public:
   static constexpr int kListenerId = 6500;
 
@@ -46,19 +34,30 @@ class PlainRow : public wxPanel {
   ~PlainRow() override;
 
   uint32_t GetValueId() const { return id_; }
-  void SetDocument(InverterDocument* document);
   InverterDocument* GetDocument() const { return document_; }
   wxString GetValueText() const;
-  // The value as the row shows it: number with the parameter's precision,
-  // the text of a value table entry, or the stored text.
+  // The value as the row shows it: the text of a value-table entry, a
+  // number with the parameter's precision and unit, or the stored text.
   static wxString FormatValue(const InverterDocument& document, uint32_t id);
+
+  wxWindow* GetItemWindow() override { return this; }
+  qvx::PropertyMap& GetProperties() override { return properties_; }
+  void RequestValue() override;
+  void SetDocument(InverterDocument* document) override;
+  bool IsSelectable() const override { return true; }
+  void DrawDottedFrame() override;
+  void DrawSolidFrame() override;
+  bool IsDragging() const override { return false; }
+  void StartDrag() override {}
 
  private:
   void OnChanged(wxCommandEvent& event);
   void ShowValue();
+  void DrawFrame(int penStyle);
 
   uint32_t id_;
   InverterDocument* document_;
+  qvx::PropertyMap properties_;
   wxStaticText* label_ = nullptr;
   wxStaticText* value_ = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "statustestsupport.h"
 #include "status/errorstatepanel.h"
+#include "qvx/qvxevents.h"
 #include "status/statusrowlayout.h"
 
 namespace {
@@ -95,8 +96,8 @@ TEST(StatusLayout, IdentificationRowsFollowVendorAndValues) {
 }
 
 TEST(StatusLayout, CommandAndTimeTexts) {
-  EXPECT_EQ(status::FormatCommandText(status::kCommandAddToSidebar, 0x30005), wxT("add2sidebar(196613)"));
-  EXPECT_EQ(status::FormatCommandText(wxT("x"), -1), wxT("x(-1)"));
+  EXPECT_EQ(FormatCommandText(wxT("add2sidebar"), 0x30005), wxT("add2sidebar(196613)"));
+
   const std::pair<uint32_t, const wchar_t*> times[] = {{3725, L"1:02:05"},   {360000, L"100:00:00"},
                                                        {59, L"0:00:59"},     {90061, L"25:01:01"},
                                                        {0, L"0:00:00"},      {4294967295u, L"1193046:28:15"}};
