@@ -1,5 +1,6 @@
 #include "status/confirmcommanddialog.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
@@ -52,6 +53,8 @@ void ConfirmCommandDialog::OnAction(wxCommandEvent&) {
 }
 
 void ConfirmCommandDialog::OnReply(int status) {
+  // A dialog already closed and waiting for deletion has nobody to tell.
+  if (IsBeingDeleted() || (wxTheApp != nullptr && wxTheApp->IsScheduledForDestruction(this))) return;
   if (status == 0) {
     if (IsModal()) {
       EndModal(wxID_OK);

@@ -188,6 +188,9 @@ void ErrorStatePanel::CreateControls() {
 void ErrorStatePanel::ShowHistory(bool show) {
   historyShown_ = historyAllowed_ && show;
   GetSizer()->Show(historySizer_, historyShown_, false);
+  // The minimum follows the shown parts.
+  SetMinSize(wxDefaultSize);
+  SetMinSize(GetSizer()->GetMinSize());
   Layout();
 }
 

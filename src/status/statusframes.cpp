@@ -240,12 +240,14 @@ ErrorStateFrame::ErrorStateFrame(InverterDocument* document, wxView* view, wxFra
     GetMenuBar()->Check(kHistoryItemId, showHistory_);
     content_->ShowHistory(showHistory_);
   } else {
+    const wxSize size = GetSize();
+    content_->ShowHistory(false);
+    FitHints();
+    SetSize(size);
     if (showHistory_) {
-      const wxSize size = GetSize();
       SetSize(size.x, size.y / 2);
       showHistory_ = false;
     }
-    content_->ShowHistory(false);
   }
   const wxSize size = GetSize();
   SetSize(size.x, size.y + 1);
@@ -273,9 +275,16 @@ void ErrorStateFrame::UpdateFrame() {
 
 void ErrorStateFrame::OnShowHistory(wxCommandEvent& event) {
   showHistory_ = event.IsChecked();
-  content_->ShowHistory(showHistory_);
   const wxSize size = GetSize();
+  content_->ShowHistory(showHistory_);
+  FitHints();
   SetSize(size.x, showHistory_ ? size.y * 2 : size.y / 2);
+}
+
+void ErrorStateFrame::FitHints() {
+  // The minimum follows the shown parts, so the frame may shrink with them.
+  SetMinSize(wxDefaultSize);
+  GetSizer()->SetSizeHints(this);
 }
 
 void ErrorStateFrame::OnRefresh(wxCommandEvent&) {

@@ -125,6 +125,7 @@ class ErrorStateFrame : public StatusTaskFrame {
  private:
   void OnShowHistory(wxCommandEvent& event);
   void OnRefresh(wxCommandEvent& event);
+  void FitHints();
 
   ErrorStatePanel* content_ = nullptr;
   qvx::RefreshTimerCtrl* refresh_ = nullptr;
