@@ -123,6 +123,7 @@ TEST_F(MultiPumpTest, MasterViewCellsColoursAndSuffixes) {
     EXPECT_EQ(g->GetCellValue(1, c), wxString::Format(wxT("%d"), c + 1));
   }
   EXPECT_TRUE(panel->GetButton()->IsEnabled()) << "pump 2 has error bits";
+  EXPECT_EQ(g->GetBatchCount(), 0) << "every update closes its batch";
   statustest::Screenshot("multipump_panel");
 
   doc.SetU(0x200033 + 2, 1);

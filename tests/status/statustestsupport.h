@@ -77,6 +77,10 @@ class HostFrame : public wxFrame {
 // Saves a picture of the whole screen when QV_SCREENSHOT is set.
 inline void Screenshot(const std::string& name) {
   if (std::getenv("QV_SCREENSHOT") == nullptr) return;
+  for (wxWindow* top : wxTopLevelWindows) {
+    top->Refresh();
+    top->Update();
+  }
   for (int i = 0; i < 20; ++i) wxYield();
   const std::string command = "import -window root /tmp/status_" + name + ".png";
   if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
