@@ -374,25 +374,9 @@ void ActualValuesFrame::CreateLayout() {
   frameSizer->Add(panel, 1, wxEXPAND);
   SetSizer(frameSizer);
   auto* panelSizer = new wxBoxSizer(wxVERTICAL);
-  if (doc->IsQuendal() && doc->IsDevice()) {
-    auto* hint = new wxStaticText(panel, wxID_ANY, statustext::AppText(wxS("actualValuesTip")), wxDefaultPosition,
-                                  wxDefaultSize, 0, wxS("staticText"));
-    hint->SetFont(panel->GetFont().Bold().Italic());
-    hint->SetBackgroundColour(wxColour(255, 255, 0));
-    panelSizer->Add(hint, 0, wxALL, 20);
-  }
+  if (doc->IsQuendal() && doc->IsDevice()) panelSizer->Add(status::CreateSecondFamilyHint(panel), 0, wxALL, 20);
   auto* rowSizer = new wxBoxSizer(wxHORIZONTAL);
-  auto addColumn = [&](const status::IdList& ids) {
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    for (uint32_t id : ids) rows_.Add(column, id, doc, panel);
-    rowSizer->Add(column, 0, wxALL, 10);
-  };
-  addColumn(status::InputOutputColumnIds());
-  addColumn(status::AnalogColumnIds(*doc));
-  qvx::ParameterIdList actual;
-  doc->GetActualValueIds(actual);
-  columns_ = status::DealFrameColumns(status::IdList(actual.begin(), actual.end()));
-  for (const status::IdList& ids : columns_) addColumn(ids);
+  columns_ = rows_.AddActualValueColumns(rowSizer, *doc, panel, &status::DealFrameColumns);
   panelSizer->Add(rowSizer, 0, 0, 0);
   panel->SetSizer(panelSizer);
   frameSizer->SetSizeHints(this);

@@ -96,26 +96,11 @@ void ActualValuesMainPanel::CreateLayout() {
   main->Add(title, 0, wxLEFT | wxRIGHT, 40);
   main->AddSpacer(GetTextExtent(wxS("M")).y);
   if (doc->IsQuendal() && doc->IsDevice()) {
-    auto* hint = new wxStaticText(this, wxID_ANY, statustext::AppText(wxS("actualValuesTip")), wxDefaultPosition,
-                                  wxDefaultSize, 0, wxS("staticText"));
-    hint->SetFont(GetFont().Bold().Italic());
-    hint->SetBackgroundColour(wxColour(255, 255, 0));
-    main->Add(hint, 0, wxLEFT | wxRIGHT | wxBOTTOM, 40);
+    main->Add(status::CreateSecondFamilyHint(this), 0, wxLEFT | wxRIGHT | wxBOTTOM, 40);
   }
   rowSizer_ = new wxBoxSizer(wxHORIZONTAL);
   status::RowBlock block;
-  auto addColumn = [&](const status::IdList& ids) {
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    for (uint32_t id : ids) block.Add(column, id, doc, this);
-    rowSizer_->Add(column, 0, wxALL, 10);
-  };
-  addColumn(status::InputOutputColumnIds());
-  addColumn(status::AnalogColumnIds(*doc));
-  qvx::ParameterIdList actual;
-  doc->GetActualValueIds(actual);
-  const status::IdColumns columns = status::DealPaneColumns(status::IdList(actual.begin(), actual.end()));
-  actualColumns_ = columns.size();
-  for (const status::IdList& ids : columns) addColumn(ids);
+  actualColumns_ = block.AddActualValueColumns(rowSizer_, *doc, this, &status::DealPaneColumns).size();
   for (app::ControlItemInterface* item : block.Rows()) AddItem(item);
   main->Add(rowSizer_, 0, wxEXPAND | wxLEFT | wxRIGHT, 40);
   main->SetSizeHints(this);

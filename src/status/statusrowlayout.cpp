@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
 #include "status/statusrows.h"
+#include "status/statustexts.h"
 
 namespace status {
 
@@ -89,6 +91,30 @@ IdList OperatingDataIds() {
 
 bool ShowsProgramVersion(const InverterDocument& document, int accessLevel) {
   return document.HasParameter(0x1F0001) && accessLevel >= 4;
+}
+
+wxWindow* CreateSecondFamilyHint(wxWindow* parent) {
+  auto* hint = new wxStaticText(parent, wxID_ANY, statustext::AppText(wxS("actualValuesTip")), wxDefaultPosition,
+                                wxDefaultSize, 0, wxS("staticText"));
+  hint->SetFont(parent->GetFont().Bold().Italic());
+  hint->SetBackgroundColour(wxColour(255, 255, 0));
+  return hint;
+}
+
+IdColumns RowBlock::AddActualValueColumns(wxSizer* rowSizer, InverterDocument& document, wxWindow* parent,
+                                          IdColumns (*deal)(const IdList&)) {
+  auto addColumn = [&](const IdList& ids) {
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    for (uint32_t id : ids) Add(column, id, &document, parent);
+    rowSizer->Add(column, 0, wxALL, 10);
+  };
+  addColumn(InputOutputColumnIds());
+  addColumn(AnalogColumnIds(document));
+  qvx::ParameterIdList actual;
+  document.GetActualValueIds(actual);
+  const IdColumns columns = deal(IdList(actual.begin(), actual.end()));
+  for (const IdList& ids : columns) addColumn(ids);
+  return columns;
 }
 
 void RowBlock::AddGap(wxSizer* sizer, wxWindow* parent) {

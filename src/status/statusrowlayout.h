@@ -45,6 +45,10 @@ IdList OperatingDataIds();
 // True when the program-version grid is shown (0x1F0001 held, level >= 4).
 bool ShowsProgramVersion(const InverterDocument& document, int accessLevel);
 
+// The hint of the second family's device documents (bold italic on
+// yellow): their values refresh only where the user placed them.
+wxWindow* CreateSecondFamilyHint(wxWindow* parent);
+
 // Rows made through the row factory, in creation order. The windows belong
 // to their parent; the block only remembers them.
 class RowBlock {
@@ -59,6 +63,11 @@ class RowBlock {
   // The first row whose rectangle in its parent holds the point, or -1.
   int FindAt(const wxPoint& point) const;
   void SetDocument(InverterDocument* document);
+  // The input/output, the analog and the actual-value columns side by side
+  // in the row sizer, each column with a 10 px border; the actual values
+  // dealt by `deal`. Returns the actual-value columns.
+  IdColumns AddActualValueColumns(wxSizer* rowSizer, InverterDocument& document, wxWindow* parent,
+                                  IdColumns (*deal)(const IdList&));
   // Reads every row, then 0x150011 on boards RSR and RSS, then the marker.
   void Refresh(InverterDocument& document);
 
