@@ -15,6 +15,7 @@
 #include "app/zelmorpc.h"
 #include "documents/inverterdocument.h"
 #include "link/zelmorevents.h"
+#include "qvx/qvxappservices.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxstocktexts.h"
 #include "qvx/qvxwindowconfig.h"
@@ -212,7 +213,7 @@ void DeviceUtilizationFrame::SetDocument(wxDocument* document) {
 ErrorStateFrame::ErrorStateFrame(InverterDocument* document, wxView* view, wxFrame* parent, wxWindowID,
                                  const wxString& title, const wxPoint&, const wxSize&, long, const wxString& name)
     : StatusTaskFrame(document, view, parent, title, wxDEFAULT_FRAME_STYLE, name) {
-  historyAllowed_ = ZELMORpc::GetAccessLevel() >= 2;
+  historyAllowed_ = qvx::GetAppServices().GetAccessLevel() >= 2;
   showHistory_ = true;
   CreateConnectionBar(true, kStateListenerId);
   auto* bar = new wxMenuBar;
@@ -455,7 +456,7 @@ void DeviceInfoFrame::CreateLayout() {
   auto* panelSizer = new wxBoxSizer(wxVERTICAL);
   AddGrid(panelSizer, status::IdentificationIds(*doc, statustext::VendorText()), false);
   AddGrid(panelSizer, status::OperatingDataIds(), true);
-  programVersion_ = status::ShowsProgramVersion(*doc, ZELMORpc::GetAccessLevel());
+  programVersion_ = status::ShowsProgramVersion(*doc, qvx::GetAppServices().GetAccessLevel());
   if (programVersion_) AddGrid(panelSizer, {0x1F0001}, true);
   rowsPanel_->SetSizer(panelSizer);
   frameSizer->SetSizeHints(this);

@@ -278,6 +278,7 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
   ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
   doctest::Pump();
   EXPECT_GT(info->GetRows().Rows().size(), 10u);
+  EXPECT_EQ(info->HasProgramVersion(), doc->HasParameter(0x1F0001)) << "level 4";
   EXPECT_EQ(info->GetWindowStyle() & wxRESIZE_BORDER, 0) << "not resizable";
   statustest::Screenshot("deviceinfo_frame");
   info->SetDocument(nullptr);

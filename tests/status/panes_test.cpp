@@ -8,6 +8,8 @@
 #include <wx/frame.h>
 
 #include "app/mainpanel.h"
+#include "qvx/qvxwindowconfig.h"
+#include <wx/menu.h>
 #include "app/windowfactories.h"
 #include "status/deviceutilizationpanel.h"
 #include "status/errorstatepanel.h"
@@ -108,6 +110,23 @@ TEST_F(PanesTest, TheRegistryMakesTheStatusWindows) {
   pane->SetDocument(nullptr);
   pane->Destroy();
   wxYield();
+}
+
+TEST_F(PanesTest, ErrorFrameBelowLevelTwoDropsTheHistoryOnceAndStoresIt) {
+  app.level = 1;
+  auto* frame = new ErrorStateFrame(&doc, nullptr, host, wxID_ANY, wxT("Error"));
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(ErrorStateFrame::kHistoryItemId), nullptr) << "no History item";
+  EXPECT_FALSE(frame->IsShowingHistory());
+  EXPECT_FALSE(frame->GetContent()->IsHistoryShown());
+  EXPECT_EQ(frame->GetRefreshControl(), nullptr) << "a file document has no refresh control";
+  frame->SetDocument(nullptr);
+  delete frame;
+  app.level = 2;
+  auto* again = new ErrorStateFrame(&doc, nullptr, host, wxID_ANY, wxT("Error"));
+  EXPECT_FALSE(again->IsShowingHistory()) << "stored back as false";
+  EXPECT_FALSE(again->GetMenuBar()->IsChecked(ErrorStateFrame::kHistoryItemId));
+  again->SetDocument(nullptr);
+  delete again;
 }
 
 }  // namespace
