@@ -98,7 +98,7 @@ class EmulatorTest : public ::testing::Test {
 };
 
 TEST_F(EmulatorTest, ErrorStateShowsHistoryCountersAndTheInjectedError) {
-  Connect({"--table=119:05000000"});
+  ASSERT_NO_FATAL_FAILURE(Connect({"--table=119:05000000"}));
   frame = new HostFrame(wxSize(900, 600));
   ErrorStatePanel* panel = frame->Put(new ErrorStatePanel(doc.get(), frame));
   Reread(panel);
@@ -128,7 +128,7 @@ TEST_F(EmulatorTest, ErrorStateShowsHistoryCountersAndTheInjectedError) {
 
 TEST_F(EmulatorTest, ClearingTheHistoryUsesTable196AndTheDialogTable83) {
   // Table 83 refused: the dialog's form fails, the panel's form passes.
-  Connect({"--fault-refuse-table=83"});
+  ASSERT_NO_FATAL_FAILURE(Connect({"--fault-refuse-table=83"}));
   frame = new HostFrame(wxSize(900, 600));
   ErrorStatePanel* panel = frame->Put(new ErrorStatePanel(doc.get(), frame));
   Reread(panel);
@@ -160,7 +160,7 @@ TEST_F(EmulatorTest, ClearingTheHistoryUsesTable196AndTheDialogTable83) {
 }
 
 TEST_F(EmulatorTest, TheDialogsCloseOnSuccessAndReportRefusals) {
-  Connect({"--fault-refuse-table=196", "--fault-refuse-table=211"});
+  ASSERT_NO_FATAL_FAILURE(Connect({"--fault-refuse-table=196", "--fault-refuse-table=211"}));
   frame = new HostFrame();
   frame->Show();
   auto* remove = new DeleteErrorHistoryDialog(doc.get(), frame, wxID_ANY, wxT("Delete error history"));
@@ -207,7 +207,7 @@ TEST_F(EmulatorTest, TheDialogsWithoutDocumentOrThreadSaySo) {
 }
 
 TEST_F(EmulatorTest, UtilizationShowsTheDrivesStatistics) {
-  Connect();
+  ASSERT_NO_FATAL_FAILURE(Connect());
   TestView view;
   view.SetDocument(doc.get());
   auto* utilization = new DeviceUtilizationFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("DeviceUtilization"));
@@ -230,12 +230,12 @@ TEST_F(EmulatorTest, UtilizationShowsTheDrivesStatistics) {
   panel->GetNotebook()->SetSelection(1);
   statustest::Screenshot("utilization_frame_pie");
   utilization->SetDocument(nullptr);
-  utilization->Destroy();
+  delete utilization;
   wxYield();
 }
 
 TEST_F(EmulatorTest, FramesOfTheDrive) {
-  Connect();
+  ASSERT_NO_FATAL_FAILURE(Connect());
   TestView view;
   view.SetDocument(doc.get());
 
@@ -247,7 +247,7 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
   EXPECT_EQ(pump->GetSize(), wxSize(300, 201));
   statustest::Screenshot("multipump_frame");
   pump->SetDocument(nullptr);
-  pump->Destroy();
+  delete pump;
 
   auto* errors = new ErrorStateFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("Error"));
   errors->Show();
@@ -269,7 +269,7 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
   EXPECT_EQ(errors->GetSize().y, std::max(height / 2, errors->GetMinSize().y)) << "halved, down to its minimum";
   EXPECT_LT(errors->GetSize().y, height);
   errors->SetDocument(nullptr);
-  errors->Destroy();
+  delete errors;
   doc->RemoveListener(&marker);
 
   app.level = 4;
@@ -282,12 +282,12 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
   EXPECT_EQ(info->GetWindowStyle() & wxRESIZE_BORDER, 0) << "not resizable";
   statustest::Screenshot("deviceinfo_frame");
   info->SetDocument(nullptr);
-  info->Destroy();
+  delete info;
   wxYield();
 }
 
 TEST_F(EmulatorTest, ActualValuesRefreshAndCopyToTheSidebar) {
-  Connect();
+  ASSERT_NO_FATAL_FAILURE(Connect());
   TestView view;
   view.SetDocument(doc.get());
   auto* values = new ActualValuesFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("Actual Values"));
@@ -321,7 +321,7 @@ TEST_F(EmulatorTest, ActualValuesRefreshAndCopyToTheSidebar) {
   EXPECT_EQ(posted, wxT("add2sidebar(196613)"));
   doc->RemoveListener(&marker);
   values->SetDocument(nullptr);
-  values->Destroy();
+  delete values;
   root->Destroy();
   wxYield();
 }

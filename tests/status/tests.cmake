@@ -4,5 +4,5 @@ qv_test(status_test DIR status LINKS status driveemu_harness qvtestsupport GUI N
 if(TARGET status_test)
   target_compile_definitions(status_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   target_include_directories(status_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/documents)
-  add_dependencies(status_test driveemu)
+  add_dependencies(status_test driveemu spfqz spfqz_copies)
 endif()
