@@ -1,33 +1,29 @@
 #include "app/mainwindowlink.h"
 
-#include "qvx/qvxdocview.h"
-
-#include <wx/app.h>
-
-// Until the main window class lands, a plain document frame stands in: one
-// per document, moved 30 px right and down for every further window.
+#include "app/mainframe.h"
 
 namespace app {
 
-wxFrame* GetOrCreateMainWindow(wxDocManager* manager) {
-  if (qvx::DocFrame* unused = qvx::DocFrame::FindUnused()) return unused;
-  const int offset = 30 * static_cast<int>(qvx::DocFrame::GetFrames().size());
-  auto* frame = new qvx::DocFrame(manager, nullptr, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(),
-                                  wxDefaultPosition, wxSize(1000, 700));
-  if (offset > 0) frame->Move(frame->GetPosition() + wxPoint(offset, offset));
-  return frame;
-}
+wxFrame* GetOrCreateMainWindow(wxDocManager* manager) { return MainFrame::GetOrCreate(manager); }
 
 void SetMainWindowDocument(wxFrame* window, wxDocument* document) {
-  if (auto* frame = wxDynamicCast(window, qvx::DocFrame)) frame->SetDocument(document);
+  if (auto* frame = wxDynamicCast(window, MainFrame)) {
+    frame->SetDocument(document);
+  } else if (auto* other = wxDynamicCast(window, qvx::DocFrame)) {
+    other->SetDocument(document);
+  }
 }
 
 void SetMainWindowAttachedView(wxFrame* window, wxView* view) {
   if (auto* frame = wxDynamicCast(window, qvx::DocFrame)) frame->SetView(view);
 }
 
-void UpdateMainWindow(wxFrame* /*window*/) {}
+void UpdateMainWindow(wxFrame* window) {
+  if (auto* frame = wxDynamicCast(window, MainFrame)) frame->UpdateFromDocument();
+}
 
-void SetMainWindowBatchJob(wxFrame* /*window*/, const BatchJob* /*job*/) {}
+void SetMainWindowBatchJob(wxFrame* window, const BatchJob* job) {
+  if (auto* frame = wxDynamicCast(window, MainFrame)) frame->SetBatchJob(job);
+}
 
 }  // namespace app

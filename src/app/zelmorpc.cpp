@@ -34,13 +34,16 @@ void (*&Registration())() {
 
 const wxString kSettingsPath = wxT("/LastRun/App");
 
+ZELMORpc* g_instance = nullptr;
+
 wxString Brand(const wxString& key, const wxString& english) { return BrandText(key, english); }
 
 }  // namespace
 
-ZELMORpc::ZELMORpc() = default;
+ZELMORpc::ZELMORpc() { g_instance = this; }
 
 ZELMORpc::~ZELMORpc() {
+  if (g_instance == this) g_instance = nullptr;
   app::AccessLevels::SetChangeListener(nullptr);
   if (services_) services_->Uninstall();
   if (earlyEnd_) {
@@ -50,7 +53,16 @@ ZELMORpc::~ZELMORpc() {
   }
 }
 
-ZELMORpc* ZELMORpc::Get() { return dynamic_cast<ZELMORpc*>(wxApp::GetInstance()); }
+ZELMORpc* ZELMORpc::Get() {
+  if (auto* running = dynamic_cast<ZELMORpc*>(wxApp::GetInstance())) return running;
+  return g_instance;
+}
+
+void ZELMORpc::InstallServices() {
+  if (services_) return;
+  services_ = std::make_unique<app::ApplicationServices>(line_);
+  services_->Install();
+}
 
 void ZELMORpc::SetWindowRegistration(void (*registration)()) { Registration() = registration; }
 
@@ -60,10 +72,8 @@ bool ZELMORpc::Initialize(int& argc, wxChar** argv) {
   qvx::Log::AttachConsole();
   wxArrayString arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
-  const app::EarlyOutcome outcome = app::RunEarlyStart(arguments, line_, [this](const app::CommandLine& line) {
-    services_ = std::make_unique<app::ApplicationServices>(line);
-    services_->Install();
-  });
+  const app::EarlyOutcome outcome =
+      app::RunEarlyStart(arguments, line_, [this](const app::CommandLine&) { InstallServices(); });
   if (outcome == app::EarlyOutcome::kEnded) {
     earlyEnd_ = true;
     qvx::Log::DetachConsole();
@@ -74,7 +84,12 @@ bool ZELMORpc::Initialize(int& argc, wxChar** argv) {
 
 void ZELMORpc::OnInitCmdLine(wxCmdLineParser& parser) { app::DeclareCommandLine(parser); }
 
-bool ZELMORpc::OnCmdLineParsed(wxCmdLineParser& parser) { return app::StoreCommandLine(parser, line_); }
+bool ZELMORpc::OnCmdLineParsed(wxCmdLineParser& parser) {
+  line_ = app::CommandLine();
+  if (!app::StoreCommandLine(parser, line_)) return false;
+  InstallServices();
+  return true;
+}
 
 bool ZELMORpc::OnInit() {
   if (void (*registration)() = Registration()) registration();

@@ -34,7 +34,8 @@ class ZELMORpc : public wxApp {
   ZELMORpc();
   ~ZELMORpc() override;
 
-  // The running application object of this class, or null.
+  // The application object of this class (the running one, else the last
+  // one constructed that still lives), or null.
   static ZELMORpc* Get();
 
   // The start-up before the GUI library's own (which needs a display):
@@ -118,9 +119,15 @@ class ZELMORpc : public wxApp {
   // silently, each in a main window of its own.
   void OpenCommandLineFiles(const wxArrayString& files);
 
- private:
-  // Start-up from step 10 on (after the command line); false ends it.
+  // Start-up from the image handlers on (after the command line): document
+  // manager and templates, settings, the first main window, the batch job
+  // and the command-line files. OnInit runs it; tests call it after
+  // OnCmdLineParsed.
   bool InitWindows();
+
+ private:
+  // The application's services for the parsed command line, installed once.
+  void InstallServices();
   void CreateTemplates();
   void AssociateDownloadTemplate(bool associate);
   // The access level changed (here or in the access-level dialog).
