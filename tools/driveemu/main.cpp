@@ -48,6 +48,8 @@ const char kUsage[] =
     "  --fault-truncated=N      send half of the answer frame\n"
     "  --fault-noise=N:HEX      send the bytes HEX right before the answer\n"
     "  --fault-refuse-login     refuse every login\n"
+    "  --fault-refuse-table=T   answer 39 to every write and table request of table T\n"
+    "                           (repeatable)\n"
     "faults of the boot loader, at flash record number N (page 128 writes, from 1):\n"
     "  --fault-flash-fail=N     answer 39 (not processed) and store nothing\n"
     "  --fault-flash-hang-after=N  answer nothing more after flash record N\n";
@@ -181,6 +183,13 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
     const size_t colon = value.find(':');
     return colon != std::string::npos && ParseRequestNumber(value.substr(0, colon), &f.noiseAt) &&
            ParseHex(value.substr(colon + 1), &f.noise) && !f.noise.empty() && f.noise.size() <= 250;
+  }
+  if (name == "--fault-refuse-table") {
+    if (!ParseNumber(value, 65535, &n)) {
+      return false;
+    }
+    f.refuseTables.push_back(static_cast<uint16_t>(n));
+    return true;
   }
   if (name == "--fault-refuse-login") {
     f.refuseLogin = true;
