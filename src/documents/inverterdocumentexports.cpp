@@ -77,7 +77,8 @@ bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
     if (wholeDocument || o->GetGroup() == 2 || o->GetGroup() == 14) ids.Add(o->GetId());
   }
   qvx::XmlNode root = qvx::XmlNode::CreateTopNode(wxT("DevParameterVector"));
-  if (!qvx::WriteParameterVectorXml(root, *vector_, &ids)) {
+  if (!qvx::WriteParameterVectorXml(root, *vector_, &ids) ||
+      (wholeDocument && !WriteScopeRoots(root, true, true, true))) {
     qvx::ShowErrorMessage(parent, DocumentTexts::XmlDataUnwritable.GetText());
     return false;
   }

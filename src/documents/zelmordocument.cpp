@@ -183,8 +183,10 @@ bool ZelmorDocument::StartCommunication() {
     CloseCommThread(100, 50);
     return false;
   }
-  if (scopeRaw_ && scopeNotifier_) thread_->SetScopeData(scopeRaw_, scopeNotifier_);
-  if (internalScopeRaw_ && internalScopeNotifier_) thread_->SetInternalScopeData(internalScopeRaw_, internalScopeNotifier_);
+  if (scopeRaw_ && scopeNotifier_) thread_->SetScopeData(scopeRaw_.get(), scopeNotifier_.get());
+  if (internalScopeRaw_ && internalScopeNotifier_) {
+    thread_->SetInternalScopeData(internalScopeRaw_.get(), internalScopeNotifier_.get());
+  }
   return Connect();
 }
 
@@ -376,12 +378,12 @@ int ZelmorDocument::OscilloscopeCommand(int command, uint32_t durationMs, uint32
       if (!ZelmorRequestStartOscilloscope(thread_.get(), durationMs, periodMs, endless, stateTrigger, inputTrigger)) {
         return kErrThread;
       }
-      SetScopeState(2);
+      SetScopeState(qvx::ScopeData::eScopeWaitForTrigger);
       return kErrNone;
     case kScopeStop:
       return ZelmorRequestStopOscilloscope(thread_.get()) ? kErrNone : kErrThread;
     case kScopeReset:
-      SetScopeState(1);
+      SetScopeState(qvx::ScopeData::eScopeWaitForMotor);
       return kErrNone;
     default:
       ShowDefaultCase(command, __LINE__);
@@ -402,7 +404,7 @@ int ZelmorDocument::InternalScopeCommand(int command, uint32_t triggerMode, uint
                  ? kErrNone
                  : kErrThread;
     case 3:
-      SetScopeState(1);
+      SetScopeState(qvx::ScopeData::eScopeWaitForMotor);
       return kErrNone;
     case 6:
       return ZelmorRequestInternalScopeMode2(thread_.get(), triggerMode, triggerValue, threshold, prescaler)

@@ -1,9 +1,9 @@
-#include "scope/scopefile.h"
+#include "qvx/qvxscopefile.h"
 
 #include <cstring>
 #include <limits>
 
-#include "scope/scopenumbers.h"
+#include "qvx/qvxscopenumbers.h"
 
 namespace qvx {
 
