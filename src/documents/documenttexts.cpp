@@ -29,6 +29,11 @@ const qvx::ResTextError ScopeDataUnreadable(wxT("Application"), wxT("E1302"),
                                             wxT("E1302 Unable to get scope data from file!"));
 const qvx::ResTextError XmlDataUnwritable(wxT("Application"), wxT("E1401"),
                                           wxT("E1401 Unable to add parameters to XML data!"));
+const qvx::ResTextError EtherCatTemplateMissing(wxT("Application"), wxT("E1402"),
+                                                wxT("E1402 EtherCAT template file '$1' is missing!"));
+const qvx::ResTextError EtherCatUnknownType(wxT("Application"), wxT("E1403"),
+                                            wxT("E1403 Unknown EtherCAT data type, ID='$1', value='$2'.\n"
+                                                "Check file '$3'. !"));
 const qvx::ResText LangTextMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
 const qvx::ResText ManualState(wxT("RemoteControlState"), wxT("Manual"), wxT("Manual"));
 const qvx::ResText WriteValuesTitle(wxT("Application"), wxT("title.writeValuesQuestion"), wxT("Write parameter values"));

@@ -382,6 +382,11 @@ class InverterDocument : public qvx::Document {
   void JoinDeviceName();
   void NormalizeSmallIntegerTypes();
   void ReloadTemplates();
+  // The analog input type rule for a changed type parameter (0x20019,
+  // 0x20022, 0x200E7): false for any other id. Runs once per change of type.
+  bool ApplyAnalogInputType(uint32_t id, qvx::ParameterObjectObserver* observer);
+  // True when any parameter of group 13 is under manual override.
+  bool IsManualControlActive() const;
   bool IsManualControlConfirmed() const { return manualControlConfirmed_; }
   // A new connection asks the manual-control warning again.
   void ResetManualControlConfirmation() { manualControlConfirmed_ = false; }
@@ -411,6 +416,15 @@ class InverterDocument : public qvx::Document {
   bool ExportXml(const wxString& path, bool wholeDocument);
   bool ExportCsv(const wxString& path);
   bool ExportInfoFile(const wxString& path);
+  // The EtherCAT device description: resources/EtherCatTemplate.xml with
+  // one <Entry> per process-data slot that carries a value in place of its
+  // marker line; written whole (UTF-8, CR LF), so a failed export leaves
+  // the previous file. False after its error box (E1402, E1403, E10202).
+  virtual bool ExportEtherCatFile(const wxString& path);
+  // The family's EtherCAT data type of a slot parameter's value (empty when
+  // unknown) and the table it comes from; the base knows none.
+  virtual wxString GetEtherCatDataType(uint32_t id) const;
+  virtual wxString GetEtherCatDataTypesFile() const;
 
   // ---- Overlays, factory settings, schematic -------------------------------
   // Merges an overlay (root "CustomParameterVector", path relative to the

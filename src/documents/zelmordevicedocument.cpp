@@ -1,8 +1,17 @@
 #include "documents/zelmordevicedocument.h"
 
+#include <wx/filename.h>
+
+#include <utility>
+
 #include "link/zelmorsimulator.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZelmorDeviceDocument, ZelmorDocument);
+
+namespace {
+// Main thread only, like the documents.
+ZelmorDocumentProcessor* g_processor = nullptr;
+}  // namespace
 
 ZelmorDeviceDocument::~ZelmorDeviceDocument() {
   // Manual control ends on the drive before its thread goes.
@@ -17,13 +26,41 @@ bool ZelmorDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
     UpdateAllViews();
     return true;
   }
-  return OpenParameterFile(pathOrAddress, ZelmorFileFormat::ParameterFile());
+  if (!OpenParameterFile(pathOrAddress, ZelmorFileFormat::ParameterFile())) return false;
+  LoadCustomParameterFile(nullptr, wxT("resources/customParameter.xml"));
+  if (!IsSimulatorFileName(pathOrAddress)) {
+    LoadCustomParameterFile(nullptr, wxT("resources/customParameter.file.xml"));
+    PrepareFormulas();
+    UpdateAllViews();
+    return true;
+  }
+  port_ = DevicePort::Parse(wxT("simulator.spf:"));
+  ZelmorSimulator::Get().Start();
+  StartCommunication();
+  CreateManualControlParameters();
+  for (uint32_t id : {0x20147u, 0x20149u, 0x20146u, 0x20144u}) OnParameterChanged(id);
+  LoadCustomParameterFile(nullptr, wxT("resources/customParameter.simulator.xml"));
+  PrepareFormulas();
+  ChooseSchematic();
+  if (ZelmorDocumentProcessor* processor = std::exchange(g_processor, nullptr)) processor->Process(*this);
+  UpdateFeatureProperties();
+  ZelmorSimulator::Get().Synchronize(Values());
+  UpdateAllViews();
+  return true;
+}
+
+void ZelmorDeviceDocument::SetProcessor(ZelmorDocumentProcessor* processor) { g_processor = processor; }
+
+bool ZelmorDeviceDocument::IsSimulatorFileName(const wxString& path) {
+  return wxFileName(path).GetName().Upper().StartsWith(wxT("@SIMULATOR@"));
 }
 
 bool ZelmorDeviceDocument::OnSaveDocument(const wxString& path) {
   if (!WriteParameterFile(path, ZelmorFileFormat::ParameterFile())) return false;
-  ClearModified();
+  // A drive's parameters stay marked as changed: the file does not write them to the drive.
+  if (!IsDevice()) ClearModified();
   Modify(false);
+  SetDocumentSaved(true);
   return true;
 }
 

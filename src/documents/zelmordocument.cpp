@@ -86,14 +86,13 @@ bool ZelmorDocument::CreateCommThread() {
   return true;
 }
 
-bool ZelmorDocument::IsAnyManualOverride() const {
-  qvx::ParameterIdList control;
-  values_->CollectIdsOfGroup(13, control);
-  for (uint32_t id : control) {
-    if (values_->GetBool(id, pkey::kManualOverride, false)) return true;
-  }
-  return false;
+bool ZelmorDocument::IsAnyManualOverride() const { return IsManualControlActive(); }
+
+wxString ZelmorDocument::GetEtherCatDataType(uint32_t id) const {
+  return values_->GetEtherCatDataTypeText(id, wxString());
 }
+
+wxString ZelmorDocument::GetEtherCatDataTypesFile() const { return ZelmorParameterTemplates::GetEtherCatDataTypesFile(); }
 
 bool ZelmorDocument::WaitUntilQueueServed(uint32_t rounds, uint32_t ms) {
   if (!thread_ || !thread_->IsRunning()) return false;
