@@ -34,6 +34,21 @@ WriteResult WriteUtf8File(const wxString& path, const wxString& text) {
   return WriteResult::kOk;
 }
 
+// WriteUtf8File with its failure in the common error box.
+bool WriteUtf8FileReporting(wxWindow* parent, const wxString& path, const wxString& text) {
+  switch (WriteUtf8File(path, text)) {
+    case WriteResult::kOk:
+      return true;
+    case WriteResult::kCannotCreate:
+      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileCreate.Format(path));
+      return false;
+    case WriteResult::kCannotWrite:
+      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileWrite.Format(path));
+      return false;
+  }
+  return false;
+}
+
 // XML 1.0 admits no C0 control other than tab, line feed and carriage
 // return, not even as a reference; value tables separate their entries
 // with U+001F. In the export each such character becomes its control
@@ -152,17 +167,7 @@ bool InverterDocument::ExportEtherCatFile(const wxString& path) {
       text << prefix << wxT("</Entry>\r\n");
     }
   }
-  switch (WriteUtf8File(path, text)) {
-    case WriteResult::kOk:
-      return true;
-    case WriteResult::kCannotCreate:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileCreate.Format(path));
-      return false;
-    case WriteResult::kCannotWrite:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileWrite.Format(path));
-      return false;
-  }
-  return false;
+  return WriteUtf8FileReporting(parent, path, text);
 }
 
 bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
@@ -185,17 +190,7 @@ bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
   tree.Replace(wxT("\n"), wxT("\r\n"));
   text += tree;
   if (!text.EndsWith(wxT("\r\n"))) text += wxT("\r\n");
-  switch (WriteUtf8File(path, text)) {
-    case WriteResult::kOk:
-      return true;
-    case WriteResult::kCannotCreate:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileCreate.Format(path));
-      return false;
-    case WriteResult::kCannotWrite:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileWrite.Format(path));
-      return false;
-  }
-  return false;
+  return WriteUtf8FileReporting(parent, path, text);
 }
 
 bool InverterDocument::ExportCsv(const wxString& path) {

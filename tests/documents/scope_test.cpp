@@ -31,22 +31,13 @@ namespace {
 namespace pkey = qvx::pkey;
 using doctest::AppFixture;
 using doctest::FakeServices;
+using doctest::Quoted;
+using doctest::ReadBytes;
+using doctest::RunCommand;
 using doctest::Recorder;
 using ScopeState = qvx::ScopeData::ScopeState;
 
 const std::string kChecker = QV_SOURCE_ROOT "/tests/documents/checkdocumentfile.py";
-
-// The command's output, or "FAIL ..." when it exited non-zero.
-std::string RunCommand(const std::string& command) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return "FAIL";
-  std::string out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  const int status = pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return status == 0 ? out : "FAIL " + out;
-}
 
 std::string CheckScopes(const wxString& path, const FileKind& kind) {
   return RunCommand("python3 " + kChecker + " --scope '" + path.ToStdString() + "' '" + kind.GetMarker().ToStdString() +
@@ -143,9 +134,7 @@ void ExpectSameRecording(const qvx::ScopeData& a, const qvx::ScopeData& b, bool 
 class ScopeFilesTest : public ::testing::Test {
  protected:
   ScopeFilesTest() {
-    const char* tmp = std::getenv("QV_TEST_TMP");
-    dir = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/documentscope");
-    wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    dir = doctest::TestFolder(wxT("documentscope"));
   }
 
   // A few parameters, a PC-side recording of 300 rows and a device-side one

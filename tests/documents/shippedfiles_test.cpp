@@ -24,29 +24,9 @@ namespace {
 
 namespace pkey = qvx::pkey;
 using doctest::FakeServices;
-
-// The command's output, or "FAIL ..." when it exited non-zero.
-std::string RunCommand(const std::string& command) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return "FAIL";
-  std::string out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  const int status = pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return status == 0 ? out : "FAIL " + out;
-}
-
-std::string Quoted(const wxString& path) { return "'" + path.ToStdString() + "'"; }
-
-std::string ReadBytes(const wxString& path) {
-  wxFFile f(path, wxT("rb"));
-  std::string bytes;
-  if (!f.IsOpened()) return bytes;
-  bytes.resize(static_cast<size_t>(f.Length()));
-  f.Read(bytes.data(), bytes.size());
-  return bytes;
-}
+using doctest::Quoted;
+using doctest::ReadBytes;
+using doctest::RunCommand;
 
 const wxString kSource = wxString::FromUTF8(QV_SOURCE_ROOT);
 
@@ -62,9 +42,7 @@ class Resources : public doctest::AppFixture {
 class ShippedFilesTest : public ::testing::Test {
  protected:
   ShippedFilesTest() {
-    const char* tmp = std::getenv("QV_TEST_TMP");
-    dir = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/documentshipped");
-    wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    dir = doctest::TestFolder(wxT("documentshipped"));
   }
   wxString Path(const wxString& name) const { return dir + wxT("/") + name; }
 
