@@ -4,7 +4,11 @@
 
 #include <utility>
 
+#include "documents/documenttexts.h"
 #include "link/zelmorsimulator.h"
+#include "qvx/qvxappservices.h"
+#include "qvx/qvxmessage.h"
+#include "widgets/messagedialog.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZelmorDeviceDocument, ZelmorDocument);
 
@@ -65,6 +69,19 @@ bool ZelmorDeviceDocument::OnSaveDocument(const wxString& path) {
 }
 
 bool ZelmorDeviceDocument::OnSaveModified() {
+  if (state_ != kStateComplete || IsSimulator()) return true;
+  if (IsDevice() && HasModifiedGroup2Or14()) {
+    enum { kWrite = 1, kDiscard = 2, kAbort = 3 };
+    const wxString close = DocumentTexts::SaveClose.GetText();
+    // Closing the box stands for its third button, Abort.
+    const int answer = qvx::ShowMessageWithButtons(
+        GetDocumentWindow(), DocumentTexts::SaveWriteQuestion.GetText(),
+        DocumentTexts::SaveTitle.Format(close, qvx::GetAppDisplayName()), qvx::kMsgIconQuestion | qvx::kMsgCustomCancel3,
+        kWrite, DocumentTexts::SaveWriteAnd.Format(close), kDiscard, DocumentTexts::SaveDiscardAnd.Format(close), kAbort,
+        DocumentTexts::AbortButton.GetText());
+    if (answer == kAbort) return false;
+    if (answer == kWrite && WriteToDevice(GetDocumentWindow(), 1, nullptr) != wxID_OK) return false;
+  }
   if (!ZelmorDocument::OnSaveModified()) return false;
   SendManualControlValues(nullptr, -1);
   return true;

@@ -30,8 +30,9 @@ class ZelmorDeviceDocument : public ZelmorDocument {
   static bool IsSimulatorFileName(const wxString& path);
   // A device parameter file; the modified marks are cleared after writing.
   bool OnSaveDocument(const wxString& path) override;
-  // Ends manual control (override off, setpoint 0, stop) before the
-  // document may close; the save questions come with the file formats.
+  // For a document with complete data that is not the simulator: a drive's
+  // changed parameters may be written first (or the closing aborted), then
+  // the file's save question; manual control ends before it closes.
   bool OnSaveModified() override;
   bool IsDeviceDocument() const override { return true; }
 

@@ -163,6 +163,41 @@ TEST_F(ShippedFilesTest, AFileNamedForTheSimulatorConnectsToTheSimulatedDrive) {
   EXPECT_EQ(processor.calls, 1);
 }
 
+TEST_F(ShippedFilesTest, ClosingADriveWithChangedParametersAsksToWriteThemFirst) {
+  ZelmorDeviceDocument doc;
+  doc.SetDevicePort(DevicePort::Parse(wxT("tcp.spf:192.0.2.1")));
+  doc.Values().CreateObject(0x20002, nullptr);
+  EXPECT_TRUE(doc.OnSaveModified()) << "data not complete: closes at once";
+  EXPECT_EQ(capture.Count(), 0u);
+  doc.SetDataComplete();
+  EXPECT_TRUE(doc.OnSaveModified()) << "nothing changed: no question about the drive";
+  EXPECT_EQ(capture.Count(), 0u);
+  doc.Values().SetProperty(0x20002, pkey::kValue, qv::TypedValue(5.0), qvx::kSetAssign, nullptr);
+  doc.Values().FindObject(0x20002)->MarkAllClean();
+  doc.Values().SetProperty(0x20002, pkey::kValue, qv::TypedValue(7.0), qvx::kSetAssign, nullptr);
+  ASSERT_TRUE(doc.HasModifiedGroup2Or14());
+  // Saving a drive's document to a file keeps its parameters marked as changed.
+  ASSERT_TRUE(doc.OnSaveDocument(Path(wxT("drive.zel"))));
+  EXPECT_TRUE(doc.HasModifiedGroup2Or14());
+  EXPECT_FALSE(doc.IsModified());
+  struct Case {
+    int button;  // 1 write, 2 discard, 3 abort
+    bool closes;
+  } cases[] = {{3, false}, {1, false}, {2, true}};  // the write dialog of the defaults writes nothing
+  for (const Case& c : cases) {
+    qvx::MessageCapture answer(c.button);
+    EXPECT_EQ(doc.OnSaveModified(), c.closes) << c.button;
+    ASSERT_GE(answer.Count(), 1u);
+    const qvx::MessageRequest request = answer.Messages()[0];
+    EXPECT_EQ(request.message, wxT("There are changed parameters. Write changed parameters to device?"));
+    EXPECT_EQ(request.caption, wxT("close - ") + qvx::GetAppDisplayName());
+    EXPECT_EQ(request.buttons[0].label, wxT("&Write and close"));
+    EXPECT_EQ(request.buttons[1].label, wxT("&Discard and close"));
+    EXPECT_EQ(request.buttons[2].label, wxT("&Abort"));
+    EXPECT_TRUE(request.style & qvx::kMsgCustomCancel3);
+  }
+}
+
 // ---- EtherCAT description --------------------------------------------------------
 
 class EtherCatTest : public ShippedFilesTest {
