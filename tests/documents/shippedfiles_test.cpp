@@ -202,12 +202,19 @@ TEST_F(ShippedFilesTest, ClosingADriveWithChangedParametersAsksToWriteThemFirst)
 
 class EtherCatTest : public ShippedFilesTest {
  protected:
-  // The process-data slots with the demonstration drive's configuration.
+  // The process-data slots; a slot given 0 is left without a parameter
+  // (so its value has no text).
   void Configure(ZelmorDocument& doc, std::initializer_list<double> inputs, std::initializer_list<double> outputs) {
     uint32_t id = 0x20070;
-    for (double v : inputs) Set(doc, id++, v);
+    for (double v : inputs) {
+      if (v != 0) Set(doc, id, v);
+      ++id;
+    }
     id = 0x20086;
-    for (double v : outputs) Set(doc, id++, v);
+    for (double v : outputs) {
+      if (v != 0) Set(doc, id, v);
+      ++id;
+    }
   }
   static void Set(ZelmorDocument& doc, uint32_t id, double value) {
     doc.Values().CreateObject(id, nullptr);

@@ -217,9 +217,7 @@ TABLES = {
     ],
     # Process data slots: 0 (not in the table) leaves a slot unused, so the
     # EtherCAT export skips it.
-    # 0: the slot carries no value (an empty name, left out of the EtherCAT description).
     "pd_out": [
-        (0, "", ""),
         (1, "Status word", "Statuswort"),
         (2, "Output frequency", "Ausgangsfrequenz"),
         (3, "Motor current", "Motorstrom"),
@@ -238,7 +236,6 @@ TABLES = {
         (16, "Drive state", "Gerätezustand"),
     ],
     "pd_in": [
-        (0, "", ""),
         (1, "Control word", "Steuerwort"),
         (2, "Frequency setpoint", "Frequenzsollwert"),
         (3, "Process setpoint", "Prozesssollwert"),

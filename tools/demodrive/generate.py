@@ -513,8 +513,7 @@ def validate():
     if dev & {o.index for o in D.OBJECTS if o.keyword == "actvalue"}:
         raise DataError("developer actual values overlap the described ones")
     for slot_table, types in (("pd_out", D.ETHERCAT_OUT), ("pd_in", D.ETHERCAT_IN)):
-        # An entry without a name (0) carries no value and needs no type.
-        missing = [v for v, en, _ in D.TABLES[slot_table] if en and v not in types]
+        missing = [v for v, _, _ in D.TABLES[slot_table] if v not in types]
         if missing:
             raise DataError(f"process data {missing} of {slot_table} have no EtherCAT data type")
     if len(D.APP_ERRORS) != 31 or len(D.POWER_ERRORS) != 31 or len(D.STATES) != 12:
