@@ -524,6 +524,8 @@ class InverterDocument : public qvx::Document {
   bool WriteScopeRoots(qvx::XmlNode& root, bool pc, bool internal, bool pausedOnly) const;
   // An oscilloscope file with the device-side root and, with the flag, the PC-side one.
   bool SaveScopeFile(const wxString& path, bool withPcSide);
+  // Running after a successful start, else the status reported and idle.
+  void FinishStart(bool internal, int status);
   // The remaining samples taken; paused with samples, else idle.
   void FinishStop(qvx::ScopeData& model, bool internal, int status);
   // The model, its store and notifier, made or taken over.

@@ -134,14 +134,18 @@ void InverterDocument::StopOscilloscope() {
 
 // ---- Notifier events ------------------------------------------------------------------
 
-void InverterDocument::OnOscilloscopeStarted(wxCommandEvent& event) {
-  if (event.GetInt() == 0) {
-    SetScopeState(qvx::ScopeData::eScopeRunning);
-    return;
+void InverterDocument::FinishStart(bool internal, int status) {
+  // A failed start is reported before the state changes back to idle.
+  if (status != 0) NotifyScopeError(status);
+  const ScopeState state = status == 0 ? qvx::ScopeData::eScopeRunning : qvx::ScopeData::eScopeWaitForMotor;
+  if (internal) {
+    SetInternalScopeState(state);
+  } else {
+    SetScopeState(state);
   }
-  NotifyScopeError(event.GetInt());
-  SetScopeState(qvx::ScopeData::eScopeWaitForMotor);
 }
+
+void InverterDocument::OnOscilloscopeStarted(wxCommandEvent& event) { FinishStart(false, event.GetInt()); }
 
 void InverterDocument::OnOscilloscopeStopped(wxCommandEvent& event) {
   if (scope_) FinishStop(*scope_, false, event.GetInt());
@@ -151,14 +155,7 @@ void InverterDocument::OnOscilloscopeError(wxCommandEvent& event) { NotifyScopeE
 
 void InverterDocument::OnOscilloscopeConnectionChanged(wxCommandEvent&) { UpdateAllViews(); }
 
-void InverterDocument::OnInternalScopeStarted(wxCommandEvent& event) {
-  if (event.GetInt() == 0) {
-    SetInternalScopeState(qvx::ScopeData::eScopeRunning);
-    return;
-  }
-  NotifyScopeError(event.GetInt());
-  SetInternalScopeState(qvx::ScopeData::eScopeWaitForMotor);
-}
+void InverterDocument::OnInternalScopeStarted(wxCommandEvent& event) { FinishStart(true, event.GetInt()); }
 
 void InverterDocument::OnInternalScopeStopped(wxCommandEvent& event) {
   if (internalScope_) FinishStop(*internalScope_, true, event.GetInt());
