@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "documents/oscilloscopenotifiers.h"
@@ -450,6 +451,27 @@ TEST_F(ScopeEventsTest, StatesChangeOnlyWithAModelAndStoppingWithoutAThreadDoesN
   EXPECT_EQ(pc->GetChangeCount(), changes) << "the same state changes nothing";
   doc.StopOscilloscope();
   EXPECT_EQ(doc.GetScopeState(), qvx::ScopeData::eScopeRunning) << "no thread: nothing to stop";
+}
+
+TEST_F(ScopeEventsTest, TheActiveDataSetComesFromTheDriveStateElseTheSwitchParameter) {
+  struct Case {
+    const char* name;
+    double active;  // 0x700C2, NaN: missing
+    double chosen;  // 0x2008A, NaN: missing
+    int expected;
+  } cases[] = {
+      {"state 5", 5, 1, 5}, {"state 0, switch 3", 0, 3, 0}, {"no state, switch 2", NAN, 2, 2},
+      {"no state, switch 1", NAN, 1, 1}, {"neither", NAN, NAN, 0},
+  };
+  for (const Case& c : cases) {
+    ZelmorDeviceDocument d;
+    for (auto [id, v] : {std::pair<uint32_t, double>{0x700C2, c.active}, {0x2008A, c.chosen}}) {
+      if (std::isnan(v)) continue;
+      d.Values().qvx::ParameterObjectVector::CreateObject(id, nullptr);
+      d.Values().SetProperty(id, pkey::kValue, qv::TypedValue(static_cast<int32_t>(v)), qvx::kSetAssign, nullptr);
+    }
+    EXPECT_EQ(d.GetActiveDataSet(), c.expected) << c.name;
+  }
 }
 
 }  // namespace
