@@ -14,7 +14,7 @@
 #include <wx/timer.h>
 
 #include "scope/internalscopediagram.h"
-#include "scope/scopedata.h"
+#include "qvx/qvxscopedata.h"
 
 class InternalOscilloscopeDiagramPanel : public wxPanel {
  public:
