@@ -120,7 +120,6 @@ void InternalOscilloscopeControlPanel::CreateChannelControls(unsigned n, wxSizer
   c.signalChoice->SetDisabledTextColour(colour);
   c.signalChoice->SetMinSize(wxSize(scaleWidth, -1));
   box->Add(c.signalChoice, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
-  c.signalChoice->Bind(qvxEVT_CHOICECTRL_CHANGED, &InternalOscilloscopeControlPanel::OnSignalSelected, this);
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   c.scaleCtrlId = base + 1;
@@ -151,6 +150,7 @@ void InternalOscilloscopeControlPanel::CreateChannelControls(unsigned n, wxSizer
 
   // The children of the box's static box send to it; the handlers sit on
   // the panel, which the events reach as they propagate.
+  Bind(qvxEVT_CHOICECTRL_CHANGED, &InternalOscilloscopeControlPanel::OnSignalSelected, this, c.signalChoiceId);
   Bind(qvxEVT_TEXTWITHUNIT_CHANGED, &InternalOscilloscopeControlPanel::OnChannelScaleSet, this, c.scaleCtrlId);
   Bind(wxEVT_SPIN_UP, &InternalOscilloscopeControlPanel::OnChannelScaleUp, this, c.scaleSpinId);
   Bind(wxEVT_SPIN_DOWN, &InternalOscilloscopeControlPanel::OnChannelScaleDown, this, c.scaleSpinId);

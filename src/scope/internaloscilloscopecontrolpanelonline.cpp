@@ -628,8 +628,11 @@ void InternalOscilloscopeControlPanelOnline::OnBlockTimeout(wxTimerEvent&) {
   EndReadBack();
 }
 
+// A read-back that cannot finish: the controls as after an abort, and the
+// model, emptied at the start, idle again rather than running.
 void InternalOscilloscopeControlPanelOnline::EndReadBack() {
   readingBack_ = false;
+  scope::SetInternalScopeState(document_, GetScopeData(), qvx::ScopeData::eScopeWaitForMotor);
   blockTimeoutTimer_.Stop();
   statusTimer_.Start(kStatusIntervalMs);
   gauge_->Hide();

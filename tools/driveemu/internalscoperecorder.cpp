@@ -111,6 +111,7 @@ bool InternalScopeRecorder::Write(const uint8_t* bytes, size_t size, int64_t now
     taken_ = 0;
     oldest_ = 0;
     haveLast_ = false;
+    held_ = 0;
     // Free run records from the start; every other trigger first fills the
     // part of the record kept before it.
     state_ = trigger_ == 0 ? kRunning : kWaitForTrigger;
@@ -154,6 +155,7 @@ void InternalScopeRecorder::Advance(int64_t nowNs) {
   if (state_ == kWaitForTrigger && due > taken_ + kRows) {
     taken_ = due - kRows;
     haveLast_ = false;
+    held_ = 0;
   }
   while (taken_ < due && (state_ == kWaitForTrigger || state_ == kRunning)) TakeSample(taken_++);
 }
@@ -161,6 +163,7 @@ void InternalScopeRecorder::Advance(int64_t nowNs) {
 void InternalScopeRecorder::TakeSample(uint64_t k) {
   const double t = static_cast<double>(k) * static_cast<double>(SamplePeriodNs()) * 1e-9;
   const uint32_t row = static_cast<uint32_t>(k % kRows);
+  ++held_;
   arrays_[0][row] = static_cast<float>(t);
   for (size_t c = 0; c < 4; ++c) {
     arrays_[c + 1][row] = signals_[c] < kSignals ? static_cast<float>(Signal(signals_[c], t)) : 0.0f;
@@ -171,7 +174,7 @@ void InternalScopeRecorder::TakeSample(uint64_t k) {
       const bool rising = haveLast_ && lastTriggerValue_ < threshold_ && value >= threshold_;
       haveLast_ = true;
       lastTriggerValue_ = value;
-      if (rising && k >= kPreTrigger) {
+      if (rising && held_ > kPreTrigger) {
         state_ = kRunning;
         triggerIndex_ = k;
       }

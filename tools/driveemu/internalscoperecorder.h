@@ -72,6 +72,7 @@ class InternalScopeRecorder {
   int64_t armedNs_ = 0;
   uint64_t taken_ = 0;         // samples taken since arming
   uint64_t triggerIndex_ = 0;  // sample at which the trigger fired
+  uint64_t held_ = 0;          // samples taken one after the other (no gap)
   bool haveLast_ = false;
   double lastTriggerValue_ = 0.0;
   // Of the recording that runs: signal per channel (kSignals: none).
