@@ -266,23 +266,15 @@ void InternalOscilloscopeControlPanelOnline::OnAutoScale(wxCommandEvent&) {
   if (autoScale_->GetValue() && GetScopeData() != nullptr) GetScopeData()->Update();
 }
 
-void InternalOscilloscopeControlPanelOnline::SyncChannelScales() {
+// What automatic scaling changed in the model goes into the enabled fields.
+void InternalOscilloscopeControlPanelOnline::SyncChannelFields() {
   qvx::ScopeData* model = GetScopeData();
   if (model == nullptr) return;
   const std::vector<ChannelControls>& channels = GetChannelControls();
   for (unsigned n = 0; n < channels.size(); ++n) {
-    if (channels[n].scaleCtrl->IsEnabled() && channels[n].scaleCtrl->GetValue() != model->GetScale(n)) {
-      SetChannelScale(n, model->GetScale(n));
-    }
-  }
-}
-
-void InternalOscilloscopeControlPanelOnline::SyncChannelPositions() {
-  qvx::ScopeData* model = GetScopeData();
-  if (model == nullptr) return;
-  const std::vector<ChannelControls>& channels = GetChannelControls();
-  for (unsigned n = 0; n < channels.size(); ++n) {
-    if (channels[n].positionCtrl->IsEnabled() && channels[n].positionCtrl->GetValue() != model->GetPosition(n)) {
+    const ChannelControls& c = channels[n];
+    if (c.scaleCtrl->IsEnabled() && c.scaleCtrl->GetValue() != model->GetScale(n)) SetChannelScale(n, model->GetScale(n));
+    if (c.positionCtrl->IsEnabled() && c.positionCtrl->GetValue() != model->GetPosition(n)) {
       SetChannelPosition(n, model->GetPosition(n));
     }
   }
@@ -308,15 +300,23 @@ void InternalOscilloscopeControlPanelOnline::OnTimeScaleDownOnline(wxSpinEvent& 
   if (model != nullptr && model->GetState() == qvx::ScopeData::eScopeRunning && following_) ScrollToNewestSample();
 }
 
-void InternalOscilloscopeControlPanelOnline::KeepNewestSampleInView() {
+// Moves the view towards older samples while the newest one lies before its
+// last division, and stops where the position no longer changes.
+void InternalOscilloscopeControlPanelOnline::StepBackToNewestSample() {
   qvx::ScopeData* model = GetScopeData();
-  if (model == nullptr) return;
   const double last = model->GetLastSampleTime();
   while (model->GetRightTime() > last && model->GetLastDivisionTime() > last) {
     const double before = model->GetTimeOffset();
     SetTimePosition(before + 1);
     if (model->GetTimeOffset() == before) break;
   }
+}
+
+void InternalOscilloscopeControlPanelOnline::KeepNewestSampleInView() {
+  qvx::ScopeData* model = GetScopeData();
+  if (model == nullptr) return;
+  StepBackToNewestSample();
+  const double last = model->GetLastSampleTime();
   while (model->GetRightTime() + model->GetDurationTolerance() < last) {
     const double before = model->GetTimeOffset();
     SetTimePosition(before - 1);
@@ -325,14 +325,8 @@ void InternalOscilloscopeControlPanelOnline::KeepNewestSampleInView() {
 }
 
 void InternalOscilloscopeControlPanelOnline::ScrollToNewestSample() {
-  qvx::ScopeData* model = GetScopeData();
-  if (model == nullptr) return;
-  const double last = model->GetLastSampleTime();
-  while (model->GetRightTime() > last && model->GetLastDivisionTime() > last) {
-    const double before = model->GetTimeOffset();
-    SetTimePosition(before + 1);
-    if (model->GetTimeOffset() == before) break;
-  }
+  if (GetScopeData() == nullptr) return;
+  StepBackToNewestSample();
   KeepNewestSampleInView();
 }
 
@@ -486,8 +480,7 @@ void InternalOscilloscopeControlPanelOnline::OnStatusTimer(wxTimerEvent&) {
   if (GetScopeData() == nullptr || document_ == nullptr) return;
   const int n = document_->IsTypeRS() ? 3 : 0;
   gauge_->Show(readingBack_);
-  SyncChannelScales();
-  SyncChannelPositions();
+  SyncChannelFields();
   const uint32_t driveState = document_->GetParameterPropertyUInt(InverterDocument::kIdDriveState, qvx::pkey::kValue, 0);
   auto* frame = wxDynamicCast(document_->GetDocumentWindow(), wxFrame);
   auto* bar = frame != nullptr ? dynamic_cast<qvx::StatusBar*>(frame->GetStatusBar()) : nullptr;

@@ -100,8 +100,8 @@ class InternalOscilloscopeControlPanelOnline : public InternalOscilloscopeContro
   void LoadSettings();
   void UpdateControlsFromScopeData();
   void RefreshChannelSignals();
-  void SyncChannelScales();
-  void SyncChannelPositions();
+  void SyncChannelFields();
+  void StepBackToNewestSample();
   int FindSignal(uint32_t id) const;
   bool AnyChannelHasSignal() const;
   void SetStartAction(int action);

@@ -1,6 +1,8 @@
 #include "scope/internalscopedevice.h"
 
-#include "documents/inverterdocument.h"
+#include <algorithm>
+#include <vector>
+
 #include "link/invertercomthread.h"
 #include "scope/internalscopesignals.h"
 
@@ -18,6 +20,7 @@ void SetInternalScopeState(InverterDocument* document, qvx::ScopeData* model, qv
   if (document != nullptr) document->UpdateAllViews();
 }
 
+
 InternalScopeDevice::InternalScopeDevice(InverterDocument* document, uint32_t rows, uint32_t channels)
     : document_(document), raw_(std::make_unique<qv::ScopeRawData>(rows, channels, true)) {
   raw_->SetInvalidID(kInternalNoSignal);
@@ -29,20 +32,47 @@ InternalScopeDevice::InternalScopeDevice(InverterDocument* document, uint32_t ro
 InternalScopeDevice::~InternalScopeDevice() { Detach(); }
 
 bool InternalScopeDevice::Attach() {
-  InverterComThread* thread = document_ != nullptr ? document_->GetCommThread() : nullptr;
+  InverterComThread* thread = document_ ? document_->GetCommThread() : nullptr;
   if (thread == nullptr) return false;
   thread->SetInternalScopeData(raw_.get(), this);
-  attached_ = true;
+  attachedTo_ = thread;
   return true;
 }
 
 void InternalScopeDevice::Detach() {
-  if (!attached_) return;
-  attached_ = false;
-  InverterComThread* thread = document_ != nullptr ? document_->GetCommThread() : nullptr;
-  if (thread != nullptr && thread->GetInternalScopeData() == raw_.get()) thread->SetInternalScopeData(nullptr, nullptr);
-  // A report queued before the thread let go must not reach a destroyed
-  // handler: queued events die with it (wxEvtHandler drops its queue).
+  if (attachedTo_ == nullptr) return;
+  // A document that is gone took its thread with it.
+  InverterComThread* thread = document_ ? document_->GetCommThread() : nullptr;
+  if (thread == attachedTo_ && thread->GetInternalScopeData() == raw_.get()) {
+    thread->SetInternalScopeData(nullptr, nullptr);
+  }
+  attachedTo_ = nullptr;
+  // Reports queued before the thread let go die with this handler's queue.
+}
+
+InternalScopeDevice* InternalScopeDevice::For(InverterDocument* document) {
+  struct Entry {
+    wxWeakRef<InverterDocument> document;
+    std::unique_ptr<InternalScopeDevice> device;
+  };
+  // GUI thread only.
+  static std::vector<Entry> entries;
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.document; }),
+                entries.end());
+  if (document == nullptr) return nullptr;
+  for (Entry& e : entries) {
+    if (e.document.get() != document) continue;
+    // A reconnect makes a new thread: it gets the store too.
+    if (document->GetCommThread() != nullptr && document->GetCommThread() != e.device->attachedTo_) {
+      e.device->Attach();
+    }
+    return e.device.get();
+  }
+  entries.push_back({document, std::make_unique<InternalScopeDevice>(document)});
+  InternalScopeDevice* device = entries.back().device.get();
+  device->GetModel()->SetState(qvx::ScopeData::eScopeWaitForMotor);
+  device->Attach();
+  return device;
 }
 
 void InternalScopeDevice::Queue(Kind kind, int value) {
@@ -60,7 +90,7 @@ void InternalScopeDevice::OnDataBlockRead() { Queue(kBlockRead, 0); }
 
 void InternalScopeDevice::OnReport(wxThreadEvent& event) {
   const int value = event.GetInt();
-  InverterDocument* d = document_;
+  InverterDocument* d = document_.get();
   switch (event.GetId()) {
     case kStarted:
       if (value == 0) {

@@ -15,14 +15,14 @@
 // communication thread with Attach.
 
 #include <wx/event.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
+#include "documents/inverterdocument.h"
 #include "link/inverterscopenotifier.h"
 #include "qv/scoperawdata.h"
 #include "scope/scopedata.h"
-
-class InverterDocument;
 
 namespace scope {
 
@@ -40,6 +40,11 @@ class InternalScopeDevice : public wxEvtHandler, public InverterInternalScopeEve
   ~InternalScopeDevice() override;
   InternalScopeDevice(const InternalScopeDevice&) = delete;
   InternalScopeDevice& operator=(const InternalScopeDevice&) = delete;
+
+  // The device-side oscilloscope of a document, made on first use (2000
+  // rows of 4 channels) and handed to its communication thread whenever the
+  // thread is new; it lives as long as the document. Null for no document.
+  static InternalScopeDevice* For(InverterDocument* document);
 
   qvx::ScopeData* GetModel() const { return model_.get(); }
   qv::ScopeRawData* GetRawData() const { return raw_.get(); }
@@ -62,10 +67,10 @@ class InternalScopeDevice : public wxEvtHandler, public InverterInternalScopeEve
   void Queue(Kind kind, int value);
   void OnReport(wxThreadEvent& event);
 
-  InverterDocument* document_;
+  wxWeakRef<InverterDocument> document_;
   std::unique_ptr<qv::ScopeRawData> raw_;
   std::unique_ptr<qvx::ScopeData> model_;
-  bool attached_ = false;
+  InverterComThread* attachedTo_ = nullptr;
 };
 
 }  // namespace scope

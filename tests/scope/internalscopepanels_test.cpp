@@ -16,6 +16,7 @@
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/sstream.h>
 #include <wx/textctrl.h>
@@ -34,7 +35,10 @@
 #include "model/parameterkeys.h"
 #include "qvx/qvxmessage.h"
 #include "scope/internaloscilloscopecontrolpanelonline.h"
+#include "app/windowfactories.h"
 #include "scope/internaloscilloscopediagrampanel.h"
+#include "scope/internaloscilloscopeframe.h"
+#include "scope/scopewindows.h"
 #include "scope/internalscopedevice.h"
 #include "scope/scopefile.h"
 #include "support/runcommand.h"
@@ -358,6 +362,51 @@ TEST(InternalScopeOnlinePanel, SettingsCarryTheDevicePrefixOnlyWithoutSchematics
   Yield();
 }
 
+// --- Registration and frames -------------------------------------------------------------------
+
+TEST(InternalScopeWindows, TheRegisteredFramesPanesAndMenuShowTheDocumentsModel) {
+  doctest::AppFixture app;
+  Config config;
+  app::ResetWindowFactories();
+  RegisterScopeWindows(app::GetWindowFactories());
+  EXPECT_TRUE(app::HasTaskFrame(app::TaskFrameKind::kInternalOscilloscopeOnline));
+  EXPECT_TRUE(app::HasTaskFrame(app::TaskFrameKind::kInternalOscilloscopeOffline));
+  EXPECT_TRUE(app::HasCentrePanel(app::CentrePanelKind::kInternalOscilloscopeDiagram));
+  EXPECT_FALSE(app::HasCentrePanel(app::CentrePanelKind::kOscilloscopeDiagram)) << "the PC side is not here";
+  ZelmorDeviceDocument doc;
+  qvx::ScopeData* model = scope::InternalScopeDevice::For(&doc)->GetModel();
+  EXPECT_EQ(scope::InternalScopeDevice::For(&doc)->GetModel(), model) << "one model per document";
+  EXPECT_EQ(model->GetNoOfChannels(), 4u);
+  EXPECT_EQ(model->GetMaxNoOfSamples(), 2000u);
+  EXPECT_EQ(model->GetInvalidID(), 33u);
+
+  for (auto kind : {app::TaskFrameKind::kInternalOscilloscopeOffline, app::TaskFrameKind::kInternalOscilloscopeOnline}) {
+    InverterDocViewFrame* frame =
+        app::CreateTaskFrame(kind, &doc, nullptr, nullptr, wxS("InternalOscilloscope"), wxS("InternalOscilloscopeFrame"));
+    ASSERT_NE(frame, nullptr);
+    frame->Show();
+    Yield(100);
+    auto* scopeFrame = wxDynamicCast(frame, InternalOscilloscopeFrame);
+    ASSERT_NE(scopeFrame, nullptr);
+    EXPECT_TRUE(scopeFrame->GetDiagram()->IsShown());
+    EXPECT_TRUE(scopeFrame->GetControlPanel()->IsShown());
+    EXPECT_EQ(scopeFrame->GetControlPanel()->GetScopeData(), model);
+    EXPECT_EQ(scopeFrame->GetControlPanel()->GetName(),
+              kind == app::TaskFrameKind::kInternalOscilloscopeOnline ? wxS("InternalOscilloscopeControlPanelOnline")
+                                                                     : wxS("InternalOscilloscopeControlPanelOffline"));
+    EXPECT_LT(scopeFrame->GetControlPanel()->GetPosition().x, scopeFrame->GetDiagram()->GetPosition().x);
+    frame->Close();
+    Yield(50);
+  }
+  // A file document's menu has no "save scope data".
+  std::unique_ptr<wxMenu> menu(app::CreateDocumentMenu(app::DocumentMenuKind::kInternalOscilloscope, &doc, nullptr));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->FindItem(6021), nullptr);
+  EXPECT_NE(menu->FindItem(6022), nullptr);
+  EXPECT_NE(menu->FindItem(6024), nullptr);
+  app::ResetWindowFactories();
+}
+
 // --- The recording road against the emulator ---------------------------------------------------
 
 // The frame of the document's first view, with the status bar whose
@@ -414,7 +463,8 @@ class LiveRoad : public ::testing::Test {
     model = device->GetModel();
     model->SetState(qvx::ScopeData::eScopeWaitForMotor);
     panel = new Online(model, doc.get(), frame);
-    diagram = new InternalOscilloscopeDiagramPanel(model, frame);
+    diagram = new InternalOscilloscopeDiagramPanel(model, doc.get(), frame);
+    diagram->Show();
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(panel, 0, wxEXPAND);
     sizer->Add(diagram, 1, wxEXPAND);
