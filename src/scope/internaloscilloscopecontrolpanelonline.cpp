@@ -482,7 +482,7 @@ void InternalOscilloscopeControlPanelOnline::OnStatusTimer(wxTimerEvent&) {
   gauge_->Show(readingBack_);
   SyncChannelFields();
   const uint32_t driveState = document_->GetParameterPropertyUInt(InverterDocument::kIdDriveState, qvx::pkey::kValue, 0);
-  auto* frame = wxDynamicCast(document_->GetDocumentWindow(), wxFrame);
+  auto* frame = dynamic_cast<wxFrame*>(document_->GetDocumentWindow());
   auto* bar = frame != nullptr ? dynamic_cast<qvx::StatusBar*>(frame->GetStatusBar()) : nullptr;
   if (bar == nullptr) return;
   const int connection = bar->GetConnectionState();
@@ -533,7 +533,7 @@ void InternalOscilloscopeControlPanelOnline::ShowStateDisplay() {
   }
   lastScopeState_ = s;
   Layout();
-  if (auto* scrolled = wxDynamicCast(GetParent(), wxScrolledWindow)) scrolled->FitInside();
+  if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(GetParent())) scrolled->FitInside();
 }
 
 void InternalOscilloscopeControlPanelOnline::OnStartButton(wxCommandEvent&) {

@@ -75,7 +75,7 @@ InternalOscilloscopeFrameOnline::InternalOscilloscopeFrameOnline(InverterDocumen
 }
 
 void InternalOscilloscopeFrameOnline::SetDocument(wxDocument* document) {
-  if (online_ != nullptr) online_->SetDocument(wxDynamicCast(document, InverterDocument));
+  if (online_ != nullptr) online_->SetDocument(dynamic_cast<InverterDocument*>(document));
   InternalOscilloscopeFrame::SetDocument(document);
 }
 
