@@ -395,6 +395,7 @@ TEST(InternalScopeWindows, TheRegisteredFramesPanesAndMenuShowTheDocumentsModel)
               kind == app::TaskFrameKind::kInternalOscilloscopeOnline ? wxS("InternalOscilloscopeControlPanelOnline")
                                                                      : wxS("InternalOscilloscopeControlPanelOffline"));
     EXPECT_LT(scopeFrame->GetControlPanel()->GetPosition().x, scopeFrame->GetDiagram()->GetPosition().x);
+    if (kind == app::TaskFrameKind::kInternalOscilloscopeOnline) Screenshot("internalscope-frame-online.png");
     frame->Close();
     Yield(50);
   }
