@@ -410,23 +410,24 @@ void InternalOscilloscopeControlPanel::OnTimeScaleSet(wxCommandEvent&) {
   KeepTimeWindow(a, b);
 }
 
+void InternalOscilloscopeControlPanel::ZoomToRow(int row) {
+  const double a = model_->GetLeftTime(), b = model_->GetRightTime();
+  ShowTimeScaleRow(row);
+  ApplyTimeScale();
+  KeepTimeWindow(a, b);
+}
+
 void InternalOscilloscopeControlPanel::OnTimeScaleUp(wxSpinEvent&) {
   if (model_ == nullptr) return;
   if (model_->GetDivisionsX() * model_->GetTimePerDiv() + model_->GetDurationTolerance() >= model_->GetDuration()) {
     return;  // the whole record is in view
   }
-  const double a = model_->GetLeftTime(), b = model_->GetRightTime();
-  ShowTimeScaleRow(scope::TimeScaleRowUp(ReadTimePerDiv()));
-  ApplyTimeScale();
-  KeepTimeWindow(a, b);
+  ZoomToRow(scope::TimeScaleRowUp(ReadTimePerDiv()));
 }
 
 void InternalOscilloscopeControlPanel::OnTimeScaleDown(wxSpinEvent&) {
   if (model_ == nullptr) return;
-  const double a = model_->GetLeftTime(), b = model_->GetRightTime();
-  ShowTimeScaleRow(scope::TimeScaleRowDown(ReadTimePerDiv()));
-  ApplyTimeScale();
-  KeepTimeWindow(a, b);
+  ZoomToRow(scope::TimeScaleRowDown(ReadTimePerDiv()));
 }
 
 void InternalOscilloscopeControlPanel::OnTimePositionSet(wxCommandEvent&) {

@@ -117,6 +117,8 @@ class InternalOscilloscopeControlPanel : public wxPanel {
   template <typename Fn>
   void ForChannelsOf(int ChannelControls::*kind, int id, Fn fn);
   void KeepTimeWindow(double start, double end);
+  // The time scale of a table row, the view kept as zooming keeps it.
+  void ZoomToRow(int row);
 
   void OnTimeScaleSet(wxCommandEvent& event);
   void OnTimePositionSet(wxCommandEvent& event);

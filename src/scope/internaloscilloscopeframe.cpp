@@ -18,20 +18,11 @@ wxBEGIN_EVENT_TABLE(InternalOscilloscopeFrame, InverterDocViewFrame)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-namespace {
-
-qvx::ScopeData* InternalModelOf(InverterDocument* document) {
-  scope::InternalScopeDevice* device = scope::InternalScopeDevice::For(document);
-  return device != nullptr ? device->GetModel() : nullptr;
-}
-
-}  // namespace
-
 InternalOscilloscopeFrame::InternalOscilloscopeFrame(InverterDocument* document, wxView* view, wxWindow* parent,
                                                      const wxString& title, const wxString& name)
     : InverterDocViewFrame(document, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(1180, 900),
                            wxDEFAULT_FRAME_STYLE, name),
-      model_(InternalModelOf(document)) {}
+      model_(scope::InternalScopeDevice::ModelFor(document)) {}
 
 void InternalOscilloscopeFrame::Place(InternalOscilloscopeControlPanel* controls) {
   controls_ = controls;

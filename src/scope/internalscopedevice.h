@@ -45,6 +45,11 @@ class InternalScopeDevice : public wxEvtHandler, public InverterInternalScopeEve
   // rows of 4 channels) and handed to its communication thread whenever the
   // thread is new; it lives as long as the document. Null for no document.
   static InternalScopeDevice* For(InverterDocument* document);
+  // Its model (null for no document).
+  static qvx::ScopeData* ModelFor(InverterDocument* document) {
+    InternalScopeDevice* device = For(document);
+    return device != nullptr ? device->GetModel() : nullptr;
+  }
 
   qvx::ScopeData* GetModel() const { return model_.get(); }
   qv::ScopeRawData* GetRawData() const { return raw_.get(); }

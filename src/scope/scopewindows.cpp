@@ -7,15 +7,6 @@
 #include "scope/internaloscilloscopemenu.h"
 #include "scope/internalscopedevice.h"
 
-namespace {
-
-qvx::ScopeData* InternalModelOf(InverterDocument* document) {
-  scope::InternalScopeDevice* device = scope::InternalScopeDevice::For(document);
-  return device != nullptr ? device->GetModel() : nullptr;
-}
-
-}  // namespace
-
 void RegisterScopeWindows(app::WindowFactories& f) {
   using app::CentrePanelKind;
   using app::DocumentMenuKind;
@@ -33,15 +24,15 @@ void RegisterScopeWindows(app::WindowFactories& f) {
   };
   f.centrePanels[static_cast<size_t>(CentrePanelKind::kInternalOscilloscopeDiagram)] =
       [](InverterDocument* document, wxWindow* parent, const wxString& name) -> MainPanel* {
-    return new InternalOscilloscopeDiagramPanel(InternalModelOf(document), document, parent, name);
+    return new InternalOscilloscopeDiagramPanel(scope::InternalScopeDevice::ModelFor(document), document, parent, name);
   };
   f.scopeControlPanels[static_cast<size_t>(ScopeControlPanelKind::kInternalOnline)] =
       [](InverterDocument* document, wxWindow* parent, const wxString& name) -> wxWindow* {
-    return new InternalOscilloscopeControlPanelOnline(InternalModelOf(document), document, parent, name);
+    return new InternalOscilloscopeControlPanelOnline(scope::InternalScopeDevice::ModelFor(document), document, parent, name);
   };
   f.scopeControlPanels[static_cast<size_t>(ScopeControlPanelKind::kInternalOffline)] =
       [](InverterDocument* document, wxWindow* parent, const wxString& name) -> wxWindow* {
-    return new InternalOscilloscopeControlPanelOffline(InternalModelOf(document), document, parent, name);
+    return new InternalOscilloscopeControlPanelOffline(scope::InternalScopeDevice::ModelFor(document), document, parent, name);
   };
   f.documentMenus[static_cast<size_t>(DocumentMenuKind::kInternalOscilloscope)] = &InternalOscilloscopeMenu::CreateMenu;
 }
