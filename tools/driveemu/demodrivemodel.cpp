@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "platform/clock.h"
 #include "qv/crc16.h"
 #include "qv/unicode.h"
 #include "spf/spfstatus.h"
@@ -622,16 +623,17 @@ uint8_t DemoDriveModel::ScopeRequest(const Request& request, Answer& answer) {
   return kOk;
 }
 
-// Device-side oscilloscope: a write {36} stores the set-up; a read answers 48
-// bytes, three status words (idle) and the set-up.
+// Device-side oscilloscope: a write {36} stores the set-up (command 1 arms a
+// recording, 0 stops one); a read answers 48 bytes, the three state words and
+// the set-up.
 uint8_t DemoDriveModel::InternalScopeRequest(const Request& request, Answer& answer) {
+  const int64_t now = qv::platform::MonotonicNanoseconds();
   if (request.argument != kDirectionRead) {
-    if (request.size != internalScope_.size()) return kInvalidWriteSize;
-    std::memcpy(internalScope_.data(), request.data, internalScope_.size());
+    if (!internalScope_.Write(request.data, request.size, now)) return kInvalidWriteSize;
     return Echo(request, answer);
   }
-  uint8_t state[48] = {};
-  std::memcpy(state + 12, internalScope_.data(), internalScope_.size());
+  uint8_t state[InternalScopeRecorder::kStateSize] = {};
+  internalScope_.ReadState(state, now);
   answer.Assign(state, sizeof state);
   return kOk;
 }
@@ -649,9 +651,12 @@ uint8_t DemoDriveModel::ReadPage(const Request& request, Answer& answer) {
       return MinimalModel::ReadPage(view, answer);
     }
     case kPageScope:
-      // No recording: every sample block reads as zero floats.
+      // The arrays of the drive's own recording.
+      if (!internalScope_.ReadData(request.address, answer.data, request.argument,
+                                   qv::platform::MonotonicNanoseconds())) {
+        return kAddressNotAccessible;
+      }
       answer.size = request.argument;
-      std::memset(answer.data, 0, answer.size);
       return kOk;
     case kPageFlash:
       answer.size = request.argument;

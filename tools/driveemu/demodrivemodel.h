@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "internalscoperecorder.h"
 #include "minimalmodel.h"
 
 namespace driveemu {
@@ -54,6 +55,9 @@ class DemoDriveModel : public MinimalModel {
 
   bool InBootLoader() const { return bootLoader_; }
 
+  // The drive's own oscilloscope (docs/internal-scope.md).
+  InternalScopeRecorder& InternalScope() { return internalScope_; }
+
  private:
   // A command byte (table 3) in normal operation or in the boot loader.
   uint8_t Command(uint8_t command);
@@ -78,7 +82,7 @@ class DemoDriveModel : public MinimalModel {
   std::array<std::optional<Record>, kRecordCount> mmi_;
   std::map<uint8_t, std::vector<uint8_t>> operatingPoints_;
   std::vector<uint8_t> scopeChannels_;
-  std::array<uint8_t, 36> internalScope_{};
+  InternalScopeRecorder internalScope_;
   std::map<uint32_t, uint8_t> flash_;  // written flash bytes; the rest reads erased (0xFF)
   float setpoint_ = 0.0f;  // percent of the top frequency
   uint32_t remote_ = 0;     // the last remote on/off word
