@@ -108,6 +108,8 @@ class TransferEngine {
   void FinishTransfer(int code);
   // For subclasses that step without an id list (records read to their end).
   void Advance() { ++nextIndex_; }
+  // An id that was left out (reported by the subclass): the end gives 5101.
+  void MarkIncomplete() { incomplete_ = true; }
   void AddDone(uint32_t id);
   // Releases an own thread that did not stop in time (the destructor's call).
   bool ReleaseOwnThread(uint32_t tries);
