@@ -34,8 +34,13 @@ int ReadParametersDialog::ExecuteReadListed(wxWindow* parent, InverterDocument* 
   return Execute(parent, document, List::kListed);
 }
 
+int ReadParametersDialog::ExecuteReadSelfCommissioning(wxWindow* parent, InverterDocument* document) {
+  return Execute(parent, document, List::kSelfCommissioning);
+}
+
 int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, List list) {
   if (!document) return TransferEngine::kResultTimeout;
+  if (list == List::kSelfCommissioning && !document->UsesSchematics()) return TransferEngine::kResultTimeout;
   DocumentCommPause pause;
   pause.Borrow(document);
   int result = TransferEngine::kResultCancel;
@@ -45,13 +50,18 @@ int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, 
     if (list == List::kListed || document->UsesSchematics()) ids.Add(0x20101);
     if (list == List::kAll) {
       document->GetCyclicParameterIds(ids);
-    } else {
+    } else if (list == List::kListed) {
       document->GetIdentificationGroupIds(ids);
+    } else {
+      const InverterDocument::FeatureFlags flags = document->GetFeatureFlags();
+      if (flags[6] & 0x01) ids.Add(0x1B0001);
+      if (flags[2] & 0x40) ids.Add(0x210000);
+      document->GetRequestGroup2Ids(ids);
     }
     dialog.Engine().Ids().assign(ids.begin(), ids.end());
     result = dialog.ShowModal();
   }
-  if (result == TransferEngine::kResultOk) {
+  if (result == TransferEngine::kResultOk && list != List::kSelfCommissioning) {
     // Queued behind every forwarded value.
     ZelmorValueWxEvent done;
     done.GetValueData().SetId(kIdReadComplete);

@@ -99,6 +99,9 @@ class TransferEngine {
   // The reply step: `id` is what the reply answers; a reply for another id
   // than the expected one is a failure reported with `mismatchStatus`.
   void OnReply(uint32_t id, Reply kind, int status, int mismatchStatus);
+  // The same step for transfers that read records to their end rather than
+  // a list: the reply is not compared with the list.
+  void OnRecordReply(uint32_t id, Reply kind, int status);
   // After the subclass handled a reply itself: abort test, then the next step.
   void Continue();
   void Abort();
@@ -119,6 +122,7 @@ class TransferEngine {
   void Disconnected();
   void CloseNow();
   void AfterStep();
+  void Step(uint32_t id, Reply kind, int status);
 
   TransferShell& shell_;
   std::vector<uint32_t> ids_;
