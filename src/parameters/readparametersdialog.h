@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "link/types/spfdatatypes.h"
+
 #include "parameters/accessparametersdialog.h"
 
 class InverterDocument;
@@ -39,6 +41,8 @@ class ReadParametersDialog : public AccessParametersDialog {
   enum class List { kAll, kListed, kSelfCommissioning };
   static int Execute(wxWindow* parent, InverterDocument* document, List list);
   void OnValue(ZelmorValueWxEvent& event);
+  void OnSecondFamilyValue(wxCommandEvent& event);
+  void HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
 
   InverterDocument* document_;
 };

@@ -33,6 +33,8 @@ struct SecondFamilyTransfers {
   std::function<int(const wxEvent&)> status;
   std::function<uint32_t(const wxEvent&)> id;
   std::function<uint32_t(const wxEvent&)> firstWord;
+  // A new value reply of the family (the read-complete reply of a read).
+  std::function<wxEvent*(uint32_t id, int status)> makeValue;
 
   // Requests on a thread of the family; false for another thread or when
   // the post failed. Replies go to `target`, null: the thread's handler.

@@ -68,8 +68,10 @@ void TransferEngine::OnConnectReply(int status) {
   } else if (status != 0) {
     shell_.ShowConnectError(status);
     FinishTransfer(kResultCancel);
-  } else {
+  } else if (shell_.PrepareTransfer()) {
     StartTransfer();
+  } else {
+    FinishTransfer(kResultCancel);
   }
 }
 

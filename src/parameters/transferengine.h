@@ -38,6 +38,8 @@ class TransferShell {
   // Posts the request of ids[nextIndex] (or the one operation); true when a
   // reply is awaited.
   virtual bool ProcessNext() = 0;
+  // After an own thread connected, before the first step; false ends with 5101.
+  virtual bool PrepareTransfer() { return true; }
   // The message shown while the transfer runs.
   virtual wxString GetTitleText() = 0;
   // The "errormsg" text of a failed id with the given status.
