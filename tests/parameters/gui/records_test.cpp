@@ -143,6 +143,7 @@ TEST_F(RecordsTest, LanguageTextsBecomeTheDrivesNamesUpToTheFirstEmptyLabel) {
   const wxString untouched = v.GetString(group2[2], pkey::kLabel, wxString());
   ASSERT_TRUE(v.SetProperty(group2[2], pkey::kLabel, TextValue(wxT("Nie geschrieben")), 3, nullptr));
 
+  transfertest::ScreenshotOnEvent shot("QV_SHOT_LANGUAGE", zelmorEVT_PARAMETER_SET);
   std::vector<uint32_t> confirmed;
   doc->Bind(zelmorEVT_PARAMETER_SET, [&](ZelmorParameterSetWxEvent& event) {
     confirmed.push_back(event.GetId());

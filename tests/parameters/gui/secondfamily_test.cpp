@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -118,11 +119,8 @@ TEST_F(SecondFamilyTest, AbortWhileConnectingGives5101) {
 
 TEST_F(SecondFamilyTest, TheParameterListIsReadThroughALentThread) {
   PortHolder port(wxT("serial.drivesupport:COM24[1]"));
-  wxEvtHandler target;
-  std::vector<size_t> lists;
-  target.Bind(quendalEVT_VALUE_LIST, [&](QuendalValueListWxEvent& e) { lists.push_back(e.GetValues().size()); });
-  // The forward target is a document; here a plain handler stands in through
-  // the thread's own replies.
+  // Without a document of the family (not built yet) nothing receives the list.
+  transfertest::ScreenshotOnEvent shot("QV_SHOT_LIST", wxEVT_TIMER);
   ReadParameterListDialog dialog(frame, nullptr, port.Thread());
   dialog.Engine().Ids() = {0};
   EXPECT_EQ(dialog.ShowModal(), 5100);

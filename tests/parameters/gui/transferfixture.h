@@ -91,7 +91,9 @@ class TransferFixture {
 // transfer dialog is on screen, however short the transfer.
 class ScreenshotOnEvent : public wxEventFilter {
  public:
-  ScreenshotOnEvent(const char* variable, wxEventType type) : type_(type) {
+  // With `message`, only while the dialog shows that message.
+  ScreenshotOnEvent(const char* variable, wxEventType type, const wxString& message = wxString())
+      : type_(type), message_(message) {
     if (const char* path = std::getenv(variable)) {
       path_ = wxString::FromUTF8(path);
       wxEvtHandler::AddFilter(this);
@@ -103,7 +105,8 @@ class ScreenshotOnEvent : public wxEventFilter {
   int FilterEvent(wxEvent& event) override {
     if (taken_ || event.GetEventType() != type_) return Event_Skip;
     for (wxWindow* w : wxTopLevelWindows) {
-      if (dynamic_cast<AccessParametersDialog*>(w) != nullptr && w->IsShownOnScreen()) {
+      auto* dialog = dynamic_cast<AccessParametersDialog*>(w);
+      if (dialog != nullptr && w->IsShownOnScreen() && (message_.empty() || dialog->GetMessageText() == message_)) {
         taken_ = true;
         // Let the toolkit draw what the last steps changed.
         for (int i = 0; i < 20; ++i) {
@@ -133,6 +136,7 @@ class ScreenshotOnEvent : public wxEventFilter {
   }
 
   wxEventType type_;
+  wxString message_;
   wxString path_;
 };
 
