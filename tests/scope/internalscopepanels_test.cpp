@@ -380,6 +380,13 @@ TEST(InternalScopeWindows, TheRegisteredFramesPanesAndMenuShowTheDocumentsModel)
   EXPECT_EQ(InternalScopeModelOf(&doc), model) << "one model per document";
   EXPECT_EQ(doc.FindInternalOscilloscope(), model) << "the document's own";
   EXPECT_EQ(InternalScopeModelOf(nullptr), nullptr);
+  {
+    // A model the document holds already (as a file read makes it) is the
+    // one the windows show, whatever its size.
+    ZelmorDeviceDocument opened;
+    qvx::ScopeData* held = opened.GetInternalOscilloscope(0, 0);
+    EXPECT_EQ(InternalScopeModelOf(&opened), held);
+  }
   EXPECT_EQ(model->GetNoOfChannels(), 4u);
   EXPECT_EQ(model->GetMaxNoOfSamples(), 2000u);
   EXPECT_EQ(model->GetInvalidID(), 33u);
