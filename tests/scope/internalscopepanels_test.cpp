@@ -548,6 +548,10 @@ TEST_F(LiveRoad, ConfiguresRecordsReadsBackAndMatchesTheDrive) {
   // samples (0.5 s at 250 us) and reports them available.
   Click(panel->GetStartButton());
   ASSERT_TRUE(StateShown(wxS("eScopeDataAvailable"))) << panel->GetStateText()->GetValue();
+  // A slow poll can show the drive's state for the first time together with
+  // the model's change to running; the panel takes the drive's state (Stop)
+  // on the next poll, and only then does the read-back end in Reset.
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetStartAction() == 2; }));
   EXPECT_TRUE(panel->GetGetDataButton()->IsEnabled());
   EXPECT_EQ(model->GetInternalScopeSetup().command, 1u);
   EXPECT_EQ(model->GetInternalScopeSetup().signal[2], 9);
