@@ -20,7 +20,6 @@
 #include "model/parameterkeys.h"
 #include "qv/typedvalue.h"
 #include "qvx/qvxmessage.h"
-#include "scope/internalscopedevice.h"
 #include "scope/internalscopesignals.h"
 #include "scope/scopesettings.h"
 #include "scope/scopetexts.h"
@@ -82,8 +81,8 @@ InternalOscilloscopeControlPanelOnline::InternalOscilloscopeControlPanelOnline(q
   }
   if (document_ != nullptr) {
     document_->AddScopeListener(this, kScopeListenerId);
-    document_->AddListener(this, kDocumentListenerId, scope::kIdInternalScopeState);
-    document_->AddListener(this, kDocumentListenerId, scope::kIdInternalScopeBlock);
+    document_->AddListener(this, kDocumentListenerId, InverterDocument::kIdInternalScopeState);
+    document_->AddListener(this, kDocumentListenerId, InverterDocument::kIdInternalScopeData);
   }
   statusTimer_.Start(kStatusIntervalMs);
 }
@@ -498,9 +497,9 @@ void InternalOscilloscopeControlPanelOnline::OnStatusTimer(wxTimerEvent&) {
 
 void InternalOscilloscopeControlPanelOnline::OnDocumentNotification(wxCommandEvent& event) {
   if (GetScopeData() == nullptr || document_ == nullptr) return;
-  if (static_cast<uint32_t>(event.GetInt()) == scope::kIdInternalScopeState) {
+  if (static_cast<uint32_t>(event.GetInt()) == InverterDocument::kIdInternalScopeState) {
     ShowStateDisplay();
-  } else if (static_cast<uint32_t>(event.GetInt()) == scope::kIdInternalScopeBlock) {
+  } else if (static_cast<uint32_t>(event.GetInt()) == InverterDocument::kIdInternalScopeData) {
     OnBlockArrived();
   }
 }
@@ -573,7 +572,7 @@ void InternalOscilloscopeControlPanelOnline::OnGetDataButton(wxCommandEvent&) {
     EnableSignalChoices(false);
     EnableConfigurationControls(false);
     getDataButton_->SetLabel(scopetext::InternalGetDataStop.GetText());
-    scope::SetInternalScopeState(document_, model, qvx::ScopeData::eScopeRunning);
+    document_->SetInternalScopeState(qvx::ScopeData::eScopeRunning);
     blockRepeats_ = 0;
     RequestBlock();
     Layout();
@@ -625,7 +624,7 @@ void InternalOscilloscopeControlPanelOnline::OnBlockTimeout(wxTimerEvent&) {
 // model, emptied at the start, idle again rather than running.
 void InternalOscilloscopeControlPanelOnline::EndReadBack() {
   readingBack_ = false;
-  scope::SetInternalScopeState(document_, GetScopeData(), qvx::ScopeData::eScopeWaitForMotor);
+  if (document_ != nullptr) document_->SetInternalScopeState(qvx::ScopeData::eScopeWaitForMotor);
   blockTimeoutTimer_.Stop();
   statusTimer_.Start(kStatusIntervalMs);
   gauge_->Hide();

@@ -5,7 +5,7 @@
 #include "documents/inverterdocument.h"
 #include "scope/internaloscilloscopecontrolpanelonline.h"
 #include "scope/internaloscilloscopediagrampanel.h"
-#include "scope/internalscopedevice.h"
+#include "scope/scopewindows.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(InternalOscilloscopeFrame, InverterDocViewFrame);
 wxIMPLEMENT_ABSTRACT_CLASS(InternalOscilloscopeFrameOffline, InternalOscilloscopeFrame);
@@ -22,7 +22,7 @@ InternalOscilloscopeFrame::InternalOscilloscopeFrame(InverterDocument* document,
                                                      const wxString& title, const wxString& name)
     : InverterDocViewFrame(document, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(1180, 900),
                            wxDEFAULT_FRAME_STYLE, name),
-      model_(scope::InternalScopeDevice::ModelFor(document)) {}
+      model_(InternalScopeModelOf(document)) {}
 
 void InternalOscilloscopeFrame::Place(InternalOscilloscopeControlPanel* controls) {
   controls_ = controls;

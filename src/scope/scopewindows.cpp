@@ -1,11 +1,17 @@
 #include "scope/scopewindows.h"
 
 #include "app/windowfactories.h"
+#include "documents/inverterdocument.h"
 #include "scope/internaloscilloscopecontrolpanelonline.h"
 #include "scope/internaloscilloscopediagrampanel.h"
 #include "scope/internaloscilloscopeframe.h"
 #include "scope/internaloscilloscopemenu.h"
-#include "scope/internalscopedevice.h"
+#include "scope/internalscopesignals.h"
+
+qvx::ScopeData* InternalScopeModelOf(InverterDocument* document) {
+  return document != nullptr ? document->GetInternalOscilloscope(scope::kInternalScopeRows, scope::kInternalScopeChannels)
+                             : nullptr;
+}
 
 void RegisterScopeWindows(app::WindowFactories& f) {
   using app::CentrePanelKind;
@@ -24,15 +30,15 @@ void RegisterScopeWindows(app::WindowFactories& f) {
   };
   f.centrePanels[static_cast<size_t>(CentrePanelKind::kInternalOscilloscopeDiagram)] =
       [](InverterDocument* document, wxWindow* parent, const wxString& name) -> MainPanel* {
-    return new InternalOscilloscopeDiagramPanel(scope::InternalScopeDevice::ModelFor(document), document, parent, name);
+    return new InternalOscilloscopeDiagramPanel(InternalScopeModelOf(document), document, parent, name);
   };
   f.scopeControlPanels[static_cast<size_t>(ScopeControlPanelKind::kInternalOnline)] =
       [](InverterDocument* document, wxWindow* parent, const wxString& name) -> wxWindow* {
-    return new InternalOscilloscopeControlPanelOnline(scope::InternalScopeDevice::ModelFor(document), document, parent, name);
+    return new InternalOscilloscopeControlPanelOnline(InternalScopeModelOf(document), document, parent, name);
   };
   f.scopeControlPanels[static_cast<size_t>(ScopeControlPanelKind::kInternalOffline)] =
       [](InverterDocument* document, wxWindow* parent, const wxString& name) -> wxWindow* {
-    return new InternalOscilloscopeControlPanelOffline(scope::InternalScopeDevice::ModelFor(document), document, parent, name);
+    return new InternalOscilloscopeControlPanelOffline(InternalScopeModelOf(document), document, parent, name);
   };
   f.documentMenus[static_cast<size_t>(DocumentMenuKind::kInternalOscilloscope)] = &InternalOscilloscopeMenu::CreateMenu;
 }

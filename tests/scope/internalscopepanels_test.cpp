@@ -29,9 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "documents/documentcommpause.h"
 #include "documents/documenttestsupport.h"
 #include "documents/emulateddrive.h"
 #include "documents/zelmordevicedocument.h"
+#include "link/invertercomthread.h"
 #include "model/parameterkeys.h"
 #include "qvx/qvxmessage.h"
 #include "scope/internaloscilloscopecontrolpanelonline.h"
@@ -39,7 +41,6 @@
 #include "scope/internaloscilloscopediagrampanel.h"
 #include "scope/internaloscilloscopeframe.h"
 #include "scope/scopewindows.h"
-#include "scope/internalscopedevice.h"
 #include "qvx/qvxscopefile.h"
 #include "support/runcommand.h"
 #include "widgets/choicectrl.h"
@@ -374,8 +375,18 @@ TEST(InternalScopeWindows, TheRegisteredFramesPanesAndMenuShowTheDocumentsModel)
   EXPECT_TRUE(app::HasCentrePanel(app::CentrePanelKind::kInternalOscilloscopeDiagram));
   EXPECT_FALSE(app::HasCentrePanel(app::CentrePanelKind::kOscilloscopeDiagram)) << "the PC side is not here";
   ZelmorDeviceDocument doc;
-  qvx::ScopeData* model = scope::InternalScopeDevice::For(&doc)->GetModel();
-  EXPECT_EQ(scope::InternalScopeDevice::For(&doc)->GetModel(), model) << "one model per document";
+  qvx::ScopeData* model = InternalScopeModelOf(&doc);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(InternalScopeModelOf(&doc), model) << "one model per document";
+  EXPECT_EQ(doc.FindInternalOscilloscope(), model) << "the document's own";
+  EXPECT_EQ(InternalScopeModelOf(nullptr), nullptr);
+  {
+    // A model the document holds already (as a file read makes it) is the
+    // one the windows show, whatever its size.
+    ZelmorDeviceDocument opened;
+    qvx::ScopeData* held = opened.GetInternalOscilloscope(0, 0);
+    EXPECT_EQ(InternalScopeModelOf(&opened), held);
+  }
   EXPECT_EQ(model->GetNoOfChannels(), 4u);
   EXPECT_EQ(model->GetMaxNoOfSamples(), 2000u);
   EXPECT_EQ(model->GetInvalidID(), 33u);
@@ -459,10 +470,12 @@ class LiveRoad : public ::testing::Test {
     view = new FrameView;
     view->SetFrame(frame);
     view->SetDocument(doc.get());
-    device = std::make_unique<scope::InternalScopeDevice>(doc.get());
-    ASSERT_TRUE(device->Attach());
-    model = device->GetModel();
-    model->SetState(qvx::ScopeData::eScopeWaitForMotor);
+    model = InternalScopeModelOf(doc.get());
+    ASSERT_NE(model, nullptr);
+    // The running thread was handed the document's store with the model.
+    ASSERT_NE(doc->GetCommThread(), nullptr);
+    EXPECT_EQ(doc->GetCommThread()->GetInternalScopeData(), model->GetRawData());
+    EXPECT_EQ(model->GetState(), qvx::ScopeData::eScopeWaitForMotor);
     panel = new Online(model, doc.get(), frame);
     diagram = new InternalOscilloscopeDiagramPanel(model, doc.get(), frame);
     diagram->Show();
@@ -486,7 +499,6 @@ class LiveRoad : public ::testing::Test {
       doc->RemoveView(view);
       view->SetFrame(nullptr);
       delete view;
-      device.reset();
       doc.reset();
     }
     std::remove(dumpPath.c_str());
@@ -505,7 +517,6 @@ class LiveRoad : public ::testing::Test {
   wxFrame* frame = nullptr;
   qvx::StatusBar* bar = nullptr;
   FrameView* view = nullptr;
-  std::unique_ptr<scope::InternalScopeDevice> device;
   qvx::ScopeData* model = nullptr;
   Online* panel = nullptr;
   InternalOscilloscopeDiagramPanel* diagram = nullptr;
@@ -537,6 +548,10 @@ TEST_F(LiveRoad, ConfiguresRecordsReadsBackAndMatchesTheDrive) {
   // samples (0.5 s at 250 us) and reports them available.
   Click(panel->GetStartButton());
   ASSERT_TRUE(StateShown(wxS("eScopeDataAvailable"))) << panel->GetStateText()->GetValue();
+  // A slow poll can show the drive's state for the first time together with
+  // the model's change to running; the panel takes the drive's state (Stop)
+  // on the next poll, and only then does the read-back end in Reset.
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetStartAction() == 2; }));
   EXPECT_TRUE(panel->GetGetDataButton()->IsEnabled());
   EXPECT_EQ(model->GetInternalScopeSetup().command, 1u);
   EXPECT_EQ(model->GetInternalScopeSetup().signal[2], 9);
@@ -614,6 +629,28 @@ TEST_F(LiveRoad, ConfiguresRecordsReadsBackAndMatchesTheDrive) {
   EXPECT_EQ(model->GetNoOfSamples(), 0u);
   EXPECT_EQ(model->GetState(), qvx::ScopeData::eScopeWaitForMotor);
   EXPECT_EQ(panel->GetStartAction(), 1);
+}
+
+// Communication closed and started again (as a modal window that takes it
+// does): the new thread gets the document's store and notifier, so the
+// panel's configure still lands in the model the windows show.
+TEST_F(LiveRoad, ANewCommunicationThreadRecordsIntoTheSameModel) {
+  ASSERT_TRUE(StateShown(wxS("eScopeOff")));
+  {
+    DocumentCommPause pause(doc.get());
+    ASSERT_TRUE(pause.IsPaused());
+    EXPECT_FALSE(doc->HasCommThread());
+  }
+  ASSERT_TRUE(YieldUntil([&] { return doc->IsDeviceConnected(); }));
+  ASSERT_NE(doc->GetCommThread(), nullptr);
+  EXPECT_EQ(doc->GetCommThread()->GetInternalScopeData(), model->GetRawData());
+  EXPECT_EQ(InternalScopeModelOf(doc.get()), model);
+  Choose(panel->GetChannelControls()[1].signalChoice, 9);
+  Click(panel->GetConfigureButton());
+  ASSERT_TRUE(YieldUntil([&] { return model->GetInternalScopeSetup().signal[1] == 9; }));
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetStartButton()->IsEnabled(); }));
+  EXPECT_EQ(model->GetState(), qvx::ScopeData::eScopeWaitForMotor) << "configured without arming, nothing held";
+  EXPECT_EQ(capture.Count(), 0u);
 }
 
 TEST_F(LiveRoad, ADriveThatVanishesMidReadBackEndsWithOneErrorAfterItsRetries) {

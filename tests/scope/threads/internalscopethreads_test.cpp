@@ -1,7 +1,8 @@
 // A producer thread plays the communication thread: it stores state, set-up
-// and block records in the device-side store and reports each through the
-// notifier, while the GUI thread handles the reports, reads the records and
-// reads the set-up as the live panel does for every command. Every record
+// and block records in the document's device-side store and reports each
+// through the document's kind of notifier, while the GUI thread handles the
+// reports (the document's event table), reads the records and reads the
+// set-up as the live panel does for every command. Every record
 // read is whole (no mix of two writes), and the reports arrive as listener
 // notifications of their kind (a notification still waiting takes the
 // next of its id), the last one showing the last record.
@@ -13,9 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "documents/oscilloscopenotifiers.h"
 #include "documents/zelmordevicedocument.h"
 #include "platform/clock.h"
-#include "scope/internalscopedevice.h"
+#include "scope/internalscopesignals.h"
 
 namespace {
 
@@ -24,12 +26,12 @@ class Listener : public wxEvtHandler {
   explicit Listener(qv::ScopeRawData* raw) : raw_(raw) {
     Bind(wxEVT_COMMAND_ENTER, [this](wxCommandEvent& e) {
       const auto id = static_cast<uint32_t>(e.GetInt());
-      if (id == scope::kIdInternalScopeState) {
+      if (id == InverterDocument::kIdInternalScopeState) {
         const qv::InternalScopeStatus s = raw_->GetInternalScopeStatus();
         torn += s.state != s.dataAddress || s.state != s.oldestPosition;
         ++states;
         lastState = s.state;
-      } else if (id == scope::kIdInternalScopeBlock) {
+      } else if (id == InverterDocument::kIdInternalScopeData) {
         const qv::InternalScopeBlock b = raw_->GetInternalScopeBlock();
         for (float v : b.values) torn += v != b.values[0];
         ++blocks;
@@ -49,11 +51,13 @@ class Listener : public wxEvtHandler {
 
 TEST(InternalScopeThreads, RecordsAndReportsCrossWhole) {
   ZelmorDeviceDocument doc;
-  scope::InternalScopeDevice device(&doc);
-  qv::ScopeRawData* raw = device.GetRawData();
+  qv::ScopeRawData* raw =
+      doc.GetInternalOscilloscope(scope::kInternalScopeRows, scope::kInternalScopeChannels)->GetRawData();
+  // What the document hands to its communication thread.
+  InternalOscilloscopeEventNotifier notifier(&doc);
   Listener listener(raw);
-  doc.AddListener(&listener, 6186, scope::kIdInternalScopeState);
-  doc.AddListener(&listener, 6186, scope::kIdInternalScopeBlock);
+  doc.AddListener(&listener, 6186, InverterDocument::kIdInternalScopeState);
+  doc.AddListener(&listener, 6186, InverterDocument::kIdInternalScopeData);
 
   constexpr int kRounds = 3000;
   std::atomic<bool> done{false};
@@ -65,11 +69,11 @@ TEST(InternalScopeThreads, RecordsAndReportsCrossWhole) {
       setup.deviceWord = u;
       setup.prescaler = u;
       raw->SetInternalScopeSetup(setup);
-      device.OnStateRead();
+      notifier.OnStateRead();
       qv::InternalScopeBlock block;
       for (float& v : block.values) v = static_cast<float>(n);
       raw->SetInternalScopeBlock(block);
-      device.OnDataBlockRead();
+      notifier.OnDataBlockRead();
     }
     done = true;
   });
