@@ -13,7 +13,6 @@ const qvx::ResText SaveWriteQuestion(wxT("SaveDlg"), wxT("WriteQuestion"),
                                      wxT("There are changed parameters. Write changed parameters to device?"));
 const qvx::ResTextButton SaveWriteAnd(wxT("SaveDlg"), wxT("&Write and $1"));
 const qvx::ResTextButton SaveDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
-const qvx::ResTextButton AbortButton(wxT("Application"), wxT("&Abort"));
 const qvx::ResText NoThreadMsg(wxT("Document"), wxT("NoThread.msg"), wxT("Unable to start communication thread"));
 const qvx::ResText NoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 const qvx::ResTextError DllHanging(wxT("Application"), wxT("E100"), wxT("E100 Communication DLL hanging!"));

@@ -14,7 +14,6 @@ extern const qvx::ResText SaveQuestion;     // SaveDlg "Question": "File '$1' ha
 extern const qvx::ResText SaveWriteQuestion;
 extern const qvx::ResTextButton SaveWriteAnd;    // "&Write and $1"
 extern const qvx::ResTextButton SaveDiscardAnd;  // "&Discard and $1"
-extern const qvx::ResTextButton AbortButton;     // "&Abort"
 extern const qvx::ResText NoThreadMsg;      // Document "NoThread.msg"
 extern const qvx::ResText NoThreadTitle;    // Document "NoThread.title"
 extern const qvx::ResTextError DllHanging;  // Application "E100"

@@ -6,6 +6,7 @@
 
 #include "documents/documenttexts.h"
 #include "link/zelmorsimulator.h"
+#include "qvx/qvxstocktexts.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxmessage.h"
 #include "widgets/messagedialog.h"
@@ -78,7 +79,7 @@ bool ZelmorDeviceDocument::OnSaveModified() {
         GetDocumentWindow(), DocumentTexts::SaveWriteQuestion.GetText(),
         DocumentTexts::SaveTitle.Format(close, qvx::GetAppDisplayName()), qvx::kMsgIconQuestion | qvx::kMsgCustomCancel3,
         kWrite, DocumentTexts::SaveWriteAnd.Format(close), kDiscard, DocumentTexts::SaveDiscardAnd.Format(close), kAbort,
-        DocumentTexts::AbortButton.GetText());
+        qvx::stock::ButtonAbort.GetText());
     if (answer == kAbort) return false;
     if (answer == kWrite && WriteToDevice(GetDocumentWindow(), 1, nullptr) != wxID_OK) return false;
   }

@@ -5,6 +5,12 @@
 #include "parameters/parameterframe.h"
 #include "parameters/parametermainpanel.h"
 #include "parameters/parametermenu.h"
+#include "parameters/readmmidatadialog.h"
+#include "parameters/readparameterlistdialog.h"
+#include "parameters/readparametersdialog.h"
+#include "parameters/resetparametersetdialog.h"
+#include "parameters/writelanguagetextdialog.h"
+#include "parameters/writeparametersdialog.h"
 
 void RegisterParametersWindows(app::WindowFactories& factories) {
   factories.parameterFrame = [](int mode, int second, InverterDocument* document, wxView* view, wxWindow* parent,
@@ -19,4 +25,28 @@ void RegisterParametersWindows(app::WindowFactories& factories) {
   factories.documentMenus[static_cast<size_t>(app::DocumentMenuKind::kParameter)] =
       [](InverterDocument* document, wxMenu* menu) { return ParameterMenu::CreateMenu(document, menu); };
   factories.differentValuesDialog = &DifferentParameterValuesDialog::Ask;
+
+  using Run = app::DocumentRunKind;
+  auto run = [&factories](Run kind) -> app::WindowFactories::DocumentRun& {
+    return factories.documentRuns[static_cast<size_t>(kind)];
+  };
+  run(Run::kReadAll) = &ReadParametersDialog::ExecuteReadAll;
+  run(Run::kReadListed) = &ReadParametersDialog::ExecuteReadListed;
+  run(Run::kReadParameterList) = &ReadParameterListDialog::Execute;
+  run(Run::kReadMmiData) = &ReadMMIDataDialog::Execute;
+  run(Run::kResetParameterSet) = &ResetParameterSetDialog::Execute;
+  // The level class is the write mode of the records; the transfer mode
+  // chooses the port dialog's option.
+  factories.writeParameters = [](wxWindow* parent, InverterDocument* document, InverterParameterObjectVector& vector,
+                                 const qvx::ParameterIdList& ids, int accessLevel, int levelClass,
+                                 qvx::ParameterIdList* written, int transferMode, const wxString& address) {
+    return WriteParametersDialog::Execute(parent, document, &vector, ids, static_cast<uint8_t>(accessLevel),
+                                          static_cast<uint32_t>(levelClass), written, transferMode, address);
+  };
+  factories.writeLanguageText = [](wxWindow* parent, InverterDocument* document, InverterParameterObjectVector& vector,
+                                   const qvx::ParameterIdList& ids, int accessLevel, int option,
+                                   const wxString& address) {
+    return WriteLanguageTextDialog::Execute(parent, document, &vector, ids, static_cast<uint8_t>(accessLevel),
+                                            static_cast<uint32_t>(option), address);
+  };
 }

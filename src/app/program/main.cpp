@@ -30,6 +30,9 @@
 #include "commissioning/commissioningwindows.h"
 #define ZELMORPC_REGISTER_COMMISSIONING 1
 #endif
+#if defined(ZELMORPC_HAS_QUENDAL_TRANSFERS)
+#include "quendal/transfers/quendaltransfers.h"
+#endif
 #if defined(ZELMORPC_HAS_QUENDAL)
 #include "quendal/quendalconnection.h"
 #include "quendal/quendaleparametertemplates.h"
@@ -69,6 +72,10 @@ void RegisterLibraries() {
   };
   factories.secondFamilyDriverAvailable = [] { return Quendal::Connection::IsDriverAvailable(); };
   factories.resetSecondFamilyTexts = [] { QuendalEParameterTemplates::ResetLoaded(); };
+#endif
+#ifdef ZELMORPC_HAS_QUENDAL_TRANSFERS
+  // The transfer dialogs' replies and requests of the second family.
+  QuendalRegisterTransfers();
 #endif
 }
 

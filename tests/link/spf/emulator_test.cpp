@@ -285,7 +285,8 @@ TEST(SpfDemoDrive, AnswersValuesCommandsAndMemoryPages) {
   ASSERT_EQ(c.ReadInternalScope(internal), SPF::kOk);
   EXPECT_EQ(internal.GetLength(), 48);
   internal.SetLength(64);
-  EXPECT_EQ(c.ReadScopePage(5 * 64, internal), SPF::kOk);
+  // The drive's own recording lies on page 64 from 0x100000 (docs/internal-scope.md).
+  EXPECT_EQ(c.ReadScopePage(0x100000 + 5 * 64, internal), SPF::kOk);
   EXPECT_EQ(c.SendCommandByte(0x40), SPF::kOk);
 
   // Records: an operator-panel value and a parameter name.
