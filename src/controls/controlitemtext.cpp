@@ -104,6 +104,9 @@ ControlItemText::ControlItemText(const qvx::PropertyMap& attributes, InverterDoc
 }
 
 void ControlItemText::Fit() {
+  // The caption's least size follows its text and font.
+  caption_->SetInitialSize(wxDefaultSize);
+  SetMinSize(wxDefaultSize);
   GetSizer()->SetSizeHints(this);
   Layout();
 }
@@ -140,7 +143,6 @@ void ControlItemText::Rescale(double factor, int originX, int originY) {
     wxFont font = caption_->GetFont();
     font.SetPointSize(std::max(points, 1));
     caption_->SetFont(font);
-    caption_->InvalidateBestSize();
     Fit();
     SetSize(caption_->GetBestSize());
   }
