@@ -1,5 +1,6 @@
 #include "controls/controlitemtext.h"
 
+#include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -105,7 +106,14 @@ ControlItemText::ControlItemText(const qvx::PropertyMap& attributes, InverterDoc
 
 void ControlItemText::Fit() {
   // The caption's least size follows its text and font.
-  caption_->SetInitialSize(wxDefaultSize);
+  // The toolkit's own measure lags behind a new label or font; the text's
+  // extent in the caption's font does not.
+  wxClientDC dc(caption_);
+  dc.SetFont(caption_->GetFont());
+  const wxSize least = dc.GetMultiLineTextExtent(caption_->GetLabel());
+  caption_->SetMinSize(least);
+  caption_->SetSize(least);
+  InvalidateBestSize();
   SetMinSize(wxDefaultSize);
   GetSizer()->SetSizeHints(this);
   Layout();
