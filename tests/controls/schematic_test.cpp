@@ -265,6 +265,13 @@ TEST_F(SchematicTest, TheSpacerIsAGreyPlaceholderThatTakesNoFocus) {
   EXPECT_FALSE(spacer->AcceptsFocus());
   EXPECT_FALSE(spacer->UsesDeviceValues());
   EXPECT_EQ(spacer->GetBackgroundColour(), wxColour(220, 223, 229));
+  qvx::PropertyMap label;
+  label.SetString(wxS("label"), wxS("caption"));
+  ControlItem* text = ControlItemFactory::Create(wxS("Text"), label, nullptr, panel, wxID_ANY, wxDefaultPosition,
+                                                 wxDefaultSize, 0, wxS("ControlItem"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->HasFlag(wxTRANSPARENT_WINDOW)) << "the Text factory adds the style";
+  EXPECT_STREQ(text->GetClassInfo()->GetClassName(), wxT("ControlItemText"));
 }
 
 TEST_F(SchematicTest, TheShippedStartPageLoadsWithoutMessagesAndEveryControlBecomesAnItem) {
