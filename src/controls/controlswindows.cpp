@@ -4,6 +4,7 @@
 #include "controls/controlframe.h"
 #include "controls/controlitem.h"
 #include "controls/controlitemfactory.h"
+#include "controls/controlwarningdialog.h"
 #include "controls/schematicdialog.h"
 #include "controls/schematicmainpanel.h"
 
@@ -23,6 +24,7 @@ void RegisterControlsWindows(app::WindowFactories& factories) {
                                  const wxString& name) -> wxDialog* {
     return new SchematicDialog(document, schematicFile, parent, id, title, pos, size, style, name);
   };
+  factories.controlWarningDialog = [](wxWindow* parent) { return ShowControlWarningDialog(parent); };
   factories.controlItemCreate = [](const wxString& type, const qvx::PropertyMap& attributes,
                                    InverterDocument* document, wxWindow* parent, int id, const wxPoint& pos,
                                    const wxSize& size, long style,
