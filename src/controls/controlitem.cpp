@@ -68,7 +68,9 @@ ControlItem::ControlItem(const qvx::PropertyMap& attributes, InverterDocument* d
   if (transparent) {
     // Transparent where the toolkit composes windows; else the item paints
     // its own background (or the parent's shows through nothing erased).
-    SetBackgroundStyle(IsTransparentBackgroundSupported() ? wxBG_STYLE_TRANSPARENT : wxBG_STYLE_PAINT);
+    // The item is not created yet: its parent answers for the display.
+    const bool supported = parent != nullptr && parent->IsTransparentBackgroundSupported();
+    SetBackgroundStyle(supported ? wxBG_STYLE_TRANSPARENT : wxBG_STYLE_PAINT);
   }
   Create(parent, id, pos, size, style | wxTAB_TRAVERSAL, name);
   parameterId_ = attributes_.GetULong(key::kParamObjId, 0);

@@ -12,6 +12,7 @@
 #include "controls/controlitempcsetpoint.h"
 #include "controls/controlitempushbutton.h"
 #include "controls/controlitemsetpointcontroller.h"
+#include "controls/controlitemtext.h"
 #include "documents/inverterdocument.h"
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
@@ -153,4 +154,5 @@ void RegisterControlItems() {
       std::make_unique<SimpleControlItemFactory<ControlItemRect>>(wxS("Rect"), wxWANTS_CHARS));
   ControlItemFactory::Register(
       std::make_unique<SimpleControlItemFactory<ControlItemSetpointController>>(wxS("ItemSetpointController")));
+  RegisterTextItems();
 }

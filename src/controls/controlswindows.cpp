@@ -4,6 +4,9 @@
 #include "controls/controlframe.h"
 #include "controls/controlitem.h"
 #include "controls/controlitemfactory.h"
+#include "controls/controlwarningdialog.h"
+#include "controls/schematicdialog.h"
+#include "controls/schematicmainpanel.h"
 
 void RegisterControlsWindows(app::WindowFactories& factories) {
   RegisterControlItems();
@@ -11,6 +14,17 @@ void RegisterControlsWindows(app::WindowFactories& factories) {
       [](InverterDocument* document, wxView* view, wxWindow* parent, const wxString& title, const wxString& name) {
         return new ControlFrame(document, view, parent, title, name);
       };
+  factories.schematicPanel = [](const wxString& schematicFile, InverterDocument* document, wxWindow* parent,
+                                const wxString& name) -> MainPanel* {
+    return new SchematicMainPanel(wxFileName(schematicFile), document, parent, wxID_ANY, wxDefaultPosition,
+                                  wxDefaultSize, 0, name);
+  };
+  factories.schematicDialog = [](InverterDocument* document, const wxString& schematicFile, wxWindow* parent,
+                                 int id, const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                                 const wxString& name) -> wxDialog* {
+    return new SchematicDialog(document, schematicFile, parent, id, title, pos, size, style, name);
+  };
+  factories.controlWarningDialog = [](wxWindow* parent) { return ShowControlWarningDialog(parent); };
   factories.controlItemCreate = [](const wxString& type, const qvx::PropertyMap& attributes,
                                    InverterDocument* document, wxWindow* parent, int id, const wxPoint& pos,
                                    const wxSize& size, long style,

@@ -6,6 +6,12 @@ const qvx::ResTextError CanNotOpen(wxT("Application"), wxT("E1003"), wxT("E1003 
 const qvx::ResTextError InvalidBitmap(wxT("Application"), wxT("E1004"), wxT("E1004 Invalid bitmap file '$1'!"));
 const qvx::ResTextError NoDocument(wxT("Application"), wxT("E1007"), wxT("E1007 No document for control item!"));
 const qvx::ResTextError UnknownParameter(wxT("Application"), wxT("E1008"), wxT("E1008 Unknown parameter '$1'!"));
+const qvx::ResTextError XmlFileError(wxT("Application"), wxT("E1001"),
+                                     wxT("E1001 Error in line $2, column $3 in XML-File '$1':\n'$4'!"));
+const qvx::ResTextError InvalidControl(wxT("Application"), wxT("E1002"),
+                                       wxT("E1002 Invalid control '$2'\nin XML-File '$1':\n  $3"));
+const qvx::ResTextError InvalidAttribute(wxT("Application"), wxT("E1006"),
+                                         wxT("E1006 Control '$1' has invalid value for attribute '$2': '$3'!"));
 const qvx::ResTextMenu OverrideTip(wxT("Application"), wxT("help tool.man override"), wxT("Enable"));
 
 const qvx::ResTextButton OnOffStart(wxT("CtrlItemPCOnOff"), wxT("start"));

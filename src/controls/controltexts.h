@@ -9,6 +9,9 @@ extern const qvx::ResTextError CanNotOpen;       // Application "E1003": "E1003 
 extern const qvx::ResTextError InvalidBitmap;    // Application "E1004"
 extern const qvx::ResTextError NoDocument;       // Application "E1007"
 extern const qvx::ResTextError UnknownParameter; // Application "E1008": "... '$1'!"
+extern const qvx::ResTextError XmlFileError;     // Application "E1001": "... line $2, column $3 ... '$1' ... '$4'"
+extern const qvx::ResTextError InvalidControl;   // Application "E1002": "... control '$2' ... '$1': $3"
+extern const qvx::ResTextError InvalidAttribute; // Application "E1006": "Control '$1' ... attribute '$2': '$3'"
 extern const qvx::ResTextMenu OverrideTip;       // Application "help tool.man override": "Enable"
 
 extern const qvx::ResTextButton OnOffStart;      // CtrlItemPCOnOff "start"

@@ -25,10 +25,11 @@ class FactoryTest : public ctltest::ItemTest {};
 TEST_F(FactoryTest, EveryTypeOfTheLibraryIsRegisteredAndLookUpIsExact) {
   const wxString types[] = {wxT("BarGraph"),    wxT("Dummy"), wxT("ListCtrlError"),         wxT("Gauge"),
                             wxT("Image"),       wxT("ItemPCOnOff"), wxT("CtrlItemPCSetpoint"),
-                            wxT("ControlItemPushButton"), wxT("Rect"), wxT("ItemSetpointController")};
+                            wxT("ControlItemPushButton"), wxT("Rect"), wxT("ItemSetpointController"),
+                            wxT("Spacer"),      wxT("Status"), wxT("Text")};
   for (const wxString& type : types) EXPECT_TRUE(ControlItemFactory::IsRegistered(type)) << type;
   RegisterControlItems();
-  EXPECT_EQ(ControlItemFactory::GetRegisteredCount(), 10u) << "a second registration adds nothing";
+  EXPECT_EQ(ControlItemFactory::GetRegisteredCount(), 13u) << "a second registration adds nothing";
   EXPECT_FALSE(ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemRect>>(wxT("Rect"))));
 
   for (const wxChar* wrong : {wxT("rect"), wxT("RECT"), wxT("Rect "), wxT("Rec"), wxT("")}) {

@@ -1,7 +1,8 @@
 # The control panels under Xvfb: the placement, bar, setpoint and error-list
 # rules as tables, the factory's type rule, every item kind in real windows
-# driven by real events (pixels checked in memory DCs), and manual control of
-# the drive emulator from the control frame.
+# driven by real events (pixels checked in memory DCs), manual control of
+# the drive emulator from the control frame and its safety warning, and
+# schematic pages read into panels, dialogs and the main window's start page.
 qv_test(controls_test DIR controls LINKS controls driveemu_harness qvtestsupport GUI NOMAIN)
 if(TARGET controls_test)
   target_compile_definitions(controls_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")

@@ -1,0 +1,342 @@
+// Schematic pages in real windows: a table of good and bad pages read into a
+// panel (a bad page gives its message and the rest of the page is kept), the
+// automatic scale, the caption binding of the text item and a live value
+// that keeps its right edge, the shipped start page, and the start page
+// shown by a real main window through the registration.
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/scrolwin.h>
+
+#include <fstream>
+
+#include "app/programfiles.h"
+#include "app/windowfactories.h"
+#include "controls/controlitemfactory.h"
+#include "controls/controlitemtext.h"
+#include "controls/controlswindows.h"
+#include "controls/schematicdialog.h"
+#include "controls/schematicmainpanel.h"
+#include "controlstestsupport.h"
+#include "mainframe/mainframetestsupport.h"
+#include "qvx/qvxxmlparser.h"
+#include "widgets/tipwindow.h"
+
+namespace {
+
+using ctltest::Pump;
+using qv::TypedValue;
+namespace pkey = qvx::pkey;
+
+// A program folder of the test's own with "schematics/bg.png" (400 x 300).
+class PageFolder {
+ public:
+  PageFolder() {
+    char path[] = "/tmp/schematictestXXXXXX";
+    folder_ = mkdtemp(path) ? path : "/tmp";
+    wxFileName::Mkdir(Dir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxImage picture(400, 300);
+    picture.SetRGB(wxRect(0, 0, 400, 300), 200, 210, 220);
+    picture.SaveFile(Dir() + wxS("/bg.png"), wxBITMAP_TYPE_PNG);
+    app::SetProgramFolder(wxString::FromUTF8(folder_));
+  }
+  ~PageFolder() {
+    app::SetProgramFolder(wxString());
+    std::system(("rm -rf '" + folder_ + "'").c_str());
+  }
+  wxString Dir() const { return wxString::FromUTF8(folder_) + wxS("/schematics"); }
+  void Write(const char* name, const std::string& text) const {
+    std::ofstream(std::string(Dir().utf8_str()) + "/" + name) << text;
+  }
+
+ private:
+  std::string folder_;
+};
+
+std::vector<wxString> Texts(const qvx::MessageCapture& capture) {
+  std::vector<wxString> texts;
+  for (const qvx::MessageRequest& request : capture.Messages()) texts.push_back(request.message);
+  return texts;
+}
+
+class SchematicTest : public ctltest::ItemTest {
+ protected:
+  SchematicMainPanel* Open(const wxString& page, InverterDocument* document) {
+    auto* panel = new SchematicMainPanel(wxFileName(page), document, frame, wxID_ANY, wxDefaultPosition,
+                                         wxDefaultSize, 0, wxS("panel"));
+    panel->GetPaneWindow()->SetSize(frame->GetClientSize());
+    panel->Show();
+    Pump(20);
+    return panel;
+  }
+  PageFolder pages;
+};
+
+const char* const kHead = "<schematic><description name=\"Page\"/><background src=\"bg\"/>";
+
+struct PageCase {
+  const char* what;
+  std::string text;  // empty: no file
+  bool withDocument;
+  size_t items;
+  wxString windowName;
+  std::vector<const char*> messages;  // each message starts with the text
+  const char* detail;                 // a part of the single message
+};
+
+TEST_F(SchematicTest, PagesAreReadIntoTheirItemsAndABadControlLosesOnlyItself) {
+  Make(0x70058, {{&pkey::kValue, TypedValue(3)}});
+  const std::string head = kHead;
+  const std::vector<PageCase> cases = {
+      {"good page", "<?xml version=\"1.0\"?><Schematic><description name=\"Page\"/><background src=\"bg\"/>"
+                    "<control type=\"Text\" x=\"10\" y=\"10\" label=\"Caption\"/>"
+                    "<Control type=\"Spacer\" x=\"50\" y=\"50\"/>"
+                    "<control type=\"Status\" x=\"100\" y=\"100\" width=\"120\" height=\"20\"/>"
+                    "<control type=\"Text\" x=\"1\" y=\"1\" label=\"x\"><control type=\"Txet\"/></control>"
+                    "</Schematic>",
+       true, 4, "Page", {}, ""},
+      {"missing file", "", true, 0, "panel", {"E1001 Error in line 0, column 0"}, "File not found"},
+      {"not well-formed", "<schematic><description name=\"a\"/><background", true, 0, "panel", {"E1001"}, ""},
+      {"another root", "<page><description name=\"a\"/></page>", true, 0, "panel", {"E1001"},
+       "First Tag not found"},
+      {"unknown type, quietfail does not apply",
+       (head + "<control type=\"Txet\" quietfail=\"1\"/><control type=\"Text\" label=\"kept\"/></schematic>"),
+       true, 1, "Page", {"E1002 Invalid control 'Txet'"}, "unknown type"},
+      {"status without a document", (head + "<control type=\"Status\"/><control type=\"Spacer\"/></schematic>"),
+       false, 1, "Page", {"E1002 Invalid control 'Status'"}, "E1007 No document for control item!"},
+      {"quietfail silences a failed item",
+       (head + "<control type=\"Status\" quietfail=\"1\"/><control type=\"Text\" label=\"\" quietfail=\"true\"/>"
+               "</schematic>"),
+       false, 0, "Page", {"E1002 Invalid control 'Text'"}, "E1006 Control 'Text' has invalid value for attribute 'label': ''!"},
+      {"bad binding", (head + "<control type=\"Text\" label=\"parameter:#70058\"/></schematic>"), true, 0,
+       "Page", {"E1002"}, "'parameter:#70058'"},
+      {"no description", "<schematic><background src=\"bg\"/><control type=\"Text\" label=\"a\"/></schematic>",
+       true, 0, "panel", {}, ""},
+      {"no background", "<schematic><description name=\"Named\"/><control type=\"Text\" label=\"a\"/></schematic>",
+       true, 0, "Named", {}, ""},
+      {"picture outside the folder",
+       "<schematic><description name=\"Out\"/><background src=\"../../etc/bg.png\"/>"
+       "<control type=\"Text\" label=\"a\"/></schematic>",
+       true, 0, "Out", {}, ""},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const PageCase& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string name = "page" + std::to_string(i) + ".xml";
+    if (!c.text.empty()) pages.Write(name.c_str(), c.text);
+    capture.Clear();
+    SchematicMainPanel* panel = Open(wxS("schematics/") + wxString(name), c.withDocument ? doc.get() : nullptr);
+    EXPECT_EQ(panel->GetItems().size(), c.items);
+    EXPECT_EQ(panel->GetName(), c.windowName);
+    const std::vector<wxString> messages = Texts(capture);
+    ASSERT_EQ(messages.size(), c.messages.size()) << (messages.empty() ? wxString() : messages[0]);
+    for (size_t m = 0; m < messages.size(); ++m) {
+      EXPECT_TRUE(messages[m].StartsWith(c.messages[m])) << messages[m];
+      EXPECT_NE(messages[m].Find(c.detail), wxNOT_FOUND) << messages[m];
+    }
+    EXPECT_TRUE(panel->Destroy());
+    Pump();
+  }
+}
+
+TEST_F(SchematicTest, ControlsGetTheirAttributesAndTheInnermostEarlierItemAsParent) {
+  pages.Write("nest.xml", std::string(kHead) +
+                              "<control type=\"Spacer\" x=\"20\" y=\"20\" basepath=\"/elsewhere\"/>"
+                              "<control type=\"Text\" x=\"30\" y=\"30\" X=\"5\" label=\"inside\" background=\"inherit\"/>"
+                              "<control type=\"Text\" x=\"300\" y=\"200\" label=\"outside\"/></schematic>");
+  SchematicMainPanel* panel = Open(wxS("schematics/nest.xml"), doc.get());
+  ASSERT_EQ(panel->GetItems().size(), 3u);
+  ControlItem* spacer = panel->GetItems()[0];
+  // The reader enters "basepath" last, over the page's own.
+  EXPECT_EQ(spacer->GetProperties().GetText(wxS("basepath"), wxString()),
+            pages.Dir() + wxS("/nest.xml"));
+  EXPECT_EQ(spacer->GetProperties().GetText(wxS("background"), wxString()), "transparent");
+  const ControlItem* inside = panel->GetItems()[1];
+  EXPECT_EQ(inside->GetParent(), spacer);  // (30, 30) lies on the spacer
+  EXPECT_EQ(inside->GetProperties().GetText(wxS("background"), wxString()), "inherit");
+  EXPECT_EQ(inside->GetProperties().GetText(wxS("X"), wxString()), "5");
+  EXPECT_EQ(panel->FindItemAt(30, 30), inside);  // the later of the two
+  EXPECT_EQ(panel->FindItemAt(22, 22), spacer);
+  EXPECT_EQ(panel->FindItemAt(300, 200), panel->GetItems()[2]);
+  EXPECT_EQ(panel->FindItemAt(390, 10), nullptr);
+  EXPECT_EQ(panel->GetSize(), wxSize(400, 300));
+  EXPECT_FALSE(panel->UsesSideBar());
+  panel->Destroy();
+}
+
+TEST(SchematicScale, FollowsTheWindowInTenthsWithinTheBounds) {
+  struct Case {
+    wxSize window, picture;
+    double minScale, maxScale, expected;
+  };
+  const Case cases[] = {
+      {{1000, 420}, {400, 300}, 0.5, 2.0, 1.3}, {{100, 100}, {800, 600}, 0.5, 2.0, 0.5},
+      {{1000, 15}, {400, 300}, 0.5, 2.0, 0.7},  {{4000, 3000}, {400, 300}, 0.5, 1.0, 1.0},
+      {{4000, 3000}, {400, 300}, 0.5, 2.0, 2.0}, {{420, 320}, {400, 300}, 0.5, 2.0, 1.0},
+      {{500, 500}, {0, 0}, 0.5, 2.0, 0.7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);
+    EXPECT_DOUBLE_EQ(ComputeSchematicScale(c.window, c.picture, c.minScale, c.maxScale, 0.7), c.expected);
+  }
+}
+
+TEST_F(SchematicTest, AnAutomaticPageFollowsItsWindowAndTheNaturalSizeCommand) {
+  pages.Write("auto.xml", "<schematic scaling=\"auto\" minscale=\"0,8\" maxscale=\"1.5\">"
+                          "<description name=\"A\"/><background src=\"bg\"/>"
+                          "<control type=\"Spacer\" x=\"100\" y=\"100\" width=\"50\" height=\"20\"/></schematic>");
+  SchematicMainPanel* panel = Open(wxS("schematics/auto.xml"), nullptr);
+  EXPECT_DOUBLE_EQ(panel->GetMinScale(), 0.5);
+  EXPECT_DOUBLE_EQ(panel->GetMaxScale(), 1.5);
+  panel->GetPaneWindow()->SetSize(1000, 420);
+  Pump(20);
+  EXPECT_DOUBLE_EQ(panel->GetScale(), 1.3);
+  EXPECT_EQ(panel->GetSize(), wxSize(520, 390));
+  EXPECT_EQ(panel->GetItems()[0]->GetSize(), wxSize(65, 26));
+  const wxPoint at = panel->ScreenToClient(panel->GetItems()[0]->GetScreenPosition());
+  EXPECT_EQ(at, wxPoint(130, 130));
+  wxCommandEvent natural(wxEVT_MENU, SchematicIds::kToggleNaturalSize);
+  panel->ProcessWindowEvent(natural);
+  EXPECT_DOUBLE_EQ(panel->GetScale(), 1.0);
+  EXPECT_EQ(panel->GetItems()[0]->GetSize(), wxSize(50, 20));
+  panel->ProcessWindowEvent(natural);
+  EXPECT_DOUBLE_EQ(panel->GetScale(), 1.3);
+  wxCommandEvent reload(wxEVT_MENU, SchematicIds::kReload);
+  panel->ProcessWindowEvent(reload);
+  EXPECT_EQ(panel->GetItems().size(), 1u);
+  EXPECT_DOUBLE_EQ(panel->GetScale(), 1.3);
+  panel->Destroy();
+}
+
+TEST(TextBinding, ReadsTheIdInCNotationAndTheKey) {
+  struct Case {
+    const char* rest;
+    bool ok;
+    uint32_t id;
+    const char* key;
+  } const cases[] = {
+      {"0x70058", true, 0x70058, "value"}, {"458840", true, 0x70058, "value"}, {"01600130", true, 0x70058, "value"},
+      {"0x70058:unit", true, 0x70058, "unit"}, {"#70058", false, 0, ""}, {"", false, 0, ""},
+      {"12ab", false, 0, ""}, {"-5", false, 0, ""}, {"0x1FFFFFFFF", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    uint32_t id = 0;
+    wxString key;
+    EXPECT_EQ(ParseTextBinding(c.rest, &id, &key), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(id, c.id);
+      EXPECT_EQ(key, c.key);
+    }
+  }
+}
+
+TEST_F(SchematicTest, ABoundTextShowsValueAndUnitAndKeepsItsRightEdge) {
+  Make(0x60049, {{&pkey::kValue, TypedValue(5.0)}, {&pkey::kUnit, TypedValue(L"Hz")}, {&pkey::kPrec, TypedValue(1)}});
+  pages.Write("value.xml", std::string(kHead) +
+                               "<control type=\"Text\" x=\"300\" y=\"50\" anchor=\"right\" label=\"parameter:0x60049\"/>"
+                               "<control type=\"Text\" x=\"10\" y=\"50\" label=\"parameter:393289:unit\" "
+                               "fontweight=\"Bold\"/></schematic>");
+  SchematicMainPanel* panel = Open(wxS("schematics/value.xml"), doc.get());
+  ASSERT_EQ(panel->GetItems().size(), 2u);
+  auto* value = dynamic_cast<ControlItemText*>(panel->GetItems()[0]);
+  auto* unit = dynamic_cast<ControlItemText*>(panel->GetItems()[1]);
+  ASSERT_TRUE(value && unit);
+  EXPECT_EQ(value->GetCaption()->GetLabel(), "5.0 Hz");
+  EXPECT_EQ(unit->GetCaption()->GetLabel(), "Hz");
+  EXPECT_NE(unit->GetCaption()->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_FALSE(panel->UsesSideBar());
+  const auto right = [&] { return panel->ScreenToClient(value->GetScreenPosition()).x + value->GetSize().x; };
+  EXPECT_EQ(right(), 300);
+  const int width = value->GetSize().x;
+  Change(0x60049, pkey::kValue, TypedValue(12.5));
+  EXPECT_EQ(value->GetCaption()->GetLabel(), "12.5 Hz");
+  EXPECT_GT(value->GetSize().x, width);
+  EXPECT_EQ(right(), 300);
+  panel->Destroy();
+}
+
+TEST_F(SchematicTest, TheSpacerIsAGreyPlaceholderThatTakesNoFocus) {
+  ControlItem* spacer = ControlItemFactory::Create(wxS("Spacer"), qvx::PropertyMap(), nullptr, panel, wxID_ANY,
+                                                   wxDefaultPosition, wxDefaultSize, 0, wxS("ControlItem"));
+  ASSERT_NE(spacer, nullptr);
+  EXPECT_TRUE(spacer->IsCreated());
+  EXPECT_EQ(spacer->GetBestSize(), wxSize(100, 30));
+  EXPECT_FALSE(spacer->AcceptsFocus());
+  EXPECT_FALSE(spacer->UsesDeviceValues());
+  EXPECT_EQ(spacer->GetBackgroundColour(), wxColour(220, 223, 229));
+  qvx::PropertyMap label;
+  label.SetString(wxS("label"), wxS("caption"));
+  ControlItem* text = ControlItemFactory::Create(wxS("Text"), label, nullptr, panel, wxID_ANY, wxDefaultPosition,
+                                                 wxDefaultSize, 0, wxS("ControlItem"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->HasFlag(wxTRANSPARENT_WINDOW)) << "the Text factory adds the style";
+  EXPECT_STREQ(text->GetClassInfo()->GetClassName(), wxT("ControlItemText"));
+}
+
+TEST_F(SchematicTest, TheShippedStartPageLoadsWithoutMessagesAndEveryControlBecomesAnItem) {
+  app::SetProgramFolder(wxString::FromUTF8(QV_SOURCE_ROOT));
+  capture.Clear();
+  SchematicMainPanel* panel = Open(wxS("schematics/welcome.xml"), nullptr);
+  const qvx::XmlNode root =
+      qvx::XmlNode::ParseFile(wxString::FromUTF8(QV_SOURCE_ROOT "/schematics/welcome.xml"), wxS("schematic"));
+  ASSERT_FALSE(root.IsEmpty());
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+  EXPECT_EQ(panel->GetItems().size(), static_cast<size_t>(root.CountChildNodes(wxS("control"))));
+  EXPECT_TRUE(panel->GetPicture().IsOk());
+  EXPECT_EQ(panel->GetName(), "Welcome");
+  EXPECT_EQ(std::system("xmllint --noout '" QV_SOURCE_ROOT "/schematics/welcome.xml'"), 0);
+  panel->Destroy();
+}
+
+TEST_F(SchematicTest, ADialogIsTitledByItsPageAndStopsARingOfPagesAtItsDepth) {
+  pages.Write("ring.xml", std::string(kHead) + "<control type=\"Text\" label=\"ring\"/></schematic>");
+  SchematicDialog dialog(doc.get(), wxS("ring.xml"), frame, wxID_ANY, wxString(), wxDefaultPosition,
+                         wxDefaultSize, SchematicDialog::DefaultStyle(), wxS("frame"));
+  EXPECT_TRUE(dialog.GetTitle().Contains(wxS(" - Page : "))) << dialog.GetTitle();
+  EXPECT_EQ(dialog.GetPanel()->GetItems().size(), 1u);
+  EXPECT_EQ(dialog.GetDepth(), 1);
+  SchematicDialog* deepest = &dialog;
+  std::vector<std::unique_ptr<SchematicDialog>> chain;
+  for (int i = 1; i < kMaxSchematicDialogDepth; ++i) {
+    chain.push_back(std::make_unique<SchematicDialog>(doc.get(), wxS("ring.xml"), deepest, wxID_ANY, wxString(),
+                                                      wxDefaultPosition, wxDefaultSize,
+                                                      SchematicDialog::DefaultStyle(), wxS("frame")));
+    deepest = chain.back().get();
+  }
+  EXPECT_EQ(deepest->GetDepth(), kMaxSchematicDialogDepth);
+  // At the bound a further page is not opened (it would wait modally here).
+  qvxCommandEvent open(wxS("schematic(ring.xml)"));
+  deepest->ProcessWindowEvent(open);
+  while (!chain.empty()) chain.pop_back();
+}
+
+// The program's registration makes the main window's "Schematic" pane show
+// the start page on its first idle step.
+class StartPageTest : public mftest::MainFrameTest {
+ protected:
+  StartPageTest() { RegisterControlsWindows(app::GetWindowFactories()); }
+  ~StartPageTest() override { app::ResetWindowFactories(); }
+};
+
+TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
+  app::MainFrame* frame = StartWindow();
+  ASSERT_TRUE(mftest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 5));
+  mftest::Pump(300);
+  EXPECT_EQ(frame->GetCenterPaneName(), "Schematic");
+  auto* scrolled = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow());
+  ASSERT_NE(scrolled, nullptr);
+  SchematicMainPanel* panel = nullptr;
+  for (wxWindow* child : scrolled->GetChildren()) {
+    if (auto* p = dynamic_cast<SchematicMainPanel*>(child)) panel = p;
+  }
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetName(), "Welcome");
+  EXPECT_GE(panel->GetItems().size(), 5u);
+  EXPECT_TRUE(panel->IsShownOnScreen());
+  EXPECT_DOUBLE_EQ(panel->GetScale(), 1.2);  // 1000 x 700 window, 800 x 520 page
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
+  ctltest::Screenshot("startpage");
+}
+
+}  // namespace
