@@ -18,6 +18,7 @@
 #include "link/spfqz.h"
 #include "qvx/qvxcomport.h"
 #include "qvx/qvxrestext.h"
+#include "qvx/qvxstocktexts.h"
 #include "qvx/qvxwindowconfig.h"
 #include "widgets/windowgeometry.h"
 
@@ -34,8 +35,6 @@ const qvx::ResText kIpLabel(DLG, wxT("ipaddress"), wxT("IP Address"));
 const qvx::ResText kAddressLabel(DLG, wxT("address"), wxT("&Address"));
 const qvx::ResText kBluetoothLabel(DLG, wxT("bt"), wxT("&Bluetooth"));
 const qvx::ResText kBluetoothTip(DLG, wxT("bth"), wxT("Connect via bluetooth"));
-const qvx::ResTextButton kOkText(wxT("Application"), wxT("Ok"));
-const qvx::ResTextButton kCancelText(wxT("Application"), wxT("Cancel"));
 
 constexpr int kProbeMs = 100;
 constexpr int kBusAddressCount = 63;
@@ -135,9 +134,9 @@ void SelectComPortDialog::CreateControls(const wxString& message) {
   top->Add(grid, 0, wxALL | wxEXPAND, 10);
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  okButton_ = new wxButton(this, wxID_OK, kOkText.GetText());
+  okButton_ = new wxButton(this, wxID_OK, qvx::stock::ButtonOk.GetText());
   buttons->Add(okButton_, 0, wxALL, 10);
-  buttons->Add(new wxButton(this, wxID_CANCEL, kCancelText.GetText()), 0, wxALL, 10);
+  buttons->Add(new wxButton(this, wxID_CANCEL, qvx::stock::ButtonCancel.GetText()), 0, wxALL, 10);
   top->Add(buttons, 0, wxEXPAND);
   okButton_->Disable();
   SetSizerAndFit(top);
