@@ -3,6 +3,8 @@
 #
 #   scripts/start.sh [program arguments...]   the program (files or device
 #                                             addresses to open may follow)
+#   scripts/start.sh --simulator [arguments]  the program opened on the
+#                                             simulated drive ("simulator.spf:")
 #   scripts/start.sh --emulator [arguments]   the drive emulator on a loopback
 #                                             TCP port, and the program opened
 #                                             on it: a working drive without
@@ -13,6 +15,10 @@ scripts/deps.sh
 scripts/build.sh release zelmorpc driveemu
 bin=build/release/bin
 
+if [ "${1:-}" = "--simulator" ]; then
+  shift
+  exec "$bin/zelmorpc" "simulator.spf:" "$@"
+fi
 if [ "${1:-}" != "--emulator" ]; then
   exec "$bin/zelmorpc" "$@"
 fi

@@ -13,6 +13,7 @@
 #include "app/aboutdialog.h"
 #include "app/inverterview.h"
 #include "app/maintexts.h"
+#include "app/selectcomportdialog.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxmessage.h"
@@ -568,7 +569,13 @@ void MainFrame::OnNotYetAvailable(wxCommandEvent& /*event*/) {
 }
 
 void MainFrame::OnConnect(wxCommandEvent& /*event*/) {
-  // The connection dialog is not built yet: nothing to choose an address in.
+  wxString address;
+  qvx::ReadWindowConfig(this, wxT("FilterSelect"), &address);
+  if (SelectComPortDialog::SelectPort(this, texts::ConnectDialogTitle(), texts::ConnectDialogMessage(), address, 0,
+                                      wxString(), false) != wxID_OK) {
+    return;
+  }
+  OpenDevice(address);
 }
 
 void MainFrame::OnDisconnect(wxCommandEvent& event) { OnDisconnectItem(event); }

@@ -57,6 +57,8 @@ const ResTextMenu kMenuTexts[] = {
     {APP, wxT("help device.writeValues"), wxT("Write parameter values to device")},
 };
 
+const qvx::ResText kConnectTitle(APP, wxT("ConnectDlgTitle"), wxT("Connect to Device"));
+const qvx::ResText kConnectMessage(APP, wxT("ConnectDlgComPort"), wxT("Select com port for device:"));
 const qvx::ResText kSideBarTitle(wxT("SideBar"), wxT("Title"), wxT("My Controls"));
 const qvx::ResText kTaskBarTitle(wxT("TaskBar"), wxT("Title"), wxT("Tasks"));
 
@@ -84,6 +86,8 @@ wxString TipReconnect() { return Menu(APP, wxT("help tool.reconnect"), wxT("Reco
 wxString HelpReconnect() { return Menu(APP, wxT("help file.reconnect"), wxT("Reconnect to device")); }
 wxString TipDisconnect() { return Menu(APP, wxT("help tool.disconnect"), wxT("Disconnect from device")); }
 wxString HelpDisconnect() { return Menu(APP, wxT("help device.disconnect"), wxT("Disconnect from device")); }
+wxString ConnectDialogTitle() { return kConnectTitle.GetText(); }
+wxString ConnectDialogMessage() { return kConnectMessage.GetText(); }
 wxString SideBarTitle() { return kSideBarTitle.GetText(); }
 wxString TaskBarTitle() { return kTaskBarTitle.GetText(); }
 

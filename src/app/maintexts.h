@@ -22,6 +22,8 @@ wxString TipReconnect();
 wxString HelpReconnect();
 wxString TipDisconnect();
 wxString HelpDisconnect();
+wxString ConnectDialogTitle();    // "Connect to Device"
+wxString ConnectDialogMessage();  // "Select com port for device:"
 wxString SideBarTitle();  // "My Controls"
 wxString TaskBarTitle();  // "Tasks"
 

@@ -18,7 +18,7 @@ ZelmorDocTemplate::ZelmorDocTemplate(wxDocManager* manager, const wxString& desc
 
 bool ZelmorDocTemplate::FileMatchesTemplate(const wxString& path) {
   const DevicePort::DeviceType type = DevicePort::Parse(path).GetType();
-  if (type == DevicePort::kSerialAuto || type == DevicePort::kSpf) return true;
+  if (type == DevicePort::kSerialAuto || type == DevicePort::kSpf || type == DevicePort::kSimulator) return true;
   return wxDocTemplate::FileMatchesTemplate(path);
 }
 

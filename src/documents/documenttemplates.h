@@ -13,7 +13,8 @@ class ZelmorDocTemplate : public wxDocTemplate {
   ZelmorDocTemplate(wxDocManager* manager, const wxString& description, const wxString& filter,
                     const wxString& dir, const wxString& ext, const wxString& docTypeName,
                     const wxString& viewTypeName, wxClassInfo* viewClass);
-  // A "serial.auto", "serial.spf" or "tcp.spf" address, else the filter.
+  // A "serial.auto", "serial.spf", "tcp.spf" or "simulator.spf" address,
+  // else the filter.
   bool FileMatchesTemplate(const wxString& path) override;
 
  private:

@@ -7,6 +7,8 @@
 #include "documents/documenttexts.h"
 #include "link/zelmorsimulator.h"
 #include "qvx/qvxstocktexts.h"
+#include "platform/files.h"
+#include "qvx/qvxfileresult.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxmessage.h"
 #include "widgets/messagedialog.h"
@@ -26,6 +28,19 @@ ZelmorDeviceDocument::~ZelmorDeviceDocument() {
 
 bool ZelmorDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
   const DevicePort port = DevicePort::Parse(pathOrAddress);
+  if (port.IsSimulator()) {
+    // The simulated drive answers only the values of its model, not a whole
+    // read: its parameter set is the demonstration drive's shipped file,
+    // which the document takes but never writes back.
+    const wxString file = qvx::MakeFilePath(wxString::FromUTF8(qv::platform::ProgramFile()),
+                                            wxT("files/01.52.defaultrss")).GetFullPath();
+    if (!OpenParameterFile(file, ZelmorFileFormat::ParameterFile())) return false;
+    LoadCustomParameterFile(nullptr, wxT("resources/customParameter.xml"));
+    ConnectToSimulator();
+    SetFilename(wxString(), true);
+    SetTitle(port.ToString());
+    return true;
+  }
   if (port.IsSerialAuto() || port.IsSpf()) {
     if (!StartConnection(pathOrAddress)) return false;
     UpdateAllViews();
@@ -39,6 +54,11 @@ bool ZelmorDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
     UpdateAllViews();
     return true;
   }
+  ConnectToSimulator();
+  return true;
+}
+
+void ZelmorDeviceDocument::ConnectToSimulator() {
   port_ = DevicePort::Parse(wxT("simulator.spf:"));
   ZelmorSimulator::Get().Start();
   StartCommunication();
@@ -51,7 +71,6 @@ bool ZelmorDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
   UpdateFeatureProperties();
   ZelmorSimulator::Get().Synchronize(Values());
   UpdateAllViews();
-  return true;
 }
 
 void ZelmorDeviceDocument::SetProcessor(ZelmorDocumentProcessor* processor) { g_processor = processor; }

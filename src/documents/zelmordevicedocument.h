@@ -20,7 +20,10 @@ class ZelmorDeviceDocument : public ZelmorDocument {
   ZelmorDeviceDocument() = default;
   ~ZelmorDeviceDocument() override;
 
-  // A "serial.auto", "serial.spf" or "tcp.spf" address connects; any other
+  // A "serial.auto", "serial.spf" or "tcp.spf" address connects; a
+  // "simulator.spf" address takes the demonstration drive's shipped
+  // parameter file ("files/01.52.defaultrss") and connects to the simulated
+  // drive, like a simulator file that is not saved back; any other
   // text is a device parameter file, which is completed by the overlays; a
   // file whose name starts with "@SIMULATOR@" (any case) also connects to
   // the simulated drive.
@@ -37,5 +40,8 @@ class ZelmorDeviceDocument : public ZelmorDocument {
   bool IsDeviceDocument() const override { return true; }
 
  private:
+  // The simulator's part of opening: start it, connect, overlays, rules.
+  void ConnectToSimulator();
+
   wxDECLARE_DYNAMIC_CLASS(ZelmorDeviceDocument);
 };

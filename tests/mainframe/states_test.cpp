@@ -120,6 +120,28 @@ TEST_F(StatesTest, TheEmulatorOverTcpShowsConnectingEmptyAndFullLayouts) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+TEST_F(StatesTest, TheSimulatorAddressOpensADocumentConnectedToTheSimulatedDrive) {
+  MainFrame* start = StartWindow();
+  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+  ASSERT_NE(document, nullptr);
+  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->IsSimulator());
+  EXPECT_EQ(WindowOf(document), start);
+  // The parameter set is complete at once; the simulated drive answers live values.
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateComplete);
+  EXPECT_TRUE(doc->GetFilename().empty()) << "the shipped file is never saved back";
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
+  doc->UpdateAllViews();
+  Pump(300);
+  EXPECT_EQ(start->GetCenterPaneName(), "Schematic");
+  ASSERT_NE(start->GetToolBar(), nullptr);
+  EXPECT_EQ(start->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_TRUE(doc->HasParameter(0x20001)) << "the drive's parameters were read from the simulated drive";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  Screenshot("mainframe-simulator-address");
+}
+
 TEST_F(StatesTest, TheConnectingPaneNamesThePortOrTheAddress) {
   const struct {
     const wxChar* address;
