@@ -85,11 +85,12 @@ void PutF32(uint8_t* p, float f) {
 }
 
 // Parameters whose texts and limits are written together with their value
-// (the drive takes them from any writer): index ranges [first, end).
+// (the drive takes them from any writer): index ranges [first, end). The
+// Bluetooth name (0xBD) is the user name of its record.
 constexpr struct {
   uint16_t first;
   uint16_t end;
-} kTextParameters[] = {{0x46, 0x50}, {0x90, 0x9A}, {0x1C2, 0x1C8}, {0x1CC, 0x1CD}, {0x1CE, 0x1E0}, {0x1E4, 0x1F8}};
+} kTextParameters[] = {{0x46, 0x50}, {0x90, 0x9A}, {0xBD, 0xBE}, {0x1C2, 0x1C8}, {0x1CC, 0x1CD}, {0x1CE, 0x1E0}, {0x1E4, 0x1F8}};
 
 bool IsTextParameter(uint16_t index) {
   for (const auto& r : kTextParameters) {
