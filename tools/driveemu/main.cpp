@@ -47,6 +47,7 @@ const char kUsage[] =
     "  --fault-oversized=N      answer with a length byte of 255\n"
     "  --fault-truncated=N      send half of the answer frame\n"
     "  --fault-noise=N:HEX      send the bytes HEX right before the answer\n"
+    "  --tftp-dir=FOLDER        where the drive's TFTP server stores the images it receives\n"
     "  --fault-refuse-login     refuse every login\n"
     "faults of the boot loader, at flash record number N (page 128 writes, from 1):\n"
     "  --fault-flash-fail=N     answer 39 (not processed) and store nothing\n"
@@ -181,6 +182,10 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
     const size_t colon = value.find(':');
     return colon != std::string::npos && ParseRequestNumber(value.substr(0, colon), &f.noiseAt) &&
            ParseHex(value.substr(colon + 1), &f.noise) && !f.noise.empty() && f.noise.size() <= 250;
+  }
+  if (name == "--tftp-dir") {
+    model.SetTftpFolder(value);
+    return !value.empty();
   }
   if (name == "--fault-refuse-login") {
     f.refuseLogin = true;
