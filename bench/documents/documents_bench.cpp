@@ -10,12 +10,15 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "documents/documentservices.h"
 #include "documents/zelmordevicedocument.h"
+#include "documents/zelmorfiledocuments.h"
 #include "model/parameterkeys.h"
 #include "emulatorprocess.h"
 #include "platform/clock.h"
@@ -24,6 +27,7 @@
 #include "qvx/qvxrestext.h"
 #include "spf/spfframe.h"
 #include "spf/spfline.h"
+#include "support/reference.h"
 
 namespace {
 
@@ -154,5 +158,64 @@ void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
   wxRemoveFile(path);
 }
 BENCHMARK(BM_DeviceFileSaveAndOpen)->Unit(benchmark::kMillisecond);
+
+// Saving and reopening an oscilloscope file of 100 000 rows over 8
+// channels; the open beside Python's zipfile reading the same archive
+// (without the content key) into memory.
+void BM_ScopeFileSaveAndOpen(benchmark::State& state) {
+  Env();
+  constexpr uint32_t kRows = 100000;
+  constexpr uint32_t kChannels = 8;
+  ZelmorDeviceDocument doc;
+  qvx::ScopeData* scope = doc.GetOscilloscope(kRows, kChannels);
+  for (uint32_t c = 0; c < kChannels; ++c) scope->SetChannelID(c, 0x60040 + c);
+  qv::ScopeRowBuffer& record = scope->GetRawData()->GetRecord();
+  for (uint32_t r = 0; r < kRows; ++r) {
+    int64_t* row = record.RowAt(r);
+    row[0] = 0x01DA2F3C4B5A6978LL + static_cast<int64_t>(r) * 20000;
+    for (uint32_t c = 1; c <= kChannels; ++c) {
+      const double value = std::sin(r * 0.001 * c) * 100.0 + c;
+      std::memcpy(&row[c], &value, sizeof value);
+    }
+  }
+  record.SetCount(kRows);
+  scope->Setup();
+  scope->SetState(qvx::ScopeData::eScopePaused);
+  const char* tmp = std::getenv("TMPDIR");
+  const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
+  const wxString path = dir + wxT("/documents_bench.zovadura");
+  const wxString plain = dir + wxT("/documents_bench_scope.zip");
+  benchsupport::Laps saves, opens;
+  for (auto _ : state) {
+    saves.Lap([&] {
+      if (!doc.WriteScopeFile(path)) state.SkipWithError("save failed");
+    });
+    ZelmorOscilloscopeDocument reopened;
+    opens.Lap([&] {
+      if (!reopened.OnOpenDocument(path)) state.SkipWithError("open failed");
+    });
+    if (reopened.FindOscilloscope() == nullptr || reopened.FindOscilloscope()->GetNoOfSamples() != kRows) {
+      state.SkipWithError("rows lost");
+    }
+  }
+  state.counters["save_ms"] = saves.Median() * 1e3;
+  state.counters["open_ms"] = opens.Median() * 1e3;
+  const std::string q = "'" + std::string(path.utf8_str()) + "'";
+  const std::string qz = "'" + std::string(plain.utf8_str()) + "'";
+  const int key = ZelmorFileFormat::ScopeFile().GetContentKey();
+  const std::string decode = "python3 -c \"import sys; d=open(sys.argv[1],'rb').read()[11:]; "
+                             "open(sys.argv[2],'wb').write(bytes(b ^ " + std::to_string(key) + " for b in d))\" " +
+                             q + " " + qz;
+  if (std::system(decode.c_str()) != 0) {
+    state.SkipWithError("decoding for Python failed");
+  } else {
+    const std::string python =
+        "python3 -c \"import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); z.read(z.namelist()[0])\" " + qz;
+    benchsupport::ReportRatio(state, opens, "python_zipfile", benchsupport::MedianCommandSeconds(python, 3));
+  }
+  wxRemoveFile(path);
+  wxRemoveFile(plain);
+}
+BENCHMARK(BM_ScopeFileSaveAndOpen)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

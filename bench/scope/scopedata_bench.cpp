@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "scope/internalscopediagram.h"
-#include "scope/scopedata.h"
+#include "qvx/qvxscopedata.h"
 
 namespace {
 

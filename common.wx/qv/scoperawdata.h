@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace qv {
@@ -232,12 +233,33 @@ class ScopeRawData {
   double GetGain(uint32_t channel, double defaultValue) const;
   double GetOffset(uint32_t channel, double defaultValue) const;
 
-  void SetInternalScopeSetup(const InternalScopeSetup& setup) { setup_ = setup; }
-  InternalScopeSetup GetInternalScopeSetup() const { return setup_; }
-  void SetInternalScopeStatus(const InternalScopeStatus& status) { status_ = status; }
-  InternalScopeStatus GetInternalScopeStatus() const { return status_; }
-  void SetInternalScopeBlock(const InternalScopeBlock& block) { block_ = block; }
-  InternalScopeBlock GetInternalScopeBlock() const { return block_; }
+  // The device-side records: the communication thread stores them while
+  // the GUI thread reads them (the set-up also the other way round), so each
+  // is copied whole under a lock.
+  void SetInternalScopeSetup(const InternalScopeSetup& setup) {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    setup_ = setup;
+  }
+  InternalScopeSetup GetInternalScopeSetup() const {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    return setup_;
+  }
+  void SetInternalScopeStatus(const InternalScopeStatus& status) {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    status_ = status;
+  }
+  InternalScopeStatus GetInternalScopeStatus() const {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    return status_;
+  }
+  void SetInternalScopeBlock(const InternalScopeBlock& block) {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    block_ = block;
+  }
+  InternalScopeBlock GetInternalScopeBlock() const {
+    std::lock_guard<std::mutex> lock(recordsMutex_);
+    return block_;
+  }
 
   // The two buffers (file reader and tests).
   ScopeRowBuffer& GetRing() { return ring_; }
@@ -270,6 +292,7 @@ class ScopeRawData {
   std::atomic<uint64_t> clearRequest_{0};
   uint32_t clearsSeen_ = 0;
   uint32_t generation_ = 0;
+  mutable std::mutex recordsMutex_;
   InternalScopeStatus status_;
   InternalScopeSetup setup_;
   InternalScopeBlock block_;

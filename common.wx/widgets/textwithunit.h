@@ -46,6 +46,7 @@ class TextWithUnitCtrl : public wxControl {
 
   const PropertyMap& GetProperties() const { return attributes_; }
   void SetUnit(const wxString& unit);
+  const wxString& GetUnit() const { return unit_; }
   void SetLabelAndUnit(const wxString& valueText, const wxString& unit);
   void SetLabel(const wxString& label) override;
   const wxString& GetUnitDisplayText() const { return unitDisplay_; }

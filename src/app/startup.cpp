@@ -10,7 +10,8 @@
 
 namespace app {
 
-EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line) {
+EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line,
+                           const std::function<void(const CommandLine&)>& parsed) {
   qvx::ResText::LoadBrandDefaults();
   if (wxConfigBase::Get(false) == nullptr) {
     wxConfigBase::Set(qvx::CreateConfiguration(brand::Name.GetText(), brand::Vendor.GetText()));
@@ -22,6 +23,7 @@ EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line) {
     if (wxMessageOutput* out = wxMessageOutput::Get()) out->Output(message);
     return EarlyOutcome::kEnded;
   }
+  if (parsed) parsed(line);
   if (!line.languageOption.empty()) {
     qvx::ResText::SaveLanguageId(line.languageOption);
     if (wxConfigBase* config = wxConfigBase::Get(false)) config->Flush();

@@ -5,6 +5,8 @@
 
 #include "app/commandline.h"
 
+#include <functional>
+
 namespace app {
 
 enum class EarlyOutcome {
@@ -19,6 +21,10 @@ enum class EarlyOutcome {
 // parser's error with the usage on a parse error (kEnded). A non-empty
 // language option is stored as the configured language ("LanguageId"),
 // logged as the brand name, ": " and the id, and ends start-up (kEnded).
-EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line);
+// `parsed`, when given, is called after a successful parse, before the
+// language step (the application installs its services there, so the log
+// knows the interface option before it writes a line).
+EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line,
+                           const std::function<void(const CommandLine&)>& parsed = nullptr);
 
 }  // namespace app

@@ -66,6 +66,9 @@ void RegisterDocumentTemplates(wxDocManager* manager, wxClassInfo* viewClass, in
                         wxT("Inverter"), view, viewClass);
   new wxDocTemplate(manager, BrandText(wxT("motorfiles"), wxT("zelmot files")), wxT("*.") + motor, wxString(), motor,
                     wxT("Motor"), view, wxCLASSINFO(ZelmorMotorDocument), viewClass, wxTEMPLATE_VISIBLE);
+  new wxDocTemplate(manager, BrandText(wxT("ScopeFiles"), wxT("oscilloscope files")), wxT("*.") + scope, wxString(),
+                    scope, wxT("Oscilloscope"), view, wxCLASSINFO(ZelmorOscilloscopeDocument), viewClass,
+                    wxTEMPLATE_VISIBLE);
   if (accessLevel >= 3) {
     new wxDocTemplate(manager, BrandText(wxT("DownloadFiles"), wxT("parameter download files")),
                       wxT("*.") + update, wxString(), update, wxT("Download"), view,

@@ -48,8 +48,8 @@ class ZelmorpcTemplate : public wxDocTemplate {
 // A text of the brand tables, the default when they do not hold it.
 wxString BrandText(const wxString& key, const wxString& defaultText);
 
-// Registers the templates in their order: all files, device, motor and,
-// from level 3 on, update files; the second family's two only when the
-// brand tables name their extensions (not "?"). Every template gets the
-// view class.
+// Registers the templates in their order: all files, device, motor,
+// oscilloscope and, from level 3 on, update files; the second family's two
+// only when the brand tables name their extensions (not "?"). Every
+// template gets the view class.
 void RegisterDocumentTemplates(wxDocManager* manager, wxClassInfo* viewClass, int accessLevel);

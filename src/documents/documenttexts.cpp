@@ -11,6 +11,9 @@ const qvx::ResText SaveQuestion(wxT("SaveDlg"), wxT("Question"),
                                 wxT("File '$1' has changed. Do you want to save changes?"));
 const qvx::ResText SaveWriteQuestion(wxT("SaveDlg"), wxT("WriteQuestion"),
                                      wxT("There are changed parameters. Write changed parameters to device?"));
+const qvx::ResTextButton SaveWriteAnd(wxT("SaveDlg"), wxT("&Write and $1"));
+const qvx::ResTextButton SaveDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
+const qvx::ResTextButton AbortButton(wxT("Application"), wxT("&Abort"));
 const qvx::ResText NoThreadMsg(wxT("Document"), wxT("NoThread.msg"), wxT("Unable to start communication thread"));
 const qvx::ResText NoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 const qvx::ResTextError DllHanging(wxT("Application"), wxT("E100"), wxT("E100 Communication DLL hanging!"));
@@ -29,6 +32,11 @@ const qvx::ResTextError ScopeDataUnreadable(wxT("Application"), wxT("E1302"),
                                             wxT("E1302 Unable to get scope data from file!"));
 const qvx::ResTextError XmlDataUnwritable(wxT("Application"), wxT("E1401"),
                                           wxT("E1401 Unable to add parameters to XML data!"));
+const qvx::ResTextError EtherCatTemplateMissing(wxT("Application"), wxT("E1402"),
+                                                wxT("E1402 EtherCAT template file '$1' is missing!"));
+const qvx::ResTextError EtherCatUnknownType(wxT("Application"), wxT("E1403"),
+                                            wxT("E1403 Unknown EtherCAT data type, ID='$1', value='$2'.\n"
+                                                "Check file '$3'. !"));
 const qvx::ResText LangTextMissing(wxT("Document"), wxT("LangTextMissing"), wxT("Text missing in language '$1'!"));
 const qvx::ResText ManualState(wxT("RemoteControlState"), wxT("Manual"), wxT("Manual"));
 const qvx::ResText WriteValuesTitle(wxT("Application"), wxT("title.writeValuesQuestion"), wxT("Write parameter values"));

@@ -12,6 +12,9 @@ extern const qvx::ResText SaveTitle;        // SaveDlg "Title": "$1 - $2"
 extern const qvx::ResText SaveQuestionNew;  // SaveDlg "QuestionNew"
 extern const qvx::ResText SaveQuestion;     // SaveDlg "Question": "File '$1' has changed. ..."
 extern const qvx::ResText SaveWriteQuestion;
+extern const qvx::ResTextButton SaveWriteAnd;    // "&Write and $1"
+extern const qvx::ResTextButton SaveDiscardAnd;  // "&Discard and $1"
+extern const qvx::ResTextButton AbortButton;     // "&Abort"
 extern const qvx::ResText NoThreadMsg;      // Document "NoThread.msg"
 extern const qvx::ResText NoThreadTitle;    // Document "NoThread.title"
 extern const qvx::ResTextError DllHanging;  // Application "E100"
@@ -35,6 +38,8 @@ extern const qvx::ResText AllFiles;  // Application "all files": "all $1 files"
 extern const qvx::ResTextError ParameterDataUnreadable;  // "E1301 Unable to get parameter data from file!"
 extern const qvx::ResTextError ScopeDataUnreadable;      // "E1302 Unable to get scope data from file!"
 extern const qvx::ResTextError XmlDataUnwritable;        // "E1401 Unable to add parameters to XML data!"
+extern const qvx::ResTextError EtherCatTemplateMissing;  // "E1402 EtherCAT template file '$1' is missing!"
+extern const qvx::ResTextError EtherCatUnknownType;      // "E1403 Unknown EtherCAT data type, ID='$1', ..."
 
 // The message of a ParameterError code (null for codes without one).
 const qvx::ResTextError* FindParameterErrorText(int code);

@@ -11,11 +11,9 @@
 
 #include "documents/documenttexts.h"
 #include "link/invertercomthread.h"
-#include "link/inverterscopenotifier.h"
 #include "link/spfqz.h"
 #include "link/types/spfmessages.h"
 #include "model/parameterkeys.h"
-#include "qv/scoperawdata.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxmessage.h"
 #include "widgets/statusbar.h"
@@ -62,10 +60,6 @@ InverterDocument::InverterDocument(InverterParameterObjectVector* vector, Invert
 
 InverterDocument::~InverterDocument() {
   for (Formula& f : formulas_) f.calculator = nullptr;
-  delete scopeNotifier_;
-  delete internalScopeNotifier_;
-  delete scopeRaw_;
-  delete internalScopeRaw_;
 }
 
 void InverterDocument::SetTemplates(InverterParameterTemplates* templates) {
@@ -225,20 +219,6 @@ bool InverterDocument::IsAnyDriverAvailable() {
   // The second family registers a thread factory of its own; whether a copy
   // of its library is free shows only when one is made.
   return SPF::SPF_QZ::IsLibraryAvailable() || static_cast<bool>(GetSecondFamily().createIfAvailable);
-}
-
-void InverterDocument::SetScopeState(int state) {
-  if (state == scopeState_) return;
-  scopeState_ = state;
-  UpdateAllViews();
-}
-
-void InverterDocument::StopOscilloscope() {
-  // 2 waiting for a trigger, 3 recording.
-  if (scopeState_ != 2 && scopeState_ != 3) return;
-  if (OscilloscopeCommand(kScopeStop, 0, 0, false, false, false) != 0) return;
-  // The thread has stopped sampling once it has run the stop command.
-  WaitUntilQueueServed(40, 50);
 }
 
 bool InverterDocument::HasGroup(uint32_t group) const {

@@ -41,6 +41,7 @@
 #include "qv/spline.h"
 #include "qvx/qvxdocview.h"
 #include "qvx/qvxpropertymap.h"
+#include "qvx/qvxscopedata.h"
 
 class InverterComThread;
 class InverterScopeEventNotifier;
@@ -49,8 +50,8 @@ class wxFrame;
 class wxTextCtrl;
 class wxWindow;
 
-namespace qv {
-class ScopeRawData;
+namespace qvx {
+class XmlNode;
 }
 
 // A text as a typed value ("string").
@@ -98,6 +99,8 @@ class InverterDocument : public qvx::Document {
   static constexpr uint32_t kIdRecomputed = 0x10008;
   static constexpr uint32_t kIdCompareValues = 0x10009;
   static constexpr uint32_t kIdNames = 0x1000A;
+  static constexpr uint32_t kIdInternalScopeState = 0x1000C;
+  static constexpr uint32_t kIdInternalScopeData = 0x1000D;
   static constexpr uint32_t kIdDriveState = 0x70058;
 
   struct Listener {
@@ -164,7 +167,9 @@ class InverterDocument : public qvx::Document {
   void SetAutoWrite(bool on);
   bool GetAutoWrite() const { return autoWrite_; }
   static bool IsAnyDriverAvailable();
-  // Stops a running PC-side recording and waits (at most 40 rounds) until it stopped.
+  // Stops a running PC-side recording: sends the stop and waits (at most
+  // 40 x 50 ms, no events handled) until the thread has run it, then takes
+  // the remaining samples and sets the state as the stop event would.
   void StopOscilloscope();
 
   bool HasGroup(uint32_t group) const;
@@ -176,6 +181,23 @@ class InverterDocument : public qvx::Document {
   bool HasParameterB0000() const { return HasParameter(0xB0000); }
   bool HasOscilloscope() const { return IsDevice() || scopeRaw_ != nullptr; }
   bool HasInternalScope() const { return (IsDevice() && HasFeature(21)) || internalScopeRaw_ != nullptr; }
+
+  // ---- Oscilloscopes -------------------------------------------------------
+  // The PC-side (device-side) model, made on the first call with its store
+  // (an acquisition ring only for a device) and notifier, which a running
+  // thread receives at once; later calls ignore the sizes.
+  qvx::ScopeData* GetOscilloscope(uint32_t maxNoOfSamples, uint32_t noOfChannels);
+  qvx::ScopeData* GetInternalOscilloscope(uint32_t maxNoOfSamples, uint32_t noOfChannels);
+  // The models when they exist, else null.
+  qvx::ScopeData* FindOscilloscope() const { return scope_.get(); }
+  qvx::ScopeData* FindInternalOscilloscope() const { return internalScope_.get(); }
+  // Set the model's state and update the views when it changes; nothing
+  // without the model.
+  void SetScopeState(qvx::ScopeData::ScopeState state);
+  void SetInternalScopeState(qvx::ScopeData::ScopeState state);
+  // eScopeOff without the model.
+  qvx::ScopeData::ScopeState GetScopeState() const;
+  qvx::ScopeData::ScopeState GetInternalScopeState() const;
   bool HasFeature(unsigned flag) const;
 
   // ---- Views and windows ---------------------------------------------------
@@ -360,14 +382,19 @@ class InverterDocument : public qvx::Document {
   void JoinDeviceName();
   void NormalizeSmallIntegerTypes();
   void ReloadTemplates();
+  // The analog input type rule for a changed type parameter (0x20019,
+  // 0x20022, 0x200E7): false for any other id. Runs once per change of type.
+  bool ApplyAnalogInputType(uint32_t id, qvx::ParameterObjectObserver* observer);
+  // True when any parameter of group 13 is under manual override.
+  bool IsManualControlActive() const;
   bool IsManualControlConfirmed() const { return manualControlConfirmed_; }
   // A new connection asks the manual-control warning again.
   void ResetManualControlConfirmation() { manualControlConfirmed_ = false; }
 
   // ---- Document files ------------------------------------------------------
   // Reads a parameter file of the kind; on success the document holds its
-  // parameters, state 10, the file's name and title. A failure shows its
-  // error box and leaves the document as it was.
+  // parameters and oscilloscope data, state 10, the file's name and title. A
+  // failure shows its error box and leaves the document as it was.
   bool OpenParameterFile(const wxString& path, const FileKind& kind);
   // The writers stamp the bookkeeping parameters into the document (after
   // the data-set question, so a refusal changes nothing; they stay when the
@@ -375,6 +402,10 @@ class InverterDocument : public qvx::Document {
   bool WriteParameterFile(const wxString& path, const FileKind& kind);
   bool WriteMotorParameterFile(const wxString& path);
   bool WriteParameterUpdateFile(const wxString& path);
+  // Oscilloscope files: both models that exist (in any state), or the
+  // device-side one only; without data just the root element.
+  bool WriteScopeFile(const wxString& path);
+  bool WriteInternalScopeFile(const wxString& path);
   // 0xF0001: "pwl_user" the effective level, "value" 0.
   void StoreAccessLevel();
   // Open exports, each replacing the file whole (a failure leaves the old
@@ -385,6 +416,15 @@ class InverterDocument : public qvx::Document {
   bool ExportXml(const wxString& path, bool wholeDocument);
   bool ExportCsv(const wxString& path);
   bool ExportInfoFile(const wxString& path);
+  // The EtherCAT device description: resources/EtherCatTemplate.xml with
+  // one <Entry> per process-data slot that carries a value in place of its
+  // marker line; written whole (UTF-8, CR LF), so a failed export leaves
+  // the previous file. False after its error box (E1402, E1403, E10202).
+  virtual bool ExportEtherCatFile(const wxString& path);
+  // The family's EtherCAT data type of a slot parameter's value (empty when
+  // unknown) and the table it comes from; the base knows none.
+  virtual wxString GetEtherCatDataType(uint32_t id) const;
+  virtual wxString GetEtherCatDataTypesFile() const;
 
   // ---- Overlays, factory settings, schematic -------------------------------
   // Merges an overlay (root "CustomParameterVector", path relative to the
@@ -403,8 +443,6 @@ class InverterDocument : public qvx::Document {
   int GetProgressRange() const { return progressRange_; }
   const wxFileName& GetSchematic() const { return schematic_; }
   qv::SplineCurveSet& GetCurves() { return curves_; }
-  void SetScopeState(int state);
-  int GetScopeState() const { return scopeState_; }
 
  protected:
   // {source id, calculator}; calculators may be shared by several pairs.
@@ -437,11 +475,38 @@ class InverterDocument : public qvx::Document {
   qv::SplineCurveSet curves_;
   qvx::PropertyMap properties_;
   bool attaching_ = false;
-  int scopeState_ = 0;
-  qv::ScopeRawData* scopeRaw_ = nullptr;
-  InverterScopeEventNotifier* scopeNotifier_ = nullptr;
-  qv::ScopeRawData* internalScopeRaw_ = nullptr;
-  InverterInternalScopeEventNotifier* internalScopeNotifier_ = nullptr;
+  // Store before model: the model reads the store until it goes.
+  std::unique_ptr<qv::ScopeRawData> scopeRaw_;
+  std::unique_ptr<qvx::ScopeData> scope_;
+  std::unique_ptr<InverterScopeEventNotifier> scopeNotifier_;
+  std::unique_ptr<qv::ScopeRawData> internalScopeRaw_;
+  std::unique_ptr<qvx::ScopeData> internalScope_;
+  std::unique_ptr<InverterInternalScopeEventNotifier> internalScopeNotifier_;
+
+  // Oscilloscope data read from a file beside the document's, taken over
+  // only when the whole file was read.
+  struct ScopeFileData {
+    std::unique_ptr<qv::ScopeRawData> raw;
+    std::unique_ptr<qvx::ScopeData> model;
+    std::unique_ptr<qv::ScopeRawData> internalRaw;
+    std::unique_ptr<qvx::ScopeData> internalModel;
+  };
+  // Reads the roots that `root` has; false (E1302 shown) when one is bad.
+  bool ReadScopeRoots(const qvx::XmlNode& root, ScopeFileData& data);
+  // Makes the read data the document's: a model the document lacks is taken
+  // over with its store; into one it has, the root is read again.
+  void TakeScopeData(const qvx::XmlNode& root, ScopeFileData& data);
+  // The notifier events (ids 6050-6053 and 6055-6060).
+  void OnOscilloscopeStarted(wxCommandEvent& event);
+  void OnOscilloscopeStopped(wxCommandEvent& event);
+  void OnOscilloscopeError(wxCommandEvent& event);
+  void OnOscilloscopeConnectionChanged(wxCommandEvent& event);
+  void OnInternalScopeStarted(wxCommandEvent& event);
+  void OnInternalScopeStopped(wxCommandEvent& event);
+  void OnInternalScopeError(wxCommandEvent& event);
+  void OnInternalScopeConnectionChanged(wxCommandEvent& event);
+  void OnInternalScopeStateRead(wxCommandEvent& event);
+  void OnInternalScopeDataRead(wxCommandEvent& event);
 
  private:
   // Program version, capability and feature bits, no compare values, the
@@ -451,8 +516,21 @@ class InverterDocument : public qvx::Document {
   // Groups 24, 25 and 28 when the drive has look-up tables (feature 11).
   void AddLutIdsWithFeature(qvx::ParameterIdList& ids) const;
   bool ConfirmDifferentDataSets(const qvx::ParameterIdList& candidates);
+  // The paused oscilloscopes go with a device file and a whole export.
   bool SaveParameterList(const wxString& path, const FileKind& kind, const qvx::ParameterIdList& ids,
-                         bool reportThroughApp);
+                         bool reportThroughApp, bool withPausedScopes);
+  // Writes the roots of the models that exist (only paused ones with the
+  // flag); false when one cannot be written.
+  bool WriteScopeRoots(qvx::XmlNode& root, bool pc, bool internal, bool pausedOnly) const;
+  // An oscilloscope file with the device-side root and, with the flag, the PC-side one.
+  bool SaveScopeFile(const wxString& path, bool withPcSide);
+  // Running after a successful start, else the status reported and idle.
+  void FinishStart(bool internal, int status);
+  // The remaining samples taken; paused with samples, else idle.
+  void FinishStop(qvx::ScopeData& model, bool internal, int status);
+  // The model, its store and notifier, made or taken over.
+  qvx::ScopeData* InstallOscilloscope(bool internal, std::unique_ptr<qv::ScopeRawData> raw,
+                                      std::unique_ptr<qvx::ScopeData> model);
 
   // Queued notifications pass through this relay, which checks the weak
   // reference when the event is handled and forgets what it delivered.
@@ -468,4 +546,5 @@ class InverterDocument : public qvx::Document {
   std::unique_ptr<Relay> relay_;
 
   wxDECLARE_ABSTRACT_CLASS(InverterDocument);
+  wxDECLARE_EVENT_TABLE();
 };

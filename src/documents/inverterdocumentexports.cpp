@@ -1,9 +1,12 @@
 // The open exports: parameters as XML, the readable parameters as a ";"
-// table, and the device information file. Every export is written to a
+// table, the device information file and the EtherCAT device description. Every export is written to a
 // temporary file renamed into place, so a failed one leaves the previous
 // file as it was.
 
 #include <wx/datetime.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/strconv.h>
 
 #include <string>
 
@@ -29,6 +32,21 @@ WriteResult WriteUtf8File(const wxString& path, const wxString& text) {
   const wxScopedCharBuffer bytes = text.utf8_str();
   if (!writer.Write(bytes.data(), bytes.length()) || !writer.Commit()) return WriteResult::kCannotWrite;
   return WriteResult::kOk;
+}
+
+// WriteUtf8File with its failure in the common error box.
+bool WriteUtf8FileReporting(wxWindow* parent, const wxString& path, const wxString& text) {
+  switch (WriteUtf8File(path, text)) {
+    case WriteResult::kOk:
+      return true;
+    case WriteResult::kCannotCreate:
+      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileCreate.Format(path));
+      return false;
+    case WriteResult::kCannotWrite:
+      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileWrite.Format(path));
+      return false;
+  }
+  return false;
 }
 
 // XML 1.0 admits no C0 control other than tab, line feed and carriage
@@ -66,7 +84,91 @@ wxString CsvField(const wxString& text) {
   return field;
 }
 
+// Text inserted between tags: a value table's label may hold "&" or "<".
+wxString XmlText(const wxString& text) {
+  wxString out = text;
+  out.Replace(wxT("&"), wxT("&amp;"));
+  out.Replace(wxT("<"), wxT("&lt;"));
+  out.Replace(wxT(">"), wxT("&gt;"));
+  return out;
+}
+
+// The process-data slots of the EtherCAT description: one parameter per slot.
+struct EtherCatSlots {
+  const wchar_t* marker;
+  const wchar_t* index;
+  uint32_t firstId;
+  uint32_t count;
+};
+constexpr EtherCatSlots kEtherCatSlots[] = {
+    {L"<QvxInputEntry", L"#x3000", 0x20070, 8},
+    {L"<QvxOutputEntry", L"#x2000", 0x20086, 4},
+};
+// Sub-indexes 1 and 2 of both objects are the module's own.
+constexpr uint32_t kFirstSubIndex = 3;
+
 }  // namespace
+
+wxString InverterDocument::GetEtherCatDataType(uint32_t) const { return wxString(); }
+
+wxString InverterDocument::GetEtherCatDataTypesFile() const { return wxString(); }
+
+bool InverterDocument::ExportEtherCatFile(const wxString& path) {
+  wxWindow* parent = GetDocumentWindow();
+  const wxString templatePath = qvx::GetAppServices().GetResourcePath(wxT("EtherCatTemplate.xml"));
+  if (!wxFileName::FileExists(templatePath)) {
+    qvx::ShowErrorMessage(parent, DocumentTexts::EtherCatTemplateMissing.Format(templatePath));
+    return false;
+  }
+  wxFFile in(templatePath, wxT("rb"));
+  wxString content;
+  if (!in.IsOpened() || !in.ReadAll(&content, wxCSConv(wxFONTENCODING_ISO8859_1))) return false;
+  in.Close();
+
+  wxString text;
+  const wxArrayString lines = wxSplit(content, wxT('\n'), 0);
+  for (size_t n = 0; n < lines.size(); ++n) {
+    wxString line = lines[n];
+    if (line.EndsWith(wxT("\r"))) line.RemoveLast();
+    // A file that ends with a line break has no line after it.
+    if (n + 1 == lines.size() && line.empty()) break;
+    const EtherCatSlots* slots = nullptr;
+    int at = wxNOT_FOUND;
+    for (const EtherCatSlots& s : kEtherCatSlots) {
+      at = line.Find(s.marker);
+      if (at != wxNOT_FOUND) {
+        slots = &s;
+        break;
+      }
+    }
+    if (slots == nullptr) {
+      text << line << wxT("\r\n");
+      continue;
+    }
+    const wxString prefix = line.Left(static_cast<size_t>(at));
+    for (uint32_t k = 0; k < slots->count; ++k) {
+      const uint32_t id = slots->firstId + k;
+      const wxString name = vector_ ? vector_->GetValueText(id, pkey::kValue, wxString()) : wxString();
+      if (name.empty()) continue;
+      const wxString type = GetEtherCatDataType(id);
+      if (type.empty()) {
+        const wxString value = GetParameterPropertyString(id, pkey::kValue, wxString());
+        qvx::ShowErrorMessage(parent, DocumentTexts::EtherCatUnknownType.Format(
+                                          wxString::Format(wxT("%d"), static_cast<int16_t>(id & 0xFFFF)), value,
+                                          GetEtherCatDataTypesFile()));
+        return false;
+      }
+      text << prefix << wxT("<Entry>\r\n");
+      text << prefix << wxT("\t<Index>") << slots->index << wxT("</Index>\r\n");
+      text << prefix << wxString::Format(wxT("\t<SubIndex>%u</SubIndex>\r\n"), k + kFirstSubIndex);
+      text << prefix << wxT("\t<BitLen>32</BitLen>\r\n");
+      text << prefix << wxT("\t<Name>") << XmlText(name) << wxT("</Name>\r\n");
+      text << prefix << wxT("\t<DataType>") << XmlText(type) << wxT("</DataType>\r\n");
+      text << prefix << wxT("</Entry>\r\n");
+    }
+  }
+  return WriteUtf8FileReporting(parent, path, text);
+}
 
 bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
   if (!vector_) return false;
@@ -77,7 +179,8 @@ bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
     if (wholeDocument || o->GetGroup() == 2 || o->GetGroup() == 14) ids.Add(o->GetId());
   }
   qvx::XmlNode root = qvx::XmlNode::CreateTopNode(wxT("DevParameterVector"));
-  if (!qvx::WriteParameterVectorXml(root, *vector_, &ids)) {
+  if (!qvx::WriteParameterVectorXml(root, *vector_, &ids) ||
+      (wholeDocument && !WriteScopeRoots(root, true, true, true))) {
     qvx::ShowErrorMessage(parent, DocumentTexts::XmlDataUnwritable.GetText());
     return false;
   }
@@ -87,17 +190,7 @@ bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
   tree.Replace(wxT("\n"), wxT("\r\n"));
   text += tree;
   if (!text.EndsWith(wxT("\r\n"))) text += wxT("\r\n");
-  switch (WriteUtf8File(path, text)) {
-    case WriteResult::kOk:
-      return true;
-    case WriteResult::kCannotCreate:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileCreate.Format(path));
-      return false;
-    case WriteResult::kCannotWrite:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileWrite.Format(path));
-      return false;
-  }
-  return false;
+  return WriteUtf8FileReporting(parent, path, text);
 }
 
 bool InverterDocument::ExportCsv(const wxString& path) {

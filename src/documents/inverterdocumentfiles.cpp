@@ -1,12 +1,10 @@
 // Reading and writing the device, motor and parameter-update files.
 
 #include <wx/filename.h>
-#include <wx/app.h>
-#include <wx/utils.h>
 
 #include <memory>
-#include <optional>
 
+#include "documents/busycursor.h"
 #include "documents/documentservices.h"
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
@@ -34,18 +32,6 @@ void AddGroupNameObjects(const InverterParameterObjectVector& vector, qvx::Param
   vector.CollectIds(ids, &names);
 }
 
-// The busy cursor while a file is read or written, where there is a display.
-class BusyCursor {
- public:
-  BusyCursor() {
-    const wxAppConsole* app = wxAppConsole::GetInstance();
-    if (app != nullptr && app->IsGUI()) cursor_.emplace();
-  }
-
- private:
-  std::optional<wxBusyCursor> cursor_;
-};
-
 }  // namespace
 
 bool InverterDocument::OnSaveDocument(const wxString&) { return false; }
@@ -54,7 +40,7 @@ bool InverterDocument::OnSaveDocument(const wxString&) { return false; }
 
 bool InverterDocument::OpenParameterFile(const wxString& path, const FileKind& kind) {
   if (!vector_) return false;
-  BusyCursor busy;
+  DocumentBusyCursor busy;
   wxWindow* parent = GetDocumentWindow();
   qvx::EncodedXMLFile file(kind);
   const qvx::FileResult loaded = file.Load(path);
@@ -70,7 +56,10 @@ bool InverterDocument::OpenParameterFile(const wxString& path, const FileKind& k
     qvx::ShowErrorMessage(parent, DocumentTexts::ParameterDataUnreadable.GetText());
     return false;
   }
+  ScopeFileData scopes;
+  if (!ReadScopeRoots(file.GetRoot(), scopes)) return false;
   vector_->TakeObjects(*read, nullptr);
+  TakeScopeData(file.GetRoot(), scopes);
   vector_->SetName(read->GetName());
   vector_->RefreshDerivedTexts(nullptr);
 
@@ -144,11 +133,15 @@ bool InverterDocument::ConfirmDifferentDataSets(const qvx::ParameterIdList& cand
 }
 
 bool InverterDocument::SaveParameterList(const wxString& path, const FileKind& kind,
-                                         const qvx::ParameterIdList& ids, bool reportThroughApp) {
+                                         const qvx::ParameterIdList& ids, bool reportThroughApp,
+                                         bool withPausedScopes) {
   wxWindow* parent = GetDocumentWindow();
   qvx::EncodedXMLFile file(kind);
   file.InitRoot();
-  if (!qvx::WriteParameterVectorXml(file.GetRoot(), *vector_, &ids)) {
+  // A running recording is still being appended to by the thread: only
+  // paused ones go with a device file.
+  if (!qvx::WriteParameterVectorXml(file.GetRoot(), *vector_, &ids) ||
+      (withPausedScopes && !WriteScopeRoots(file.GetRoot(), true, true, true))) {
     qvx::ShowErrorMessage(parent, DocumentTexts::XmlDataUnwritable.GetText());
     return false;
   }
@@ -174,18 +167,18 @@ void InverterDocument::AddLutIdsWithFeature(qvx::ParameterIdList& ids) const {
 
 bool InverterDocument::WriteParameterFile(const wxString& path, const FileKind& kind) {
   if (!vector_) return false;
-  BusyCursor busy;
+  DocumentBusyCursor busy;
   StampFileBookkeeping();
   NormalizeSmallIntegerTypes();
   qvx::ParameterIdList ids;
   GetParameterFileIds(ids);
   AddLutIdsWithFeature(ids);
-  return SaveParameterList(path, kind, ids, true);
+  return SaveParameterList(path, kind, ids, true, true);
 }
 
 bool InverterDocument::WriteMotorParameterFile(const wxString& path) {
   if (!vector_) return false;
-  BusyCursor busy;
+  DocumentBusyCursor busy;
   // Asked before anything is stamped: a refused save leaves the document
   // as it was (the candidates do not depend on the stamped parameters).
   qvx::ParameterIdList ids;
@@ -199,12 +192,12 @@ bool InverterDocument::WriteMotorParameterFile(const wxString& path) {
   if (HasFeature(0) || HasFeature(1)) ids.Add(kIdFeatureBits);
   AddGroupNameObjects(*vector_, ids);
   ids.Add(kIdAccessLevel);
-  return SaveParameterList(path, ZelmorFileFormat::MotorParameterFile(), ids, false);
+  return SaveParameterList(path, ZelmorFileFormat::MotorParameterFile(), ids, false, false);
 }
 
 bool InverterDocument::WriteParameterUpdateFile(const wxString& path) {
   if (!vector_) return false;
-  BusyCursor busy;
+  DocumentBusyCursor busy;
   qvx::ParameterIdList ids;
   GetUpdateFileIds(ids);
   if (!qvx::GetAppServices().IsBatchMode() && !ConfirmDifferentDataSets(ids)) return false;
@@ -212,5 +205,5 @@ bool InverterDocument::WriteParameterUpdateFile(const wxString& path) {
   ids.Add(kIdDeviceType);
   AddGroupNameObjects(*vector_, ids);
   ids.Add(kIdAccessLevel);
-  return SaveParameterList(path, ZelmorFileFormat::ParameterUpdateFile(), ids, false);
+  return SaveParameterList(path, ZelmorFileFormat::ParameterUpdateFile(), ids, false, false);
 }

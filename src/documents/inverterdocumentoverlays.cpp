@@ -17,7 +17,8 @@ const qvx::ResTextError XmlFileError(wxT("Application"), wxT("E1001"),
                                      wxT("E1001 Error in line $2, column $3 in XML-File '$1':\n'$4'!"));
 
 wxString ProgramPath(const wxString& relative) {
-  return qvx::MakeFilePath(wxString::FromUTF8(qv::platform::ProgramFolder()), relative).GetFullPath();
+  // The base is the program file: its folder is the one the files lie in.
+  return qvx::MakeFilePath(wxString::FromUTF8(qv::platform::ProgramFile()), relative).GetFullPath();
 }
 
 }  // namespace

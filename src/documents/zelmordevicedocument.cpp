@@ -1,8 +1,21 @@
 #include "documents/zelmordevicedocument.h"
 
+#include <wx/filename.h>
+
+#include <utility>
+
+#include "documents/documenttexts.h"
 #include "link/zelmorsimulator.h"
+#include "qvx/qvxappservices.h"
+#include "qvx/qvxmessage.h"
+#include "widgets/messagedialog.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZelmorDeviceDocument, ZelmorDocument);
+
+namespace {
+// Main thread only, like the documents.
+ZelmorDocumentProcessor* g_processor = nullptr;
+}  // namespace
 
 ZelmorDeviceDocument::~ZelmorDeviceDocument() {
   // Manual control ends on the drive before its thread goes.
@@ -17,17 +30,58 @@ bool ZelmorDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
     UpdateAllViews();
     return true;
   }
-  return OpenParameterFile(pathOrAddress, ZelmorFileFormat::ParameterFile());
+  if (!OpenParameterFile(pathOrAddress, ZelmorFileFormat::ParameterFile())) return false;
+  LoadCustomParameterFile(nullptr, wxT("resources/customParameter.xml"));
+  if (!IsSimulatorFileName(pathOrAddress)) {
+    LoadCustomParameterFile(nullptr, wxT("resources/customParameter.file.xml"));
+    PrepareFormulas();
+    UpdateAllViews();
+    return true;
+  }
+  port_ = DevicePort::Parse(wxT("simulator.spf:"));
+  ZelmorSimulator::Get().Start();
+  StartCommunication();
+  CreateManualControlParameters();
+  for (uint32_t id : {0x20147u, 0x20149u, 0x20146u, 0x20144u}) OnParameterChanged(id);
+  LoadCustomParameterFile(nullptr, wxT("resources/customParameter.simulator.xml"));
+  PrepareFormulas();
+  ChooseSchematic();
+  if (ZelmorDocumentProcessor* processor = std::exchange(g_processor, nullptr)) processor->Process(*this);
+  UpdateFeatureProperties();
+  ZelmorSimulator::Get().Synchronize(Values());
+  UpdateAllViews();
+  return true;
+}
+
+void ZelmorDeviceDocument::SetProcessor(ZelmorDocumentProcessor* processor) { g_processor = processor; }
+
+bool ZelmorDeviceDocument::IsSimulatorFileName(const wxString& path) {
+  return wxFileName(path).GetName().Upper().StartsWith(wxT("@SIMULATOR@"));
 }
 
 bool ZelmorDeviceDocument::OnSaveDocument(const wxString& path) {
   if (!WriteParameterFile(path, ZelmorFileFormat::ParameterFile())) return false;
-  ClearModified();
+  // A drive's parameters stay marked as changed: the file does not write them to the drive.
+  if (!IsDevice()) ClearModified();
   Modify(false);
+  SetDocumentSaved(true);
   return true;
 }
 
 bool ZelmorDeviceDocument::OnSaveModified() {
+  if (state_ != kStateComplete || IsSimulator()) return true;
+  if (IsDevice() && HasModifiedGroup2Or14()) {
+    enum { kWrite = 1, kDiscard = 2, kAbort = 3 };
+    const wxString close = DocumentTexts::SaveClose.GetText();
+    // Closing the box stands for its third button, Abort.
+    const int answer = qvx::ShowMessageWithButtons(
+        GetDocumentWindow(), DocumentTexts::SaveWriteQuestion.GetText(),
+        DocumentTexts::SaveTitle.Format(close, qvx::GetAppDisplayName()), qvx::kMsgIconQuestion | qvx::kMsgCustomCancel3,
+        kWrite, DocumentTexts::SaveWriteAnd.Format(close), kDiscard, DocumentTexts::SaveDiscardAnd.Format(close), kAbort,
+        DocumentTexts::AbortButton.GetText());
+    if (answer == kAbort) return false;
+    if (answer == kWrite && WriteToDevice(GetDocumentWindow(), 1, nullptr) != wxID_OK) return false;
+  }
   if (!ZelmorDocument::OnSaveModified()) return false;
   SendManualControlValues(nullptr, -1);
   return true;

@@ -86,14 +86,13 @@ bool ZelmorDocument::CreateCommThread() {
   return true;
 }
 
-bool ZelmorDocument::IsAnyManualOverride() const {
-  qvx::ParameterIdList control;
-  values_->CollectIdsOfGroup(13, control);
-  for (uint32_t id : control) {
-    if (values_->GetBool(id, pkey::kManualOverride, false)) return true;
-  }
-  return false;
+bool ZelmorDocument::IsAnyManualOverride() const { return IsManualControlActive(); }
+
+wxString ZelmorDocument::GetEtherCatDataType(uint32_t id) const {
+  return values_->GetEtherCatDataTypeText(id, wxString());
 }
+
+wxString ZelmorDocument::GetEtherCatDataTypesFile() const { return ZelmorParameterTemplates::GetEtherCatDataTypesFile(); }
 
 bool ZelmorDocument::WaitUntilQueueServed(uint32_t rounds, uint32_t ms) {
   if (!thread_ || !thread_->IsRunning()) return false;
@@ -183,8 +182,10 @@ bool ZelmorDocument::StartCommunication() {
     CloseCommThread(100, 50);
     return false;
   }
-  if (scopeRaw_ && scopeNotifier_) thread_->SetScopeData(scopeRaw_, scopeNotifier_);
-  if (internalScopeRaw_ && internalScopeNotifier_) thread_->SetInternalScopeData(internalScopeRaw_, internalScopeNotifier_);
+  if (scopeRaw_ && scopeNotifier_) thread_->SetScopeData(scopeRaw_.get(), scopeNotifier_.get());
+  if (internalScopeRaw_ && internalScopeNotifier_) {
+    thread_->SetInternalScopeData(internalScopeRaw_.get(), internalScopeNotifier_.get());
+  }
   return Connect();
 }
 
@@ -376,12 +377,12 @@ int ZelmorDocument::OscilloscopeCommand(int command, uint32_t durationMs, uint32
       if (!ZelmorRequestStartOscilloscope(thread_.get(), durationMs, periodMs, endless, stateTrigger, inputTrigger)) {
         return kErrThread;
       }
-      SetScopeState(2);
+      SetScopeState(qvx::ScopeData::eScopeWaitForTrigger);
       return kErrNone;
     case kScopeStop:
       return ZelmorRequestStopOscilloscope(thread_.get()) ? kErrNone : kErrThread;
     case kScopeReset:
-      SetScopeState(1);
+      SetScopeState(qvx::ScopeData::eScopeWaitForMotor);
       return kErrNone;
     default:
       ShowDefaultCase(command, __LINE__);
@@ -402,7 +403,7 @@ int ZelmorDocument::InternalScopeCommand(int command, uint32_t triggerMode, uint
                  ? kErrNone
                  : kErrThread;
     case 3:
-      SetScopeState(1);
+      SetScopeState(qvx::ScopeData::eScopeWaitForMotor);
       return kErrNone;
     case 6:
       return ZelmorRequestInternalScopeMode2(thread_.get(), triggerMode, triggerValue, threshold, prescaler)

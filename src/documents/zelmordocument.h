@@ -105,6 +105,9 @@ class ZelmorDocument : public InverterDocument {
   void GetCyclicParameterIds(qvx::ParameterIdList& ids) override;
   bool WaitUntilQueueServed(uint32_t rounds, uint32_t ms) override;
 
+  wxString GetEtherCatDataType(uint32_t id) const override;
+  wxString GetEtherCatDataTypesFile() const override;
+
   virtual int ReadBluetoothPin(wxEvtHandler* handler, int cookie);
   virtual int WriteBluetoothPin(uint32_t pin, wxEvtHandler* handler, int cookie);
   virtual int WriteSimulationValue(uint32_t id, wxEvtHandler* handler);
@@ -113,8 +116,7 @@ class ZelmorDocument : public InverterDocument {
   uint32_t GetSetpointParameterId() const;
   bool UpdateAnalogInputScaling(uint32_t scaledId, qvx::ParameterObjectObserver* observer);
   void CreateManualControlParameters();
-  // The analog-input type rule of the control parameters (its own Part);
-  // here a hook that changes nothing.
+  // The analog input type rule (InverterDocument::ApplyAnalogInputType).
   virtual void UpdateAnalogInputType(uint32_t changedId, qvx::ParameterObjectObserver* observer);
   void PrepareFormulas();
   void RegisterFormula(const wxString& text, uint32_t formulaId);

@@ -69,7 +69,9 @@ void ZelmorDocument::Follow(uint32_t id) {
   NotifyParameterChanged(id);
 }
 
-void ZelmorDocument::UpdateAnalogInputType(uint32_t, qvx::ParameterObjectObserver*) {}
+void ZelmorDocument::UpdateAnalogInputType(uint32_t changedId, qvx::ParameterObjectObserver* observer) {
+  ApplyAnalogInputType(changedId, observer);
+}
 
 void ZelmorDocument::OnParameterChanged(uint32_t id) {
   DepthGuard depth(ruleDepth_);

@@ -1,10 +1,16 @@
 #include "documents/zelmorfiledocuments.h"
 
+#include <wx/filename.h>
+
+#include "documents/busycursor.h"
 #include "model/parameterkeys.h"
 #include "qvx/qvxappservices.h"
+#include "qvx/qvxencodedfile.h"
+#include "qvx/qvxmessage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(ZelmorMotorDocument, ZelmorDocument);
 wxIMPLEMENT_DYNAMIC_CLASS(zelmorDownloadDocument, ZelmorDocument);
+wxIMPLEMENT_DYNAMIC_CLASS(ZelmorOscilloscopeDocument, ZelmorDocument);
 
 namespace {
 
@@ -46,4 +52,30 @@ bool zelmorDownloadDocument::OnOpenDocument(const wxString& path) {
 
 bool zelmorDownloadDocument::OnSaveDocument(const wxString& path) {
   return Saved(*this, WriteParameterUpdateFile(path));
+}
+
+bool ZelmorOscilloscopeDocument::OnOpenDocument(const wxString& path) {
+  DocumentBusyCursor busy;
+  qvx::EncodedXMLFile file(ZelmorFileFormat::ScopeFile());
+  const qvx::FileResult loaded = file.Load(path);
+  if (!loaded.IsOk()) {
+    qvx::ShowErrorMessage(GetDocumentWindow(), qvx::EncodedXMLFile::FormatError(path, loaded));
+    return false;
+  }
+  // Read beside the document's data and taken over whole, as parameter files are.
+  ScopeFileData scopes;
+  if (!ReadScopeRoots(file.GetRoot(), scopes)) return false;
+  TakeScopeData(file.GetRoot(), scopes);
+  state_ = kStateComplete;
+  SetTitle(wxFileName(path).GetFullName());
+  SetFilename(path, true);
+  Modify(false);
+  UpdateAllViews();
+  return true;
+}
+
+bool ZelmorOscilloscopeDocument::OnSaveDocument(const wxString& path) {
+  if (!WriteScopeFile(path)) return false;
+  Modify(false);
+  return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The documents of a motor parameter file and of a parameter-update file.
-// Neither connects; both open read-only for save when the file's access
-// level is above the application's.
+// The documents of a motor parameter file, of a parameter-update file and
+// of an oscilloscope file. None connects; the first two open read-only for
+// save when the file's access level is above the application's.
 
 #include "documents/zelmordocument.h"
 
@@ -29,4 +29,16 @@ class zelmorDownloadDocument : public ZelmorDocument {
   int32_t fileLevel_ = 3;
 
   wxDECLARE_DYNAMIC_CLASS(zelmorDownloadDocument);
+};
+
+// An oscilloscope file: only its "ScopeRoot" and "InternalScopeRoot" are
+// read (a parameter list in it is ignored) and written.
+class ZelmorOscilloscopeDocument : public ZelmorDocument {
+ public:
+  ZelmorOscilloscopeDocument() = default;
+  bool OnOpenDocument(const wxString& path) override;
+  bool OnSaveDocument(const wxString& path) override;
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(ZelmorOscilloscopeDocument);
 };

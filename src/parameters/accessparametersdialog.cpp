@@ -12,6 +12,7 @@
 #include "link/zelmorrequests.h"
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
+#include "parameters/secondfamilytransfers.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
@@ -130,6 +131,10 @@ void AccessParametersDialog::Build() {
   abortButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { engine_->Abort(); });
   Bind(zelmorEVT_CONNECT_INFO, &AccessParametersDialog::OnConnectInfo, this);
   Bind(zelmorEVT_DISCONNECT_INFO, &AccessParametersDialog::OnDisconnectInfo, this);
+  const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
+  BindSecondFamilyEvent(*this, second.connectInfo,
+                        [this](wxCommandEvent& event) { engine_->OnConnectReply(GetSecondFamilyTransfers().status(event)); });
+  BindSecondFamilyEvent(*this, second.disconnectInfo, [this](wxCommandEvent&) { engine_->OnDisconnectReply(); });
   // The title-bar close is disabled; Escape and the window manager's close act as Abort.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
     if (event.CanVeto()) event.Veto();

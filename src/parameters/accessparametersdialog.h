@@ -46,7 +46,7 @@ class AccessParametersDialog : public wxDialog, protected TransferShell {
   wxString DescribeId(uint32_t id);
 
  protected:
-  virtual bool PrepareTransfer() { return true; }
+  bool PrepareTransfer() override { return true; }
   virtual qvx::ParameterObjectVector* GetParameterVector() = 0;
 
   InverterComThread* GetThread() const;

@@ -7,6 +7,7 @@
 #include "link/zelmorrequests.h"
 #include "model/inverterparametervector.h"
 #include "model/parameteridlist.h"
+#include "parameters/secondfamilytransfers.h"
 #include "qvx/qvxlog.h"
 #include "qvx/qvxrestext.h"
 
@@ -24,6 +25,7 @@ constexpr int kMismatchStatus = SPF::kInvalidParameter;
 ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread)
     : AccessParametersDialog(parent, thread), document_(document) {
   Bind(zelmorEVT_VALUE, &ReadParametersDialog::OnValue, this);
+  BindSecondFamilyEvent(*this, GetSecondFamilyTransfers().value, [this](wxCommandEvent& e) { OnSecondFamilyValue(e); });
 }
 
 int ReadParametersDialog::ExecuteReadAll(wxWindow* parent, InverterDocument* document) {
@@ -34,8 +36,13 @@ int ReadParametersDialog::ExecuteReadListed(wxWindow* parent, InverterDocument* 
   return Execute(parent, document, List::kListed);
 }
 
+int ReadParametersDialog::ExecuteReadSelfCommissioning(wxWindow* parent, InverterDocument* document) {
+  return Execute(parent, document, List::kSelfCommissioning);
+}
+
 int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, List list) {
   if (!document) return TransferEngine::kResultTimeout;
+  if (list == List::kSelfCommissioning && !document->UsesSchematics()) return TransferEngine::kResultTimeout;
   DocumentCommPause pause;
   pause.Borrow(document);
   int result = TransferEngine::kResultCancel;
@@ -45,14 +52,24 @@ int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, 
     if (list == List::kListed || document->UsesSchematics()) ids.Add(0x20101);
     if (list == List::kAll) {
       document->GetCyclicParameterIds(ids);
-    } else {
+    } else if (list == List::kListed) {
       document->GetIdentificationGroupIds(ids);
+    } else {
+      const InverterDocument::FeatureFlags flags = document->GetFeatureFlags();
+      if (flags[6] & 0x01) ids.Add(0x1B0001);
+      if (flags[2] & 0x40) ids.Add(0x210000);
+      document->GetRequestGroup2Ids(ids);
     }
     dialog.Engine().Ids().assign(ids.begin(), ids.end());
     result = dialog.ShowModal();
   }
-  if (result == TransferEngine::kResultOk) {
+  if (result == TransferEngine::kResultOk && list != List::kSelfCommissioning) {
     // Queued behind every forwarded value.
+    const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
+    if (list == List::kAll && document->IsQuendal() && second.makeValue) {
+      document->QueueEvent(second.makeValue(kIdReadComplete, SPF::kOk));
+      return result;
+    }
     ZelmorValueWxEvent done;
     done.GetValueData().SetId(kIdReadComplete);
     done.GetValueData().SetStatus(SPF::kOk);
@@ -80,17 +97,29 @@ wxString ReadParametersDialog::GetFailureText(uint32_t id, int status) {
 }
 
 void ReadParametersDialog::OnValue(ZelmorValueWxEvent& event) {
+  HandleValue(event, event.GetId(), event.GetStatus(), true);
+}
+
+void ReadParametersDialog::OnSecondFamilyValue(wxCommandEvent& event) {
+  const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
+  HandleValue(event, second.id(event), static_cast<SPF::ErrorCode>(second.status(event)), false);
+}
+
+void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
   TransferEngine& engine = Engine();
   if (engine.GetState() != TransferEngine::State::kTransferring) return;
   const bool inList = engine.NextIndex() < engine.Ids().size();
   const uint32_t expected = inList ? engine.Ids()[engine.NextIndex()] : 0;
-  // The thread answers with the read id of what was queued.
-  const bool matches = inList && SPF::GetReadRequestId(expected) == event.GetId();
-  const SPF::ErrorCode status = event.GetStatus();
+  // The thread answers with the read id of what was queued (the second
+  // family: the drive form of the id).
+  const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
+  const uint32_t readId = mainFamily ? SPF::GetReadRequestId(expected)
+                                     : (second.toDeviceId ? second.toDeviceId(expected) : expected);
+  const bool matches = inList && readId == id;
   TransferEngine::Reply kind = TransferEngine::Reply::kFailure;
   if (status == SPF::kOk) {
     kind = TransferEngine::Reply::kSuccess;
-  } else if (status == SPF::kLoginRequired ||
+  } else if ((mainFamily && status == SPF::kLoginRequired) ||
              ((status == SPF::kUndefinedError || status == SPF::kAddressNotAccessible) &&
               !document_->HasParameter(expected))) {
     kind = TransferEngine::Reply::kAcceptedSkip;
@@ -100,5 +129,5 @@ void ReadParametersDialog::OnValue(ZelmorValueWxEvent& event) {
   } else if (matches && kind == TransferEngine::Reply::kAcceptedSkip) {
     qvx::Log::Write(kSkipped.Format(DescribeId(expected), wxString::Format(wxT("%d"), status)));
   }
-  engine.OnReply(matches ? expected : event.GetId(), kind, status, kMismatchStatus);
+  engine.OnReply(matches ? expected : id, kind, status, kMismatchStatus);
 }

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "link/types/spfdatatypes.h"
+
 #include "parameters/accessparametersdialog.h"
 
 class InverterDocument;
@@ -23,6 +25,11 @@ class ReadParametersDialog : public AccessParametersDialog {
   static int ExecuteReadAll(wxWindow* parent, InverterDocument* document);
   // 0x20101 and the identification groups (the end-of-line information).
   static int ExecuteReadListed(wxWindow* parent, InverterDocument* document);
+  // The self-commissioning set of a main-family drive: 0x20101, the
+  // self-commissioning groups its feature flags announce, the group-2 ids
+  // the document selects. Nothing is posted afterwards; 5115 without a
+  // dialog for a second-family document.
+  static int ExecuteReadSelfCommissioning(wxWindow* parent, InverterDocument* document);
 
  protected:
   qvx::ParameterObjectVector* GetParameterVector() override;
@@ -31,9 +38,11 @@ class ReadParametersDialog : public AccessParametersDialog {
   wxString GetFailureText(uint32_t id, int status) override;
 
  private:
-  enum class List { kAll, kListed };
+  enum class List { kAll, kListed, kSelfCommissioning };
   static int Execute(wxWindow* parent, InverterDocument* document, List list);
   void OnValue(ZelmorValueWxEvent& event);
+  void OnSecondFamilyValue(wxCommandEvent& event);
+  void HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
 
   InverterDocument* document_;
 };

@@ -68,8 +68,10 @@ void TransferEngine::OnConnectReply(int status) {
   } else if (status != 0) {
     shell_.ShowConnectError(status);
     FinishTransfer(kResultCancel);
-  } else {
+  } else if (shell_.PrepareTransfer()) {
     StartTransfer();
+  } else {
+    FinishTransfer(kResultCancel);
   }
 }
 
@@ -96,6 +98,16 @@ void TransferEngine::OnReply(uint32_t id, Reply kind, int status, int mismatchSt
     status = mismatchStatus;
     if (nextIndex_ < ids_.size()) failedId = ids_[nextIndex_];
   }
+  Step(failedId, kind, status);
+}
+
+void TransferEngine::OnRecordReply(uint32_t id, Reply kind, int status) {
+  if (state_ != State::kTransferring) return;
+  Step(id, kind, status);
+}
+
+void TransferEngine::Step(uint32_t id, Reply kind, int status) {
+  const uint32_t failedId = id;
   switch (kind) {
     case Reply::kSuccess:
       failureCount_ = 0;

@@ -38,6 +38,8 @@ class TransferShell {
   // Posts the request of ids[nextIndex] (or the one operation); true when a
   // reply is awaited.
   virtual bool ProcessNext() = 0;
+  // After an own thread connected, before the first step; false ends with 5101.
+  virtual bool PrepareTransfer() { return true; }
   // The message shown while the transfer runs.
   virtual wxString GetTitleText() = 0;
   // The "errormsg" text of a failed id with the given status.
@@ -99,6 +101,9 @@ class TransferEngine {
   // The reply step: `id` is what the reply answers; a reply for another id
   // than the expected one is a failure reported with `mismatchStatus`.
   void OnReply(uint32_t id, Reply kind, int status, int mismatchStatus);
+  // The same step for transfers that read records to their end rather than
+  // a list: the reply is not compared with the list.
+  void OnRecordReply(uint32_t id, Reply kind, int status);
   // After the subclass handled a reply itself: abort test, then the next step.
   void Continue();
   void Abort();
@@ -108,6 +113,8 @@ class TransferEngine {
   void FinishTransfer(int code);
   // For subclasses that step without an id list (records read to their end).
   void Advance() { ++nextIndex_; }
+  // An id that was left out (reported by the subclass): the end gives 5101.
+  void MarkIncomplete() { incomplete_ = true; }
   void AddDone(uint32_t id);
   // Releases an own thread that did not stop in time (the destructor's call).
   bool ReleaseOwnThread(uint32_t tries);
@@ -117,6 +124,7 @@ class TransferEngine {
   void Disconnected();
   void CloseNow();
   void AfterStep();
+  void Step(uint32_t id, Reply kind, int status);
 
   TransferShell& shell_;
   std::vector<uint32_t> ids_;

@@ -9,9 +9,11 @@
 #include <wx/menu.h>
 
 #include "qvx/qvxfiletypefilter.h"
+#include "scope/internaloscilloscopemenu.h"
 #include "qvx/qvxstocktexts.h"
 #include "qvx/qvxwindowconfig.h"
 #include "scope/scopetexts.h"
+#include "widgets/popupmenu.h"
 #include "widgets/windowgeometry.h"
 
 namespace {
@@ -21,7 +23,9 @@ int g_ticks = 0;
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(InternalOscilloscopeDiagramPanel, wxPanel)
+wxIMPLEMENT_ABSTRACT_CLASS(InternalOscilloscopeDiagramPanel, MainPanel);
+
+wxBEGIN_EVENT_TABLE(InternalOscilloscopeDiagramPanel, MainPanel)
   EVT_PAINT(InternalOscilloscopeDiagramPanel::OnPaint)
   EVT_ERASE_BACKGROUND(InternalOscilloscopeDiagramPanel::OnEraseBackground)
   EVT_SIZE(InternalOscilloscopeDiagramPanel::OnSize)
@@ -33,9 +37,10 @@ wxBEGIN_EVENT_TABLE(InternalOscilloscopeDiagramPanel, wxPanel)
   EVT_TIMER(InternalOscilloscopeDiagramPanel::kTimerId, InternalOscilloscopeDiagramPanel::OnTimer)
 wxEND_EVENT_TABLE()
 
-InternalOscilloscopeDiagramPanel::InternalOscilloscopeDiagramPanel(qvx::ScopeData* model, wxWindow* parent,
+InternalOscilloscopeDiagramPanel::InternalOscilloscopeDiagramPanel(qvx::ScopeData* model,
+                                                                   InverterDocument* document, wxWindow* parent,
                                                                    const wxString& name)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE, name),
+    : MainPanel(document, parent, name),
       model_(model),
       timer_(this, kTimerId) {
   SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -119,10 +124,10 @@ void InternalOscilloscopeDiagramPanel::OnLeftDown(wxMouseEvent&) {
 
 void InternalOscilloscopeDiagramPanel::OnContextMenu(wxContextMenuEvent&) {
   if (model_ == nullptr) return;
-  wxMenu menu;
+  qvx::PopupMenu menu(qvx::GetTopLevelParent(this));
   menu.Append(wxID_COPY, qvx::stock::MenuEditCopy.GetText(), qvx::stock::HelpEditCopy.GetText());
-  menu.Append(kExportImageId, scopetext::internal.exportImage.GetText(), scopetext::internal.helpExportImage.GetText());
-  PopupMenu(&menu);
+  InternalOscilloscopeMenu::CreateMenu(GetDocument(), &menu);
+  menu.Popup();
 }
 
 void InternalOscilloscopeDiagramPanel::OnCopy(wxCommandEvent&) { CopyToClipboard(); }

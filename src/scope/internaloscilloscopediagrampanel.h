@@ -5,25 +5,28 @@
 // time and values under the pointer as a tool tip, and copies, drags and
 // exports the picture as a bitmap.
 //
-// It is a wxPanel until the main-pane panel base of the application layer
-// is there; the document and the scope menu of the context menu come with
-// the device document.
+// A main-window pane (MainPanel), hidden until its creator shows it; its
+// context menu carries the document's device-side scope commands.
 
 #include <wx/bitmap.h>
-#include <wx/panel.h>
 #include <wx/timer.h>
 
+#include "app/mainpanel.h"
 #include "scope/internalscopediagram.h"
-#include "scope/scopedata.h"
+#include "qvx/qvxscopedata.h"
 
-class InternalOscilloscopeDiagramPanel : public wxPanel {
+class InternalOscilloscopeDiagramPanel : public MainPanel {
  public:
   static constexpr int kTimerId = 6004;
   static constexpr int kExportImageId = 6022;
 
-  InternalOscilloscopeDiagramPanel(qvx::ScopeData* model, wxWindow* parent,
+  InternalOscilloscopeDiagramPanel(qvx::ScopeData* model, InverterDocument* document, wxWindow* parent,
                                    const wxString& name = wxS("InternalOscilloscopeDiagramPanel"));
   ~InternalOscilloscopeDiagramPanel() override;
+
+  // The panel refreshes itself from its timer.
+  void Update() override {}
+  wxWindow* GetPaneWindow() override { return this; }
 
   // A null model also stops the timer; a model does not restart it.
   virtual void SetScopeData(qvx::ScopeData* model);
@@ -65,4 +68,5 @@ class InternalOscilloscopeDiagramPanel : public wxPanel {
   wxWindow* topLevel_ = nullptr;
 
   wxDECLARE_EVENT_TABLE();
+  wxDECLARE_ABSTRACT_CLASS(InternalOscilloscopeDiagramPanel);
 };

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "qvx/qvxformat.h"
-#include "scope/scopedata.h"
+#include "qvx/qvxscopedata.h"
 
 namespace scope {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "qv/scoperawdata.h"
-#include "scope/scopedata.h"
+#include "qvx/qvxscopedata.h"
 
 namespace scope {
 

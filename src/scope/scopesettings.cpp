@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scope/scopenumbers.h"
+#include "qvx/qvxscopenumbers.h"
 
 namespace scope {
 

@@ -97,11 +97,35 @@ TEST_F(ConnectTest, TheSimulatedDriveConnectsAndItsValuesAreFollowed) {
     ASSERT_TRUE(PumpUntil([&] { return speed.Count(0x60049) > told; }));
   }
   EXPECT_TRUE(doc->Values().HasProperty(0x60049, pkey::kTimestamp));
+  qvx::ScopeData* scope = doc->GetOscilloscope(1000, 2);
+  scope->SetChannelID(0, 0x60049);
   EXPECT_EQ(doc->OscilloscopeCommand(InverterDocument::kScopeStart, 400, 20, false, false, false), 0);
-  EXPECT_EQ(doc->GetScopeState(), 2);
-  const int64_t start = qv::platform::MonotonicNanoseconds();
+  EXPECT_EQ(doc->GetScopeState(), qvx::ScopeData::eScopeWaitForTrigger);
+  // Stopped while the start still waits: done once the thread ran both.
+  int64_t start = qv::platform::MonotonicNanoseconds();
   doc->StopOscilloscope();
   EXPECT_LT(qv::platform::MonotonicNanoseconds() - start, 1000000000LL) << "returns once the thread ran the stop";
+  EXPECT_NE(doc->GetScopeState(), qvx::ScopeData::eScopeWaitForTrigger);
+  doctest::Pump();
+  EXPECT_NE(doc->GetScopeState(), qvx::ScopeData::eScopeRunning) << "the late events end stopped too";
+
+  // A running recording stops without a single event handled: the state is
+  // the thread's, not the queued stop event's.
+  ASSERT_EQ(doc->OscilloscopeCommand(InverterDocument::kScopeStart, 0, 20, true, false, false), 0);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetScopeState() == qvx::ScopeData::eScopeRunning; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    scope->Update();
+    return scope->GetNoOfSamples() >= 5;
+  }));
+  start = qv::platform::MonotonicNanoseconds();
+  doc->StopOscilloscope();
+  EXPECT_LT(qv::platform::MonotonicNanoseconds() - start, 1000000000LL);
+  EXPECT_EQ(doc->GetScopeState(), qvx::ScopeData::eScopePaused);
+  const uint32_t held = scope->GetNoOfSamples();
+  EXPECT_GE(held, 5u);
+  doctest::Pump();
+  EXPECT_EQ(doc->GetScopeState(), qvx::ScopeData::eScopePaused);
+  EXPECT_EQ(scope->GetNoOfSamples(), held) << "nothing sampled after the stop";
   EXPECT_EQ(doc->GetState(), InverterDocument::kStateComplete);
   EXPECT_EQ(capture.Count(), 0u);
   doc.reset();

@@ -3,12 +3,15 @@
 // batch run, resources of the source tree), document services on a fake
 // clock, a listener that records what it is told, and event pumping.
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/ffile.h>
 #include <wx/filename.h>
 
 #include "documents/documentservices.h"
@@ -130,6 +133,39 @@ class Recorder : public wxEvtHandler {
   }
   std::vector<Note> notes;
 };
+
+// Runs a shell command: its output without the last line break, or "FAIL "
+// and the output when it exited non-zero.
+inline std::string RunCommand(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return "FAIL";
+  std::string out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  const int status = pclose(pipe);
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return status == 0 ? out : "FAIL " + out;
+}
+
+// A path as one shell word.
+inline std::string Quoted(const wxString& path) { return "'" + path.ToStdString() + "'"; }
+
+inline std::string ReadBytes(const wxString& path) {
+  wxFFile f(path, wxT("rb"));
+  std::string bytes;
+  if (!f.IsOpened()) return bytes;
+  bytes.resize(static_cast<size_t>(f.Length()));
+  f.Read(bytes.data(), bytes.size());
+  return bytes;
+}
+
+// A folder of its own below the tests' temporary folder (QV_TEST_TMP, else /tmp).
+inline wxString TestFolder(const wxString& name) {
+  const char* tmp = std::getenv("QV_TEST_TMP");
+  const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/") + name;
+  wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+  return dir;
+}
 
 inline void Pump() {
   for (int i = 0; i < 5; ++i) wxAppConsole::GetInstance()->ProcessPendingEvents();

@@ -25,35 +25,17 @@ namespace {
 namespace pkey = qvx::pkey;
 using doctest::AppFixture;
 using doctest::FakeServices;
+using doctest::ReadBytes;
+using doctest::RunCommand;
 
 const std::string kChecker = QV_SOURCE_ROOT "/tests/documents/checkdocumentfile.py";
 
-// Runs the checker; its first output line, or "FAIL" when it exited non-zero.
-std::string RunChecker(const std::string& args) {
-  const std::string command = "python3 " + kChecker + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return "FAIL";
-  std::string out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  const int status = pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return status == 0 ? out : "FAIL " + out;
-}
+// Runs the checker: its output, or "FAIL ..." when it exited non-zero.
+std::string RunChecker(const std::string& args) { return RunCommand("python3 " + kChecker + " " + args); }
 
 std::string CheckerArgs(const wxString& path, const FileKind& kind) {
   return "'" + path.ToStdString() + "' '" + kind.GetMarker().ToStdString() + "' " +
          std::to_string(kind.GetContentKey()) + " " + kind.GetKindName().ToStdString();
-}
-
-std::string ReadBytes(const wxString& path) {
-  wxFFile f(path, wxT("rb"));
-  wxString unused;
-  std::string bytes;
-  if (!f.IsOpened()) return bytes;
-  bytes.resize(static_cast<size_t>(f.Length()));
-  f.Read(bytes.data(), bytes.size());
-  return bytes;
 }
 
 // Both vectors hold the same objects in the same order with equal properties.
@@ -75,9 +57,7 @@ void ExpectSameParameters(const InverterParameterObjectVector& a, const Inverter
 class FilesTest : public ::testing::Test {
  protected:
   FilesTest() {
-    const char* tmp = std::getenv("QV_TEST_TMP");
-    dir = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/documentfiles");
-    wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    dir = doctest::TestFolder(wxT("documentfiles"));
   }
 
   // 1024 motor parameters (filter group 9) with equal data sets, a few

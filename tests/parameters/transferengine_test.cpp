@@ -82,8 +82,10 @@ class Shell : public TransferShell {
   void EnableAbort(bool enable) override { abortEnabled = enable; }
   wxString GetPortText() override { return wxT("tcp.spf:?127.0.0.1"); }
   void EndTransfer(int result) override { closed.push_back(result); }
+  bool PrepareTransfer() override { return prepares; }
 
   TransferEngine* engine = nullptr;
+  bool prepares = true;
   bool postWorks = true;
   bool batch = false;
   bool canCreate = true;
@@ -279,6 +281,21 @@ TEST_F(EngineTest, OwnThreadFailures) {
   engine->OnDisconnectReply();
   clock.timers[clock.timers.size() - 2]->Fire();
   EXPECT_EQ(shell.closed, (std::vector<int>{5101}));
+
+  // A refused preparation (the device check after the connect): no request,
+  // the link is disconnected, 5101.
+  shell.threadLog = {};
+  shell.closed.clear();
+  shell.prepares = false;
+  Make({A}, true);
+  engine->Start();
+  shell.threadLog.connected = true;
+  engine->OnConnectReply(0);
+  EXPECT_TRUE(shell.requests.empty());
+  engine->OnDisconnectReply();
+  clock.timers[clock.timers.size() - 2]->Fire();
+  EXPECT_EQ(shell.closed, (std::vector<int>{5101}));
+  shell.prepares = true;
 
   // A thread that does not end is kept until the engine goes, never abandoned.
   shell.threadLog = {};

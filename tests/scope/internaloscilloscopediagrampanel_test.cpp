@@ -71,7 +71,8 @@ struct Window {
     model.SetDuration(1.999);
     model.SetTimePerDiv(0.2);
     frame = new wxFrame(nullptr, wxID_ANY, wxS("InternalOscilloscope"), wxPoint(0, 0), wxSize(900, 560));
-    panel = new InternalOscilloscopeDiagramPanel(&model, frame);
+    panel = new InternalOscilloscopeDiagramPanel(&model, nullptr, frame);
+    panel->Show();
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(panel, 1, wxEXPAND);
     frame->SetSizer(sizer);

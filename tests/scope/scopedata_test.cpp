@@ -1,4 +1,4 @@
-#include "scope/scopedata.h"
+#include "qvx/qvxscopedata.h"
 
 #include <gtest/gtest.h>
 

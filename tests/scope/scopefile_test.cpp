@@ -1,4 +1,4 @@
-#include "scope/scopefile.h"
+#include "qvx/qvxscopefile.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -122,7 +122,7 @@ TEST(ScopeFile, BadFilesFailAndSoundOnesRead) {
       {L"17 digits", wxS("1da2f3c4b5a6978;"), wxS("11da2f3c4b5a69781;"), false},
       {L"more rows than capacity", wxS("NoOfSamples=\"3\""), wxS("NoOfSamples=\"2001\""), false},
       {L"capacity above the device side's", wxS("MaxNoOfSamples=\"2000\""), wxS("MaxNoOfSamples=\"4294967295\""), false},
-      {L"five channels", wxS("NoOfChannels=\"4\""), wxS("NoOfChannels=\"5\""), false},
+      {L"nine channels", wxS("NoOfChannels=\"4\""), wxS("NoOfChannels=\"9\""), false},
       {L"a sign in a count", wxS("NoOfChannels=\"4\""), wxS("NoOfChannels=\"+4\""), false},
       {L"an id beyond 32 bits", wxS("ID=\"1703944\""), wxS("ID=\"4294967296\""), false},
       {L"no precision", wxS("precision=\"1\""), wxS("x=\"1\""), false},

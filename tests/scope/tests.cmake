@@ -1,7 +1,12 @@
-# The oscilloscope model, its file format and settings, and the device-side
-# diagram drawn into memory bitmaps (the GUI application object of the qvx
-# window tests, under Xvfb).
-qv_test(scope_test DIR scope LINKS scope qvtestsupport GUI NOMAIN)
+# The oscilloscope model, its file format and settings, the device-side
+# diagram drawn into memory bitmaps, and the device-side control panels as
+# real windows, the live one against the drive emulator (the GUI application
+# object of the qvx window tests, under Xvfb).
+qv_test(scope_test DIR scope LINKS scope documents driveemu_harness qvtestsupport GUI NOMAIN)
 if(TARGET scope_test)
   target_sources(scope_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/qvxgui/main.cpp)
+  target_compile_definitions(scope_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  add_dependencies(scope_test spfqz spfqz_copies driveemu)
+  # The panels take the keyboard focus; a parallel window test would take it.
+  set_tests_properties(scope_test PROPERTIES RUN_SERIAL TRUE)
 endif()

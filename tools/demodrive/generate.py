@@ -6,21 +6,28 @@ Output (paths relative to the repository):
   resources/valueinfo.csv, resources/zelmorpc.devicetexts.csv,
   resources/zelmorpc.customdevicetexts.csv, resources/EtherCatDataTypes.csv,
   resources/controlstop.png, developer/actualvalues.csv,
-  tools/driveemu/data/demodrive.tsv
+  tools/driveemu/data/demodrive.tsv, files/01.52.defaultrss
 
 The CSV tables are what the program's readers take: UTF-16LE with byte-order
 mark, TAB-separated, CR LF line ends, quotes only where a field needs them.
-The emulator file is UTF-8 text, described in docs/demo-drive.md.
+The emulator file is UTF-8 text, described in docs/demo-drive.md. The
+factory-settings file is a device parameter file of the program (header,
+then a ZIP archive with one stored UTF-16LE XML entry, XOR-ed with the
+device kind's content key): the group-2 parameters as the drive leaves the
+factory, named by the firmware version (01.52) and the board type (RSS).
 
   generate.py           write the files
   generate.py --check   fail when a checked-in file differs from what would be written
   generate.py --summary print how many items each group has
 """
 import decimal
+import io
 import pathlib
 import struct
 import sys
+import zipfile
 import zlib
+from xml.sax.saxutils import quoteattr
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
@@ -161,6 +168,45 @@ def actualvalues():
     rows = [["Index", "Label", "Unit", "Precision"]]
     rows += [[i, label, unit, prec] for i, label, unit, prec, _ in D.DEVELOPER_VALUES]
     return csv_bytes(rows)
+
+
+# --- Factory-settings file ------------------------------------------------------------
+
+FILE_TAG = b"qvXDPV1"
+DEVICE_FILE_MARKER = b"*TZ*"
+DEVICE_FILE_KEY = 0x5A          # the device kind's content key (src/documents/zelmorfileformat.h)
+BOARD_SUFFIXES = {2: "rs", 3: "rsr", 4: "rss", 5: "rd1"}
+BOARD_NAMES = {1: "R", 2: "RS", 3: "RSR", 4: "RSS", 5: "RD1"}
+
+
+def factory_settings_name():
+    return "files/%02x.%02x.default%s" % (D.FIRMWARE[0], D.FIRMWARE[1], BOARD_SUFFIXES.get(D.BOARD_TYPE, ""))
+
+
+def factory_settings():
+    def prop(key, kind, value):
+        return '<property key="%s" type="%s" value=%s/>' % (key, kind, quoteattr(value))
+
+    def number(x):
+        return repr(float(x))
+
+    items = []
+    version = "%02x.%02x" % D.FIRMWARE
+    for oid, props in ((0x5000C, [prop("value", "string", BOARD_NAMES[D.BOARD_TYPE])]),
+                       (0xC0001, [prop("value", "string", version)])):
+        items.append('<parameter id="#%08x"><property-map>%s</property-map></parameter>' % (oid, "".join(props)))
+    for p in sorted(D.PARAMETERS, key=lambda p: p.index):
+        props = [prop("value", "double", number(p.value)), prop("value_2", "double", number(p.value2)),
+                 prop("pwl_rd", "long", str(p.rd)), prop("pwl_wr", "long", str(p.wr))]
+        items.append('<parameter id="#%08x"><property-map>%s</property-map></parameter>'
+                     % (2 << 16 | p.index, "".join(props)))
+    xml = '<Device type="Zelmor"><parameterlist>%s</parameterlist></Device>' % "".join(items)
+    buf = io.BytesIO()
+    # Stored, with a fixed time: the same bytes on every machine.
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_STORED) as z:
+        info = zipfile.ZipInfo("file.xml", date_time=(2024, 1, 1, 0, 0, 0))
+        z.writestr(info, b"\xff\xfe" + xml.encode("utf-16-le"))
+    return FILE_TAG + DEVICE_FILE_MARKER + bytes(b ^ DEVICE_FILE_KEY for b in buf.getvalue())
 
 
 # --- Picture of the "manual control off" button -----------------------------------
@@ -483,6 +529,7 @@ def outputs():
         "resources/controlstop.png": stop_png(),
         "developer/actualvalues.csv": actualvalues(),
         "tools/driveemu/data/demodrive.tsv": emulator_file(),
+        factory_settings_name(): factory_settings(),
     }
 
 

@@ -1,5 +1,6 @@
 #include "demodrivemodel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <limits>
 
 #include "firmware/md5.h"
+#include "platform/clock.h"
 #include "qv/crc16.h"
 #include "qv/unicode.h"
 #include "spf/spfstatus.h"
@@ -64,6 +66,15 @@ constexpr uint8_t kPageFlash = 128;
 
 // Command bytes (table 3).
 constexpr uint16_t kTableCommand = 3;
+// Actual values of the PC control and the error list.
+constexpr uint16_t kTableOutputFrequency = 73;
+constexpr uint16_t kTableErrorWord1 = 117;
+constexpr uint16_t kTablePendingWord2 = 118;
+constexpr uint16_t kTableErrorWord2 = 119;
+constexpr uint16_t kTablePendingWord1 = 141;
+// Remote on with the PC as source (1118 + 1); the drive's top frequency.
+constexpr uint32_t kRemoteOnFromPc = 1119;
+constexpr float kMaxFrequencyHz = 50.0f;
 constexpr uint8_t kCommandNormalMode = 0;
 constexpr uint8_t kCommandStartProgramming = 4;
 constexpr uint8_t kCommandReset = 0x80;
@@ -420,6 +431,14 @@ void DemoDriveModel::LeaveBootLoader() {
   SetTable(kTableIdentification89, std::move(bytes));
 }
 
+void DemoDriveModel::FollowPcControl() {
+  const bool running = remote_ == kRemoteOnFromPc;
+  const float percent = std::max(-100.0f, std::min(100.0f, setpoint_));
+  std::vector<uint8_t> frequency(4);
+  PutF32(frequency.data(), running ? percent * kMaxFrequencyHz / 100.0f : 0.0f);
+  SetTable(kTableOutputFrequency, std::move(frequency));
+}
+
 uint8_t DemoDriveModel::ReadTable(const Request& request, Answer& answer) {
   // The boot loader knows only its commands and the flash page.
   if (bootLoader_) return kInvalidCommand;
@@ -474,7 +493,12 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
   }
   if (bootLoader_) return kInvalidCommand;
   switch (request.table) {
-    case 133:  // error acknowledge
+    case 133:  // error acknowledge: the error and pending words clear
+      if (request.size != 1) return kInvalidWriteSize;
+      for (uint16_t word : {kTableErrorWord1, kTablePendingWord2, kTableErrorWord2, kTablePendingWord1}) {
+        SetTable(word, std::vector<uint8_t>(4, 0));
+      }
+      return kOk;
     case 211:  // reset of the EtherNet/IP parameters
       return sized(1);
     case 196:  // delete the error history
@@ -489,9 +513,13 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
     case 108:  // setpoint in percent
       if (request.size != 4) return kInvalidWriteSize;
       setpoint_ = GetF32(d);
+      FollowPcControl();
       return kOk;
     case 186:  // remote on (1118 + source) / off (0)
-      return sized(4);
+      if (request.size != 4) return kInvalidWriteSize;
+      remote_ = GetU32(d);
+      FollowPcControl();
+      return kOk;
     case 154:  // I/O stimulation blocks
       return sized(24);
     case 155:
@@ -649,16 +677,17 @@ uint8_t DemoDriveModel::ScopeRequest(const Request& request, Answer& answer) {
   return kOk;
 }
 
-// Device-side oscilloscope: a write {36} stores the set-up; a read answers 48
-// bytes, three status words (idle) and the set-up.
+// Device-side oscilloscope: a write {36} stores the set-up (command 1 arms a
+// recording, 0 stops one); a read answers 48 bytes, the three state words and
+// the set-up.
 uint8_t DemoDriveModel::InternalScopeRequest(const Request& request, Answer& answer) {
+  const int64_t now = qv::platform::MonotonicNanoseconds();
   if (request.argument != kDirectionRead) {
-    if (request.size != internalScope_.size()) return kInvalidWriteSize;
-    std::memcpy(internalScope_.data(), request.data, internalScope_.size());
+    if (!internalScope_.Write(request.data, request.size, now)) return kInvalidWriteSize;
     return Echo(request, answer);
   }
-  uint8_t state[48] = {};
-  std::memcpy(state + 12, internalScope_.data(), internalScope_.size());
+  uint8_t state[InternalScopeRecorder::kStateSize] = {};
+  internalScope_.ReadState(state, now);
   answer.Assign(state, sizeof state);
   return kOk;
 }
@@ -676,9 +705,12 @@ uint8_t DemoDriveModel::ReadPage(const Request& request, Answer& answer) {
       return MinimalModel::ReadPage(view, answer);
     }
     case kPageScope:
-      // No recording: every sample block reads as zero floats.
+      // The arrays of the drive's own recording.
+      if (!internalScope_.ReadData(request.address, answer.data, request.argument,
+                                   qv::platform::MonotonicNanoseconds())) {
+        return kAddressNotAccessible;
+      }
       answer.size = request.argument;
-      std::memset(answer.data, 0, answer.size);
       return kOk;
     case kPageFlash:
       answer.size = request.argument;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "internalscoperecorder.h"
 #include "minimalmodel.h"
 
 namespace driveemu {
@@ -54,6 +55,9 @@ class DemoDriveModel : public MinimalModel {
 
   bool InBootLoader() const { return bootLoader_; }
 
+  // The drive's own oscilloscope (docs/internal-scope.md).
+  InternalScopeRecorder& InternalScope() { return internalScope_; }
+
  private:
   // A command byte (table 3) in normal operation or in the boot loader.
   uint8_t Command(uint8_t command);
@@ -74,14 +78,18 @@ class DemoDriveModel : public MinimalModel {
   // PLC image written, checked against the digest of table 227, which sets
   // the update status of table 226; 8 acknowledges the announced restart.
   void TftpTransferStatus(uint8_t status);
+  // Under remote control from the PC the drive runs at the setpoint: the
+  // output frequency (table 73) is its share of 50 Hz; else it stands.
+  void FollowPcControl();
 
   std::array<std::optional<Record>, kRecordCount> parameters_;
   std::array<std::optional<Record>, kRecordCount> mmi_;
   std::map<uint8_t, std::vector<uint8_t>> operatingPoints_;
   std::vector<uint8_t> scopeChannels_;
-  std::array<uint8_t, 36> internalScope_{};
+  InternalScopeRecorder internalScope_;
   std::map<uint32_t, uint8_t> flash_;  // written flash bytes; the rest reads erased (0xFF)
-  float setpoint_ = 0.0f;
+  float setpoint_ = 0.0f;  // percent of the top frequency
+  uint32_t remote_ = 0;     // the last remote on/off word
   bool bootLoader_ = false;
   bool programming_ = false;  // the boot loader took the programming start
   uint32_t restarts_ = 0;

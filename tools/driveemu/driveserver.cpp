@@ -445,6 +445,9 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
           status = kLoginRequired;
         } else if (!loggedIn && model_.NeedsLogin(request)) {
           status = kLoginRequired;
+        } else if ((header.code == spfframe::kWriteTable || header.code == spfframe::kTableRequest) &&
+                   std::find(f.refuseTables.begin(), f.refuseTables.end(), request.table) != f.refuseTables.end()) {
+          status = kMessageNotProcessed;
         } else if (header.code == spfframe::kReadTable) {
           status = model_.ReadTable(request, answer);
         } else if (header.code == spfframe::kWriteTable) {

@@ -31,6 +31,8 @@ struct Faults {
   uint32_t noiseAt = 0;          // send `noise` (line noise) right before the answer
   std::vector<uint8_t> noise;
   bool refuseLogin = false;      // every login answers 35
+  // Writes and table requests to these tables answer 39 (not processed).
+  std::vector<uint16_t> refuseTables;
   // Flash records (page 128 writes) counted from 1:
   uint32_t flashFailAt = 0;      // answer 39 (not processed) and store nothing
   uint32_t flashHangAfter = 0;   // after answering, the drive answers nothing more

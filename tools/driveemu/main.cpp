@@ -39,6 +39,8 @@ const char kUsage[] =
     "  --table=N:HEX            table N holds these bytes (instead of the model's)\n"
     "  --page=P:ADDRESS:HEX     page P holds these bytes from the hexadecimal address\n"
     "faults, each at request number N (counted from 1 over all links):\n"
+    "  --scope-cycle-us=N       control cycle of the drive's own oscilloscope (default 1000)\n"
+    "  --scope-dump=FILE        write each finished device-side recording to FILE\n"
     "  --fault-login-required=N answer 40 once and forget the login\n"
     "  --fault-drop-after=N     drop the link after answering\n"
     "  --fault-bad-crc=N        answer with a wrong CRC\n"
@@ -49,6 +51,8 @@ const char kUsage[] =
     "  --fault-noise=N:HEX      send the bytes HEX right before the answer\n"
     "  --tftp-dir=FOLDER        where the drive's TFTP server stores the images it receives\n"
     "  --fault-refuse-login     refuse every login\n"
+    "  --fault-refuse-table=T   answer 39 to every write and table request of table T\n"
+    "                           (repeatable)\n"
     "faults of the boot loader, at flash record number N (page 128 writes, from 1):\n"
     "  --fault-flash-fail=N     answer 39 (not processed) and store nothing\n"
     "  --fault-flash-hang-after=N  answer nothing more after flash record N\n";
@@ -186,6 +190,27 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
   if (name == "--tftp-dir") {
     model.SetTftpFolder(value);
     return !value.empty();
+  }
+  if (name == "--fault-refuse-table") {
+    if (!ParseNumber(value, 65535, &n)) {
+      return false;
+    }
+    f.refuseTables.push_back(static_cast<uint16_t>(n));
+    return true;
+  }
+  if (name == "--scope-cycle-us" || name == "--scope-dump") {
+    auto* demo = dynamic_cast<driveemu::DemoDriveModel*>(&model);
+    if (demo == nullptr) return false;
+    if (name == "--scope-dump") {
+      demo->InternalScope().SetDumpPath(value);
+      return !value.empty();
+    }
+    char* end = nullptr;
+    errno = 0;
+    n = std::strtoul(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || errno != 0 || n < 1 || n > 1000000) return false;
+    demo->InternalScope().SetCycleMicroseconds(static_cast<uint32_t>(n));
+    return true;
   }
   if (name == "--fault-refuse-login") {
     f.refuseLogin = true;

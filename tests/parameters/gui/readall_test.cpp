@@ -14,73 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "../../documents/documenttestsupport.h"
-#include "documents/zelmordevicedocument.h"
-#include "../../documents/emulateddrive.h"
 #include "link/types/spfparameterids.h"
-#include "link/zelmorevents.h"
-#include "parameters/readparametersdialog.h"
 #include "support/dialogdriver.h"
+#include "transferfixture.h"
 
 namespace {
 
 using doctest::PumpUntil;
 
-// The application runs the read-all dialog; the test runs it by hand. The
-// dialogs' timers are real ones here.
-class ReadAllServices : public doctest::FakeServices {
- public:
-  std::unique_ptr<DocumentTimer> CreateTimer(std::function<void()> onFire) override {
-    return DocumentServices::CreateTimer(std::move(onFire));
-  }
-  bool RunReadAll(InverterDocument&) override {
-    ++asked;
-    return true;
-  }
-  int asked = 0;
-};
+using transfertest::AsTransfer;
+using transfertest::Link;
 
-using doctest::Link;
-
-class ReadAllTest : public ::testing::TestWithParam<Link> {
- protected:
-  ReadAllTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("transfer"))) { frame->Show(); }
-  ~ReadAllTest() override {
-    doc.reset();
-    frame->Destroy();
-    doctest::Pump();
-  }
-
-  // Connects a document to a fresh emulator with `options`, up to the point
-  // where the application would show the read-all dialog.
-  void Connect(Link link, std::vector<std::string> options = {}) {
-    ASSERT_TRUE(drive.Start(link, std::move(options)));
-    doc = std::make_unique<ZelmorDeviceDocument>();
-    doc->Bind(zelmorEVT_VALUE, [this](ZelmorValueWxEvent& event) {
-      if (event.GetId() == ReadParametersDialog::kIdReadComplete) {
-        ++completions;
-      } else if (event.GetStatus() == SPF::kOk) {
-        received.push_back(event.GetId());
-      }
-      event.Skip();
-    });
-    ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
-    ASSERT_TRUE(PumpUntil([&] { return services.asked == 1 || doc->GetState() == InverterDocument::kStateFailed; }));
-    ASSERT_EQ(services.asked, 1) << "state " << doc->GetState();
-  }
-
-  doctest::AppFixture app;
-  ReadAllServices services;
-  qvx::MessageCapture capture{wxID_ABORT};
-  doctest::Drive drive;
-  wxFrame* frame;
-  std::unique_ptr<ZelmorDeviceDocument> doc;
-  std::vector<uint32_t> received;
-  int completions = 0;
-};
-
-// The first modal dialog shown, as the transfer dialog it is.
-AccessParametersDialog* AsTransfer(wxDialog* dialog) { return dynamic_cast<AccessParametersDialog*>(dialog); }
+class ReadAllTest : public ::testing::TestWithParam<Link>, protected transfertest::TransferFixture {};
 
 TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
   Connect(GetParam());
@@ -118,9 +63,7 @@ TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ReadAllTest, ::testing::Values(Link::kTcp, Link::kPty),
-                         [](const ::testing::TestParamInfo<Link>& info) {
-                           return info.param == Link::kTcp ? "Tcp" : "Pty";
-                         });
+                         transfertest::LinkName);
 
 TEST_F(ReadAllTest, TheListedReadBringsTheIdentificationGroups) {
   Connect(Link::kTcp);

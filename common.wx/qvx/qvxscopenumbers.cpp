@@ -1,4 +1,4 @@
-#include "scope/scopenumbers.h"
+#include "qvx/qvxscopenumbers.h"
 
 #include <charconv>
 #include <cmath>

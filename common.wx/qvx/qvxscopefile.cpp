@@ -1,9 +1,11 @@
-#include "scope/scopefile.h"
+#include "qvx/qvxscopefile.h"
 
 #include <cstring>
 #include <limits>
+#include <string>
+#include <utility>
 
-#include "scope/scopenumbers.h"
+#include "qvx/qvxscopenumbers.h"
 
 namespace qvx {
 
@@ -27,17 +29,18 @@ bool ParseUnsigned(const wxString& text, unsigned long long* value) {
   return true;
 }
 
-wxString FormatHexCell(uint64_t cell) {
-  static const char kDigits[] = "0123456789abcdef";
-  wxChar buffer[17];
+// "%llx" of the cell and ";" appended, without a text object per cell
+// (a full PC-side recording has about two million cells).
+void AppendHexCell(std::wstring& out, uint64_t cell) {
+  static const wchar_t kDigits[] = L"0123456789abcdef";
+  wchar_t buffer[17];
   int n = 0;
   do {
     buffer[n++] = kDigits[cell & 0xF];
     cell >>= 4;
   } while (cell != 0);
-  wxString text;
-  for (int i = n - 1; i >= 0; --i) text += buffer[i];
-  return text;
+  while (n > 0) out.push_back(buffer[--n]);
+  out.push_back(L';');
 }
 
 int HexDigit(wchar_t c) {
@@ -223,18 +226,15 @@ bool WriteScopeRawData(XmlNode& parent, const qv::ScopeRawData& raw) {
   for (uint32_t c = 0; c < raw.GetNoOfChannels(); ++c) {
     ids.AddChild(wxS("ChannelID")).AddAttribute(wxS("ID"), wxString::Format(wxS("%u"), raw.GetChannelID(c)));
   }
-  wxString cells;
+  std::wstring cells;
   const qv::ScopeRowBuffer& record = raw.GetRecord();
   const uint32_t rows = record.GetRowsHeld();
   cells.reserve(static_cast<size_t>(rows) * (raw.GetNoOfChannels() + 1) * 17);
   for (uint32_t r = 0; r < rows; ++r) {
     const int64_t* row = record.GetRow(record.GetFirstIndex() + r);
-    for (uint32_t k = 0; k <= raw.GetNoOfChannels(); ++k) {
-      cells += FormatHexCell(static_cast<uint64_t>(row[k]));
-      cells += wxS(';');
-    }
+    for (uint32_t k = 0; k <= raw.GetNoOfChannels(); ++k) AppendHexCell(cells, static_cast<uint64_t>(row[k]));
   }
-  rawData.AddChild(wxS("Samples")).AddAttribute(wxS("SampleItems"), cells);
+  rawData.AddChild(wxS("Samples")).AddAttribute(wxS("SampleItems"), wxString(std::move(cells)));
   return true;
 }
 

@@ -1,4 +1,4 @@
-#include "scope/scopedata.h"
+#include "qvx/qvxscopedata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "qv/typedvalue.h"
 #include "qvx/qvxcsvstring.h"
-#include "scope/scopenumbers.h"
+#include "qvx/qvxscopenumbers.h"
 
 namespace qvx {
 

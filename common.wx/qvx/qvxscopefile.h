@@ -7,7 +7,7 @@
 // with "." or ",".
 //
 // The readers trust no size from the file: counts are checked against the
-// limits of the oscilloscope being read (rows, four channels) before
+// limits of the oscilloscope being read (rows, eight channels) before
 // anything is allocated, and a bad file gives false, never an overflow.
 
 #include <wx/string.h>
@@ -15,15 +15,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "qvx/qvxscopedata.h"
 #include "qvx/qvxxmlparser.h"
-#include "scope/scopedata.h"
 
 namespace qvx {
 
 // Largest recordings a file may hold.
 constexpr uint32_t kScopeFileMaxRows = 393216;          // PC side
 constexpr uint32_t kInternalScopeFileMaxRows = 2000;    // device side
-constexpr uint32_t kScopeFileMaxChannels = 4;
+// The model evaluates up to eight channels in one pass; the windows of this
+// program use four.
+constexpr uint32_t kScopeFileMaxChannels = 8;
 
 bool HasScopeRoot(const XmlNode& parent);
 bool HasInternalScopeRoot(const XmlNode& parent);

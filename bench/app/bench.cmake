@@ -1,0 +1,12 @@
+# Start of the program to its main window mapped, beside a bare wxWidgets
+# frame program started the same way (needs a display; skipped without one).
+if(TARGET zelmorpc)
+  add_executable(bareframe ${CMAKE_CURRENT_SOURCE_DIR}/app/bareframe.cpp)
+  qv_warnings(bareframe)
+  target_link_libraries(bareframe PRIVATE qvwx)
+  find_package(X11 REQUIRED)
+  qv_bench(app_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/startup_bench.cpp LINKS X11::X11)
+  add_dependencies(app_bench zelmorpc bareframe)
+  target_compile_definitions(app_bench PRIVATE ZELMORPC_PROGRAM="$<TARGET_FILE:zelmorpc>"
+                                               BARE_FRAME_PROGRAM="$<TARGET_FILE:bareframe>")
+endif()

@@ -1,0 +1,199 @@
+// The complete read after a connect through the read-all dialog, over
+// loopback TCP and over the emulator's pseudo-terminal at 38400 baud:
+//   ratio_thread  the dialog's time over the time the document's thread
+//                 takes for the same ids queued at once without a dialog
+//                 (goal: at most 1.05);
+//   ratio_one_by_one  the same against the thread given one id at a time,
+//                 each after the last answer (the dialog's own pace);
+//   ratio_wire    (pseudo-terminal) the dialog's time over the wire time of
+//                 the parameter records alone (one request and one 60-byte
+//                 answer per index of 600), so an upper bound.
+
+#include <benchmark/benchmark.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "documents/documentcommpause.h"
+#include "documents/documentservices.h"
+#include "documents/zelmordevicedocument.h"
+#include "emulatorprocess.h"
+#include "link/invertercomthread.h"
+#include "link/zelmorevents.h"
+#include "link/zelmorrequests.h"
+#include "parameters/readparametersdialog.h"
+#include "platform/clock.h"
+#include "qvx/qvxappservices.h"
+#include "qvx/qvxmessage.h"
+#include "qvx/qvxrestext.h"
+#include "spf/spfframe.h"
+#include "spf/spfline.h"
+
+namespace {
+
+constexpr int kBaudRate = 38400;
+constexpr size_t kParameterRecords = 600;
+
+class BenchServices : public qvx::AppServices {
+ public:
+  bool IsQuiet() const override { return true; }
+  wxString GetResourcePath(const wxString& name) const override {
+    return wxString::FromUTF8(QV_SOURCE_ROOT "/resources/") + name;
+  }
+};
+
+// The application runs the read-all dialog; the benchmark runs it by hand.
+class Services : public DocumentServices {
+ public:
+  bool RunReadAll(InverterDocument&) override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+bool PumpUntil(const std::function<bool()>& done, int seconds) {
+  const int64_t end = qv::platform::MonotonicNanoseconds() + seconds * 1000000000LL;
+  while (!done()) {
+    if (qv::platform::MonotonicNanoseconds() > end) return false;
+    wxTheApp->ProcessPendingEvents();
+    qv::platform::SleepMilliseconds(1);
+  }
+  return true;
+}
+
+// The same without sleeping: a reply is handled as soon as it is queued.
+bool SpinUntil(const std::function<bool()>& done, int seconds) {
+  const int64_t end = qv::platform::MonotonicNanoseconds() + seconds * 1000000000LL;
+  while (!done()) {
+    if (qv::platform::MonotonicNanoseconds() > end) return false;
+    wxTheApp->ProcessPendingEvents();
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+double Seconds(int64_t start) { return static_cast<double>(qv::platform::MonotonicNanoseconds() - start) * 1e-9; }
+
+// The same ids as the dialog reads on the lent thread: all queued at once,
+// or one after another, each when the last one was answered (as the dialog
+// does, without its window).
+double ReadThroughThread(ZelmorDeviceDocument& doc, bool oneByOne) {
+  qvx::ParameterIdList ids{0x20101};
+  doc.GetCyclicParameterIds(ids);
+  DocumentCommPause pause;
+  pause.Borrow(&doc);
+  InverterComThread* thread = pause.GetThread();
+  wxEvtHandler replies;
+  size_t answered = 0;
+  replies.Bind(zelmorEVT_VALUE, [&](ZelmorValueWxEvent&) { ++answered; });
+  thread->SetReplyHandler(&replies);
+  const int64_t start = qv::platform::MonotonicNanoseconds();
+  size_t queued = 0;
+  bool done = true;
+  for (uint32_t id : ids) {
+    queued += InverterRequestValue(thread, id) ? 1 : 0;
+    if (oneByOne) done = done && SpinUntil([&] { return answered >= queued; }, 60);
+  }
+  done = done && SpinUntil([&] { return answered >= queued; }, 300);
+  const double seconds = Seconds(start);
+  thread->SetReplyHandler(nullptr);
+  return done ? seconds : -1;
+}
+
+void ReadAll(benchmark::State& state, bool pty) {
+  BenchServices app;
+  qvx::SetAppServices(&app);
+  qvx::ResText::SetResourcesDir(wxString::FromUTF8(QV_SOURCE_ROOT "/resources"));
+  qvx::MessageCapture capture;
+  Services services;
+  DocumentServices* previous = SetDocumentServices(&services);
+  driveemu::EmulatorProcess emulator;
+  std::string error;
+  if (!emulator.Start({pty ? "--pty" : "--tcp=127.0.0.1:0", "--baud=" + std::to_string(kBaudRate)}, &error)) {
+    state.SkipWithError(error.c_str());
+    SetDocumentServices(previous);
+    return;
+  }
+  wxString address = wxT("tcp.spf:?127.0.0.1");
+  if (pty) {
+    ::setenv("QV_SERIAL_PORTS", ("COM9=" + emulator.PtyPath()).c_str(), 1);
+    address = wxString::Format(wxT("serial.spf:COM9|%d"), kBaudRate);
+  } else {
+    ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator.TcpPort()).c_str(), 1);
+  }
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
+  frame->Show();
+  double dialogSeconds = 0;
+  double threadSeconds = 0;
+  double sequentialSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = std::make_unique<ZelmorDeviceDocument>();
+    services.asked = 0;
+    if (!doc->OnOpenDocument(address) || !PumpUntil([&] { return services.asked == 1; }, 120)) {
+      state.SkipWithError("the document did not connect");
+      break;
+    }
+    state.ResumeTiming();
+    const int64_t start = qv::platform::MonotonicNanoseconds();
+    const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
+    dialogSeconds += Seconds(start);
+    state.PauseTiming();
+    const double raw = ReadThroughThread(*doc, false);
+    const double sequential = ReadThroughThread(*doc, true);
+    if (result != wxID_OK || raw < 0 || sequential < 0) {
+      state.SkipWithError("a read did not complete");
+      break;
+    }
+    threadSeconds += raw;
+    sequentialSeconds += sequential;
+    doc.reset();
+    state.ResumeTiming();
+  }
+  frame->Destroy();
+  wxTheApp->ProcessPendingEvents();
+  SetDocumentServices(previous);
+  if (state.iterations() == 0 || threadSeconds <= 0) return;
+  const double perRead = dialogSeconds / static_cast<double>(state.iterations());
+  state.counters["dialog_s"] = perRead;
+  state.counters["thread_s"] = threadSeconds / static_cast<double>(state.iterations());
+  state.counters["ratio_thread"] = dialogSeconds / threadSeconds;
+  state.counters["ratio_one_by_one"] = dialogSeconds / sequentialSeconds;
+  if (pty) {
+    const double bytes = static_cast<double>(kParameterRecords * (spfframe::FrameSize(2) + spfframe::FrameSize(60)));
+    const double wire = bytes * spfframe::kBitsPerCharacter / kBaudRate;
+    state.counters["ratio_wire"] = perRead / wire;
+  }
+}
+
+void BM_ReadAllDialogOverTcp(benchmark::State& state) { ReadAll(state, false); }
+BENCHMARK(BM_ReadAllDialogOverTcp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReadAllDialogOverPty38400(benchmark::State& state) { ReadAll(state, true); }
+BENCHMARK(BM_ReadAllDialogOverPty38400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+class BenchApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  wxApp::SetInstance(new BenchApp);
+  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wxTheApp->OnExit();
+  wxEntryCleanup();
+  return 0;
+}

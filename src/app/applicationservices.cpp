@@ -1,0 +1,73 @@
+#include "app/applicationservices.h"
+
+#include "app/accesslevel.h"
+#include "app/windowfactories.h"
+#include "documents/inverterdocument.h"
+#include "documents/serviceaccesscode.h"
+
+#include <wx/defs.h>
+#include <wx/thread.h>
+
+namespace app {
+
+ApplicationServices::ApplicationServices(const CommandLine& line)
+    : warningsOnly_(line.warningsOnly),
+      quiet_(line.quiet),
+      batchMode_(line.batchMode),
+      interfaceOption_(line.interfaceOption),
+      interfaceIsCode_(!line.interfaceOption.empty() && ServiceAccessCode::MatchesConfigured(line.interfaceOption)) {}
+
+void ApplicationServices::Install() {
+  if (installed_) return;
+  previousApp_ = qvx::SetAppServices(this);
+  previousDocument_ = SetDocumentServices(this);
+  installed_ = true;
+}
+
+void ApplicationServices::Uninstall() {
+  if (!installed_) return;
+  qvx::SetAppServices(previousApp_);
+  SetDocumentServices(previousDocument_);
+  installed_ = false;
+}
+
+wxString ApplicationServices::GetInterfacePort() const { return InterfacePortAddress(interfaceOption_); }
+
+bool ApplicationServices::IsServiceAccessCode(const wxString& text) const {
+  if (text.empty()) return false;
+  if (text == interfaceOption_) return interfaceIsCode_;
+  return wxThread::IsMain() && ServiceAccessCode::MatchesConfigured(text);
+}
+
+int ApplicationServices::GetAccessLevel() const { return AccessLevels::Get(); }
+
+int ApplicationServices::ShowControlWarningDialog(wxWindow* parent) {
+  const auto& dialog = GetWindowFactories().controlWarningDialog;
+  return dialog ? dialog(parent) : DocumentServices::ShowControlWarningDialog(parent);
+}
+
+int ApplicationServices::RunWriteParametersDialog(wxWindow* parent, InverterDocument& document,
+                                                  const qvx::ParameterIdList& ids, int accessLevel, int accessClass,
+                                                  qvx::ParameterIdList* written, const wxString& address) {
+  const auto& write = GetWindowFactories().writeParameters;
+  InverterParameterObjectVector* vector = document.GetParameterVector();
+  if (!write || vector == nullptr) {
+    return DocumentServices::RunWriteParametersDialog(parent, document, ids, accessLevel, accessClass, written,
+                                                      address);
+  }
+  return write(parent, &document, *vector, ids, accessLevel, accessClass, written, 0, address);
+}
+
+int ApplicationServices::ShowDifferentValuesDialog(wxWindow* parent, InverterDocument& document,
+                                                   const qvx::ParameterIdList& ids) {
+  const auto& dialog = GetWindowFactories().differentValuesDialog;
+  return dialog ? dialog(parent, document, ids) : DocumentServices::ShowDifferentValuesDialog(parent, document, ids);
+}
+
+bool ApplicationServices::RunReadAll(InverterDocument& document) {
+  if (!HasDocumentRun(DocumentRunKind::kReadAll)) return DocumentServices::RunReadAll(document);
+  RunDocumentRun(DocumentRunKind::kReadAll, document.GetDocumentWindow(), &document);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// The texts the control items and the control frame show.
+
+#include "qvx/qvxrestext.h"
+
+namespace ControlTexts {
+
+extern const qvx::ResTextError CanNotOpen;       // Application "E1003": "E1003 Can not open '$1'!"
+extern const qvx::ResTextError InvalidBitmap;    // Application "E1004"
+extern const qvx::ResTextError NoDocument;       // Application "E1007"
+extern const qvx::ResTextError UnknownParameter; // Application "E1008": "... '$1'!"
+extern const qvx::ResTextMenu OverrideTip;       // Application "help tool.man override": "Enable"
+
+extern const qvx::ResTextButton OnOffStart;      // CtrlItemPCOnOff "start"
+extern const qvx::ResTextButton OnOffStop;       // CtrlItemPCOnOff "stop"
+extern const qvx::ResTextButton ControllerStart; // CtrlItemSetpointController "start"
+extern const qvx::ResTextButton ControllerStop;  // CtrlItemSetpointController "stop"
+
+extern const qvx::ResTextMenu ErrorNumber;       // ControlItemError "error number": "Number"
+extern const qvx::ResTextMenu ErrorMessage;      // ControlItemError "error message": "Message"
+extern const qvx::ResTextMenu ErrorReset;        // ControlItemError "reset button": "Reset"
+extern const qvx::ResText ErrorCount;            // ControlItemError "errorNo": "Number of errors: $1"
+extern const qvx::ResText ErrorWarning;          // ControlItemError "warning": " (Warning)"
+extern const qvx::ResText NoError;               // Application "noErr": "No error"
+
+extern const qvx::ResText FrameTitle;            // ControlFrame "Name": "Control"
+extern const qvx::ResTextMenu FrameMenu;         // ControlFrame "File": "&Control"
+extern const qvx::ResTextMenu Exit;              // Application "file.exit(window)"
+extern const qvx::ResTextMenu ExitHelp;          // Application "help file.exit(window)"
+extern const qvx::ResTextMenu HelpMenu;          // Application "help": "&Help"
+extern const qvx::ResTextMenu Manuals;           // Application "help.manuals": "&Manuals"
+extern const qvx::ResTextMenu AddToSidebar;      // ContextMenu "Add2Sidebar"
+extern const qvx::ResTextMenu AddToSidebarHelp;  // ContextMenu "Add2Sidebar.help"
+
+}  // namespace ControlTexts

@@ -1,0 +1,59 @@
+#pragma once
+// The document's oscilloscope notifiers: what the communication thread calls
+// while it samples (PC side) or talks to the drive's own oscilloscope
+// (device side). Each call only queues a plain wxCommandEvent of the
+// notifier's own event type to the document (id = the call's id, integer =
+// the call's status for the start, stop and error calls, 0 otherwise), so
+// every reaction runs on the main thread. The fields are set in the
+// constructor only, so the thread reads them without a lock.
+
+#include <wx/event.h>
+
+#include "link/inverterscopenotifier.h"
+
+wxDECLARE_EVENT(EVT_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);
+wxDECLARE_EVENT(EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);
+
+class OscilloscopeEventNotifier : public InverterScopeEventNotifier {
+ public:
+  // Event ids: started, stopped, error, connection changed.
+  static constexpr int kStartedId = 6050;
+  static constexpr int kStoppedId = 6051;
+  static constexpr int kErrorId = 6052;
+  static constexpr int kConnectionChangedId = 6053;
+
+  // The target (the document) is not owned and must outlive the thread's use.
+  explicit OscilloscopeEventNotifier(wxEvtHandler* target) : target_(target) {}
+
+  void OnStarted(int status) override;
+  void OnStopped(int status) override;
+  void OnError(int code) override;
+  // The flag is not forwarded: the handler updates the views from the
+  // document's own state.
+  void OnConnectionChanged(int connected) override;
+
+ private:
+  wxEvtHandler* const target_;
+};
+
+class InternalOscilloscopeEventNotifier : public InverterInternalScopeEventNotifier {
+ public:
+  static constexpr int kStartedId = 6055;
+  static constexpr int kStoppedId = 6056;
+  static constexpr int kErrorId = 6057;
+  static constexpr int kConnectionChangedId = 6058;
+  static constexpr int kStateReadId = 6059;
+  static constexpr int kDataBlockReadId = 6060;
+
+  explicit InternalOscilloscopeEventNotifier(wxEvtHandler* target) : target_(target) {}
+
+  void OnStarted(int status) override;
+  void OnStopped(int status) override;
+  void OnError(int code) override;
+  void OnConnectionChanged(int connected) override;
+  void OnStateRead() override;
+  void OnDataBlockRead() override;
+
+ private:
+  wxEvtHandler* const target_;
+};

@@ -1,0 +1,62 @@
+#include "parameters/differentvaluesdialog.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "documents/inverterdocument.h"
+#include "model/parameteridlist.h"
+#include "parameters/parametergrid.h"
+#include "qvx/qvxrestext.h"
+#include "qvx/qvxstocktexts.h"
+#include "widgets/windowgeometry.h"
+
+namespace {
+
+const qvx::ResText kTitle(wxT("DifferentValuesDialog"), wxT("title"), wxT("Different parameter values"));
+const qvx::ResText kMessage(wxT("DifferentValuesDialog"), wxT("message"),
+                            wxT("Value 1 and 2 are different on following parameters:"));
+
+constexpr long kStyle = 0x20001A40;  // caption, system menu, close box, maximise box, resize border
+
+}  // namespace
+
+wxIMPLEMENT_CLASS(DifferentParameterValuesDialog, wxDialog);
+
+DifferentParameterValuesDialog::DifferentParameterValuesDialog(InverterDocument* document,
+                                                               const std::vector<uint32_t>& ids, wxWindow* parent,
+                                                               const wxString& name)
+    : wxDialog(parent, wxID_ANY, kTitle.GetText(), wxDefaultPosition, wxDefaultSize, kStyle, name),
+      document_(document),
+      ids_(ids) {
+  qvx::SetAppIcon(this);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(new wxStaticText(this, wxID_ANY, kMessage.GetText(), wxDefaultPosition, wxDefaultSize, 0,
+                              wxT("staticText")),
+             0, wxEXPAND | wxALL, 10);
+  grid_ = new ParameterGrid(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("panel"));
+  grid_->SetMinSize(wxSize(100, 100));
+  if (document_) grid_->ShowDifferingParameters(document_, ids_);
+  sizer->Add(grid_, 1, wxEXPAND | wxALL, 10);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  buttons->Add(new wxButton(this, wxID_OK, qvx::stock::ButtonSave.GetText(), wxDefaultPosition, wxDefaultSize, 0,
+                            wxDefaultValidator, wxT("button")),
+               0, wxALL, 10);
+  buttons->Add(new wxButton(this, wxID_CANCEL, qvx::stock::ButtonCancel.GetText(), wxDefaultPosition,
+                            wxDefaultSize, 0, wxDefaultValidator, wxT("button")),
+               0, wxALL, 10);
+  sizer->Add(buttons, 0, wxALIGN_RIGHT);
+  SetSizerAndFit(sizer);
+  Layout();
+  SetSize(wxSize(400, 600));
+  qvx::RestoreWindowGeometry(this);
+  grid_->SetFocus();
+}
+
+DifferentParameterValuesDialog::~DifferentParameterValuesDialog() { qvx::SaveWindowGeometry(this); }
+
+int DifferentParameterValuesDialog::Ask(wxWindow* parent, InverterDocument& document,
+                                        const qvx::ParameterIdList& ids) {
+  DifferentParameterValuesDialog dialog(&document, ids.Ids(), parent, wxT("frame"));
+  return dialog.ShowModal();
+}

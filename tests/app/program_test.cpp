@@ -1,0 +1,238 @@
+// The program as a real process: the help switch, the language option and a
+// parse error end it before any window (they run with no display at all);
+// the log file's name keeps only safe characters and never holds the
+// service access code; a normal start maps the 1000 x 700 main window.
+// Every run has its own HOME, XDG_CONFIG_HOME and working folder.
+
+#include "apptestsupport.h"
+#include "documents/serviceaccesscode.h"
+#include "support/runcommand.h"
+#include "xwindows.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/dir.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/textfile.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string ReadFile(const wxString& path) {
+  std::ifstream in(path.utf8_string(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// All the texts of every file below the folder, one after the other.
+std::string ReadAllFiles(const wxString& folder) {
+  wxArrayString files;
+  wxDir::GetAllFiles(folder, &files);
+  std::string all;
+  for (const wxString& file : files) all += ReadFile(file);
+  return all;
+}
+
+wxArrayString FileNames(const wxString& folder) {
+  wxArrayString names;
+  wxDir dir(folder);
+  wxString name;
+  for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES); more; more = dir.GetNext(&name)) {
+    names.push_back(name);
+  }
+  names.Sort();
+  return names;
+}
+
+// One program run in a fresh home: HOME and XDG_CONFIG_HOME below the
+// scratch folder, the working folder "work" beside them.
+class ProgramRun {
+ public:
+  ProgramRun() {
+    wxFileName::Mkdir(Work(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(Config(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+  }
+  wxString Work() const { return scratch_.File(wxT("work")); }
+  wxString Config() const { return scratch_.File(wxT("config")); }
+  wxString ConfigFile() const { return Config() + wxT("/Inverter/Inverter.conf"); }
+
+  // Runs to its end; stdout and stderr into files; the exit status.
+  int Run(const std::string& arguments, bool display) {
+    const std::string command = Environment(display) + " '" ZELMORPC_PROGRAM "' " + arguments + " > '" +
+                                Out() + "' 2> '" + Err() + "'; echo $?";
+    int status = 0;
+    const std::string printed = qvtest::RunCommand(command, &status);
+    return std::stoi(printed);
+  }
+
+  // Starts as a child of the test (with the display); the process id.
+  int Start() {
+    const std::string work = Work().utf8_string(), home = scratch_.Path().utf8_string();
+    const std::string config = Config().utf8_string(), out = Out();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(work.c_str()) != 0) ::_exit(127);
+      ::setenv("HOME", home.c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      ::setenv("LANG", "C.UTF-8", 1);
+      if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(127);
+      if (::dup2(::fileno(stdout), 2) < 0) ::_exit(127);
+      ::execl(ZELMORPC_PROGRAM, ZELMORPC_PROGRAM, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid;
+  }
+
+  std::string Out() const { return scratch_.File(wxT("out.txt")).utf8_string(); }
+  std::string Err() const { return scratch_.File(wxT("err.txt")).utf8_string(); }
+  std::string Printed() const { return ReadFile(Out()) + ReadFile(Err()); }
+
+ private:
+  std::string Environment(bool display) const {
+    return "cd '" + Work().utf8_string() + "' && env " + (display ? "" : "-u DISPLAY -u WAYLAND_DISPLAY ") +
+           "HOME='" + scratch_.Path().utf8_string() + "' XDG_CONFIG_HOME='" + Config().utf8_string() +
+           "' LANG=C.UTF-8";
+  }
+
+  apptest::ScratchFolder scratch_;
+};
+
+TEST(ProgramTest, HelpPrintsTheUsageWithoutAWindowAndFails) {
+  ProgramRun run;
+  const int code = run.Run("-?", false);
+  EXPECT_EQ(code, 255);  // the library's failure code after a start-up that ends early
+  const std::string printed = run.Printed();
+  EXPECT_NE(printed.find("Usage:"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("--interface"), std::string::npos);
+  EXPECT_EQ(printed.find("display"), std::string::npos) << printed;  // never reached the toolkit
+  EXPECT_EQ(ReadFile(run.ConfigFile()).find("LanguageId"), std::string::npos);
+}
+
+TEST(ProgramTest, LanguageOptionStoresTheLanguageLogsItAndEnds) {
+  ProgramRun run;
+  const int code = run.Run("-l=de_DE", false);
+  EXPECT_EQ(code, 255);
+  const std::string config = ReadFile(run.ConfigFile());
+  EXPECT_NE(config.find("LanguageId=de_DE"), std::string::npos) << config;
+  EXPECT_NE(ReadFile(run.Out()).find("Inverter: de_DE\n"), std::string::npos) << run.Printed();
+  // The log file of a run without interface option.
+  const std::string log = ReadFile(run.Work() + wxT("/Log-.txt"));
+  EXPECT_NE(log.find("Inverter: de_DE\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Return (0)"), std::string::npos) << log;
+  // The next start finds the language.
+  EXPECT_EQ(run.Run("-l de_DE", false), 255);
+  EXPECT_NE(ReadFile(run.ConfigFile()).find("LanguageId=de_DE"), std::string::npos);
+}
+
+TEST(ProgramTest, ParseErrorPrintsTheErrorAndTheUsage) {
+  ProgramRun run;
+  const int code = run.Run("--no-such-option", false);
+  EXPECT_EQ(code, 255);
+  const std::string printed = run.Printed();
+  EXPECT_NE(printed.find("no-such-option"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Usage:"), std::string::npos) << printed;
+  EXPECT_EQ(ReadFile(run.ConfigFile()).find("LanguageId"), std::string::npos);
+}
+
+TEST(ProgramTest, LogFileNameKeepsOnlySafeCharacters) {
+  const struct {
+    const char* interfaceOption;
+    const char* logFile;
+  } cases[] = {
+      {"COM1", "Log-COM1.txt"},
+      {"com7", "Log-COM7.txt"},
+      {"'../../x y'", "Log-.__.__X_Y.txt"},
+      {"'tcp.spf:10.0.0.1'", "Log-TCP.SPF_10.0.0.1.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interfaceOption);
+    ProgramRun run;
+    EXPECT_EQ(run.Run(std::string("-i ") + c.interfaceOption + " -l=en_US", false), 255);
+    const wxArrayString names = FileNames(run.Work());
+    ASSERT_EQ(names.size(), 1u) << run.Printed();
+    EXPECT_EQ(names[0], wxString::FromUTF8(c.logFile));
+  }
+}
+
+TEST(ProgramTest, ServiceAccessCodeNeverReachesAFile) {
+  ProgramRun run;
+  const wxString code = wxT("Qx7mP2vR9tL4wZ8k");
+  {
+    wxFileName::Mkdir(wxFileName(run.ConfigFile()).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    wxFileConfig config(wxEmptyString, wxEmptyString, run.ConfigFile(), wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    config.Write(wxString::FromUTF8(ServiceAccessCode::kConfigKey), ServiceAccessCode::MakeHash(code, true));
+    ASSERT_TRUE(config.Flush());
+  }
+  // The option also appears inside another text that is logged.
+  EXPECT_EQ(run.Run("-i " + code.utf8_string() + " -l=" + code.utf8_string(), false), 255);
+  EXPECT_EQ(FileNames(run.Work()), wxArrayString(1, wxT("Log-.txt")));
+  const std::string log = ReadFile(run.Work() + wxT("/Log-.txt"));
+  EXPECT_NE(log.find("Inverter: ****"), std::string::npos) << log;
+  EXPECT_EQ(log.find(code.utf8_string()), std::string::npos);
+  EXPECT_EQ(run.Printed().find(code.utf8_string()), std::string::npos);
+  EXPECT_EQ(ReadAllFiles(run.Work()).find(code.utf8_string()), std::string::npos);
+}
+
+// The geometry line of the first top-level window named like the program
+// ("1000x700+x+y"), empty when none is mapped.
+std::string FindMainWindow() {
+  int status = 0;
+  const std::string tree = qvtest::RunCommand("xwininfo -root -tree 2>/dev/null", &status);
+  std::istringstream lines(tree);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.find("\"Inverter") == std::string::npos) continue;
+    const size_t id = line.find("0x");
+    const std::string window = line.substr(id, line.find(' ', id) - id);
+    const std::string info = qvtest::RunCommand("xwininfo -id " + window + " 2>/dev/null", &status);
+    if (info.find("Map State: IsViewable") == std::string::npos) continue;
+    return info;
+  }
+  return std::string();
+}
+
+// The exit status of the process once it ended within 30 seconds, else -1.
+int WaitForExit(int pid) {
+  for (int i = 0; i < 300; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return -1;
+}
+
+TEST(ProgramTest, NormalStartMapsTheMainWindow) {
+  ProgramRun run;
+  const int pid = run.Start();
+  std::string info;
+  for (int i = 0; i < 100 && info.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    info = FindMainWindow();
+  }
+  if (info.empty()) ::kill(pid, SIGKILL);
+  ASSERT_FALSE(info.empty()) << run.Printed();
+  EXPECT_NE(info.find("Width: 1000"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
+
+  // Closing the last main window ends the program: exit code 0, the
+  // settings written; a run that logged nothing leaves no log file.
+  EXPECT_GE(apptest::CloseTopLevelWindows("Inverter"), 1);
+  const int code = WaitForExit(pid);
+  if (code == -1) ::kill(pid, SIGKILL);
+  EXPECT_EQ(code, 0) << run.Printed();
+  EXPECT_TRUE(FileNames(run.Work()).empty());
+  EXPECT_NE(ReadFile(run.ConfigFile()).find("AccessLevel=2"), std::string::npos) << ReadFile(run.ConfigFile());
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+# The control panels under Xvfb: the placement, bar, setpoint and error-list
+# rules as tables, the factory's type rule, every item kind in real windows
+# driven by real events (pixels checked in memory DCs), and manual control of
+# the drive emulator from the control frame.
+qv_test(controls_test DIR controls LINKS controls driveemu_harness qvtestsupport GUI NOMAIN)
+if(TARGET controls_test)
+  target_compile_definitions(controls_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  add_dependencies(controls_test spfqz spfqz_copies driveemu)
+  # Clicks move the real pointer: no other window test may share the display.
+  set_tests_properties(controls_test PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -1,0 +1,173 @@
+// The second family's transfers on screen against our drive-support
+// library: the parameter-set reset over an own connection (a failure asks
+// once and never repeats; Abort while connecting gives 5101), the parameter
+// list read through a lent thread, and a write refused for a drive of the
+// wrong kind (E414).
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "../../documents/documenttestsupport.h"
+#include "../../quendal/quendaltestsupport.h"
+#include "link/invertercomthread.h"
+#include "link/zelmorrequests.h"
+#include "model/inverterparametervector.h"
+#include "parameters/readparameterlistdialog.h"
+#include "parameters/resetparametersetdialog.h"
+#include "parameters/writeparametersdialog.h"
+#include "quendal/quendalcomthread.h"
+#include "quendal/transfers/quendaltransfers.h"
+#include "support/dialogdriver.h"
+#include "transferfixture.h"
+
+namespace {
+
+using doctest::PumpUntil;
+
+// A thread of our own on the port, connected: the drives' library copy that
+// the dialogs' connections to the same port share, with its test functions.
+class PortHolder {
+ public:
+  explicit PortHolder(const wxString& address) : thread_(InverterComThread::Create(address)) {
+    thread_->SetReplyHandler(&replies_);
+    EXPECT_EQ(thread_->Start(), 0);
+    EXPECT_TRUE(InverterRequestConnect(thread_.get(), address));
+    EXPECT_TRUE(PumpUntil([&] { return !replies_.events.empty(); }));
+  }
+  ~PortHolder() {
+    thread_->SetReplyHandler(nullptr);
+    thread_->RequestStop();
+    thread_->WaitWhileRunning(100, 50);
+  }
+  quendaltest::Hooks Hooks() {
+    return quendaltest::Hooks(*static_cast<QuendalComThread*>(thread_.get())->GetQuendalConnection().GetDriveSupport());
+  }
+  InverterComThread* Thread() { return thread_.get(); }
+  quendaltest::Recorder& Replies() { return replies_; }
+
+ private:
+  quendaltest::Recorder replies_;
+  std::unique_ptr<InverterComThread> thread_;
+};
+
+class SecondFamilyTest : public ::testing::Test {
+ protected:
+  SecondFamilyTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("transfer"))) {
+    QuendalRegisterTransfers();
+    frame->Show();
+  }
+  ~SecondFamilyTest() override {
+    frame->Destroy();
+    doctest::Pump();
+  }
+
+  doctest::AppFixture app;
+  transfertest::TransferServices services;
+  qvx::MessageCapture capture{wxID_RETRY};
+  wxFrame* frame;
+};
+
+TEST_F(SecondFamilyTest, TheParameterSetIsResetOverAnOwnConnection) {
+  PortHolder port(wxT("serial.drivesupport:COM21[2]"));
+  quendaltest::Hooks hooks = port.Hooks();
+  const int before = hooks.Calls("RestoreDefaultParamSet");
+  transfertest::ScreenshotOnEvent shot("QV_SHOT_RESET", wxEVT_TIMER);
+  ResetParameterSetDialog dialog(frame, nullptr, wxT("serial.drivesupport:COM21[1]"));
+  dialog.Engine().Ids() = {0};
+  EXPECT_TRUE(dialog.IsProgressTimerRunning());
+  EXPECT_EQ(dialog.ShowModal(), 5100);
+  EXPECT_FALSE(dialog.IsProgressTimerRunning());
+  EXPECT_EQ(hooks.Calls("RestoreDefaultParamSet"), before + 1);
+  EXPECT_EQ(capture.Count(), 0u);
+  EXPECT_EQ(ResetParameterSetDialog::Execute(frame, nullptr), 5115);
+}
+
+TEST_F(SecondFamilyTest, AFailedResetAsksOnceAndIsNotRepeated) {
+  PortHolder port(wxT("serial.drivesupport:COM22[2]"));
+  quendaltest::Hooks hooks = port.Hooks();
+  hooks.Inject("RestoreDefaultParamSet", 4, 5);
+  const int before = hooks.Calls("RestoreDefaultParamSet");
+  ResetParameterSetDialog dialog(frame, nullptr, wxT("serial.drivesupport:COM22[1]"));
+  dialog.Engine().Ids() = {0};
+  EXPECT_EQ(dialog.ShowModal(), 5101) << "Retry was chosen: still the end";
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("Reset parameter set failed!\n")))
+      << capture.Messages()[0].message;
+  EXPECT_EQ(hooks.Calls("RestoreDefaultParamSet"), before + 1);
+}
+
+TEST_F(SecondFamilyTest, AbortWhileConnectingGives5101) {
+  PortHolder port(wxT("serial.drivesupport:COM23[2]"));
+  port.Hooks().SetLatency(100);
+  qvtest::DialogDriver driver([&](wxDialog* dialog) {
+    wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+    click.SetEventObject(dialog->FindWindow(wxID_ABORT));
+    dialog->FindWindow(wxID_ABORT)->GetEventHandler()->ProcessEvent(click);
+  });
+  ResetParameterSetDialog dialog(frame, nullptr, wxT("serial.drivesupport:COM23[1]"));
+  dialog.Engine().Ids() = {0};
+  EXPECT_EQ(dialog.ShowModal(), 5101);
+  EXPECT_EQ(driver.seen, 1);
+  port.Hooks().SetLatency(0);
+}
+
+TEST_F(SecondFamilyTest, TheParameterListIsReadThroughALentThread) {
+  PortHolder port(wxT("serial.drivesupport:COM24[1]"));
+  // Without a document of the family (not built yet) nothing receives the list.
+  transfertest::ScreenshotOnEvent shot("QV_SHOT_LIST", wxEVT_TIMER);
+  ReadParameterListDialog dialog(frame, nullptr, port.Thread());
+  dialog.Engine().Ids() = {0};
+  EXPECT_EQ(dialog.ShowModal(), 5100);
+  EXPECT_EQ(port.Thread()->GetReplyHandler(), nullptr) << "the dialog let go of the thread";
+  port.Thread()->SetReplyHandler(&port.Replies());
+  EXPECT_EQ(capture.Count(), 0u);
+
+  port.Hooks().Inject("ReadParameterListFromDrive", 4, 1);
+  ReadParameterListDialog failing(frame, nullptr, port.Thread());
+  failing.Engine().Ids() = {0};
+  EXPECT_EQ(failing.ShowModal(), 5101);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("Reading parameter list failed!\n")));
+  port.Thread()->SetReplyHandler(&port.Replies());
+  EXPECT_EQ(ReadParameterListDialog::Execute(frame, nullptr), 5115);
+}
+
+// A vector of the second family, as its parameter files will bring.
+class SecondFamilyVector : public InverterParameterObjectVector {
+ public:
+  explicit SecondFamilyVector(bool e) : e_(e) {}
+  bool IsQuendal() const override { return true; }
+  bool IsQuendalStandard() const override { return !e_; }
+  bool IsQuendalE() const override { return e_; }
+
+ private:
+  bool e_;
+};
+
+TEST_F(SecondFamilyTest, AWriteToADriveOfTheWrongKindIsRefusedWithE414) {
+  SecondFamilyVector vector(true);  // wants a kind-1 drive; bus 1 carries kind 2
+  EXPECT_EQ(WriteParametersDialog::Execute(frame, nullptr, &vector, {0x20001}, 2, 0, nullptr, 0,
+                                           wxT("serial.drivesupport:COM25[1]")),
+            5101);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Messages()[0].message, wxString::Format(wxT("E414 Invalid device! [%u]"), 0x0102u));
+}
+
+TEST_F(SecondFamilyTest, TheBaseVariantReadsItsSetsBeforeWriting) {
+  SecondFamilyVector vector(false);  // a kind-2 drive
+  WriteParametersDialog dialog(frame, wxT("serial.drivesupport:COM26[1]"), &vector, 2, 0);
+  dialog.Engine().Ids() = {0x20005};
+  // The family's linked values come with its documents: the id cannot be
+  // written yet and the write reports it.
+  EXPECT_EQ(dialog.ShowModal(), 5101);
+  EXPECT_EQ(dialog.GetPreReadValues().size(), 2u) << "0x2000E and 0x20025 read before the end marker";
+  EXPECT_EQ(capture.Count(), 0u);
+}
+
+}  // namespace

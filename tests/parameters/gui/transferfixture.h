@@ -1,0 +1,150 @@
+#pragma once
+// A document connected to the drive emulator, up to the point where the
+// application would show the read-all dialog, and a frame to parent the
+// transfer dialogs; the dialogs' timers are real ones.
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../documents/documenttestsupport.h"
+#include "../../documents/emulateddrive.h"
+#include "documents/zelmordevicedocument.h"
+#include "link/zelmorevents.h"
+#include "parameters/accessparametersdialog.h"
+#include "parameters/readparametersdialog.h"
+
+namespace transfertest {
+
+using doctest::Link;
+using doctest::PumpUntil;
+
+// The application runs the read-all dialog; the tests run it by hand.
+class TransferServices : public doctest::FakeServices {
+ public:
+  std::unique_ptr<DocumentTimer> CreateTimer(std::function<void()> onFire) override {
+    return DocumentServices::CreateTimer(std::move(onFire));
+  }
+  bool RunReadAll(InverterDocument&) override {
+    ++asked;
+    return true;
+  }
+  int asked = 0;
+};
+
+class TransferFixture {
+ public:
+  TransferFixture() : frame(new wxFrame(nullptr, wxID_ANY, wxT("transfer"))) { frame->Show(); }
+  ~TransferFixture() {
+    doc.reset();
+    frame->Destroy();
+    doctest::Pump();
+  }
+
+  // Starts a fresh emulator with `options` and connects a document to it.
+  void Connect(Link link, std::vector<std::string> options = {}) {
+    ASSERT_TRUE(drive.Start(link, std::move(options)));
+    doc = std::make_unique<ZelmorDeviceDocument>();
+    doc->Bind(zelmorEVT_VALUE, [this](ZelmorValueWxEvent& event) {
+      if (event.GetId() == ReadParametersDialog::kIdReadComplete) {
+        ++completions;
+      } else if (event.GetStatus() == SPF::kOk) {
+        received.push_back(event.GetId());
+      }
+      event.Skip();
+    });
+    ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
+    ASSERT_TRUE(PumpUntil([&] { return services.asked == 1 || doc->GetState() == InverterDocument::kStateFailed; }));
+    ASSERT_EQ(services.asked, 1) << "state " << doc->GetState();
+  }
+
+  // Connect, then the complete read: the document holds the drive's values.
+  void ConnectAndRead(Link link, std::vector<std::string> options = {}) {
+    Connect(link, std::move(options));
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }));
+  }
+
+  doctest::AppFixture app;
+  TransferServices services;
+  qvx::MessageCapture capture{wxID_ABORT};
+  doctest::Drive drive;
+  wxFrame* frame;
+  std::unique_ptr<ZelmorDeviceDocument> doc;
+  std::vector<uint32_t> received;
+  int completions = 0;
+};
+
+// Takes a screenshot of the screen into the file the environment variable
+// names (nothing without it) when the first event of `type` arrives while a
+// transfer dialog is on screen, however short the transfer.
+class ScreenshotOnEvent : public wxEventFilter {
+ public:
+  // With `message`, only while the dialog shows that message.
+  ScreenshotOnEvent(const char* variable, wxEventType type, const wxString& message = wxString())
+      : type_(type), message_(message) {
+    if (const char* path = std::getenv(variable)) {
+      path_ = wxString::FromUTF8(path);
+      wxEvtHandler::AddFilter(this);
+    }
+  }
+  ~ScreenshotOnEvent() override {
+    if (!path_.empty()) wxEvtHandler::RemoveFilter(this);
+  }
+  int FilterEvent(wxEvent& event) override {
+    if (taken_ || event.GetEventType() != type_) return Event_Skip;
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<AccessParametersDialog*>(w);
+      if (dialog != nullptr && w->IsShownOnScreen() && (message_.empty() || dialog->GetMessageText() == message_)) {
+        taken_ = true;
+        // Let the toolkit draw what the last steps changed.
+        for (int i = 0; i < 20; ++i) {
+          w->Update();
+          wxYield();
+          wxMilliSleep(10);
+        }
+        Save(*w);
+        break;
+      }
+    }
+    return Event_Skip;
+  }
+  bool taken_ = false;
+
+ private:
+  // The window's screen area, frame included, as a PNG file.
+  void Save(wxWindow& window) {
+    const wxRect area = window.GetScreenRect().Inflate(8);
+    wxBitmap bitmap(area.GetSize());
+    wxMemoryDC memory(bitmap);
+    wxScreenDC screen;
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    memory.SelectObject(wxNullBitmap);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    bitmap.SaveFile(path_, wxBITMAP_TYPE_PNG);
+  }
+
+  wxEventType type_;
+  wxString message_;
+  wxString path_;
+};
+
+// The modal dialog shown, as the transfer dialog it is.
+inline AccessParametersDialog* AsTransfer(wxDialog* dialog) { return dynamic_cast<AccessParametersDialog*>(dialog); }
+
+inline const char* LinkName(const ::testing::TestParamInfo<Link>& info) {
+  return info.param == Link::kTcp ? "Tcp" : "Pty";
+}
+
+}  // namespace transfertest

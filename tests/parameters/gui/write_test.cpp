@@ -1,0 +1,206 @@
+// The write dialog on screen against the drive emulator: modified values
+// reach the drive and read back equal, the confirmed ids come back in order;
+// a value the drive refuses asks Abort/Retry/Ignore after its repeats (in
+// batch runs only the log) and never ends with 5100; the board-type check
+// refuses, asks or lets a file through; the lookup table and pulse map reach
+// the drive's memory; the language texts become the drive's names.
+
+#include <gtest/gtest.h>
+
+#include <wx/utils.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "link/types/spfparameterids.h"
+#include "model/parameterkeys.h"
+#include "model/zelmorparametervector.h"
+#include "parameters/writelanguagetextdialog.h"
+#include "parameters/writeparametersdialog.h"
+#include "qvx/qvxlog.h"
+#include "support/dialogdriver.h"
+#include "transferfixture.h"
+
+namespace {
+
+using doctest::PumpUntil;
+using transfertest::AsTransfer;
+using transfertest::Link;
+
+namespace pkey = qvx::pkey;
+
+// Group-2 numbers the application's level 2 may write, the drive's
+// limits apart: value and the value it gets.
+struct Change {
+  uint32_t id;
+  double before;
+  double after;
+};
+
+class WriteTest : public ::testing::TestWithParam<Link>, protected transfertest::TransferFixture {
+ protected:
+  InverterParameterObjectVector& Values() { return *doc->GetParameterVector(); }
+
+  // Up to `count` writable numbers with room between their limits.
+  std::vector<Change> PickChanges(size_t count) {
+    std::vector<Change> changes;
+    InverterParameterObjectVector& v = Values();
+    for (size_t i = 0; i < v.GetObjectCount() && changes.size() < count; ++i) {
+      const uint32_t id = v.GetIdAt(i);
+      if ((id >> 16) != 2 || SPF::IsRecordTextParameter(id)) continue;
+      if (v.GetLong(id, pkey::kPwlWr, 10) > 2 || v.GetString(id, pkey::kUnit, wxString()) == wxT("ipv4")) continue;
+      const double lo = v.GetDouble(id, pkey::kLimitLo, NAN);
+      const double hi = v.GetDouble(id, pkey::kLimitHi, NAN);
+      const double value = v.GetDouble(id, pkey::kValue, NAN);
+      if (!(hi - lo >= 4) || !std::isfinite(value)) continue;
+      const double after = std::round(value == lo + 2 ? lo + 3 : lo + 2);
+      changes.push_back({id, value, after});
+    }
+    return changes;
+  }
+
+  void SetLocal(uint32_t id, double value) {
+    ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(value), false, nullptr, -1), 0) << id;
+  }
+
+  int Write(const qvx::ParameterIdList& ids, qvx::ParameterIdList* written) {
+    return WriteParametersDialog::Execute(frame, doc.get(), doc->GetParameterVector(), ids, 2, 0, written, 0,
+                                          wxString());
+  }
+};
+
+TEST_P(WriteTest, ModifiedValuesReachTheDriveAndReadBackEqual) {
+  ConnectAndRead(GetParam());
+  const std::vector<Change> changes = PickChanges(6);
+  ASSERT_GE(changes.size(), 3u);
+  qvx::ParameterIdList ids;
+  for (const Change& c : changes) {
+    SetLocal(c.id, c.after);
+    ids.Add(c.id);
+  }
+  qvx::ParameterIdList written;
+  transfertest::ScreenshotOnEvent shot("QV_SHOT_WRITE", zelmorEVT_PARAMETER_SET);
+  qvtest::DialogDriver driver([&](wxDialog* dialog) { ASSERT_NE(AsTransfer(dialog), nullptr); });
+  EXPECT_EQ(Write(ids, &written), 5100);
+  EXPECT_LE(driver.seen, 1) << "one dialog (a short write may end before the driver looks)";
+  EXPECT_EQ(written, ids) << "every id confirmed once, in order";
+  EXPECT_EQ(capture.Count(), 0u);
+
+  // Forget the values here, then read them back from the drive.
+  doctest::Pump();
+  for (const Change& c : changes) SetLocal(c.id, c.before);
+  ASSERT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
+  doctest::Pump();
+  for (const Change& c : changes) {
+    EXPECT_NEAR(Values().GetDouble(c.id, pkey::kValue, NAN), c.after, 1e-4) << std::hex << c.id;
+  }
+  EXPECT_TRUE(doc->HasCommThread()) << "the thread went back to the document";
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, WriteTest, ::testing::Values(Link::kTcp, Link::kPty), transfertest::LinkName);
+
+// A refused value: three repeats, then the choice (or the log in a batch run).
+struct RefusalCase {
+  const char* name;
+  int answer;  // of the error choice box
+  bool batch;
+  size_t boxes;
+  bool laterIdWritten;
+};
+
+class WriteRefusal : public ::testing::TestWithParam<RefusalCase>, protected transfertest::TransferFixture {};
+
+TEST_P(WriteRefusal, ARefusedValueNeverEndsWith5100) {
+  const RefusalCase& param = GetParam();
+  ConnectAndRead(Link::kTcp);
+  InverterParameterObjectVector& v = *doc->GetParameterVector();
+  std::vector<uint32_t> picked;
+  for (size_t i = 0; i < v.GetObjectCount() && picked.size() < 2; ++i) {
+    const uint32_t id = v.GetIdAt(i);
+    if ((id >> 16) == 2 && !SPF::IsRecordTextParameter(id) && v.GetLong(id, pkey::kPwlWr, 10) <= 2 &&
+        std::isfinite(v.GetDouble(id, pkey::kLimitHi, NAN)) && v.GetString(id, pkey::kUnit, wxString()) != wxT("ipv4")) {
+      picked.push_back(id);
+    }
+  }
+  ASSERT_EQ(picked.size(), 2u);
+  // Beyond the drive's limit, past the vector's own checks.
+  const double tooHigh = v.GetDouble(picked[0], pkey::kLimitHi, 0) + 1000;
+  ASSERT_TRUE(v.SetProperty(picked[0], pkey::kValue, qv::TypedValue(tooHigh), 3, nullptr));
+  app.batch = param.batch;
+  qvx::MessageCapture answers(param.answer);
+  qvx::ParameterIdList written;
+  const int result = WriteParametersDialog::Execute(frame, doc.get(), &v, qvx::ParameterIdList{picked[0], picked[1]},
+                                                    2, 0, &written, 0, wxString());
+  EXPECT_EQ(result, 5101);
+  ASSERT_EQ(answers.Count(), param.boxes);
+  if (param.boxes > 0) {
+    EXPECT_TRUE(answers.Messages()[0].message.StartsWith(wxT("Writing parameter failed!\n")))
+        << answers.Messages()[0].message;
+  }
+  EXPECT_EQ(written.Contains(picked[1]), param.laterIdWritten);
+  EXPECT_FALSE(written.Contains(picked[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WriteRefusal,
+                         ::testing::Values(RefusalCase{"Abort", wxID_ABORT, false, 1, false},
+                                           RefusalCase{"Ignore", wxID_IGNORE, false, 1, true},
+                                           RefusalCase{"Batch", wxID_ABORT, true, 0, false}),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
+
+// The drive emulator is board type "RSS".
+struct BoardCase {
+  const char* name;
+  int mode;  // 0xF0002, -1: missing
+  const char* fileType;
+  int answer;  // to the question E701
+  int result;
+  size_t messages;
+  bool written;
+};
+
+class WriteBoardType : public ::testing::TestWithParam<BoardCase>, protected transfertest::TransferFixture {};
+
+TEST_P(WriteBoardType, TheFileMustFitTheDrive) {
+  const BoardCase& param = GetParam();
+  ConnectAndRead(Link::kTcp);
+  InverterParameterObjectVector& v = *doc->GetParameterVector();
+  uint32_t id = 0;
+  for (size_t i = 0; i < v.GetObjectCount() && id == 0; ++i) {
+    const uint32_t candidate = v.GetIdAt(i);
+    if ((candidate >> 16) == 2 && !SPF::IsRecordTextParameter(candidate) && v.GetLong(candidate, pkey::kPwlWr, 10) <= 2)
+      id = candidate;
+  }
+  ASSERT_NE(id, 0u);
+  v.RemoveProperty(0xF0002, pkey::kValue);
+  if (param.mode >= 0) {
+    v.CreateObjectAndSetProperty(0xF0002, pkey::kValue, qv::TypedValue(param.mode), 3, nullptr);
+    ASSERT_EQ(v.GetLong(0xF0002, pkey::kValue, -1), param.mode);
+  }
+  ASSERT_TRUE(v.HasObject(0x5000C));
+  ASSERT_TRUE(v.SetProperty(0x5000C, pkey::kValue, TextValue(wxString::FromUTF8(param.fileType)), 3, nullptr));
+  qvx::MessageCapture answers(param.answer);
+  qvx::ParameterIdList written;
+  EXPECT_EQ(WriteParametersDialog::Execute(frame, doc.get(), &v, qvx::ParameterIdList{id}, 2, 0, &written, 0,
+                                           wxString()),
+            param.result);
+  ASSERT_EQ(answers.Count(), param.messages);
+  if (param.messages > 0) {
+    const wxString text = answers.Messages()[0].message;
+    EXPECT_TRUE(text.StartsWith(param.mode == 2 ? wxT("E700 ") : wxT("E701 "))) << text;
+    EXPECT_TRUE(text.Contains(wxString::Format(wxT("File: '%s' and frequency inverter: 'RSS'"), param.fileType)));
+  }
+  EXPECT_EQ(written.Contains(id), param.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, WriteBoardType,
+    ::testing::Values(BoardCase{"RefusedInMode2", 2, "RS", wxID_YES, 5101, 1, false},
+                      BoardCase{"AskedInMode1Yes", 1, "RS", wxID_YES, 5100, 1, true},
+                      BoardCase{"AskedInMode0No", 0, "R", wxID_NO, 5101, 1, false},
+                      BoardCase{"NotAskedInMode3", 3, "RS", wxID_NO, 5100, 0, true},
+                      BoardCase{"NotAskedWithoutMode", -1, "RS", wxID_NO, 5100, 0, true},
+                      BoardCase{"MatchingType", 2, "RSS", wxID_NO, 5100, 0, true}),
+    [](const ::testing::TestParamInfo<BoardCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The status windows against the drive emulator over TCP: the error state
+// with the drive's history and counters and an injected error, the two
+// confirmations sending what they must (the emulator refuses one table at a
+// time to tell the commands apart), the utilization statistics, the device
+// information, the multi-pump text, and the actual values frame refreshing.
+// Every window is a real window; buttons are pressed with command events.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/stattext.h>
+#include <wx/docview.h>
+
+#include "../documents/emulateddrive.h"
+#include "documents/zelmordevicedocument.h"
+#include "link/types/spfdatatypes.h"
+#include "link/zelmorsimulator.h"
+#include "status/confirmcommanddialog.h"
+#include "status/deviceutilizationpanel.h"
+#include "status/errorstatepanel.h"
+#include "status/multipumppanel.h"
+#include "status/statusframes.h"
+#include "status/statusrows.h"
+#include "statustestsupport.h"
+#include "qvx/qvxevents.h"
+#include "widgets/refreshtimer.h"
+#include "widgets/statusbar.h"
+
+namespace {
+
+using doctest::Drive;
+using doctest::Link;
+using doctest::PumpUntil;
+using statustest::HostFrame;
+
+class TestView : public wxView {
+ public:
+  void OnDraw(wxDC*) override {}
+};
+
+class EmulatorTest : public ::testing::Test {
+ protected:
+  EmulatorTest() {
+    ZelmorSimulator::Get();
+    app.level = 3;
+  }
+  ~EmulatorTest() override {
+    if (frame != nullptr) frame->Destroy();
+    wxYield();
+    doc.reset();
+  }
+  // Connects to an emulator started with these options and waits for data complete.
+  void Connect(std::vector<std::string> options = {}) {
+    ASSERT_TRUE(drive.Start(Link::kTcp, options));
+    doc = std::make_unique<ZelmorDeviceDocument>();
+    ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete ||
+                                       doc->GetState() == InverterDocument::kStateFailed; }));
+    ASSERT_EQ(doc->GetState(), InverterDocument::kStateComplete);
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetDescriptionIndex() == -1; }));
+  }
+  // Presses a button as a click does.
+  static void Press(wxButton* button) {
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+  }
+  // Reads the history and counters again and waits for the marker.
+  void Reread(ErrorStatePanel* panel) {
+    doctest::Recorder marker;
+    doc->AddListener(&marker, 1, ErrorStatePanel::kMarkerId);
+    panel->RequestValues();
+    ASSERT_TRUE(PumpUntil([&] { return marker.Count(ErrorStatePanel::kMarkerId) > 0; }));
+    doc->RemoveListener(&marker);
+  }
+  std::vector<wxString> Column(wxListCtrl* list, int column) {
+    std::vector<wxString> out;
+    for (int i = 0; i < list->GetItemCount(); ++i) out.push_back(list->GetItemText(i, column));
+    return out;
+  }
+
+  doctest::AppFixture app;
+  doctest::FakeServices services;
+  qvx::MessageCapture capture;
+  Drive drive;
+  std::unique_ptr<ZelmorDeviceDocument> doc;
+  HostFrame* frame = nullptr;
+};
+
+TEST_F(EmulatorTest, ErrorStateShowsHistoryCountersAndTheInjectedError) {
+  ASSERT_NO_FATAL_FAILURE(Connect({"--table=119:05000000"}));
+  frame = new HostFrame(wxSize(900, 600));
+  ErrorStatePanel* panel = frame->Put(new ErrorStatePanel(doc.get(), frame));
+  Reread(panel);
+  // The drive's three records, newest first (times 1234000, 1100000, 905000 s).
+  EXPECT_EQ(Column(panel->GetHistoryList(), 1), (std::vector<wxString>{wxT("342:46:40"), wxT("305:33:20"),
+                                                                        wxT("251:23:20")}));
+  EXPECT_EQ(Column(panel->GetHistoryList(), 3), (std::vector<wxString>{wxT("46"), wxT("4"), wxT("11")}))
+      << "the demo drive has feature 19: time, active time, number";
+  EXPECT_EQ(Column(panel->GetHistoryList(), 2)[0], wxT("274:10:00"));
+  ASSERT_NE(panel->GetCounterList(), nullptr);
+  EXPECT_FALSE(panel->GetCounterEntries().empty());
+  EXPECT_NE(Column(panel->GetCounterList(), 1)[0], wxT("No error"));
+  ASSERT_NE(panel->GetCurrentErrorRow(), nullptr);
+  EXPECT_EQ(doc->GetParameterPropertyUInt(0x70077, qvx::pkey::kValue, 0), 5u) << "the injected error";
+  auto* row = dynamic_cast<status::PlainRow*>(panel->GetCurrentErrorRow());
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return row->GetValueText().StartsWith(wxT("5")) || !row->GetValueText().empty(); }));
+  statustest::Screenshot("errorstate_emulator");
+
+  // The acknowledge clears it on the drive; the next read shows it.
+  ASSERT_TRUE(doc->AcknowledgeError(panel));
+  ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
+  Reread(panel);
+  EXPECT_EQ(doc->GetParameterPropertyUInt(0x70077, qvx::pkey::kValue, 99), 0u);
+  EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(EmulatorTest, ClearingTheHistoryUsesTable196AndTheDialogTable83) {
+  // Table 83 refused: the dialog's form fails, the panel's form passes.
+  ASSERT_NO_FATAL_FAILURE(Connect({"--fault-refuse-table=83"}));
+  frame = new HostFrame(wxSize(900, 600));
+  ErrorStatePanel* panel = frame->Put(new ErrorStatePanel(doc.get(), frame));
+  Reread(panel);
+  ASSERT_FALSE(panel->GetCounterEntries().empty());
+
+  auto* dialog = new DeleteErrorHistoryDialog(doc.get(), frame, wxID_ANY, wxT("Delete error history"));
+  dialog->Show();
+  Press(dialog->GetActionButton());
+  ASSERT_TRUE(PumpUntil([&] { return capture.Count() == 1; }));
+  EXPECT_EQ(capture.Messages()[0].message, wxT("E261 Sending delete error history failed!"));
+  EXPECT_TRUE(dialog->IsShown()) << "a failure leaves the dialog open";
+  EXPECT_TRUE(dialog->GetActionButton()->IsEnabled());
+  Press(dialog->GetActionButton());
+  ASSERT_TRUE(PumpUntil([&] { return capture.Count() == 2; })) << "a second press sends again";
+  statustest::Screenshot("delete_history_dialog");
+  dialog->Destroy();
+
+  ASSERT_NE(panel->GetClearButton(), nullptr) << "feature 20, level 3 and a thread";
+  capture.Clear();
+  qvx::MessageCapture yes(wxID_YES);
+  Press(panel->GetClearButton());
+  ASSERT_EQ(yes.Count(), 1u) << "the confirmation";
+  ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
+  doctest::Pump();
+  Reread(panel);
+  EXPECT_EQ(yes.Count(), 1u) << "no failure message";
+  EXPECT_TRUE(panel->GetCounterEntries().empty()) << "the drive's counters are gone";
+  EXPECT_EQ(Column(panel->GetCounterList(), 1)[0], wxT("No error"));
+}
+
+TEST_F(EmulatorTest, TheDialogsCloseOnSuccessAndReportRefusals) {
+  ASSERT_NO_FATAL_FAILURE(Connect({"--fault-refuse-table=196", "--fault-refuse-table=211"}));
+  frame = new HostFrame();
+  frame->Show();
+  auto* remove = new DeleteErrorHistoryDialog(doc.get(), frame, wxID_ANY, wxT("Delete error history"));
+  remove->Show();
+  Press(remove->GetActionButton());
+  ASSERT_TRUE(PumpUntil([&] { return !remove->IsShown(); })) << "table 83 with code 10 is accepted";
+  EXPECT_EQ(capture.Count(), 0u);
+  remove->Destroy();
+
+  auto* reset = new EthernetipParameterResetDialog(doc.get(), frame, wxID_ANY, wxT("Reset EtherNet/IP parameter"));
+  reset->Show();
+  EXPECT_EQ(reset->GetMessage()->GetLabel(), wxT("This resets all EhterNet/IP parameter.\nThis process cannot be undone."));
+  statustest::Screenshot("ethernetip_reset_dialog");
+  Press(reset->GetActionButton());
+  ASSERT_TRUE(PumpUntil([&] { return capture.Count() == 1; }));
+  EXPECT_EQ(capture.Messages()[0].message, wxT("E263 Sending reset EtherNet/IP parameter failed!"));
+  EXPECT_TRUE(reset->IsShown());
+
+  // Closed while its command is under way: the reply must not reach it.
+  Press(reset->GetActionButton());
+  reset->Destroy();
+  wxYield();
+  ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
+  doctest::Pump();
+  EXPECT_EQ(capture.Count(), 1u) << "no message from a destroyed dialog";
+}
+
+TEST_F(EmulatorTest, TheDialogsWithoutDocumentOrThreadSaySo) {
+  frame = new HostFrame();
+  frame->Show();
+  auto* reset = new EthernetipParameterResetDialog(nullptr, frame, wxID_ANY, wxT("Reset"));
+  Press(reset->GetActionButton());
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E99999 Software: Internal error encountered, \nin file \n'"
+                                                           "confirmcommanddialog.h'")))
+      << capture.Messages()[0].message;
+  reset->Destroy();
+  ZelmorDeviceDocument offline;
+  auto* remove = new DeleteErrorHistoryDialog(&offline, frame, wxID_ANY, wxT("Delete"));
+  Press(remove->GetActionButton());
+  ASSERT_EQ(capture.Count(), 2u) << "no thread: no reply would come";
+  EXPECT_EQ(capture.Messages()[1].message, wxT("E261 Sending delete error history failed!"));
+  remove->Destroy();
+}
+
+TEST_F(EmulatorTest, UtilizationShowsTheDrivesStatistics) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  TestView view;
+  view.SetDocument(doc.get());
+  auto* utilization = new DeviceUtilizationFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("DeviceUtilization"));
+  utilization->Show();
+  DeviceUtilizationPanel* panel = utilization->GetContent();
+  ASSERT_TRUE(PumpUntil([&] { return panel->GetRatedValueTable()->GetCellValue(0, 0) != wxT("0:00:00"); }));
+  EXPECT_EQ(panel->GetRatedValueTable()->GetCellValue(0, 0), SPF::FormatSeconds(41000));
+  EXPECT_EQ(panel->GetRatedValueTable()->GetCellValue(6, 3), SPF::FormatSeconds(749054));
+  EXPECT_EQ(panel->GetTemperatureTable()->GetCellValue(1, 0), SPF::FormatSeconds(520000));
+  doctest::Pump();
+  const auto& slices = panel->GetPieData()->GetSlices();
+  ASSERT_EQ(slices.size(), 7u);
+  EXPECT_EQ(slices[0].value, 41000.0);
+  EXPECT_EQ(slices[3].value, 254000.0);
+  EXPECT_EQ(slices[3].colour, wxColour(148, 159, 177));
+  EXPECT_EQ(utilization->GetStatusBar(), nullptr) << "no status bar, also for a device";
+  EXPECT_EQ(utilization->GetMenuBar()->GetMenuCount(), 1u);
+  EXPECT_EQ(utilization->GetSize(), wxSize(800, 551));
+  statustest::Screenshot("utilization_frame_table");
+  panel->GetNotebook()->SetSelection(1);
+  statustest::Screenshot("utilization_frame_pie");
+  utilization->SetDocument(nullptr);
+  delete utilization;
+  wxYield();
+}
+
+TEST_F(EmulatorTest, FramesOfTheDrive) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  TestView view;
+  view.SetDocument(doc.get());
+
+  auto* pump = new MultiPumpFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("MultiPump"));
+  pump->Show();
+  EXPECT_EQ(pump->GetContent()->GetModeText()->GetLabel(), wxT("Not in multipump mode.")) << "the drive runs alone";
+  EXPECT_EQ(pump->GetConnectionBar()->GetConnectionState(), 2);
+  EXPECT_NE(pump->GetConnectionBar()->FindTextField(StatusTaskFrame::kStateFieldId), nullptr);
+  EXPECT_EQ(pump->GetSize(), wxSize(300, 201));
+  statustest::Screenshot("multipump_frame");
+  pump->SetDocument(nullptr);
+  delete pump;
+
+  auto* errors = new ErrorStateFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("Error"));
+  errors->Show();
+  ASSERT_NE(errors->GetRefreshControl(), nullptr);
+  EXPECT_EQ(errors->GetRefreshControl()->GetMinimumTime(), 1.0);
+  doctest::Recorder marker;
+  doc->AddListener(&marker, 1, ErrorStatePanel::kMarkerId);
+  wxCommandEvent tick(qvxEVT_REFRESH_TIMER, ErrorStateFrame::kRefreshId);
+  errors->ProcessWindowEvent(tick);
+  ASSERT_TRUE(PumpUntil([&] { return marker.Count(ErrorStatePanel::kMarkerId) > 0; }));
+  doctest::Pump();
+  EXPECT_EQ(errors->GetContent()->GetHistoryEntries().size(), 3u);
+  statustest::Screenshot("errorstate_frame");
+  const int height = errors->GetSize().y;
+  wxCommandEvent hide(wxEVT_MENU, ErrorStateFrame::kHistoryItemId);
+  hide.SetInt(0);
+  errors->ProcessWindowEvent(hide);
+  EXPECT_FALSE(errors->IsShowingHistory());
+  EXPECT_EQ(errors->GetSize().y, std::max(height / 2, errors->GetMinSize().y)) << "halved, down to its minimum";
+  EXPECT_LT(errors->GetSize().y, height);
+  errors->SetDocument(nullptr);
+  delete errors;
+  doc->RemoveListener(&marker);
+
+  app.level = 4;
+  auto* info = new DeviceInfoFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("Device Info"));
+  info->Show();
+  ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
+  doctest::Pump();
+  EXPECT_GT(info->GetRows().Rows().size(), 10u);
+  EXPECT_EQ(info->HasProgramVersion(), doc->HasParameter(0x1F0001)) << "level 4";
+  EXPECT_EQ(info->GetWindowStyle() & wxRESIZE_BORDER, 0) << "not resizable";
+  statustest::Screenshot("deviceinfo_frame");
+  info->SetDocument(nullptr);
+  delete info;
+  wxYield();
+}
+
+TEST_F(EmulatorTest, ActualValuesRefreshAndCopyToTheSidebar) {
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  TestView view;
+  view.SetDocument(doc.get());
+  auto* values = new ActualValuesFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("Actual Values"));
+  values->Show();
+  ASSERT_NE(values->GetRefreshControl(), nullptr);
+  EXPECT_DOUBLE_EQ(values->GetRefreshControl()->GetMinimumTime(), 0.2);
+  ASSERT_FALSE(values->GetRows().Rows().empty());
+  EXPECT_EQ(values->GetMinSize(), wxSize(400, 300));
+  doctest::Recorder marker;
+  doc->AddListener(&marker, 1, status::kActualValuesMarker);
+  wxYield();  // the first idle refreshes
+  ASSERT_TRUE(PumpUntil([&] { return marker.Count(status::kActualValuesMarker) > 0; }));
+  wxCommandEvent tick(qvxEVT_REFRESH_TIMER, ActualValuesFrame::kRefreshId);
+  values->ProcessWindowEvent(tick);
+  ASSERT_TRUE(PumpUntil([&] { return marker.Count(status::kActualValuesMarker) > 1; }));
+  // The row of 0x30005 shows the drive's value.
+  app::ControlItemInterface* first = values->GetRows().Rows()[0];
+  EXPECT_EQ(first->GetProperties().GetLong(wxT("valueid"), 0), 0x30005);
+  statustest::Screenshot("actualvalues_frame");
+
+  // A context menu outside every row selects nothing.
+  EXPECT_EQ(values->SelectItemAt(wxPoint(-5, -5)), -1);
+  const wxRect rect = first->GetItemWindow()->GetRect();
+  ASSERT_EQ(values->SelectItemAt(rect.GetPosition() + wxPoint(2, 2)), 0);
+  wxString posted;
+  auto* root = new wxFrame(nullptr, wxID_ANY, wxT("root"));
+  root->Bind(qvxEVT_COMMAND, [&](wxCommandEvent& e) { posted = e.GetString(); });
+  values->Reparent(root);
+  values->PostAddToSidebar();
+  ASSERT_TRUE(PumpUntil([&] { return !posted.empty(); }, 5));
+  EXPECT_EQ(posted, wxT("add2sidebar(196613)"));
+  doc->RemoveListener(&marker);
+  values->SetDocument(nullptr);
+  delete values;
+  root->Destroy();
+  wxYield();
+}
+
+}  // namespace
