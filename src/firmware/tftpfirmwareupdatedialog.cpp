@@ -141,10 +141,9 @@ void TFTPFirmwareUpdateDialog::ShowError(const wxString& text) { qvx::ShowErrorM
 void TFTPFirmwareUpdateDialog::OnUpdate(wxCommandEvent&) {
   if (document_ == nullptr) return;
   if (!document_->IsDeviceConnected() || !document_->GetDevicePort().IsTcp()) return ShowError(NoConnectionText.GetText());
-  wxFileDialog chooser(this, ChooseFileText.GetText(), wxString(), wxString(), wxT("bin files (*.bin)|*.bin"),
-                       wxFD_OPEN, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
-  if (chooser.ShowModal() != wxID_OK) return;
-  const wxFileName chosen(chooser.GetPath());
+  const wxString path = ChooseImageFile();
+  if (path.empty()) return;
+  const wxFileName chosen(path);
   const wxString name = chosen.GetFullName().Upper();
   if (name != kMainImage && name != kPlcImage) return ShowError(NotSupportedText.GetText());
   imageFolder_ = chosen.GetPathWithSep();
@@ -155,6 +154,12 @@ void TFTPFirmwareUpdateDialog::OnUpdate(wxCommandEvent&) {
   mainImagePath_ = chosen.GetFullPath();
   if (FindIgnoringCase(imageFolder_, kPlcImage).empty()) return ShowError(NoPlcFileText.GetText());
   UploadMainImage();
+}
+
+wxString TFTPFirmwareUpdateDialog::ChooseImageFile() {
+  wxFileDialog chooser(this, ChooseFileText.GetText(), wxString(), wxString(), wxT("bin files (*.bin)|*.bin"),
+                       wxFD_OPEN, wxDefaultPosition, wxDefaultSize, wxT("filedlg"));
+  return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
 }
 
 void TFTPFirmwareUpdateDialog::UploadMainImage() {

@@ -65,6 +65,10 @@ class TFTPFirmwareUpdateDialog : public wxDialog {
   bool IsUploading() const { return upload_ != nullptr; }
   bool IsWatchingDriveState() const { return watchDriveState_; }
 
+ protected:
+  // The image the user chose in the file dialog; empty when cancelled.
+  virtual wxString ChooseImageFile();
+
  private:
   void CreateControls();
   void SetStatus(const wxString& text);

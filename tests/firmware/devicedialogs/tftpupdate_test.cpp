@@ -1,6 +1,6 @@
 // The Ethernet firmware update as a user runs it: the modal dialog on a
-// document connected to the drive emulator over TCP, the images chosen in
-// the file dialog, tftpd-hpa as the drive's TFTP server. The emulator checks
+// document connected to the drive emulator over TCP, the images chosen as
+// in the file dialog, tftpd-hpa as the drive's TFTP server. The emulator checks
 // each received image against the digest the dialog sent, asks for the PLC
 // image, announces its restart and comes back, and the dialog closes.
 
@@ -9,7 +9,6 @@
 #include <wx/button.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
-#include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/timer.h>
@@ -43,26 +42,32 @@ void WriteImage(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-// Acts on the modal dialogs as a user: presses Update in the update dialog
-// once, answers the file dialog with `chosen`, and ends a run that hangs.
+// Acts on the update dialog as a user: presses Update once, and ends a run
+// that hangs.
+// The dialog with the file the user picks in its file dialog (GTK's own file
+// dialog cannot be answered from a test).
+class ChosenFileDialog : public TFTPFirmwareUpdateDialog {
+ public:
+  ChosenFileDialog(InverterDocument* document, wxWindow* parent, std::string chosen)
+      : TFTPFirmwareUpdateDialog(document, parent, GetNameText(), wxT("frame")), chosen_(std::move(chosen)) {}
+
+ protected:
+  wxString ChooseImageFile() override { return wxString::FromUTF8(chosen_); }
+
+ private:
+  std::string chosen_;
+};
+
 class User : public wxTimer {
  public:
-  explicit User(std::string chosen) : chosen_(std::move(chosen)), started_(wxGetLocalTimeMillis()) { Start(50); }
+  User() : started_(wxGetLocalTimeMillis()) { Start(50); }
   void Notify() override {
     wxDialog* top = nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
       auto* dialog = dynamic_cast<wxDialog*>(w);
-      // GTK's own file dialog is modal but not tracked as shown by wx.
-      if (dialog != nullptr && dialog->IsModal() && (dialog->IsShownOnScreen() || dynamic_cast<wxFileDialog*>(w))) {
-        top = dialog;
-      }
+      if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen()) top = dialog;
     }
     if (top == nullptr) return;
-    if (auto* files = dynamic_cast<wxFileDialog*>(top)) {
-      files->SetPath(wxString::FromUTF8(chosen_));
-      files->EndModal(wxID_OK);
-      return;
-    }
     auto* update = dynamic_cast<TFTPFirmwareUpdateDialog*>(top);
     if (update == nullptr) {
       top->EndModal(wxID_CLOSE);  // no other box is expected
@@ -70,11 +75,9 @@ class User : public wxTimer {
     }
     if (!pressed_) {
       pressed_ = true;
-      // Posted: the file dialog's modal loop must not run inside this timer's
-      // handler, where GLib would not fire the timer again.
-      auto* press = new wxCommandEvent(wxEVT_BUTTON, TFTPFirmwareUpdateDialog::kUpdateId);
-      press->SetEventObject(update->GetUpdateButton());
-      update->GetUpdateButton()->GetEventHandler()->QueueEvent(press);
+      wxCommandEvent press(wxEVT_BUTTON, TFTPFirmwareUpdateDialog::kUpdateId);
+      press.SetEventObject(update->GetUpdateButton());
+      update->GetUpdateButton()->ProcessWindowEvent(press);
       return;
     }
     maxGauge = std::max(maxGauge, update->GetGauge()->GetValue());
@@ -90,7 +93,6 @@ class User : public wxTimer {
   std::function<bool()> endWhen;
 
  private:
-  std::string chosen_;
   wxLongLong started_;
   bool pressed_ = false;
   bool ended_ = false;
@@ -124,8 +126,8 @@ class TftpUpdateTest : public ::testing::Test {
 
   // The dialog's end code; with `untilMessage` it is ended once a message was shown.
   int Run(const std::string& chosen, bool untilMessage = false, int* maxGauge = nullptr) {
-    TFTPFirmwareUpdateDialog dialog(doc.get(), frame, TFTPFirmwareUpdateDialog::GetNameText(), wxT("frame"));
-    User user(chosen);
+    ChosenFileDialog dialog(doc.get(), frame, chosen);
+    User user;
     if (untilMessage) user.endWhen = [this] { return capture.Count() > 0; };
     const int result = dialog.ShowModal();
     if (maxGauge) *maxGauge = user.maxGauge;
