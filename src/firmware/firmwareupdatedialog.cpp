@@ -41,12 +41,23 @@ class FirmwareUpdateDialog::ThreadDevice : public SerialUpdateEngine::Device {
  public:
   explicit ThreadDevice(wxEvtHandler* dialog)
       : dialog_(dialog), thread_(ZelmorComThread::CreateIfLibraryAvailable()) {}
-  ~ThreadDevice() override { Stop(kDestroyTries); }
+  ~ThreadDevice() override {
+    // A thread that outlived the dialog's bounded wait is joined here: its
+    // reply handler is gone, so nothing reaches the window, and the thread
+    // is neither left running nor freed under itself.
+    if (thread_) {
+      thread_->SetReplyHandler(nullptr);
+      thread_->RequestStop();
+      delete thread_;
+    }
+  }
 
   bool HasThread() const override { return thread_ != nullptr; }
-  void Start() override {
+  bool Start() override {
     thread_->SetReplyHandler(dialog_);
-    thread_->Start();
+    if (thread_->Start() == 0) return true;
+    thread_->SetReplyHandler(nullptr);
+    return false;
   }
   void SkipIdentification() override { thread_->SkipIdentification(); }
   void PostConnect(const wxString& address) override { ZelmorRequestConnect(thread_, address, dialog_); }
@@ -63,7 +74,7 @@ class FirmwareUpdateDialog::ThreadDevice : public SerialUpdateEngine::Device {
   void Release() override { Stop(kFinishTries); }
 
   // Clears the reply handler, stops the thread and deletes it once it ended
-  // (a thread that does not end within the tries is left, not freed under it).
+  // (a thread that does not end within the tries is kept until the window goes).
   void Stop(uint32_t tries) {
     if (!thread_) return;
     thread_->SetReplyHandler(nullptr);

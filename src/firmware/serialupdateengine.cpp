@@ -52,7 +52,12 @@ void SerialUpdateEngine::Start() {
     view_.ReportError(FileOpenErrorText.Format(fileName_));
     return;
   }
-  device_.Start();
+  if (!device_.Start()) {
+    view_.ReportNoThread();
+    result_ = kCancel;
+    Finish();
+    return;
+  }
   Connect(kConnect38400First, kNormalBaudRate);
 }
 

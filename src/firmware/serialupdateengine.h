@@ -28,8 +28,9 @@ class SerialUpdateEngine {
    public:
     virtual ~Device() = default;
     virtual bool HasThread() const = 0;
-    // Makes the dialog the thread's reply handler and starts the thread.
-    virtual void Start() = 0;
+    // Makes the dialog the thread's reply handler and starts the thread;
+    // false when the thread could not be started.
+    virtual bool Start() = 0;
     // The next connect only opens and logs in; it reads no identification.
     virtual void SkipIdentification() = 0;
     virtual void PostConnect(const wxString& address) = 0;

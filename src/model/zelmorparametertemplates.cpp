@@ -330,6 +330,9 @@ void ZelmorParameterTemplates::BuildBuiltInTemplates() {
   label(0xD005C, wxS("Manuelle Steuerung Aus"));
   set(0x160001, pkey::kLabel, Text(wxS("Profinet Name")));
   set(0x160001, pkey::kZelmorId, Text(wxString()));
+  // The station name is writable at the level the program starts at; the
+  // drive's own flag ("FeatureWriteProfiNetName") decides whether it takes it.
+  set(0x160001, pkey::kPwlWr, qv::TypedValue(2));
 
   // Templates that carry only their read level.
   const auto readLevel = [&](int32_t level, uint32_t group, std::initializer_list<uint32_t> indexes) {

@@ -19,6 +19,7 @@ struct Recorder : Engine::Device, Engine::View {
   bool thread = true, connected = false, bootRate = false;
   std::vector<FlashRecord> records;
   int result = -1;
+  bool starts = true;
 
   void Add(const std::string& line) { log.push_back(line); }
   std::string Take() {
@@ -29,7 +30,10 @@ struct Recorder : Engine::Device, Engine::View {
   }
 
   bool HasThread() const override { return thread; }
-  void Start() override { Add("start"); }
+  bool Start() override {
+    Add("start");
+    return starts;
+  }
   void SkipIdentification() override {}
   void PostConnect(const wxString& address) override { Add("connect " + address.ToStdString()); }
   void PostCommand(uint8_t command, uint32_t id) override {
@@ -212,6 +216,13 @@ TEST_F(UpdateTest, NoThreadOrNoFileStartsNothing) {
   missing.Start();
   EXPECT_EQ(other.Take(), "report E1003 Can not open '" + folder_.File("missing.srec") + "'!");
   EXPECT_EQ(missing.GetState(), Engine::kConstructed);
+
+  // A thread that does not start sends nothing and ends as without one.
+  Recorder refusing;
+  refusing.starts = false;
+  Engine unstarted(refusing, refusing, "serial.spf:COM3", folder_.File("fw.srec"));
+  unstarted.Start();
+  EXPECT_EQ(refusing.Take(), "start; no thread; release; end 5101");
 }
 
 TEST_F(UpdateTest, KindThreeResetsWithC2) {

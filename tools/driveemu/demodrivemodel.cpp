@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
+#include "firmware/md5.h"
 #include "platform/clock.h"
 #include "qv/crc16.h"
 #include "qv/unicode.h"
@@ -23,6 +25,14 @@ constexpr uint16_t kTableMmi = 90;
 constexpr uint16_t kTableOperatingPoints = 116;
 constexpr uint16_t kTableScope = 1;
 constexpr uint16_t kTableDriveState = 88;
+// The Ethernet firmware update: transfer status written by the program, the
+// drive's update status read by it, the digest of the next image.
+constexpr uint16_t kTableTftpTransferStatus = 225;
+constexpr uint16_t kTableTftpUpdateStatus = 226;
+constexpr uint16_t kTableTftpDigest = 227;
+// States read after a restart before the drive is back ("initialising").
+constexpr int kRestartStateReads = 5;
+constexpr uint32_t kStateInitialising = 1;
 constexpr uint8_t kDirectionRead = 1;
 constexpr uint8_t kServiceLevel = 5;  // access level from which a write may change texts and levels
 
@@ -96,11 +106,12 @@ void PutF32(uint8_t* p, float f) {
 }
 
 // Parameters whose texts and limits are written together with their value
-// (the drive takes them from any writer): index ranges [first, end).
+// (the drive takes them from any writer): index ranges [first, end). The
+// Bluetooth name (0xBD) is the user name of its record.
 constexpr struct {
   uint16_t first;
   uint16_t end;
-} kTextParameters[] = {{0x46, 0x50}, {0x90, 0x9A}, {0x1C2, 0x1C8}, {0x1CC, 0x1CD}, {0x1CE, 0x1E0}, {0x1E4, 0x1F8}};
+} kTextParameters[] = {{0x46, 0x50}, {0x90, 0x9A}, {0xBD, 0xBE}, {0x1C2, 0x1C8}, {0x1CC, 0x1CD}, {0x1CE, 0x1E0}, {0x1E4, 0x1F8}};
 
 bool IsTextParameter(uint16_t index) {
   for (const auto& r : kTextParameters) {
@@ -192,6 +203,7 @@ DemoDriveModel::DemoDriveModel(std::string loginText) : MinimalModel(std::move(l
   std::vector<uint8_t> capabilities(29, 0xFF);
   PutU32(capabilities.data(), 1);
   SetTable(232, capabilities);
+  SetTable(kTableTftpUpdateStatus, {0});
 
   // MAC address (a locally administered one) and two spare bytes.
   MinimalModel::AddPageArea(kPageWrite, kMacAddress, {0x02, 0x5A, 0x44, 0x00, 0x01, 0x17, 0x00, 0x00});
@@ -430,7 +442,47 @@ void DemoDriveModel::FollowPcControl() {
 uint8_t DemoDriveModel::ReadTable(const Request& request, Answer& answer) {
   // The boot loader knows only its commands and the flash page.
   if (bootLoader_) return kInvalidCommand;
+  if (request.table == kTableDriveState && restartStateReads_ > 0) {
+    --restartStateReads_;
+    uint8_t state[4];
+    PutU32(state, kStateInitialising);
+    answer.Assign(state, sizeof state);
+    return kOk;
+  }
   return MinimalModel::ReadTable(request, answer);
+}
+
+// --- Ethernet firmware update -------------------------------------------------------------------
+
+void DemoDriveModel::TftpTransferStatus(uint8_t status) {
+  const auto imageMatches = [this](const char* name) {
+    if (GetTftpFolder().empty()) return false;
+    std::ifstream file(GetTftpFolder() + "/" + name, std::ios::binary);
+    if (!file) return false;
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    MD5 digest(bytes.data(), bytes.size());
+    std::string expected;
+    for (uint8_t b : tftpDigest_) {
+      static const char kHex[] = "0123456789abcdef";
+      expected += kHex[b >> 4];
+      expected += kHex[b & 15];
+    }
+    return digest.HexDigest() == expected;
+  };
+  switch (status) {
+    case 1:  // main image written: ask for the PLC image, or report a bad digest
+      SetTable(kTableTftpUpdateStatus, {static_cast<uint8_t>(imageMatches("IMGRS.BIN") ? 1 : 2)});
+      break;
+    case 3:  // PLC image written: announce the restart, or report a bad digest
+      SetTable(kTableTftpUpdateStatus, {static_cast<uint8_t>(imageMatches("SPSRS.BIN") ? 4 : 5)});
+      break;
+    case 8:  // the restart was acknowledged: the drive restarts
+      SetTable(kTableTftpUpdateStatus, {0});
+      restartStateReads_ = kRestartStateReads;
+      break;
+    default:
+      break;
+  }
 }
 
 uint8_t DemoDriveModel::WriteTable(const Request& request) {
@@ -517,11 +569,13 @@ uint8_t DemoDriveModel::TableRequest(const Request& request, Answer& answer) {
       if (read || request.size != 1) return kInvalidWriteSize;
       if (request.data[0] != 0xAA && request.data[0] != 0xAB) return kInvalidRequest;
       return Echo(request, answer);
-    case 225:  // firmware transfer status
+    case kTableTftpTransferStatus:
       if (read || request.size != 1) return kInvalidWriteSize;
+      TftpTransferStatus(request.data[0]);
       return Echo(request, answer);
-    case 227:  // MD5 digest of the firmware image
+    case kTableTftpDigest:  // MD5 digest of the next firmware image
       if (read || request.size != 16) return kInvalidWriteSize;
+      std::copy(request.data, request.data + 16, tftpDigest_.begin());
       return Echo(request, answer);
     case 153:  // I/O stimulation mask
       if (read || request.size != 4) return kInvalidWriteSize;

@@ -74,6 +74,10 @@ class DemoDriveModel : public MinimalModel {
   // The first four bytes of a table (0 when it has fewer).
   uint32_t TableWord(uint16_t table) const;
   void ClearErrorCounters();
+  // The Ethernet update's transfer status (table 225): 1 main image and 3
+  // PLC image written, checked against the digest of table 227, which sets
+  // the update status of table 226; 8 acknowledges the announced restart.
+  void TftpTransferStatus(uint8_t status);
   // Under remote control from the PC the drive runs at the setpoint: the
   // output frequency (table 73) is its share of 50 Hz; else it stands.
   void FollowPcControl();
@@ -89,6 +93,9 @@ class DemoDriveModel : public MinimalModel {
   bool bootLoader_ = false;
   bool programming_ = false;  // the boot loader took the programming start
   uint32_t restarts_ = 0;
+  std::array<uint8_t, 16> tftpDigest_{};
+  // Drive-state reads still answered "initialising" after a restart.
+  int restartStateReads_ = 0;
 };
 
 }  // namespace driveemu

@@ -49,6 +49,7 @@ const char kUsage[] =
     "  --fault-oversized=N      answer with a length byte of 255\n"
     "  --fault-truncated=N      send half of the answer frame\n"
     "  --fault-noise=N:HEX      send the bytes HEX right before the answer\n"
+    "  --tftp-dir=FOLDER        where the drive's TFTP server stores the images it receives\n"
     "  --fault-refuse-login     refuse every login\n"
     "  --fault-refuse-table=T   answer 39 to every write and table request of table T\n"
     "                           (repeatable)\n"
@@ -185,6 +186,10 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
     const size_t colon = value.find(':');
     return colon != std::string::npos && ParseRequestNumber(value.substr(0, colon), &f.noiseAt) &&
            ParseHex(value.substr(colon + 1), &f.noise) && !f.noise.empty() && f.noise.size() <= 250;
+  }
+  if (name == "--tftp-dir") {
+    model.SetTftpFolder(value);
+    return !value.empty();
   }
   if (name == "--fault-refuse-table") {
     if (!ParseNumber(value, 65535, &n)) {

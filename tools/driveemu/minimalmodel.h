@@ -28,6 +28,10 @@ class MinimalModel : public DriveModel {
   virtual void AddPageArea(uint8_t page, uint32_t address, std::vector<uint8_t> bytes, bool records = false);
   // Only these bus addresses (and 0, the point-to-point link) answer.
   void LimitBusAddresses(std::set<uint8_t> addresses) { busAddresses_ = std::move(addresses); }
+  // The folder where the drive's TFTP server stores the firmware images it
+  // receives (the Ethernet update checks their digests there).
+  void SetTftpFolder(std::string folder) { tftpFolder_ = std::move(folder); }
+  const std::string& GetTftpFolder() const { return tftpFolder_; }
 
   // Content that lets a connect run through: identification tables 2 and 89,
   // complete feature flags (table 230) and the Bluetooth PIN record.
@@ -61,6 +65,7 @@ class MinimalModel : public DriveModel {
   std::map<uint16_t, std::vector<uint8_t>> tables_;
   std::vector<PageArea> areas_;
   std::optional<std::set<uint8_t>> busAddresses_;
+  std::string tftpFolder_;
 };
 
 }  // namespace driveemu

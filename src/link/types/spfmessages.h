@@ -15,6 +15,10 @@ namespace SPF {
 // "SW.DefaultCase").
 extern const qvx::ResTextError DefaultCaseText;
 
+// "E99999 Software: Internal error encountered, ..." ($1 the source file, $2
+// the line; type "Error", domain "Application", key "SW.Internal").
+extern const qvx::ResTextError InternalErrorText;
+
 // Runs `report` on the main thread: at once when called there; from another
 // thread it is posted to the application object's event queue (run when the
 // main loop next processes events). Without an application object it runs
@@ -26,5 +30,9 @@ void RunOnMainThread(std::function<void()> report);
 // source file and the line; callable from any thread (RunOnMainThread). The
 // caller goes on after it.
 void ShowDefaultCaseError(const wxString& value, const wxString& file, int line);
+
+// The internal error in the common error box, naming the source file and
+// line; callable from any thread like ShowDefaultCaseError.
+void ShowInternalError(const wxString& file, int line);
 
 }  // namespace SPF
