@@ -176,6 +176,7 @@ bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
   qvx::ParameterIdList ids;
   for (size_t i = 0; i < vector_->GetObjectCount(); ++i) {
     const qvx::ParameterObject* o = vector_->GetObjectAt(i);
+    if (IsSecretParameter(o->GetId())) continue;
     if (wholeDocument || o->GetGroup() == 2 || o->GetGroup() == 14) ids.Add(o->GetId());
   }
   qvx::XmlNode root = qvx::XmlNode::CreateTopNode(wxT("DevParameterVector"));
@@ -206,7 +207,9 @@ bool InverterDocument::ExportCsv(const wxString& path) {
     for (size_t i = 0; i < vector_->GetObjectCount(); ++i) {
       const qvx::ParameterObject* o = vector_->GetObjectAt(i);
       // The same default as the read right: a parameter without "pwl_rd" is readable.
-      if (o->GetGroup() == 2 && o->GetLong(pkey::kPwlRd, 0) <= level) readable.Add(o->GetId());
+      if (o->GetGroup() == 2 && o->GetLong(pkey::kPwlRd, 0) <= level && !IsSecretParameter(o->GetId())) {
+        readable.Add(o->GetId());
+      }
     }
   }
   qvx::ParameterIdList ordered;

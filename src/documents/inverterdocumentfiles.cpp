@@ -136,11 +136,15 @@ bool InverterDocument::SaveParameterList(const wxString& path, const FileKind& k
                                          const qvx::ParameterIdList& ids, bool reportThroughApp,
                                          bool withPausedScopes) {
   wxWindow* parent = GetDocumentWindow();
+  qvx::ParameterIdList written;
+  for (uint32_t id : ids) {
+    if (!IsSecretParameter(id)) written.Add(id);
+  }
   qvx::EncodedXMLFile file(kind);
   file.InitRoot();
   // A running recording is still being appended to by the thread: only
   // paused ones go with a device file.
-  if (!qvx::WriteParameterVectorXml(file.GetRoot(), *vector_, &ids) ||
+  if (!qvx::WriteParameterVectorXml(file.GetRoot(), *vector_, &written) ||
       (withPausedScopes && !WriteScopeRoots(file.GetRoot(), true, true, true))) {
     qvx::ShowErrorMessage(parent, DocumentTexts::XmlDataUnwritable.GetText());
     return false;

@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "documents/zelmordevicedocument.h"
 #include "documents/zelmordocument.h"
+#include "documents/zelmorfileformat.h"
 #include "documenttestsupport.h"
 #include "model/parameterkeys.h"
 
@@ -122,6 +124,29 @@ TEST_F(ExportsTest, InfoFileKeysInOrderWithoutMissingParameters) {
   const size_t first = text.find("\r\n");
   ASSERT_EQ(text.rfind("DATETIME\t", 0), 0u);
   EXPECT_EQ(text.substr(first + 2), "VERSION\tRS\r\nSERIAL\tSN-1\r\nSOFTWARE\t4.2.1\r\nPCSVERSION\t\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// The Bluetooth PIN a dialog read from the drive goes into no file or export.
+TEST_F(ExportsTest, TheBluetoothPinIsKeptOutOfFilesAndExports) {
+  Make(0x20005, {{&pkey::kValue, qv::TypedValue(1.5)}});
+  Make(0x200BE, {{&pkey::kValue, qv::TypedValue(654321.0)}, {&pkey::kLabel, TextValue(wxT("Bluetooth PIN"))}});
+  ASSERT_TRUE(doc.ExportXml(Path(wxT("pin.xml")), true));
+  ASSERT_TRUE(doc.ExportCsv(Path(wxT("pin.csv"))));
+  for (const wxChar* name : {wxT("pin.xml"), wxT("pin.csv")}) {
+    const std::string bytes = ReadFile(Path(name));
+    EXPECT_EQ(bytes.find("654321"), std::string::npos) << name;
+    EXPECT_EQ(bytes.find("Bluetooth PIN"), std::string::npos) << name;
+  }
+  const wxString file = Path(wxT("pin.zel"));
+  ASSERT_TRUE(doc.WriteParameterFile(file, ZelmorFileFormat::ParameterFile()));
+  ZelmorDeviceDocument reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(file));
+  EXPECT_TRUE(reopened.Values().HasObject(0x20005));
+  EXPECT_FALSE(reopened.Values().HasObject(0x200BE));
 }
 
 }  // namespace

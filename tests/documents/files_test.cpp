@@ -64,7 +64,10 @@ class FilesTest : public ::testing::Test {
   // others, the device type.
   static void Fill(ZelmorDocument& doc) {
     ZelmorParameterObjectVector& v = doc.Values();
-    for (uint32_t i = 1; i <= 1024; ++i) {
+    // 1024 parameters; the Bluetooth PIN's index (0xBE) is left out, since
+    // no file holds it.
+    for (uint32_t i = 1; i <= 1025; ++i) {
+      if (i == 0xBE) continue;
       const uint32_t id = 0x20000 | i;
       v.qvx::ParameterObjectVector::CreateObject(id, nullptr);
       v.SetProperty(id, pkey::kValue, qv::TypedValue(i * 0.5), qvx::kSetAssign, nullptr);

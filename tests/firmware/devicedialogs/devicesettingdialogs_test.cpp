@@ -49,6 +49,14 @@ void Screenshot(const char* name) {
   wxExecute(wxString::Format(wxT("import -window root %s/%s.png"), folder, name), wxEXEC_SYNC | wxEXEC_NODISABLE);
 }
 
+struct ClickSeen : wxEvtHandler {
+  void On(wxCommandEvent& event) {
+    clicked = true;
+    event.Skip();
+  }
+  bool clicked = false;
+};
+
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() : frame(new wxFrame(nullptr, wxID_ANY, wxT("settings"), wxPoint(40, 40), wxSize(300, 200))) {
@@ -100,12 +108,22 @@ class SettingsTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return d->GetField()->GetValue() == text; }, 5)) << d->GetField()->GetValue();
   }
 
+  // A real click, made again when the button saw none (on a loaded machine
+  // the pointer can still be on its way when the button is pressed).
   void Click(wxButton* button) {
     ASSERT_TRUE(button->IsEnabled());
+    ClickSeen seen;
+    button->Bind(wxEVT_BUTTON, &ClickSeen::On, &seen);
+    const wxPoint centre = button->GetScreenRect().GetPosition() + wxPoint(button->GetSize().x / 2, button->GetSize().y / 2);
     wxUIActionSimulator sim;
-    sim.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
-    wxYield();
-    sim.MouseClick();
+    for (int attempt = 0; attempt < 3 && !seen.clicked; ++attempt) {
+      sim.MouseMove(centre);
+      PumpUntil([&] { return wxGetMousePosition() == centre; }, 2);
+      sim.MouseClick();
+      PumpUntil([&] { return seen.clicked; }, 3);
+    }
+    button->Unbind(wxEVT_BUTTON, &ClickSeen::On, &seen);
+    ASSERT_TRUE(seen.clicked);
   }
 
   doctest::AppFixture app;
