@@ -19,6 +19,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -388,8 +389,8 @@ TEST(TftpServer, WrapsBlockNumbersOnALongTransfer) {
   EXPECT_EQ(AwaitFile(server.FilePath("long"), data.size()), data);
 }
 
-// Forwards one transfer between a client and a server, dropping every tenth
-// packet. The client talks to one proxy port; the proxy talks to the server
+// Forwards one transfer between a client and a server, losing some of its
+// packets. The client talks to one proxy port; the proxy talks to the server
 // from another and follows the server's transfer port.
 class LossyProxy {
  public:
@@ -416,7 +417,8 @@ class LossyProxy {
     std::vector<uint8_t> buffer(70000);
     TftpAddress client, transfer;
     bool haveClient = false, haveTransfer = false;
-    int count = 0, error = 0;
+    std::set<std::pair<int, int>> seen;
+    int error = 0;
     while (!stop_) {
       pollfd fds[2] = {{clientSide_, POLLIN, 0}, {serverSide_, POLLIN, 0}};
       if (::poll(fds, 2, 50) <= 0) continue;
@@ -426,7 +428,7 @@ class LossyProxy {
         const int n = qv::platform::ReceiveDatagram(fds[side].fd, buffer.data(), static_cast<uint32_t>(buffer.size()),
                                                     &from.host, &from.port, &error);
         if (n < 0) continue;
-        if (++count % 10 == 0) {
+        if (DropsFirstSending(side, buffer.data(), n, &seen)) {
           ++dropped_;
           continue;
         }
@@ -452,6 +454,19 @@ class LossyProxy {
     }
   }
 
+  // The first sending of the data blocks 3, 11, 19 and of the acknowledgements
+  // of blocks 7, 15, 23 is lost: six of some fifty packets, in both
+  // directions, the same on a fast and on a loaded machine. The last
+  // acknowledgement is never lost: the server waits for one repeated last
+  // block only, so no client could finish after losing it.
+  static bool DropsFirstSending(int side, const uint8_t* packet, int size, std::set<std::pair<int, int>>* seen) {
+    if (size < 4) return false;
+    const int opcode = packet[1];
+    const int block = packet[2] << 8 | packet[3];
+    const bool lossy = side == 0 ? opcode == 3 && block % 8 == 3 : opcode == 4 && block % 8 == 7;
+    return lossy && seen->insert({opcode, block}).second;
+  }
+
   TftpAddress server_;
   int clientSide_, serverSide_;
   std::atomic<bool> stop_{false};
@@ -472,7 +487,7 @@ TEST(TftpServer, CompletesThroughTenPercentPacketLoss) {
   ASSERT_TRUE(WriteFile(client, proxy.Address(), "lossy", data));
   const Bytes stored = AwaitFile(server.FilePath("lossy"), data.size());
   EXPECT_EQ(MD5Hex(stored.data(), stored.size()), MD5Hex(data.data(), data.size()));
-  EXPECT_GT(proxy.Dropped(), 2);
+  EXPECT_EQ(proxy.Dropped(), 6);
 }
 
 }  // namespace
