@@ -1,5 +1,7 @@
 #include "qvx/qvxcallstring.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cwchar>
 
 namespace qvx {
@@ -41,8 +43,11 @@ long CallString::GetArgAsLong() const {
   if (GetArgCount() != 1) return -1;
   const wchar_t* start = items_[1].wc_str();
   wchar_t* end = nullptr;
+  errno = 0;
   const long value = std::wcstol(start, &end, 0);
-  return end == start ? -1 : value;
+  if (end == start || errno == ERANGE) return -1;
+  // Senders print 32-bit numbers; a longer one is no number of theirs.
+  return value < INT32_MIN || value > INT32_MAX ? -1 : value;
 }
 
 double CallString::GetArgAsDouble(int index, double defaultValue) const {

@@ -23,7 +23,7 @@ class CallString {
   wxString GetArg(const wxString& defaultText = wxString()) const;
   // The only argument as a whole number (decimal, "0x" hexadecimal, leading
   // "0" octal; a leading number part counts); -1 when there is not exactly
-  // one argument or it holds no number.
+  // one argument, it holds no number or one outside the signed 32-bit range.
   long GetArgAsLong() const;
   // Argument `index` (from 0) as a number in the current locale's notation;
   // `defaultValue` when there is no such argument or it holds no number.

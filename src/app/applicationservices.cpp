@@ -1,6 +1,7 @@
 #include "app/applicationservices.h"
 
 #include "app/accesslevel.h"
+#include "app/transfercommands.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "documents/serviceaccesscode.h"
@@ -66,7 +67,7 @@ int ApplicationServices::ShowDifferentValuesDialog(wxWindow* parent, InverterDoc
 
 bool ApplicationServices::RunReadAll(InverterDocument& document) {
   if (!HasDocumentRun(DocumentRunKind::kReadAll)) return DocumentServices::RunReadAll(document);
-  RunDocumentRun(DocumentRunKind::kReadAll, document.GetDocumentWindow(), &document);
+  ReadEverything(document.GetDocumentWindow(), &document);
   return true;
 }
 

@@ -46,16 +46,16 @@ wxBEGIN_EVENT_TABLE(MainFrame, qvx::DocFrame)
   EVT_MENU(MainFrame::kIdImport, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdConnect, MainFrame::OnConnect)
   EVT_MENU(MainFrame::kIdDisconnectTool, MainFrame::OnDisconnect)
-  EVT_MENU(MainFrame::kIdDownloadData, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdWriteValues, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdReadAll, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdAutoWriteItem, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdCommissioning, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdDownloadData, MainFrame::OnDownload)
+  EVT_MENU(MainFrame::kIdWriteValues, MainFrame::OnWrite)
+  EVT_MENU(MainFrame::kIdReadAll, MainFrame::OnReadParameters)
+  EVT_MENU(MainFrame::kIdAutoWriteItem, MainFrame::OnAutoWrite)
+  EVT_MENU(MainFrame::kIdCommissioning, MainFrame::OnSelfCommissioning)
   EVT_MENU(MainFrame::kIdFirmwareUpdate, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdTftpUpdate, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdFileDownload, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdLanguageDownload, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdCloseDevice, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdCloseDevice, MainFrame::OnCloseDocument)
   EVT_MENU(MainFrame::kIdReset, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdDisconnectItem, MainFrame::OnDisconnectItem)
   EVT_UPDATE_UI(MainFrame::kIdReset, MainFrame::OnUpdateReset)
@@ -641,12 +641,6 @@ void MainFrame::OnAbout(wxCommandEvent& /*event*/) {
 void MainFrame::OnOpenManual(wxCommandEvent& /*event*/) {}
 
 void MainFrame::OnTool(wxCommandEvent& /*event*/) {}
-
-void MainFrame::OnCommandText(wxCommandEvent& event) {
-  // Command texts of the task windows; their language comes with the panes
-  // that send them.
-  event.Skip();
-}
 
 void MainFrame::OnUpdateFactorySettings(wxUpdateUIEvent& event) {
   InverterDocument* document = GetDocument();

@@ -24,8 +24,9 @@ class wxToolBar;
 class qvxCommandEvent;
 
 namespace qvx {
+class ParameterIdList;
 class StatusBar;
-}
+}  // namespace qvx
 
 namespace app {
 
@@ -140,6 +141,23 @@ class MainFrame : public qvx::DocFrame {
   // Opens a device document for the address and remembers the address.
   void OpenDevice(const wxString& address);
 
+  // ---- Command texts ---------------------------------------------------------
+  // Runs one command text ("parameterpanel(3)", "add2sidebar(131073)", ...);
+  // unknown names do nothing. The window's qvxCommandEvent handler calls it
+  // while a document is current.
+  void RunCommandText(const wxString& text);
+  // Checks "&My Controls" and shows the side bar unless one is shown (it is
+  // built only while that item is enabled).
+  void ShowSideBarForCommand();
+  // Opens a device document for the address under the main family's scheme
+  // ("serial.spf", or "tcp.spf"), other parts kept, and drops every device
+  // address from the recent files.
+  void ConnectFoundDevice(const wxString& address);
+  // The address under the main family's scheme: "serial.spf", or "tcp.spf"
+  // for a TCP address; port, bus address, baud rate, Bluetooth mark and
+  // options unchanged (a plain port name becomes the port).
+  static wxString MainFamilyAddress(const wxString& address);
+
   // ---- Menus ---------------------------------------------------------------
   void CreateMenuBar();
   void UpdateMenus();
@@ -248,6 +266,16 @@ class MainFrame : public qvx::DocFrame {
   void OnDoNothing(wxCommandEvent& event);
   void OnNotYetAvailable(wxCommandEvent& event);
   void OnConnect(wxCommandEvent& event);
+  void OnReadParameters(wxCommandEvent& event);
+  void OnWrite(wxCommandEvent& event);
+  void OnDownload(wxCommandEvent& event);
+  void OnAutoWrite(wxCommandEvent& event);
+  void OnSelfCommissioning(wxCommandEvent& event);
+  void OnCloseDocument(wxCommandEvent& event);
+  // The download of a file: the main window takes a new drive document with
+  // the written parameters in place of the file, which closes unasked, and
+  // connects it to the address.
+  void ReplaceFileByDrive(InverterDocument* file, const qvx::ParameterIdList& written, const wxString& address);
   void OnDisconnect(wxCommandEvent& event);
   void OnDisconnectItem(wxCommandEvent& event);
   void OnAccessLevel(wxCommandEvent& event);

@@ -1,7 +1,8 @@
 #pragma once
 // The drive emulator on one link for a test: started on TCP (any free port)
-// or a pseudo-terminal at 1 Mbaud, with the environment that makes the
-// link's address reach it. Needs driveemu_harness.
+// or a pseudo-terminal (1 Mbaud unless the test asks for another line
+// speed), with the environment that makes the link's address reach it.
+// Needs driveemu_harness.
 
 #include <cstdlib>
 #include <string>
@@ -20,12 +21,15 @@ constexpr int kComPort = 9;
 
 class Drive {
  public:
-  bool Start(Link link, std::vector<std::string> options = {}) {
+  // A line speed of 38400 is the link's default: an address without a baud
+  // rate (as the connection dialog composes it) reaches the drive then.
+  bool Start(Link link, std::vector<std::string> options = {}, int baudRate = 1000000) {
     link_ = link;
+    baudRate_ = baudRate;
     if (link == Link::kSimulator) return true;
     if (link == Link::kPty) {
       options.push_back("--pty");
-      options.push_back("--baud=1000000");
+      options.push_back("--baud=" + std::to_string(baudRate));
     } else {
       options.push_back("--tcp=127.0.0.1:0");
     }
@@ -44,7 +48,7 @@ class Drive {
   wxString Address() const {
     switch (link_) {
       case Link::kPty:
-        return wxString::Format(wxT("serial.spf:COM%d|1000000"), kComPort);
+        return wxString::Format(wxT("serial.spf:COM%d|%d"), kComPort, baudRate_);
       case Link::kTcp:
         return wxT("tcp.spf:?127.0.0.1");
       default:
@@ -55,6 +59,7 @@ class Drive {
 
  private:
   Link link_ = Link::kTcp;
+  int baudRate_ = 1000000;
   driveemu::EmulatorProcess emulator_;
 };
 

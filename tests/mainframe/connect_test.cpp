@@ -151,7 +151,8 @@ TEST_F(ConnectTest, TcpAndTheEmulatorsAddressConnectTheWindowsDocument) {
 
 TEST_F(ConnectTest, TheEmulatorsPseudoTerminalIsListedAsItsComPortAndChosenByAClick) {
   doctest::Drive drive;
-  ASSERT_TRUE(drive.Start(doctest::Link::kPty));
+  // The dialog's address names no baud rate: the link talks at its default.
+  ASSERT_TRUE(drive.Start(doctest::Link::kPty, {}, 38400));
   MainFrame* frame = StartWindow();
   const wxString port = wxString::Format(wxT("COM%d"), doctest::kComPort);
   Connect(frame, [&](SelectComPortDialog* dialog) {
@@ -182,6 +183,12 @@ TEST_F(ConnectTest, TheEmulatorsPseudoTerminalIsListedAsItsComPortAndChosenByACl
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(doc->GetDevicePort().ToString(), "serial.spf:" + port);
   EXPECT_EQ(WindowOf(doc), frame);
+  // About 17 s of line time at 38400 baud on an idle machine.
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 240))
+      << doc->GetState();
+  EXPECT_TRUE(doc->IsDeviceConnected());
+  EXPECT_EQ(frame->GetCenterPaneName(), "Schematic");
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ TEST(CallStringTest, ReadsNumbersFromTheLeadingPart) {
   EXPECT_EQ(CallString("f(ab)").GetArgAsLong(), -1);
   EXPECT_EQ(CallString("show(a,b)").GetArgAsLong(), -1);
   EXPECT_EQ(CallString("f()").GetArgAsLong(), -1);
+  EXPECT_EQ(CallString("f(2147483647)").GetArgAsLong(), 2147483647);
+  EXPECT_EQ(CallString("f(-2147483648)").GetArgAsLong(), -2147483648L);
+  EXPECT_EQ(CallString("f(2147483648)").GetArgAsLong(), -1);
+  EXPECT_EQ(CallString("f(99999999999999999999)").GetArgAsLong(), -1);
 
   const CallString call("pos(1.5,x,-2e3)");
   EXPECT_DOUBLE_EQ(call.GetArgAsDouble(0, 9), 1.5);

@@ -1,0 +1,283 @@
+// The main window's transfer commands against the drive emulator over TCP,
+// with the parameter views' real dialogs: Read everything, Write values
+// (the drive keeps them: a reconnect reads them back), the disconnect
+// toggle from menu and tool bar, auto write, and a parameter file written
+// to a drive chosen in the connection dialog, which makes the file the
+// drive's document.
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "app/selectcomportdialog.h"
+#include "app/windowfactories.h"
+#include "documents/emulateddrive.h"
+#include "documents/inverterdocument.h"
+#include "mainframetestsupport.h"
+#include "model/inverterparametervector.h"
+#include "model/parameteridlist.h"
+#include "parameters/parameterswindows.h"
+#include "link/types/spfparameterids.h"
+#include "model/parameterkeys.h"
+#include "support/dialogdriver.h"
+
+namespace {
+
+using app::MainFrame;
+using app::SelectComPortDialog;
+using mftest::MainFrames;
+using mftest::Pump;
+using mftest::PumpUntil;
+namespace pkey = qvx::pkey;
+
+void Screenshot(const char* name) {
+  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
+  if (dir == nullptr) return;
+  Pump(300);
+  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
+}
+
+class TransfersTest : public mftest::MainFrameTest {
+ protected:
+  TransfersTest() {
+    app::ResetWindowFactories();
+    RegisterParametersWindows(app::GetWindowFactories());
+    // Every read-everything run is counted with its end code.
+    auto& read = app::GetWindowFactories().documentRuns[static_cast<size_t>(app::DocumentRunKind::kReadAll)];
+    read = [this, real = read](wxWindow* parent, InverterDocument* document) {
+      const int result = real(parent, document);
+      reads.push_back(result);
+      return result;
+    };
+  }
+  ~TransfersTest() override { app::ResetWindowFactories(); }
+
+  // The drive's document, data complete, in the first main window.
+  InverterDocument* Connect(const wxString& address) {
+    StartWindow();
+    auto* doc = dynamic_cast<InverterDocument*>(manager_->CreateDocument(address, wxDOC_SILENT));
+    EXPECT_NE(doc, nullptr);
+    if (doc == nullptr) return nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 90))
+        << doc->GetState();
+    Pump(200);
+    return doc;
+  }
+
+  // A group-2 number the application's level 2 may write, with room
+  // between its limits, and a value it does not hold.
+  static uint32_t PickWritable(InverterDocument* doc, double* newValue) {
+    InverterParameterObjectVector& v = *doc->GetParameterVector();
+    for (size_t i = 0; i < v.GetObjectCount(); ++i) {
+      const uint32_t id = v.GetIdAt(i);
+      if ((id >> 16) != 2 || SPF::IsRecordTextParameter(id) || v.GetLong(id, pkey::kPwlWr, 10) > 2) continue;
+      if (v.GetString(id, pkey::kUnit, wxString()) == wxT("ipv4")) continue;
+      const double lo = v.GetDouble(id, pkey::kLimitLo, NAN);
+      const double hi = v.GetDouble(id, pkey::kLimitHi, NAN);
+      const double value = v.GetDouble(id, pkey::kValue, NAN);
+      if (!(hi - lo >= 4) || !std::isfinite(value)) continue;
+      *newValue = std::round(value == lo + 2 ? lo + 3 : lo + 2);
+      return id;
+    }
+    return 0;
+  }
+
+  static double Value(InverterDocument* doc, uint32_t id) {
+    return doc->GetParameterVector()->GetDouble(id, pkey::kValue, NAN);
+  }
+
+  static void Command(MainFrame* frame, int id, int checked = -1) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    if (checked >= 0) command.SetInt(checked);
+    frame->ProcessWindowEvent(command);
+  }
+
+  // Runs `command` while the connection dialog it opens is answered with
+  // TCP to 127.0.0.1 and OK; the number of dialogs seen.
+  static int ChooseTcpDriveDuring(const std::function<void()>& command) {
+    qvtest::DialogDriver driver([&](wxDialog* d) {
+      auto* dialog = dynamic_cast<SelectComPortDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      Pump(200);
+      dialog->GetInterfaceChoice()->SetSelection(1);
+      wxCommandEvent chosen(wxEVT_CHOICE, SelectComPortDialog::kIdInterface);
+      chosen.SetEventObject(dialog->GetInterfaceChoice());
+      chosen.SetInt(1);
+      dialog->GetInterfaceChoice()->ProcessWindowEvent(chosen);
+      dialog->GetIpText()->ChangeValue(wxString());
+      dialog->GetIpText()->SetValue(wxT("127.0.0.1"));
+      Pump(100);
+      EXPECT_TRUE(dialog->GetOkButton()->IsEnabled());
+      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+      ok.SetEventObject(dialog->GetOkButton());
+      dialog->GetOkButton()->ProcessWindowEvent(ok);
+      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    });
+    command();
+    return driver.seen;
+  }
+
+  // A device file of one writable parameter, saved from the drive with a
+  // new value; the value in *after.
+  wxString SaveOneParameterFile(const wxString& address, uint32_t* id, double* after) {
+    const wxString file = Folder() + wxT("/drive.zel");
+    InverterDocument* doc = Connect(address);
+    if (doc == nullptr) return wxString();
+    *id = PickWritable(doc, after);
+    EXPECT_NE(*id, 0u);
+    EXPECT_EQ(doc->SetParameterValue(*id, pkey::kValue, qv::TypedValue(*after), false, nullptr, -1), 0);
+    qvx::ParameterIdList only;
+    only.Add(*id);
+    doc->ReplaceParameters(only);
+    EXPECT_TRUE(doc->OnSaveDocument(file));
+    doc->Modify(false);
+    manager_->CloseDocuments(true);
+    Pump(200);
+    return file;
+  }
+
+  std::vector<int> reads;
+};
+
+TEST_F(TransfersTest, ReadWriteDisconnectAndReconnectAgainstTheEmulator) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  app::AccessLevels::Set(3);  // the disconnect item's level
+  InverterDocument* doc = Connect(drive.Address());
+  ASSERT_NE(doc, nullptr);
+  MainFrame* frame = WindowOf(doc);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(reads, std::vector<int>{wxID_OK}) << "the connect read everything once";
+
+  Command(frame, MainFrame::kIdReadAll);
+  Pump(200);
+  EXPECT_EQ(reads, (std::vector<int>{wxID_OK, wxID_OK}));
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateComplete);
+
+  double after = NAN;
+  const uint32_t id = PickWritable(doc, &after);
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(after), false, nullptr, -1), 0);
+  Command(frame, MainFrame::kIdWriteValues);
+  Pump(300);
+
+  // Disconnect from the menu: the tool follows and offers the reconnect.
+  wxToolBar* tools = frame->GetToolBar();
+  ASSERT_NE(tools, nullptr);
+  frame->GetMenuBar()->Check(MainFrame::kIdDisconnectItem, true);
+  Command(frame, MainFrame::kIdDisconnectItem, 1);
+  EXPECT_FALSE(doc->IsDeviceConnected());
+  EXPECT_TRUE(tools->GetToolState(MainFrame::kIdDisconnectTool));
+  EXPECT_EQ(tools->GetToolShortHelp(MainFrame::kIdDisconnectTool), "Reconnect to device");
+
+  // Forget the value here; the reconnect (from the tool) reads the drive's.
+  const double before = after - 1;
+  ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(before), false, nullptr, -1), 0);
+  tools->ToggleTool(MainFrame::kIdDisconnectTool, false);
+  Command(frame, MainFrame::kIdDisconnectTool, 0);
+  EXPECT_FALSE(frame->GetMenuBar()->IsChecked(MainFrame::kIdDisconnectItem));
+  EXPECT_EQ(tools->GetToolShortHelp(MainFrame::kIdDisconnectTool), "Disconnect from device");
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }, 30));
+  EXPECT_EQ(Value(doc, id), before) << "a reconnect reads nothing by itself";
+  Command(frame, MainFrame::kIdReadAll);
+  EXPECT_EQ(reads.back(), wxID_OK);
+  Pump(200);
+  EXPECT_EQ(Value(doc, id), after) << std::hex << id;
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  Screenshot("transfers-reconnected");
+}
+
+TEST_F(TransfersTest, AutoWriteSwitchedOnWritesTheModifiedValuesAtOnce) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  InverterDocument* doc = Connect(drive.Address());
+  ASSERT_NE(doc, nullptr);
+  MainFrame* frame = WindowOf(doc);
+  double after = NAN;
+  const uint32_t id = PickWritable(doc, &after);
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(after), false, nullptr, -1), 0);
+  wxMenuBar* menus = frame->GetMenuBar();
+  ASSERT_NE(menus->FindItem(MainFrame::kIdAutoWriteItem), nullptr);
+  ASSERT_TRUE(menus->IsEnabled(MainFrame::kIdAutoWriteItem));
+  menus->Check(MainFrame::kIdAutoWriteItem, true);
+  Command(frame, MainFrame::kIdAutoWriteItem, 1);
+  EXPECT_TRUE(doc->GetAutoWrite());
+  // What the drive holds now: read it into a second document.
+  Pump(300);
+  auto* second = dynamic_cast<InverterDocument*>(manager_->CreateDocument(drive.Address(), wxDOC_SILENT));
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return second->GetState() == InverterDocument::kStateComplete; }, 90));
+  EXPECT_EQ(Value(second, id), after) << std::hex << id;
+
+  // Switching it off writes nothing.
+  ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(after + 1), false, nullptr, -1), 0);
+  menus->Check(MainFrame::kIdAutoWriteItem, false);
+  Command(frame, MainFrame::kIdAutoWriteItem, 0);
+  EXPECT_FALSE(doc->GetAutoWrite());
+}
+
+TEST_F(TransfersTest, AParameterFileWrittenToAChosenDriveBecomesThatDrivesDocument) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  double after = NAN;
+  uint32_t id = 0;
+  const wxString file = SaveOneParameterFile(drive.Address(), &id, &after);
+  ASSERT_FALSE(file.empty());
+  auto* doc = dynamic_cast<InverterDocument*>(manager_->CreateDocument(file, wxDOC_SILENT));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_FALSE(doc->IsDevice());
+  MainFrame* frame = WindowOf(doc);
+  ASSERT_NE(frame, nullptr);
+  Pump(200);
+
+  messages.clear();
+  EXPECT_EQ(ChooseTcpDriveDuring([&] { Command(frame, MainFrame::kIdWriteValues); }), 1);
+  for (const wxString& m : messages) ADD_FAILURE() << m;
+  EXPECT_EQ(WindowOf(doc), frame) << "the same document";
+  EXPECT_EQ(doc->GetDevicePort().ToString(), "tcp.spf:?127.0.0.1");
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 90))
+      << doc->GetState();
+  EXPECT_TRUE(doc->IsDeviceConnected());
+  EXPECT_EQ(Value(doc, id), after) << "read back from the drive";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(TransfersTest, ADownloadedFileIsReplacedByANewDriveDocumentAndClosedUnasked) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  double after = NAN;
+  uint32_t id = 0;
+  const wxString file = SaveOneParameterFile(drive.Address(), &id, &after);
+  ASSERT_FALSE(file.empty());
+  wxDocument* opened = manager_->CreateDocument(file, wxDOC_SILENT);
+  ASSERT_NE(opened, nullptr);
+  MainFrame* frame = WindowOf(opened);
+  ASSERT_NE(frame, nullptr);
+  Pump(200);
+  messages.clear();
+  EXPECT_EQ(ChooseTcpDriveDuring([&] { Command(frame, MainFrame::kIdDownloadData); }), 1);
+  for (const wxString& m : messages) ADD_FAILURE() << m;
+  ASSERT_EQ(manager_->GetDocuments().GetCount(), 1u) << "the file is closed";
+  auto* doc = dynamic_cast<InverterDocument*>(manager_->GetDocuments().GetFirst()->GetData());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_NE(static_cast<wxDocument*>(doc), opened);
+  EXPECT_EQ(WindowOf(doc), frame);
+  EXPECT_EQ(frame->GetView()->GetDocument(), doc);
+  EXPECT_EQ(doc->GetDevicePort().ToString(), "tcp.spf:?127.0.0.1");
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 90))
+      << doc->GetState();
+  EXPECT_EQ(Value(doc, id), after) << "read back from the drive";
+  EXPECT_EQ(MainFrames().size(), 1u);
+  Screenshot("transfers-downloaded");
+}
+
+}  // namespace
+
