@@ -157,7 +157,9 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
     level = std::clamp(vector.GetLong(kIdFileAccessLevel, pkey::kPwlUser, 5), 0, 255);
     levelClass = LevelClass(level);
     collect(level, 2);
-    collect(level, 14);
+    // Operator-panel records are written only from level class 1 on (the
+    // link refuses them below): listed below it they could only fail.
+    if (levelClass >= 1) collect(level, 14);
   } else {
     collect(level, 2);
     if (vector.GetLong(kIdMotorRightsGuard, pkey::kPwlWr, 255) <= level) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -184,7 +185,7 @@ TEST(BatchRunTest, ExportsThenDownloadsAgainstTheEmulator) {
           run.WorkFile(wxT("a.xml")).utf8_string() + "'",
       &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(root, "DevParameterVector");
+  EXPECT_EQ(root, "DevParameterVector\n");
   EXPECT_EQ(ReadFile(run.WorkFile(wxT("b.zeldownload"))).substr(0, 11), "qvXDPV1*U2*");
   EXPECT_EQ(ReadFile(run.WorkFile(wxT("c.zel"))).substr(0, 11), "qvXDPV1*TZ*");
   std::vector<std::string> keys;
@@ -215,17 +216,12 @@ TEST(BatchRunTest, ExportsThenDownloadsAgainstTheEmulator) {
   EXPECT_GT(device, update);
   EXPECT_GT(e132, device);
 
-  // The drive got group-2 records (table 9) and operator-panel records
-  // (table 90, from the update file) at level 2, each answered, and only
-  // records whose write level is at most 2.
+  // The drive got group-2 records (table 9) at level 2, each answered, and
+  // only records whose write level is at most 2 (operator-panel records
+  // need level 3).
   const std::map<unsigned, unsigned> levels = DemoWriteLevels();
   std::set<unsigned> written;
-  size_t mmi = 0;
   for (const Write& w : ReadWrites(writes)) {
-    if (w.table == 90) {
-      ++mmi;
-      continue;
-    }
     ASSERT_EQ(w.table, 9u);
     ASSERT_EQ(w.data.size(), 61u);
     EXPECT_EQ(w.status, 0u);
@@ -235,10 +231,66 @@ TEST(BatchRunTest, ExportsThenDownloadsAgainstTheEmulator) {
     EXPECT_LE(levels.at(index), 2u) << index;
     written.insert(index);
   }
-  EXPECT_GT(mmi, 0u);
   size_t allowed = 0;
   for (const auto& [index, level] : levels) allowed += level <= 2 ? 1 : 0;
   EXPECT_GE(written.size(), allowed * 9 / 10) << "of " << allowed;
+
+  // With the batch switch the same files download and the run succeeds.
+  EXPECT_EQ(run.Run("-b -q " + i + " -d c.zel b.zeldownload", drive.Pty()), 0) << run.Printed() << run.Log();
+  EXPECT_EQ(LastLine(run.Log()), "Return (0)") << run.Log();
+}
+
+// A valid S-record file made by srec_cat from a small random image (its
+// first byte, the image kind, 1: an application image).
+wxString MakeFirmwareFile(const ProgramRun& run) {
+  std::string image(512, '\0');
+  for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 37 + 11) & 0xFF);
+  image[0] = 1;
+  std::ofstream(run.WorkFile(wxT("fw.bin")).utf8_string(), std::ios::binary) << image;
+  int status = 0;
+  qvtest::RunCommand("cd '" + run.Work().utf8_string() +
+                         "' && srec_cat fw.bin -binary -offset 256 -o fw.rec -motorola -obs=32 -header HDR "
+                         "-execution-start-address=256",
+                     &status);
+  EXPECT_EQ(status, 0);
+  return run.WorkFile(wxT("fw.rec"));
+}
+
+TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
+  ProgramRun run;
+  Emulator drive;
+  const wxString writes = run.WorkFile(wxT("writes.txt"));
+  ASSERT_TRUE(drive.Start(writes));
+  MakeFirmwareFile(run);
+  std::ofstream(run.WorkFile(wxT("bad.rec")).utf8_string()) << "S1 not a record\n";
+  const std::string i = "-b -q -i=" + drive.Interface() + " ";
+  const struct {
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> lines;  // in this order
+  } cases[] = {
+      // The drive runs 1.52: nothing to do.
+      {"-u='1.52;fw.rec'", 0, {"Firmware update: '1.52;fw.rec'", "Firmware in device: '01.52'",
+                               "Firmware update not necessary."}},
+      // The drive is newer: the unattended question answers No.
+      {"-u='1.40;fw.rec'", 0, {"Firmware in device: '01.52'", "Are you sure you want to overwrite the firmware?"}},
+      {"-u='1.5x;fw.rec'", 1, {"E133 Invalid version: '1.5x'!", "Batch step failed"}},
+      {"-u=bad.rec", 1, {"E121 File bad.rec is not a valid SREC file!"}},
+      {"-d bad.rec", 1, {"Firmware update: 'bad.rec'", "E121 File bad.rec is not a valid SREC file!"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run.Run(i + c.arguments, drive.Pty()), c.exitCode) << run.Printed() << run.Log();
+    const std::vector<std::string> lines = run.LogLines();
+    int at = -1;
+    for (const std::string& line : c.lines) {
+      const int found = LineOf(lines, line);
+      EXPECT_GT(found, at) << line << "\n" << run.Log();
+      at = found;
+    }
+  }
+  // Nothing was flashed: no page writes, no commands to the boot loader.
+  EXPECT_TRUE(ReadWrites(writes).empty()) << ReadFile(writes);
 }
 
 TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
