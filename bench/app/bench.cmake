@@ -10,3 +10,11 @@ if(TARGET zelmorpc)
   target_compile_definitions(app_bench PRIVATE ZELMORPC_PROGRAM="$<TARGET_FILE:zelmorpc>"
                                                BARE_FRAME_PROGRAM="$<TARGET_FILE:bareframe>")
 endif()
+
+# A batch download to the drive emulator over its 38400-baud pty, beside the
+# wire time of the bytes the line carried (needs a display).
+if(TARGET zelmorpc)
+  qv_bench(batch_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/batch_bench.cpp LINKS driveemu_harness)
+  add_dependencies(batch_bench zelmorpc driveemu spfqz)
+  target_compile_definitions(batch_bench PRIVATE ZELMORPC_PROGRAM="$<TARGET_FILE:zelmorpc>")
+endif()

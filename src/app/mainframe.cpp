@@ -193,12 +193,8 @@ void MainFrame::OnInternalIdle() {
   if (!firstIdle_) return;
   firstIdle_ = false;
   ExecuteBatch();
+  if (IsBeingDeleted()) return;
   if (GetDocument() == nullptr && centerPanel_ == nullptr) ShowStartPage();
-}
-
-void MainFrame::ExecuteBatch() {
-  // The batch run (its steps and the log pane) builds on this window; a
-  // window without a job has nothing to do here.
 }
 
 // ---------------------------------------------------------------------------

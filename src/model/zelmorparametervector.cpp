@@ -258,6 +258,8 @@ void ZelmorParameterObjectVector::ApplyRecordHeader(uint32_t id, const SPF::Para
 
 bool ZelmorParameterObjectVector::ApplyParameterInfoRecord(const SPF::ParameterRecord& record,
                                                            qvx::ParameterObjectObserver* observer) {
+  // The empty record ends the drive's list: it describes no parameter.
+  if (!record.IsValid()) return false;
   const uint32_t id = record.GetParameterId();
   CreateObject(id, observer);
   ApplyRecordHeader(id, record, observer);
@@ -284,6 +286,7 @@ bool ZelmorParameterObjectVector::ApplyParameterInfoRecord(const SPF::ParameterR
 
 bool ZelmorParameterObjectVector::ApplyMmiInfoRecord(const SPF::ParameterRecord& record,
                                                      qvx::ParameterObjectObserver* observer) {
+  if (!record.IsValid()) return false;
   const uint32_t id = record.GetType14Id();
   CreateObject(id, observer);
   ApplyRecordHeader(id, record, observer);

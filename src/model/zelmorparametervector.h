@@ -85,7 +85,8 @@ class ZelmorParameterObjectVector : public InverterParameterObjectVector {
   // --- Description records (groups 2 and 14) ----------------------------
 
   // Stores a parameter's (operator-panel entry's) description record;
-  // parameter 257 also names the vector. True.
+  // parameter 257 also names the vector. False (nothing stored) for the
+  // empty record that ends the drive's list.
   bool ApplyParameterInfoRecord(const SPF::ParameterRecord& record,
                                 qvx::ParameterObjectObserver* observer);
   bool ApplyMmiInfoRecord(const SPF::ParameterRecord& record, qvx::ParameterObjectObserver* observer);

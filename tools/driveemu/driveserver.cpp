@@ -30,6 +30,7 @@ using namespace spfstatus;
 
 constexpr size_t kMaxLoginLength = 63;
 constexpr uint16_t kFlashPage = 128;
+constexpr uint8_t kDirectionWrite = 0;
 
 int64_t Now() { return qv::platform::MonotonicNanoseconds(); }
 
@@ -115,6 +116,21 @@ Server::~Server() {
       ::close(fd);
     }
   }
+  if (writeLog_ != nullptr) {
+    std::fclose(writeLog_);
+  }
+}
+
+void Server::LogWrite(uint16_t table, uint8_t status, const uint8_t* payload, size_t size) {
+  if (writeLog_ == nullptr) {
+    return;
+  }
+  std::fprintf(writeLog_, "%u %u ", static_cast<unsigned>(table), static_cast<unsigned>(status));
+  for (size_t i = 0; i < size; ++i) {
+    std::fprintf(writeLog_, "%02x", payload[i]);
+  }
+  std::fputc('\n', writeLog_);
+  std::fflush(writeLog_);
 }
 
 bool Server::Start(std::string* error) {
@@ -122,6 +138,13 @@ bool Server::Start(std::string* error) {
   if (!spfframe::BaudRateToSpeed(options_.baudRate, &speed)) {
     *error = "unsupported baud rate " + std::to_string(options_.baudRate);
     return false;
+  }
+  if (!options_.writeLog.empty()) {
+    writeLog_ = std::fopen(options_.writeLog.c_str(), "ae");
+    if (writeLog_ == nullptr) {
+      *error = options_.writeLog + ": " + std::strerror(errno);
+      return false;
+    }
   }
   stopFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (stopFd_ < 0) {
@@ -153,6 +176,13 @@ void Server::Stop() {
   }
   if (ptyThread_.joinable()) {
     ptyThread_.join();
+  }
+  if (!options_.statsFile.empty()) {
+    if (std::FILE* stats = std::fopen(options_.statsFile.c_str(), "we")) {
+      std::fprintf(stats, "pty_in %llu\npty_out %llu\n", static_cast<unsigned long long>(ptyBytesIn_.load()),
+                   static_cast<unsigned long long>(ptyBytesOut_.load()));
+      std::fclose(stats);
+    }
   }
   if (acceptThread_.joinable()) {
     acceptThread_.join();
@@ -269,6 +299,9 @@ void Server::ServePty() {
     }
     const ssize_t n = ::read(ptyMaster_, bytes, sizeof bytes);
     const int64_t arrived = Now();
+    if (n > 0) {
+      ptyBytesIn_ += static_cast<uint64_t>(n);
+    }
     if (n <= 0) {
       if (n < 0 && errno != EAGAIN && errno != EINTR) {
         SleepUntil(Now() + 10000000);  // no slave side for a moment (EIO)
@@ -466,6 +499,10 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
         status = kInvalidCommand;
         break;
     }
+    if (header.code == spfframe::kWriteTable ||
+        (header.code == spfframe::kTableRequest && header.argument == kDirectionWrite)) {
+      LogWrite(request.table, status, payload, size);
+    }
   }
 
   spfframe::Header reply = header;
@@ -498,6 +535,9 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
   }
   if (number == f.lateAt && !SleepUntil(Now() + int64_t{f.lateMs} * 1000000)) {
     return false;
+  }
+  if (!link.socket) {
+    ptyBytesOut_ += frame.size();
   }
   if (!link.Write(frame.data(), frame.size()) && link.socket) {
     return false;  // a socket that takes nothing is gone

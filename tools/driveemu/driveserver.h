@@ -4,6 +4,7 @@
 // keeping sessions and logins, and injecting faults on request.
 
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -44,6 +45,13 @@ struct ServerOptions {
   std::string tcpAddress = "127.0.0.1";
   uint16_t tcpPort = 0;  // 0: any free port
   int baudRate = 38400;  // of the pty line (the drive's boot loader may use another)
+  // When set, every table write (and table request with the write direction)
+  // is appended to this file as it is answered: "<table> <status> <hex
+  // payload>", one line each, flushed at once.
+  std::string writeLog;
+  // When set, the bytes the pty received and sent are written to this file
+  // when the server stops ("pty_in N", "pty_out M").
+  std::string statsFile;
   Faults faults;
 };
 
@@ -86,8 +94,14 @@ class Server {
   // Sleeps until the time or a stop; false on stop.
   bool SleepUntil(int64_t timeNs) const;
 
+  // Appends one line to the write log (under the model lock).
+  void LogWrite(uint16_t table, uint8_t status, const uint8_t* payload, size_t size);
+
   DriveModel& model_;
   ServerOptions options_;
+  std::FILE* writeLog_ = nullptr;
+  std::atomic<uint64_t> ptyBytesIn_{0};
+  std::atomic<uint64_t> ptyBytesOut_{0};
   std::mutex modelMutex_;
   std::atomic<uint32_t> requests_{0};
   std::atomic<uint32_t> flashRecords_{0};

@@ -35,6 +35,8 @@ const char kUsage[] =
     "  --tcp=ADDRESS:PORT       serve TCP on an IPv4 address (port 0: any free port)\n"
     "  --baud=N                 line speed of the pseudo-terminal (default 38400)\n"
     "  --login=TEXT             login text of the drive (default: the drive's own)\n"
+    "  --stats=FILE             at the end, write the bytes the pty received and sent\n"
+    "  --write-log=FILE         append every table write as \"<table> <status> <hex payload>\"\n"
     "  --bus=A,B,...            bus addresses with a device (default: all)\n"
     "  --table=N:HEX            table N holds these bytes (instead of the model's)\n"
     "  --page=P:ADDRESS:HEX     page P holds these bytes from the hexadecimal address\n"
@@ -123,6 +125,14 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
     }
     options.baudRate = static_cast<int>(n);
     return true;
+  }
+  if (name == "--stats") {
+    options.statsFile = value;
+    return !value.empty();
+  }
+  if (name == "--write-log") {
+    options.writeLog = value;
+    return !value.empty();
   }
   if (name == "--login") {
     login = value;

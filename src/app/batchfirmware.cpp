@@ -1,0 +1,108 @@
+// The firmware step of a batch run (also the main window's firmware
+// command): an S-record file flashed with the firmware library's serial
+// update dialog, reached through the registry. With a version the drive is
+// asked first: the same version skips the update, a newer one asks.
+
+#include <wx/filename.h>
+
+#include "app/batchplan.h"
+#include "app/batchsteps.h"
+#include "app/batchtexts.h"
+#include "app/mainframe.h"
+#include "app/windowfactories.h"
+#include "app/zelmorpc.h"
+#include "documents/documentcommpause.h"
+#include "documents/documentservices.h"
+#include "documents/documenttemplates.h"
+#include "documents/zelmordevicedocument.h"
+#include "link/types/spfdatatypes.h"
+#include "qvx/qvxlog.h"
+#include "qvx/qvxmessage.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint32_t kInvalidVersion = 0xFFFFFFFF;
+// The question: Yes, No, question icon, focus on No.
+constexpr long kNewerQuestionStyle = 0x2040018;
+constexpr int kAnswerYes = 5103;
+// The drive restarts after its update before the follow-up download.
+constexpr uint32_t kRestartPauseMs = 1000;
+
+wxString VersionText(uint32_t version) {
+  return wxString::Format(wxT("%02u.%02u"), version >> 16, version & 0xFFFF);
+}
+
+}  // namespace
+
+int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version, const wxString& deviceAddress) {
+  const WindowFactories& factories = GetWindowFactories();
+  uint32_t lineCount = 0;
+  int imageKind = 0;
+  if (!factories.firmwareFileCheck || !factories.firmwareFileCheck(file, &lineCount, &imageKind)) {
+    ZELMORpc::ReportError(this, batch::texts::E121(file));
+    return batch::kStepFailed;
+  }
+  // An unreadable version fails here, before anything reaches the drive: a
+  // typing error must not flash a drive unchecked.
+  uint32_t wanted = kInvalidVersion;
+  if (!version.empty()) {
+    wanted = SPF::ParseVersion(version);
+    if (wanted == kInvalidVersion) {
+      ZELMORpc::ReportError(this, batch::texts::E133(version));
+      batch::CatchUp(this);
+      return batch::kStepFailed;
+    }
+  }
+
+  // The current document gives its port free for the update.
+  InverterDocument* current = GetDocument();
+  wxString address = deviceAddress;
+  if (address.empty() && current != nullptr && current->IsDevice()) address = current->GetDevicePort().ToString();
+  DocumentCommPause pause(current != nullptr && current->HasCommThread() ? current : nullptr);
+  if (!batch::AskForAddress(this, address, true)) return batch::kStepFailed;
+
+  if (!version.empty()) {
+    batch::StepDevice device;
+    if (!device.Connect(address) || device.GetFirmwareVersion() == 0) return batch::kStepFailed;
+    const uint32_t inDevice = device.GetFirmwareVersion();
+    qvx::Log::Write(batch::texts::FirmwareInDevice.Format(VersionText(inDevice)));
+    batch::CatchUp(this);
+    if (inDevice == wanted) {
+      qvx::Log::Write(batch::texts::FirmwareNotNecessary.GetText());
+      batch::CatchUp(this);
+      return batch::kStepOk;
+    }
+    if (inDevice > wanted &&
+        qvx::ShowMessage(this, batch::texts::FirmwareNewerQuestion.Format(VersionText(inDevice), version),
+                         qvx::GetAppDisplayName(), kNewerQuestionStyle) != kAnswerYes) {
+      return batch::kStepOk;
+    }
+  }
+
+  wxDialog* dialog =
+      factories.firmwareUpdateDialog ? factories.firmwareUpdateDialog(this, address, file, lineCount, imageKind) : nullptr;
+  if (dialog == nullptr) return batch::kStepFailed;
+  Enable(false);
+  int result = dialog->ShowModal();
+  Enable(true);
+  dialog->Destroy();
+  if (current != nullptr) current->SendManualControlValues(nullptr, -1);
+
+  if (batchJob_ != nullptr && result == batch::kStepOk) {
+    wxFileName update(file);
+    update.SetExt(BrandText(wxT("DownloadFileExtension"), wxT("zeldownload")));
+    update.MakeAbsolute();
+    if (update.FileExists()) {
+      qvx::Log::Write(batch::texts::FileDownload.Format(update.GetFullPath()));
+      batch::CatchUp(this);
+      GetDocumentServices().Sleep(kRestartPauseMs);
+      result = BatchFileDownload(update.GetFullPath(), address);
+      batchWrittenFiles_.push_back(update.GetFullPath());
+    }
+  }
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,278 @@
+// The batch run's file and device steps: download a parameter file, write a
+// language's texts, export a drive's data, write the end-of-line file and
+// acknowledge a drive's error. The steps reach the drive only through a
+// progress dialog of the parameter views (through the registry) or through
+// a device document of their own.
+
+#include "app/batchsteps.h"
+
+#include <wx/app.h>
+#include <wx/arrstr.h>
+
+#include <algorithm>
+
+#include "app/batchplan.h"
+#include "app/batchtexts.h"
+#include "app/mainframe.h"
+#include "app/maintexts.h"
+#include "app/selectcomportdialog.h"
+#include "app/windowfactories.h"
+#include "app/zelmorpc.h"
+#include "documents/documentservices.h"
+#include "documents/documenttexts.h"
+#include "documents/zelmordevicedocument.h"
+#include "documents/zelmorfileformat.h"
+#include "link/zelmorevents.h"
+#include "model/parameterkeys.h"
+#include "model/zelmorparametertemplates.h"
+#include "model/zelmorparametervector.h"
+#include "qvx/qvxencodedfile.h"
+#include "qvx/qvxfileresult.h"
+#include "qvx/qvxlog.h"
+#include "qvx/qvxmessage.h"
+#include "qvx/qvxstocktexts.h"
+
+namespace pkey = qvx::pkey;
+
+namespace app {
+
+namespace batch {
+
+bool PollUntil(const std::function<bool()>& done, uint32_t rounds, uint32_t ms) {
+  return GetDocumentServices().WaitUntil(
+      [&done] {
+        if (wxTheApp != nullptr) wxTheApp->ProcessPendingEvents();
+        return done();
+      },
+      rounds, ms);
+}
+
+void CatchUp(wxWindow* window) {
+  if (wxTheApp != nullptr) wxTheApp->ProcessPendingEvents();
+  window->Update();
+}
+
+bool AskForAddress(wxWindow* parent, wxString& address, bool hideTcp) {
+  if (!address.empty()) return true;
+  if (qvx::IsUnattendedRun()) {
+    qvx::Log::WriteError(texts::NoAddressUnattended.GetText());
+    return false;
+  }
+  return SelectComPortDialog::SelectPort(parent, app::texts::ConnectDialogTitle(), app::texts::ConnectDialogMessage(),
+                                         address, 0, wxString(), hideTcp) == wxID_OK &&
+         !address.empty();
+}
+
+StepDevice::StepDevice() : document_(std::make_unique<ZelmorDeviceDocument>()) { document_->SetDataComplete(); }
+
+StepDevice::~StepDevice() = default;
+
+bool StepDevice::Connect(const wxString& address) {
+  document_->SetDevicePort(DevicePort::Parse(address));
+  if (!document_->StartCommunication()) return false;
+  PollUntil([this] { return GetFirmwareVersion() != 0; });
+  return true;
+}
+
+uint32_t StepDevice::GetFirmwareVersion() const { return document_->GetDeviceVersion(); }
+
+}  // namespace batch
+
+namespace {
+
+using batch::kStepFailed;
+using batch::kStepOk;
+
+// Tags of the download files, in the order of the kinds.
+enum DownloadFileKind { kMotorFile = 0, kDeviceFile = 1, kUpdateFile = 2, kSecondFamilyFile = 3 };
+
+constexpr uint32_t kIdFileKind = 0xF0002;
+constexpr uint32_t kIdFileAccessLevel = 0xF0001;
+constexpr uint32_t kIdMotorRightsGuard = 0x2016E;
+constexpr uint32_t kIdMotorExtras[] = {0x180001, 0x1C0001};
+
+int LevelClass(int level) { return level < 3 ? 0 : (level < 5 ? 1 : 2); }
+
+// The step's device, connected, or null after the step's failure.
+std::unique_ptr<batch::StepDevice> ConnectStepDevice(wxWindow* parent, wxString address) {
+  if (!batch::AskForAddress(parent, address, false)) return nullptr;
+  auto device = std::make_unique<batch::StepDevice>();
+  if (!device->Connect(address)) return nullptr;
+  return device;
+}
+
+int Run(DocumentRunKind kind, wxWindow* parent, InverterDocument& document) {
+  return HasDocumentRun(kind) ? RunDocumentRun(kind, parent, &document) : kStepFailed;
+}
+
+}  // namespace
+
+int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) {
+  wxArrayString markers;
+  for (const wxChar* marker : {wxT("*TM*"), wxT("*TZ*"), wxT("*U2*"), wxT("*TQ*")}) markers.push_back(marker);
+  int kind = -1;
+  const qvx::FileResult identified = qvx::IdentifyFileTag(file, markers, &kind);
+  if (identified.code != qvx::kFileOk && identified.code != qvx::kFileInvalidType) {
+    ZELMORpc::ReportError(this, qvx::FormatFileError(file, identified));
+    return kStepFailed;
+  }
+  if (!identified.IsOk() || kind < 0) {
+    ZELMORpc::ReportError(this, qvx::stock::ErrorFileType.Format(file));
+    return kStepFailed;
+  }
+  if (kind == kSecondFamilyFile) {
+    ZELMORpc::ReportError(this, batch::texts::SecondFamilyFile.Format(file));
+    return kStepFailed;
+  }
+  const FileKind descriptor = kind == kMotorFile    ? ZelmorFileFormat::MotorParameterFile()
+                              : kind == kDeviceFile ? ZelmorFileFormat::ParameterFile()
+                                                    : ZelmorFileFormat::ParameterUpdateFile();
+  ZelmorParameterTemplates templates(this);
+  ZelmorParameterObjectVector vector;
+  vector.SetTemplates(&templates);
+  qvx::EncodedXMLFile xml(descriptor);
+  const qvx::FileResult loaded = xml.Load(file);
+  if (!loaded.IsOk()) {
+    ZELMORpc::ReportError(this, qvx::EncodedXMLFile::FormatError(file, loaded));
+    return kStepFailed;
+  }
+  if (!vector.ReadFromXML(xml.GetRoot())) {
+    ZELMORpc::ReportError(this, DocumentTexts::XmlDataUnwritable.GetText());
+    return kStepFailed;
+  }
+
+  InverterDocument* current = GetDocument();
+  int level = ZELMORpc::GetAccessLevel();
+  int levelClass = 0;
+  vector.CreateObjectAndSetProperty(kIdFileKind, pkey::kValue, qv::TypedValue(kind), qvx::kSetAssign, nullptr);
+
+  qvx::ParameterIdList ids;
+  const auto collect = [&vector, &ids](int atLevel, uint32_t group) {
+    qvx::ParameterIdList part;
+    vector.CollectIdsForWrite(part, static_cast<uint8_t>(std::clamp(atLevel, 0, 255)), group, 0);
+    ids.AddAll(part);
+  };
+  if (kind == kUpdateFile) {
+    // The file carries its own level; the drive is written at it.
+    level = std::clamp(vector.GetLong(kIdFileAccessLevel, pkey::kPwlUser, 5), 0, 255);
+    levelClass = LevelClass(level);
+    collect(level, 2);
+    // Operator-panel records are written only from level class 1 on (the
+    // link refuses them below): listed below it they could only fail.
+    if (levelClass >= 1) collect(level, 14);
+  } else {
+    collect(level, 2);
+    if (vector.GetLong(kIdMotorRightsGuard, pkey::kPwlWr, 255) <= level) {
+      for (uint32_t id : kIdMotorExtras) {
+        if (vector.HasObject(id) && !ids.Contains(id)) ids.Add(id);
+      }
+    }
+  }
+  const WindowFactories::WriteParameters& write = GetWindowFactories().writeParameters;
+  if (!write) return kStepFailed;
+  // The dialog asks for an address itself when it has neither thread nor
+  // address; nobody may be asked in an unattended run.
+  if (address.empty() && (current == nullptr || !current->HasCommThread()) && qvx::IsUnattendedRun()) {
+    qvx::Log::WriteError(batch::texts::NoAddressUnattended.GetText());
+    return kStepFailed;
+  }
+  return write(this, current, vector, ids, level, levelClass, nullptr, 1, address);
+}
+
+int MainFrame::BatchLanguageDownload(const wxString& language, const wxString& languageName,
+                                     const wxString& address) {
+  ZelmorParameterTemplates templates(this);
+  ZelmorParameterObjectVector vector;
+  if (!templates.ReloadTexts(this, vector, language)) return kStepFailed;
+  InverterDocument* current = GetDocument();
+  if (current != nullptr && current->IsDevice() && current->CheckLanguageTexts(languageName) != kStepOk) {
+    return kStepFailed;
+  }
+  qvx::ParameterIdList ids;
+  for (size_t i = 0; i < vector.GetObjectCount(); ++i) {
+    const qvx::ParameterObject* object = vector.GetObjectAt(i);
+    const uint32_t group = object->GetGroup();
+    if ((group == 2 || group == 14) && !object->GetString(pkey::kLabel, wxString()).empty()) ids.Add(object->GetId());
+  }
+  const WindowFactories::WriteLanguageText& write = GetWindowFactories().writeLanguageText;
+  if (!write) return kStepFailed;
+  if (address.empty() && (current == nullptr || !current->HasCommThread()) && qvx::IsUnattendedRun()) {
+    qvx::Log::WriteError(batch::texts::NoAddressUnattended.GetText());
+    return kStepFailed;
+  }
+  return write(this, current, vector, ids, ZELMORpc::GetAccessLevel(), 0, address);
+}
+
+int MainFrame::BatchExport(const wxString& file, const wxString& address) {
+  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(this, address);
+  if (!device) return kStepFailed;
+  InverterDocument& document = device->Get();
+  if (Run(DocumentRunKind::kReadAll, this, document) != kStepOk) return kStepFailed;
+  wxString path;
+  const batch::ExportTarget target = batch::ClassifyExport(file, &path);
+  if (target != batch::ExportTarget::kCsv && Run(DocumentRunKind::kReadMmiData, this, document) != kStepOk) {
+    return kStepFailed;
+  }
+  bool written = false;
+  switch (target) {
+    case batch::ExportTarget::kXmlAll:
+      written = document.ExportXml(path, true);
+      break;
+    case batch::ExportTarget::kXmlParameters:
+      written = document.ExportXml(path, false);
+      break;
+    case batch::ExportTarget::kUpdateFile:
+      written = document.WriteParameterUpdateFile(path);
+      break;
+    case batch::ExportTarget::kCsv:
+      written = document.ExportCsv(path);
+      break;
+    case batch::ExportTarget::kDeviceFile:
+      written = device->Get().OnSaveDocument(path);
+      break;
+  }
+  return written ? kStepOk : kStepFailed;
+}
+
+int MainFrame::BatchSaveEolFile(const wxString& file, const wxString& address) {
+  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(this, address);
+  if (!device) return kStepFailed;
+  if (Run(DocumentRunKind::kReadListed, this, device->Get()) != kStepOk) return kStepFailed;
+  return device->Get().ExportInfoFile(file) ? kStepOk : kStepFailed;
+}
+
+namespace {
+
+// Takes the drive's answer to the error acknowledgement.
+class AcknowledgeReply : public wxEvtHandler {
+ public:
+  AcknowledgeReply() { Bind(zelmorEVT_ERROR_ACK_REPLY, &AcknowledgeReply::OnReply, this); }
+  bool answered = false;
+  SPF::ErrorCode status = SPF::kUndefinedError;
+
+ private:
+  void OnReply(ZelmorErrorAckReplyWxEvent& event) {
+    answered = true;
+    status = event.GetStatus();
+  }
+};
+
+// A drive that does not answer ends the request after the link's own
+// repeats: the wait is longer than the connect's.
+constexpr uint32_t kAcknowledgeRounds = 100;
+
+}  // namespace
+
+int MainFrame::BatchResetError(const wxString& address) {
+  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(this, address);
+  if (!device) return kStepFailed;
+  AcknowledgeReply reply;
+  if (!device->Get().AcknowledgeError(&reply)) return kStepFailed;
+  batch::PollUntil([&reply] { return reply.answered; }, kAcknowledgeRounds);
+  if (reply.answered && reply.status == SPF::kOk) return kStepOk;
+  qvx::Log::WriteError(batch::texts::ResetAnswer.Format(
+      reply.answered ? wxString::Format(wxT("%d"), static_cast<int>(reply.status)) : wxString(wxT("-"))));
+  return kStepFailed;
+}
+
+}  // namespace app

@@ -1,0 +1,321 @@
+// The batch run as real program runs: the messages and exit codes of a job
+// that cannot run, the exports of a drive, the download order and what the
+// drive was sent, the end-of-line file, the error reset and the warnings
+// switch. The drive emulator serves a pseudo-terminal mapped as COM9.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "../app/xwindows.h"
+#include "batchprocess.h"
+
+namespace {
+
+using batchtest::Emulator;
+using batchtest::ProgramRun;
+using batchtest::ReadFile;
+using batchtest::SplitLines;
+
+std::string LastLine(const std::string& text) {
+  const std::vector<std::string> lines = SplitLines(text);
+  return lines.empty() ? std::string() : lines.back();
+}
+
+// The position of the first line that contains the text, or -1.
+int LineOf(const std::vector<std::string>& lines, const std::string& text) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+TEST(BatchRunTest, AJobThatCannotRunFailsWithItsMessage) {
+  const struct {
+    const char* arguments;
+    const char* message;
+    const char* logName;
+  } cases[] = {
+      {"-b -q -r", "E130 Interface argument /i=? is missing!", "Log-.txt"},
+      {"-b -q -i=COM9", "E131 Batch mode without anything to do!", "Log-COM9.txt"},
+      {"-b -q -i=COM9 -d a.txt", "E132 Invalid file type. File 'a.txt' not downloaded!", "Log-COM9.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ProgramRun run;
+    EXPECT_EQ(run.Run(c.arguments), 1) << run.Printed();
+    EXPECT_NE(ReadFile(run.Err()).find(c.message), std::string::npos) << run.Printed();
+    const std::string log = ReadFile(run.WorkFile(c.logName));
+    const std::vector<std::string> lines = SplitLines(log);
+    EXPECT_GE(LineOf(lines, c.message), LineOf(lines, "Switch to batch mode")) << log;
+    EXPECT_GE(LineOf(lines, "Switch to batch mode"), 0) << log;
+    EXPECT_EQ(LastLine(log), "Return (1)") << log;
+  }
+}
+
+TEST(BatchRunTest, WarningsSwitchKeepsTheConsoleQuietAndTheLogWhole) {
+  ProgramRun run;
+  EXPECT_EQ(run.Run("-b -q -w -i=COM9"), 1);
+  // The text tables are checked before the command line is known, so
+  // their report may reach stderr; the run's own lines do not.
+  EXPECT_EQ(ReadFile(run.Out()), "");
+  const std::string err = ReadFile(run.Err());
+  EXPECT_EQ(err.find("Switch to batch mode"), std::string::npos) << err;
+  EXPECT_EQ(err.find("E131"), std::string::npos) << err;
+  const std::vector<std::string> lines = run.LogLines();
+  EXPECT_GE(LineOf(lines, "Switch to batch mode"), 0);
+  EXPECT_GT(LineOf(lines, "E131 Batch mode without anything to do!"), LineOf(lines, "Switch to batch mode"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Return (1)");
+}
+
+// Table writes the emulator recorded: table, status and payload bytes.
+struct Write {
+  unsigned table = 0;
+  unsigned status = 0;
+  std::vector<uint8_t> data;
+};
+
+std::vector<Write> ReadWrites(const wxString& path) {
+  std::vector<Write> writes;
+  for (const std::string& line : SplitLines(ReadFile(path))) {
+    std::istringstream in(line);
+    Write w;
+    std::string hex;
+    in >> w.table >> w.status >> hex;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) w.data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    writes.push_back(w);
+  }
+  return writes;
+}
+
+// The write level of every parameter record of the demonstration drive.
+std::map<unsigned, unsigned> DemoWriteLevels() {
+  std::map<unsigned, unsigned> levels;
+  for (const std::string& line : SplitLines(ReadFile(wxT(QV_SOURCE_ROOT "/tools/driveemu/data/demodrive.tsv")))) {
+    std::vector<std::string> f;
+    std::istringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t')) f.push_back(field);
+    if (f.size() > 5 && f[0] == "param") levels[static_cast<unsigned>(std::stoul(f[1]))] = static_cast<unsigned>(std::stoul(f[5]));
+  }
+  return levels;
+}
+
+// The process, started in the background; its exit status once it ended.
+class BackgroundRun {
+ public:
+  BackgroundRun(ProgramRun& run, const std::string& arguments, const std::string& pty) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const std::string command = "exec env QV_SERIAL_PORTS='COM9=" + pty + "' '" ZELMORPC_PROGRAM "' " + arguments +
+                                  " > '" + run.Out() + "' 2> '" + run.Err() + "'";
+      if (::chdir(run.Work().utf8_string().c_str()) != 0) ::_exit(127);
+      ::setenv("HOME", (run.Work() + wxT("/..")).utf8_string().c_str(), 1);
+      ::setenv("XDG_CONFIG_HOME", run.Config().utf8_string().c_str(), 1);
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~BackgroundRun() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Asks the main window to close until the process ends (a request that
+  // arrives while a step's dialog is open is not taken); its exit status, or
+  // -1 after two minutes.
+  int CloseAndWait() {
+    for (int i = 0; i < 1200; ++i) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      }
+      if (i % 10 == 5) apptest::CloseTopLevelWindows("Inverter");
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ended_ = false;
+};
+
+// Exports the drive in every form, writes its end-of-line file, then
+// downloads what it exported, in the order of the file kinds.
+TEST(BatchRunTest, ExportsThenDownloadsAgainstTheEmulator) {
+  ProgramRun run;
+  Emulator drive;
+  const wxString writes = run.WorkFile(wxT("writes.txt"));
+  ASSERT_TRUE(drive.Start(writes));
+  const std::string i = "-i=" + drive.Interface();
+
+  struct Export {
+    const char* option;
+    const char* file;
+  };
+  for (const Export& e : {Export{"-x=out.csv", "out.csv"}, Export{"-x=::a.xml", "a.xml"},
+                          Export{"-x=:d:b.zeldownload", "b.zeldownload"}, Export{"-x=c.zel", "c.zel"},
+                          Export{"-e=eol.txt", "eol.txt"}}) {
+    SCOPED_TRACE(e.option);
+    EXPECT_EQ(run.Run("-b -q " + i + " " + e.option, drive.Pty()), 0) << run.Printed() << run.Log();
+    EXPECT_EQ(LastLine(run.Log()), "Return (0)") << run.Log();
+    EXPECT_TRUE(wxFileExists(run.WorkFile(e.file)));
+  }
+  // Exports read the drive only.
+  EXPECT_TRUE(ReadWrites(writes).empty());
+
+  const std::vector<std::string> csv = SplitLines(ReadFile(run.WorkFile(wxT("out.csv"))));
+  ASSERT_GT(csv.size(), 100u);
+  EXPECT_EQ(csv[0], "Number;Name;Read Level;Write Level;Acceptance;local Name;English Name;Unit;Min Value;Max Value;"
+                    "Value 1;Value 2");
+  int status = 0;
+  const std::string root = qvtest::RunCommand(
+      "xmllint --noout '" + run.WorkFile(wxT("a.xml")).utf8_string() + "' && xmllint --xpath 'name(/*)' '" +
+          run.WorkFile(wxT("a.xml")).utf8_string() + "'",
+      &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(root, "DevParameterVector\n");
+  EXPECT_EQ(ReadFile(run.WorkFile(wxT("b.zeldownload"))).substr(0, 11), "qvXDPV1*U2*");
+  EXPECT_EQ(ReadFile(run.WorkFile(wxT("c.zel"))).substr(0, 11), "qvXDPV1*TZ*");
+  std::vector<std::string> keys;
+  for (const std::string& line : SplitLines(ReadFile(run.WorkFile(wxT("eol.txt"))))) {
+    keys.push_back(line.substr(0, line.find('\t')));
+    EXPECT_NE(line.find('\t'), std::string::npos) << line;
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"DATETIME", "VERSION", "BARCODE", "SERIAL", "HARDWARE", "SOFTWARE",
+                                            "PARAMETER", "PCSVERSION"}));
+
+  // Without the batch switch every step runs, whatever the one before it
+  // gave: the firmware file first (not an S-record file: E121), then the
+  // update file, then the device file, then E132 for the text file.
+  std::ofstream(run.WorkFile(wxT("y.REC")).utf8_string()) << "no records\n";
+  {
+    BackgroundRun background(run, "-q " + i + " -d c.zel y.REC b.zeldownload t.txt", drive.Pty());
+    EXPECT_EQ(background.CloseAndWait(), 0) << run.Printed();
+  }
+  const std::vector<std::string> lines = run.LogLines();
+  const int firmware = LineOf(lines, "Firmware update: 'y.REC'");
+  const int e121 = LineOf(lines, "E121");
+  const int update = LineOf(lines, "File download: 'b.zeldownload'");
+  const int device = LineOf(lines, "File download: 'c.zel'");
+  const int e132 = LineOf(lines, "E132 Invalid file type. File 't.txt' not downloaded!");
+  EXPECT_GE(firmware, 0) << run.Log();
+  EXPECT_GT(e121, firmware);
+  EXPECT_GT(update, e121);
+  EXPECT_GT(device, update);
+  EXPECT_GT(e132, device);
+
+  // The drive got group-2 records (table 9) at level 2, each answered, and
+  // only records whose write level is at most 2 (operator-panel records
+  // need level 3).
+  const std::map<unsigned, unsigned> levels = DemoWriteLevels();
+  std::set<unsigned> written;
+  for (const Write& w : ReadWrites(writes)) {
+    ASSERT_EQ(w.table, 9u);
+    ASSERT_EQ(w.data.size(), 61u);
+    EXPECT_EQ(w.status, 0u);
+    const unsigned index = (w.data[0] | w.data[1] << 8) & 0x3FF;
+    EXPECT_EQ(w.data[60], 2u) << index;
+    ASSERT_TRUE(levels.count(index)) << index;
+    EXPECT_LE(levels.at(index), 2u) << index;
+    written.insert(index);
+  }
+  size_t allowed = 0;
+  for (const auto& [index, level] : levels) allowed += level <= 2 ? 1 : 0;
+  EXPECT_GE(written.size(), allowed * 9 / 10) << "of " << allowed;
+
+  // With the batch switch the same files download and the run succeeds.
+  EXPECT_EQ(run.Run("-b -q " + i + " -d c.zel b.zeldownload", drive.Pty()), 0) << run.Printed() << run.Log();
+  EXPECT_EQ(LastLine(run.Log()), "Return (0)") << run.Log();
+}
+
+// A valid S-record file made by srec_cat from a small random image (its
+// first byte, the image kind, 1: an application image).
+wxString MakeFirmwareFile(const ProgramRun& run) {
+  std::string image(512, '\0');
+  for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 37 + 11) & 0xFF);
+  image[0] = 1;
+  std::ofstream(run.WorkFile(wxT("fw.bin")).utf8_string(), std::ios::binary) << image;
+  int status = 0;
+  qvtest::RunCommand("cd '" + run.Work().utf8_string() +
+                         "' && srec_cat fw.bin -binary -offset 256 -o fw.rec -motorola -obs=32 -header HDR "
+                         "-execution-start-address=256",
+                     &status);
+  EXPECT_EQ(status, 0);
+  return run.WorkFile(wxT("fw.rec"));
+}
+
+TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
+  ProgramRun run;
+  Emulator drive;
+  const wxString writes = run.WorkFile(wxT("writes.txt"));
+  ASSERT_TRUE(drive.Start(writes));
+  MakeFirmwareFile(run);
+  std::ofstream(run.WorkFile(wxT("bad.rec")).utf8_string()) << "S1 not a record\n";
+  const std::string i = "-b -q -i=" + drive.Interface() + " ";
+  const struct {
+    std::string arguments;
+    int exitCode;
+    std::vector<std::string> lines;  // in this order
+  } cases[] = {
+      // The drive runs 1.52: nothing to do.
+      {"-u='1.52;fw.rec'", 0, {"Firmware update: '1.52;fw.rec'", "Firmware in device: '01.52'",
+                               "Firmware update not necessary."}},
+      // The drive is newer: the unattended question answers No.
+      {"-u='1.40;fw.rec'", 0, {"Firmware in device: '01.52'", "Are you sure you want to overwrite the firmware?"}},
+      {"-u='1.5x;fw.rec'", 1, {"E133 Invalid version: '1.5x'!", "Batch step failed"}},
+      {"-u=bad.rec", 1, {"E121 File bad.rec is not a valid SREC file!"}},
+      {"-d bad.rec", 1, {"Firmware update: 'bad.rec'", "E121 File bad.rec is not a valid SREC file!"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    EXPECT_EQ(run.Run(i + c.arguments, drive.Pty()), c.exitCode) << run.Printed() << run.Log();
+    const std::vector<std::string> lines = run.LogLines();
+    int at = -1;
+    for (const std::string& line : c.lines) {
+      const int found = LineOf(lines, line);
+      EXPECT_GT(found, at) << line << "\n" << run.Log();
+      at = found;
+    }
+  }
+  // Nothing was flashed: no page writes, no commands to the boot loader.
+  EXPECT_TRUE(ReadWrites(writes).empty()) << ReadFile(writes);
+}
+
+TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
+  {
+    ProgramRun run;
+    Emulator drive;
+    const wxString writes = run.WorkFile(wxT("writes.txt"));
+    ASSERT_TRUE(drive.Start(writes));
+    EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -r", drive.Pty()), 0) << run.Printed();
+    EXPECT_GE(LineOf(run.LogLines(), "Reset error"), 0);
+    EXPECT_EQ(LastLine(run.Log()), "Return (0)");
+    const std::vector<Write> sent = ReadWrites(writes);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].table, 133u);
+    EXPECT_EQ(sent[0].status, 0u);
+  }
+  {
+    // A drive that refuses the acknowledgement: the step fails with its answer.
+    ProgramRun run;
+    Emulator drive;
+    ASSERT_TRUE(drive.Start(wxString(), {"--fault-refuse-table=133"}));
+    EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -r", drive.Pty()), 1) << run.Printed();
+    EXPECT_GE(LineOf(run.LogLines(), "Reset error: the drive answered 39."), 0) << run.Log();
+    EXPECT_EQ(LastLine(run.Log()), "Return (1)");
+  }
+}
+
+}  // namespace
