@@ -13,6 +13,14 @@
 #include "controls/controlitempushbutton.h"
 #include "controls/controlitemsetpointcontroller.h"
 #include "controls/controlitemtext.h"
+#include "controls/controlitemtimegraph.h"
+#include "controls/controlitemtimer.h"
+#include "controls/controlitemtool.h"
+#include "controls/controlitemwithchoice.h"
+#include "controls/controlitemwithedit.h"
+#include "controls/controlitemwithled.h"
+#include "controls/controlitemxygraph.h"
+#include "controls/controlitemxytimegraph.h"
 #include "documents/inverterdocument.h"
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
@@ -155,4 +163,14 @@ void RegisterControlItems() {
   ControlItemFactory::Register(
       std::make_unique<SimpleControlItemFactory<ControlItemSetpointController>>(wxS("ItemSetpointController")));
   RegisterTextItems();
+  ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemTimeGraph>>(wxS("TimeGraph")));
+  ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemTimer>>(wxS("Timer")));
+  ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemTool>>(wxS("Tool")));
+  ControlItemFactory::Register(
+      std::make_unique<SimpleControlItemFactory<ControlItemWithChoice>>(wxS("ChoiceWithLabel")));
+  ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemWithEdit>>(wxS("EditwithLabel")));
+  ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemWithLed>>(wxS("ItemWithLed")));
+  ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemXYGraph>>(wxS("XYGraph")));
+  ControlItemFactory::Register(
+      std::make_unique<SimpleControlItemFactory<ControlItemXYTimeGraph>>(wxS("XYTimeGraph")));
 }

@@ -73,7 +73,9 @@ ItemChoice ChooseItemForParameter(uint32_t id, const InverterDocument* document,
 // Registers the item types of this library (once; later calls do nothing):
 // "BarGraph", "Dummy", "ListCtrlError", "Gauge", "Image", "ItemPCOnOff",
 // "CtrlItemPCSetpoint", "ControlItemPushButton", "Rect",
-// "ItemSetpointController", "Spacer", "Status", "Text".
+// "ItemSetpointController", "Spacer", "Status", "Text", "TimeGraph",
+// "Timer", "Tool", "ChoiceWithLabel", "EditwithLabel", "ItemWithLed",
+// "XYGraph", "XYTimeGraph".
 void RegisterControlItems();
 
 // A factory that makes items of class T with the arguments unchanged, the

@@ -103,6 +103,13 @@ SetpointItemBase::SetpointItemBase(const qvx::PropertyMap& attributes, InverterD
 
 SetpointItemBase::~SetpointItemBase() = default;
 
+qv::TypedValue SetpointItemBase::GetValueString() const {
+  int32_t state = 0;
+  if (start_ && start_->GetValue()) state += 1;
+  if (stop_ && stop_->GetValue()) state += 2;
+  return qv::TypedValue(state);
+}
+
 wxSize SetpointItemBase::DoGetBestSize() const {
   return wxSize(GetTextExtent(labelText_).GetWidth() + GetValueTextWidth() + GetLabelTextWidth() + 25,
                 GetTextExtent(wxS("M")).GetHeight());

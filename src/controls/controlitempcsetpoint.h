@@ -33,7 +33,9 @@ class SetpointItemBase : public ControlItem {
 
   ~SetpointItemBase() override;
 
-  qv::TypedValue GetValueString() const override { return qv::TypedValue(int32_t{0}); }
+  // The controller: 1 while start is pressed plus 2 while stop is; 0 for
+  // the PC setpoint item.
+  qv::TypedValue GetValueString() const override;
   void SetValueString(const qv::TypedValue&) override {}
   void RequestValue() override {}
 

@@ -4,6 +4,7 @@
 #include "controls/controlframe.h"
 #include "controls/controlitem.h"
 #include "controls/controlitemfactory.h"
+#include "controls/controlmainpanel.h"
 #include "controls/controlwarningdialog.h"
 #include "controls/schematicdialog.h"
 #include "controls/schematicmainpanel.h"
@@ -13,6 +14,10 @@ void RegisterControlsWindows(app::WindowFactories& factories) {
   factories.taskFrames[static_cast<size_t>(app::TaskFrameKind::kControl)] =
       [](InverterDocument* document, wxView* view, wxWindow* parent, const wxString& title, const wxString& name) {
         return new ControlFrame(document, view, parent, title, name);
+      };
+  factories.centrePanels[static_cast<size_t>(app::CentrePanelKind::kControl)] =
+      [](InverterDocument* document, wxWindow* parent, const wxString& name) -> MainPanel* {
+        return new ControlMainPanel(document, parent, wxDefaultPosition, wxDefaultSize, name);
       };
   factories.schematicPanel = [](const wxString& schematicFile, InverterDocument* document, wxWindow* parent,
                                 const wxString& name) -> MainPanel* {

@@ -35,4 +35,19 @@ const qvx::ResTextMenu Manuals(wxT("Application"), wxT("help.manuals"), wxT("&Ma
 const qvx::ResTextMenu AddToSidebar(wxT("ContextMenu"), wxT("Add2Sidebar"), wxT("&Add to sidebar"));
 const qvx::ResTextMenu AddToSidebarHelp(wxT("ContextMenu"), wxT("Add2Sidebar.help"), wxT("Copy this item to the sidebar"));
 
+const qvx::ResTextError InvalidTool(wxT("Application"), wxT("E1005"), wxT("E1005 Invalid tool '$1'!"));
+const qvx::ResTextError MissingAttribute(wxT("Application"), wxT("E1009"), wxT("E1009 Missing mandatory attribute '$1'!"));
+const qvx::ResTextError ToolBitmap(wxT("Application"), wxT("E1102"),
+                                   wxT("E1102 Tool '$1' ('$2') invalid bitmap file '$3'!"));
+const qvx::ResText DataSet1Tip(wxT("Application"), wxT("DataSet1"), wxT("Dataset 1"));
+const qvx::ResText DataSet2Tip(wxT("Application"), wxT("DataSet2"), wxT("Dataset 2"));
+const qvx::ResTextButton LedOnOff(wxT("CtrlItemLed"), wxT("on/off"));
+const qvx::ResTextButton LedOnOffSidebar(wxT("CtrlItemLedSidebar"), wxT("on/off"));
+const qvx::ResTextButton TimerStart(wxT("CtrlItemTimer"), wxT("start"));
+const qvx::ResTextButton TimerStartTimer(wxT("CtrlItemTimer"), wxT("start timer"));
+const qvx::ResTextButton TimerStop(wxT("CtrlItemTimer"), wxT("stop"));
+const qvx::ResTextMenu Pause(wxT("TimeGraph"), wxT("Pause"), wxT("&Pause"));
+const qvx::ResTextMenu PauseHelp(wxT("TimeGraph"), wxT("Pause.help"), wxT("Pause sampling"));
+const qvx::ResTextMenu ControlTitle(wxT("Application"), wxT("tool.control"), wxT("Control"));
+
 }  // namespace ControlTexts

@@ -35,4 +35,18 @@ extern const qvx::ResTextMenu Manuals;           // Application "help.manuals": 
 extern const qvx::ResTextMenu AddToSidebar;      // ContextMenu "Add2Sidebar"
 extern const qvx::ResTextMenu AddToSidebarHelp;  // ContextMenu "Add2Sidebar.help"
 
+extern const qvx::ResTextError InvalidTool;      // Application "E1005": "E1005 Invalid tool '$1'!"
+extern const qvx::ResTextError MissingAttribute; // Application "E1009": "... attribute '$1'!"
+extern const qvx::ResTextError ToolBitmap;       // Application "E1102": "Tool '$1' ('$2') ... '$3'!"
+extern const qvx::ResText DataSet1Tip;           // Application "DataSet1": "Dataset 1"
+extern const qvx::ResText DataSet2Tip;           // Application "DataSet2": "Dataset 2"
+extern const qvx::ResTextButton LedOnOff;        // CtrlItemLed "on/off"
+extern const qvx::ResTextButton LedOnOffSidebar; // CtrlItemLedSidebar "on/off"
+extern const qvx::ResTextButton TimerStart;      // CtrlItemTimer "start"
+extern const qvx::ResTextButton TimerStartTimer; // CtrlItemTimer "start timer"
+extern const qvx::ResTextButton TimerStop;       // CtrlItemTimer "stop"
+extern const qvx::ResTextMenu Pause;             // TimeGraph "Pause": "&Pause"
+extern const qvx::ResTextMenu PauseHelp;         // TimeGraph "Pause.help": "Pause sampling"
+extern const qvx::ResTextMenu ControlTitle;      // Application "tool.control": "Control"
+
 }  // namespace ControlTexts

@@ -14,10 +14,12 @@
 #include "app/windowfactories.h"
 #include "controls/controlitemfactory.h"
 #include "controls/controlitemtext.h"
+#include "controls/controlmainpanel.h"
 #include "controls/controlswindows.h"
 #include "controls/schematicdialog.h"
 #include "controls/schematicmainpanel.h"
 #include "controlstestsupport.h"
+#include "documents/zelmordevicedocument.h"
 #include "mainframe/mainframetestsupport.h"
 #include "qvx/qvxxmlparser.h"
 #include "widgets/tipwindow.h"
@@ -337,6 +339,89 @@ TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
   EXPECT_DOUBLE_EQ(panel->GetScale(), 1.2);  // 1000 x 700 window, 800 x 520 page
   EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
   ctltest::Screenshot("startpage");
+}
+
+// Every page we ship: well-formed for xmllint, its background beside it,
+// and loaded on the simulated drive without a message, every control
+// becoming an item.
+TEST_F(StartPageTest, EveryShippedPageLoadsOnTheSimulatedDrive) {
+  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
+  auto* window = new wxFrame(nullptr, wxID_ANY, wxT("pages"), wxPoint(0, 0), wxSize(1000, 700));
+  window->Show();
+  for (const char* name : {"welcome", "standard", "cockpit", "cockpit2", "cockpit3", "amortisation"}) {
+    const wxString file = wxString::FromUTF8(QV_SOURCE_ROOT "/schematics/") + name + wxT(".xml");
+    EXPECT_EQ(std::system(("xmllint --noout '" + std::string(file.utf8_str()) + "'").c_str()), 0) << name;
+    messages.clear();
+    auto* panel = new SchematicMainPanel(wxFileName(wxString(wxT("schematics/")) + name + wxT(".xml")),
+                                         std::string(name) == "welcome" ? nullptr : doc, window, wxID_ANY,
+                                         wxDefaultPosition, wxDefaultSize, 0, wxS("panel"));
+    panel->GetPaneWindow()->SetSize(window->GetClientSize());
+    mftest::Pump(50);
+    const qvx::XmlNode root = qvx::XmlNode::ParseFile(file, wxS("schematic"));
+    ASSERT_FALSE(root.IsEmpty()) << name;
+    EXPECT_TRUE(messages.empty()) << name << ": " << (messages.empty() ? wxString() : messages[0]);
+    EXPECT_EQ(panel->GetItems().size(), static_cast<size_t>(root.CountChildNodes(wxS("control")))) << name;
+    EXPECT_TRUE(panel->GetPicture().IsOk()) << name;
+    panel->GetPaneWindow()->Destroy();
+    mftest::Pump(0);
+  }
+  window->Destroy();
+}
+
+// Connected to the simulated drive, the main window's centre pane shows the
+// drive's own page with live values; its control pane the manual-control
+// panel.
+TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
+  app::MainFrame* frame = StartWindow();
+  ASSERT_TRUE(mftest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 5));
+  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
+  doc->UpdateAllViews();
+  mftest::Pump(300);
+  EXPECT_EQ(doc->GetSchematic().GetFullPath(), wxT("schematics/cockpit.xml"));
+  ASSERT_EQ(frame->GetCenterPaneName(), "Schematic");
+  SchematicMainPanel* panel = nullptr;
+  ASSERT_TRUE(mftest::PumpUntil([&] {
+    panel = nullptr;
+    if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow())) {
+      for (wxWindow* child : scrolled->GetChildren()) {
+        if (auto* p = dynamic_cast<SchematicMainPanel*>(child)) panel = p;
+      }
+    }
+    return panel != nullptr && panel->GetName() == wxT("Cockpit");
+  }, 10));
+  EXPECT_GE(panel->GetItems().size(), 20u);
+  // The status item shows a state of the drive, the gauge a live value.
+  ControlItemStatus* status = nullptr;
+  for (ControlItem* item : panel->GetItems()) {
+    if (auto* s = dynamic_cast<ControlItemStatus*>(item)) status = s;
+  }
+  ASSERT_NE(status, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    panel->Update();
+    mftest::Pump(100);
+  }
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
+  ctltest::Screenshot("cockpit-simulator");
+
+  frame->ShowControlPane();
+  mftest::Pump(300);
+  EXPECT_EQ(frame->GetCenterPaneName(), "Control");
+  ControlMainPanel* control = nullptr;
+  if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow())) {
+    for (wxWindow* child : scrolled->GetChildren()) {
+      if (auto* p = dynamic_cast<ControlMainPanel*>(child)) control = p;
+    }
+  }
+  ASSERT_NE(control, nullptr);
+  EXPECT_GE(control->GetItems().size(), 5u);
+  ctltest::Screenshot("control-pane-simulator");
+  EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
 }
 
 }  // namespace

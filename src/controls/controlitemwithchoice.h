@@ -1,0 +1,58 @@
+#pragma once
+// ControlItemWithChoice ("ChoiceWithLabel"): a parameter whose values are
+// named by a value table, as a label and a selection field showing the
+// name of the current value; a picked entry is written through the
+// document. Layout, number column, data-set picture and the look of a
+// written value are those of the edit item; there is no override box, no
+// age colouring and no IPv4 form.
+
+#include <cstdint>
+
+#include "controls/controlitem.h"
+#include "controls/valueitemparts.h"
+
+class wxStaticBitmap;
+class wxStaticText;
+namespace qvx {
+class ChoiceCtrl;
+}
+
+class ControlItemWithChoice : public ControlItem {
+ public:
+  static constexpr int kListenerId = 6050;
+  static constexpr int kDataSetListenerId = 6051;
+  static constexpr int kFieldId = 6052;
+  static constexpr int kReplyId = 6054;
+
+  ControlItemWithChoice(const qvx::PropertyMap& attributes, InverterDocument* document, wxWindow* parent,
+                        wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+
+  qv::TypedValue GetValueString() const override;
+  void SetValueString(const qv::TypedValue& value) override;
+  void UpdateFromDocument();
+
+  qvx::ChoiceCtrl* GetField() const { return field_; }
+  wxStaticText* GetNumberWindow() const { return number_; }
+  wxStaticText* GetLabelWindow() const { return label_; }
+  wxStaticBitmap* GetDataSetWindow() const { return dataSetWindow_; }
+
+ protected:
+  wxSize DoGetBestSize() const override;
+
+ private:
+  void OnParameterChanged(wxCommandEvent& event);
+  void OnDataSetChanged(wxCommandEvent& event);
+  void OnValueEntered(wxCommandEvent& event);
+  void OnWriteReply(wxCommandEvent& event);
+
+  qvx::ChoiceCtrl* field_ = nullptr;
+  wxString labelText_;
+  wxStaticText* number_ = nullptr;
+  wxStaticText* label_ = nullptr;
+  wxStaticBitmap* dataSetWindow_ = nullptr;
+  DataSetPicture dataSet_;
+  wxString displayed_;
+  int activeDataSet_ = 0;
+
+  wxDECLARE_ABSTRACT_CLASS(ControlItemWithChoice);
+};

@@ -1,0 +1,110 @@
+#include "controls/valueitemparts.h"
+
+#include <chrono>
+
+#include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include "app/sharedlook.h"
+#include "controls/controltexts.h"
+#include "documents/inverterdocument.h"
+#include "model/parameterkeys.h"
+#include "qvx/qvxappservices.h"
+#include "qvx/qvxmessage.h"
+#include "qvx/qvxpropertymap.h"
+
+namespace {
+
+namespace pkey = qvx::pkey;
+
+wxBitmap LoadResourcePicture(const wxString& fileName) {
+  wxImage image;
+  const wxString path = qvx::GetAppServices().GetResourcePath(fileName);
+  if (path.empty() || !wxFileExists(path) || !image.LoadFile(path, wxBITMAP_TYPE_ANY)) return wxBitmap();
+  return wxBitmap(image);
+}
+
+ItemClock& ClockHook() {
+  static ItemClock clock;
+  return clock;
+}
+
+}  // namespace
+
+void SetItemClock(ItemClock clock) { ClockHook() = std::move(clock); }
+
+int64_t ItemNowMs() {
+  if (ClockHook()) return ClockHook()();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+DataSetPicture DataSetPicture::For(const InverterDocument* document, uint32_t id, const wxString& displayed) {
+  DataSetPicture picture;
+  if (!document || !document->HasParameter(id) || (id & 0xFFFF0000u) != 0x20000u || !document->HasDataSetSwitch() ||
+      document->GetParameterPropertyBool(id, pkey::kNoDataSet, false)) {
+    return picture;
+  }
+  if (displayed == pkey::kValue) {
+    picture.dataSet = 1;
+    picture.tip = ControlTexts::DataSet1Tip.GetText();
+  } else if (displayed == pkey::kValue2) {
+    picture.dataSet = 2;
+    picture.tip = ControlTexts::DataSet2Tip.GetText();
+  } else {
+    return picture;
+  }
+  const wxString name = wxString::Format(wxS("DataSet%d"), picture.dataSet);
+  picture.active = LoadResourcePicture(name + wxS(".png"));
+  picture.inactive = LoadResourcePicture(name + wxS("_inactive.png"));
+  return picture;
+}
+
+wxString Group2NumberText(const InverterDocument* document, uint32_t id) {
+  if (!document || (id & 0xFFFF0000u) != 0x20000u) return wxString();
+  return document->GetParameterPropertyString(id, pkey::kZelmorId, wxS("?.?"));
+}
+
+bool ApplyWrittenLook(wxWindow* window, const InverterDocument* document, uint32_t id, const wxString& key,
+                      const wxColour& normal) {
+  if (!window) return false;
+  if (document && document->IsParameterPropertyModified(id, key)) {
+    const bool device = document->IsDevice();
+    window->SetFont(device ? app::GetItalicBoldFont() : app::GetItalicBoldFont2());
+    window->SetForegroundColour(device ? app::GetRedColour() : app::GetBlackColour2());
+    return true;
+  }
+  window->SetFont(*wxNORMAL_FONT);
+  window->SetForegroundColour(normal);
+  return false;
+}
+
+void ShowWriteError(wxWindow* parent, InverterDocument* document, uint32_t id, int code) {
+  if (!document || code == 0 || code == InverterDocument::kErrDeclined) return;
+  qvx::ShowErrorMessage(parent, document->GetParameterErrorMessage(id, code), nullptr, qvx::kMsgErrorBox);
+}
+
+void SetToolTips(const wxString& tip, std::initializer_list<wxWindow*> windows) {
+  for (wxWindow* window : windows) {
+    if (!window) continue;
+    if (tip.empty()) {
+      window->UnsetToolTip();
+    } else {
+      window->SetToolTip(tip);
+    }
+  }
+}
+
+int EmptyTextFieldHeight(wxWindow* parent) {
+  auto* probe = new wxTextCtrl(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                               wxDefaultValidator, wxS("text"));
+  const int height = probe->GetBestSize().GetHeight();
+  probe->Destroy();
+  return height;
+}
+
+bool IsBoolAttributeSet(const qvx::PropertyMap& attributes, const wxString& key) {
+  const qv::TypedValue value = attributes.GetValue(key, qv::TypedValue());
+  return value.GetType() == qv::TypedValue::kBool && value.GetBool(false);
+}
