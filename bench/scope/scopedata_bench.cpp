@@ -6,7 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "scope/internalscopediagram.h"
+#include "scope/scopediagram.h"
+#include "scope/scopetexts.h"
 #include "qvx/qvxscopedata.h"
 
 namespace {
@@ -98,7 +99,7 @@ void BM_DrawFullStore(benchmark::State& state) {
     return;
   }
   Scope scope(393216, 393216);
-  scope::InternalScopeDiagram diagram;
+  scope::ScopeDiagram diagram(scopetext::internal);
   wxBitmap bitmap;
   double offset = 0;
   for (auto _ : state) {

@@ -609,14 +609,25 @@ void ScopeData::TrimToDurationRunning() {
 }
 
 wxString ScopeData::WriteCsv(const wxString& separator, const wxString& quote) const {
-  CsvTableSequential table(separator, wxS("\n"), quote);
-  if (raw_->GetNoOfSamples() == 0) return table.GetText();
+  wxString text;
+  ForEachCsvLine(separator, quote, [&text](const wxString& line) {
+    text += line;
+    text += wxS('\n');
+    return true;
+  });
+  return text;
+}
+
+bool ScopeData::ForEachCsvLine(const wxString& separator, const wxString& quote,
+                               const std::function<bool(const wxString& line)>& line) const {
+  if (raw_->GetNoOfSamples() == 0) return true;
   for (uint32_t i = raw_->GetFirstIndex(); i <= raw_->GetLastIndex(); ++i) {
+    CsvTableSequential table(separator, wxEmptyString, quote);
     table.AddValue(FormatScopeDouble(GetSampleTime(i)));
     for (uint32_t c : used_) table.AddValue(FormatScopeDouble(raw_->GetValue(c, i, 0.0)));
-    table.EndLine();
+    if (!line(table.GetText())) return false;
   }
-  return table.GetText();
+  return true;
 }
 
 }  // namespace qvx

@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "qv/scoperawdata.h"
@@ -113,6 +114,11 @@ class ScopeData {
   // every used channel's value, numbers in the C locale with 17 significant
   // digits ("%.17g").
   wxString WriteCsv(const wxString& separator, const wxString& quote) const;
+  // The same lines one by one, without line end, oldest first, for a writer
+  // that streams them (a recording of 393216 rows as one text is large);
+  // stops, returning false, when `line` returns false.
+  bool ForEachCsvLine(const wxString& separator, const wxString& quote,
+                      const std::function<bool(const wxString& line)>& line) const;
 
   qv::ScopeRawData* GetRawData() const { return raw_; }
 

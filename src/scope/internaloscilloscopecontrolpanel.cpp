@@ -13,6 +13,7 @@
 #include "scope/internaloscilloscopemenu.h"
 #include "scope/internalscoperules.h"
 #include "scope/internalscopesignals.h"
+#include "scope/scopecontrols.h"
 #include "scope/scopetexts.h"
 #include "widgets/choicectrl.h"
 #include "widgets/popupmenu.h"
@@ -24,11 +25,7 @@ namespace {
 
 const scopetext::Shared& T() { return scopetext::internal; }
 
-qvx::PropertyMap HelpAttributes(const wxString& help) {
-  qvx::PropertyMap attributes;
-  attributes.Set(wxS("helptext"), qv::TypedValue(help.ToStdWstring()));
-  return attributes;
-}
+using scope::HelpAttributes;
 
 }  // namespace
 
@@ -87,12 +84,6 @@ InternalOscilloscopeControlPanelOffline::InternalOscilloscopeControlPanelOffline
 
 // --- Building -----------------------------------------------------------------------------
 
-qvx::SpinButton* InternalOscilloscopeControlPanel::AddSpin(wxWindow* parent, int id, const wxWindow* field) {
-  const int side = field->GetBestSize().y;
-  return new qvx::SpinButton(parent, id, wxDefaultPosition, wxSize(side, side),
-                             wxSP_VERTICAL | wxSP_ARROW_KEYS | wxSP_WRAP, wxS("wxSpinButton"));
-}
-
 void InternalOscilloscopeControlPanel::CreateControls() {
   if (model_ == nullptr) return;
   mainSizer_ = new wxBoxSizer(wxVERTICAL);
@@ -105,49 +96,7 @@ void InternalOscilloscopeControlPanel::CreateControls() {
 }
 
 void InternalOscilloscopeControlPanel::CreateChannelControls(unsigned n, wxSizer* sizer) {
-  auto* box = new wxStaticBoxSizer(wxVERTICAL, this, T().channel.Format(wxString::Format(wxS("%u"), n + 1)));
-  wxWindow* parent = box->GetStaticBox();
-  const int base = kFirstChannelId + 6 * static_cast<int>(n);
-  const wxString div = T().div.GetText();
-  const int scaleWidth = GetTextExtent(wxS("1000.0 WWW/") + div).x;
-  const int positionWidth = GetTextExtent(wxS("-10.0 MM") + div).x;
-
-  ChannelControls c{};
-  c.signalChoiceId = base;
-  c.signalChoice = new qvx::ChoiceCtrl(HelpAttributes(T().helpChannelSelect.GetText()), parent, base);
-  const wxColour colour = app::GetScopeChannelColour(static_cast<int>(n));
-  c.signalChoice->SetForegroundColour(colour);
-  c.signalChoice->SetDisabledTextColour(colour);
-  c.signalChoice->SetMinSize(wxSize(scaleWidth, -1));
-  box->Add(c.signalChoice, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
-
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  c.scaleCtrlId = base + 1;
-  c.scaleCtrl = new qvx::DoubleWithUnitCtrl(parent, c.scaleCtrlId, wxEmptyString, wxEmptyString,
-                                            HelpAttributes(T().helpChannelScale.GetText()), wxDefaultPosition,
-                                            wxSize(60, -1), 0, wxS("text"));
-  c.scaleCtrl->SetMinSize(wxSize(scaleWidth, -1));
-  row->Add(c.scaleCtrl, 1, wxEXPAND);
-  c.scaleSpinId = base + 2;
-  c.scaleSpin = AddSpin(parent, c.scaleSpinId, c.scaleCtrl);
-  row->Add(c.scaleSpin, 0, wxEXPAND);
-  c.positionCtrlId = base + 3;
-  c.positionCtrl = new qvx::DoubleWithUnitCtrl(parent, c.positionCtrlId, wxEmptyString, wxEmptyString,
-                                               HelpAttributes(T().helpChannelPosition.GetText()), wxDefaultPosition,
-                                               wxDefaultSize, 0, wxS("text"));
-  c.positionCtrl->SetMinSize(wxSize(positionWidth, -1));
-  row->Add(c.positionCtrl, 1, wxEXPAND | wxLEFT, 5);
-  c.positionSpinId = base + 4;
-  c.positionSpin = AddSpin(parent, c.positionSpinId, c.positionCtrl);
-  row->Add(c.positionSpin, 0, wxEXPAND);
-  c.showChannelCheckBoxId = base + 5;
-  c.showChannelCheckBox = new wxCheckBox(parent, c.showChannelCheckBoxId, wxEmptyString, wxDefaultPosition,
-                                         wxDefaultSize, 0, wxDefaultValidator, wxS("check"));
-  c.showChannelCheckBox->SetValue(true);
-  c.showChannelCheckBox->SetToolTip(T().tooltipShowChannel.GetText());
-  row->Add(c.showChannelCheckBox, 0, wxLEFT | wxRIGHT | wxTOP, 5);
-  box->Add(row, 0, wxEXPAND | wxALL, 5);
-
+  const ChannelControls c = scope::BuildChannelBox(this, n, T(), sizer);
   // The children of the box's static box send to it; the handlers sit on
   // the panel, which the events reach as they propagate.
   Bind(qvxEVT_CHOICECTRL_CHANGED, &InternalOscilloscopeControlPanel::OnSignalSelected, this, c.signalChoiceId);
@@ -159,35 +108,14 @@ void InternalOscilloscopeControlPanel::CreateChannelControls(unsigned n, wxSizer
   Bind(wxEVT_SPIN_DOWN, &InternalOscilloscopeControlPanel::OnChannelPositionDown, this, c.positionSpinId);
   Bind(wxEVT_CHECKBOX, &InternalOscilloscopeControlPanel::OnShowChannel, this, c.showChannelCheckBoxId);
   channels_.push_back(c);
-  sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 }
 
 void InternalOscilloscopeControlPanel::CreateTimeControls(wxSizer* sizer) {
-  auto* box = new wxStaticBoxSizer(wxVERTICAL, this, T().time.GetText());
-  wxWindow* parent = box->GetStaticBox();
-  const wxString div = T().div.GetText();
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  timeScale_ = new qvx::DoubleWithUnitCtrl(parent, kTimeScaleId, wxEmptyString, wxS("s/") + div,
-                                           HelpAttributes(T().helpTimeScale.GetText()), wxDefaultPosition,
-                                           wxDefaultSize, 0, wxS("text"));
-  timeScale_->SetValue(0.2);
-  timeScale_->SetMinSize(wxSize(GetTextExtent(wxS("1000.0 WWW/") + div).x, -1));
-  row->Add(timeScale_, 1, wxEXPAND);
-  timeScaleSpin_ = AddSpin(parent, kTimeScaleSpinId, timeScale_);
-  row->Add(timeScaleSpin_, 0, wxEXPAND);
-  timePosition_ = new qvx::DoubleWithUnitCtrl(parent, kTimePositionId, wxEmptyString, div,
-                                              HelpAttributes(T().helpTimePosition.GetText()), wxDefaultPosition,
-                                              wxDefaultSize, 0, wxS("text"));
-  timePosition_->SetValue(0);
-  timePosition_->SetMinSize(wxSize(GetTextExtent(wxS("-10.0 MM") + div).x, -1));
-  row->Add(timePosition_, 1, wxEXPAND | wxLEFT, 5);
-  const int high = timePosition_->GetBestSize().y;
-  timePositionSpin_ = new qvx::SpinButton(parent, kTimePositionSpinId, wxDefaultPosition,
-                                          wxSize(high * 3 / 2, high), wxSP_HORIZONTAL | wxSP_WRAP,
-                                          wxS("wxSpinButton"));
-  row->Add(timePositionSpin_, 0, wxEXPAND);
-  box->Add(row, 0, wxEXPAND | wxALL, 5);
-  sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  const scope::TimeControls tc = scope::BuildTimeBox(this, T(), sizer, 0.2, wxS("s/") + T().div.GetText());
+  timeScale_ = tc.scale;
+  timeScaleSpin_ = tc.scaleSpin;
+  timePosition_ = tc.position;
+  timePositionSpin_ = tc.positionSpin;
 }
 
 void InternalOscilloscopeControlPanel::CreateConfigurationControls(wxSizer* sizer) {
@@ -211,7 +139,7 @@ void InternalOscilloscopeControlPanel::CreateConfigurationControls(wxSizer* size
   preScaler_->SetValue(0);
   preScaler_->SetMinSize(wxSize(width, -1));
   row->Add(preScaler_, 1, wxEXPAND);
-  preScalerSpin_ = AddSpin(parent, kPreScalerSpinId, preScaler_);
+  preScalerSpin_ = scope::AddSquareSpin(parent, kPreScalerSpinId, preScaler_);
   row->Add(preScalerSpin_, 0, wxEXPAND);
   configGrid_->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
@@ -226,7 +154,7 @@ void InternalOscilloscopeControlPanel::CreateConfigurationControls(wxSizer* size
                                            wxDefaultPosition, wxSize(80, -1), 0, wxS("text"));
   threshold_->SetMinSize(wxSize(width, -1));
   row->Add(threshold_, 1, wxEXPAND);
-  thresholdSpin_ = AddSpin(parent, kThresholdSpinId, threshold_);
+  thresholdSpin_ = scope::AddSquareSpin(parent, kThresholdSpinId, threshold_);
   row->Add(thresholdSpin_, 0, wxEXPAND);
   configGrid_->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
@@ -297,10 +225,6 @@ void InternalOscilloscopeControlPanel::EnableThreshold(bool enable) {
   thresholdSpin_->Enable(enable);
 }
 
-wxString InternalOscilloscopeControlPanel::PerDivText(const qvx::DoubleWithUnitCtrl* field) {
-  return field->GetLabel() + wxS(" ") + field->GetUnit();
-}
-
 void InternalOscilloscopeControlPanel::SetChannelScale(unsigned n, double scale) {
   if (n >= channels_.size()) return;
   if (scale <= 0 || std::isnan(scale)) scale = 1.0;
@@ -310,7 +234,7 @@ void InternalOscilloscopeControlPanel::SetChannelScale(unsigned n, double scale)
   model_->SetScale(n, scale);
   qvx::ScopeChannelInfo info = model_->GetChannelInfo(n);
   info.SetScaling(scale);
-  info.SetPerDiv(PerDivText(field));
+  info.SetPerDiv(scope::PerDivText(field));
   model_->SetChannelInfo(n, info);
 }
 

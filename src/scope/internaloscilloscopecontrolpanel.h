@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "qvx/qvxscopedata.h"
+#include "scope/scopecontrols.h"
 
 class InverterDocument;
 class wxBoxSizer;
@@ -43,20 +44,8 @@ class InternalOscilloscopeControlPanel : public wxPanel {
     kMaxChannels = 20,
   };
 
-  struct ChannelControls {
-    int signalChoiceId;
-    qvx::ChoiceCtrl* signalChoice;
-    int scaleCtrlId;
-    qvx::DoubleWithUnitCtrl* scaleCtrl;
-    int scaleSpinId;
-    qvx::SpinButton* scaleSpin;
-    int positionCtrlId;
-    qvx::DoubleWithUnitCtrl* positionCtrl;
-    int positionSpinId;
-    qvx::SpinButton* positionSpin;
-    int showChannelCheckBoxId;
-    wxCheckBox* showChannelCheckBox;
-  };
+  using ChannelControls = scope::ChannelControls;
+
 
   // Hidden when it returns; the creator shows it.
   InternalOscilloscopeControlPanel(qvx::ScopeData* model, InverterDocument* document, wxWindow* parent,
@@ -99,8 +88,6 @@ class InternalOscilloscopeControlPanel : public wxPanel {
 
   // The time scale field shows a row of the time-scale table.
   void ShowTimeScaleRow(int row);
-  // A field's per-division text: its value text, a blank, its unit.
-  static wxString PerDivText(const qvx::DoubleWithUnitCtrl* field);
 
   InverterDocument* document_;
   wxBoxSizer* mainSizer_ = nullptr;
@@ -111,8 +98,6 @@ class InternalOscilloscopeControlPanel : public wxPanel {
   void CreateTimeControls(wxSizer* sizer);
   void CreateConfigurationControls(wxSizer* sizer);
   void UpdateControls();
-  // The square spin beside a field.
-  qvx::SpinButton* AddSpin(wxWindow* parent, int id, const wxWindow* field);
   // The channels whose control of `kind` has the event's id.
   template <typename Fn>
   void ForChannelsOf(int ChannelControls::*kind, int id, Fn fn);

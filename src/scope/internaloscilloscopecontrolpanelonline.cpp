@@ -216,7 +216,7 @@ void InternalOscilloscopeControlPanelOnline::SetChannelSignal(unsigned n, uint32
   const qvx::ScopeChannelInfo& old = model->GetChannelInfo(n);
   qvx::ScopeChannelInfo info(s.name, s.unit, s.precision, app::GetScopeChannelColour(static_cast<int>(n)), old.GetScaling(),
                              old.GetOffset());
-  info.SetPerDiv(PerDivText(c.scaleCtrl));
+  info.SetPerDiv(scope::PerDivText(c.scaleCtrl));
   model->SetChannelInfo(n, info);
 }
 

@@ -4,8 +4,12 @@
 
 #include "documents/inverterdocument.h"
 #include "scope/internaloscilloscopecontrolpanelonline.h"
+#include "app/maintexts.h"
 #include "scope/internaloscilloscopediagrampanel.h"
+#include "scope/internaloscilloscopemenu.h"
+#include "scope/scopeframes.h"
 #include "scope/scopewindows.h"
+#include "widgets/windowgeometry.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(InternalOscilloscopeFrame, InverterDocViewFrame);
 wxIMPLEMENT_ABSTRACT_CLASS(InternalOscilloscopeFrameOffline, InternalOscilloscopeFrame);
@@ -20,11 +24,16 @@ wxEND_EVENT_TABLE()
 
 InternalOscilloscopeFrame::InternalOscilloscopeFrame(InverterDocument* document, wxView* view, wxWindow* parent,
                                                      const wxString& title, const wxString& name)
-    : InverterDocViewFrame(document, view, parent, wxID_ANY, title, wxDefaultPosition, wxSize(1180, 900),
+    : InverterDocViewFrame(document, view, parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
                            wxDEFAULT_FRAME_STYLE, name),
-      model_(InternalScopeModelOf(document)) {}
+      model_(InternalScopeModelOf(document)) {
+  qvx::SetAppIcon(this);
+  scope::SetScopeMenuBar(this, InternalOscilloscopeMenu::CreateMenu(document, nullptr),
+                         app::texts::Menu(wxS("Application"), wxS("tasks.internal oscilloscope"),
+                                          wxS("&Internal Oscilloscope")));
+}
 
-void InternalOscilloscopeFrame::Place(InternalOscilloscopeControlPanel* controls) {
+void InternalOscilloscopeFrame::Place(InternalOscilloscopeControlPanel* controls, bool online) {
   controls_ = controls;
   diagram_ = new InternalOscilloscopeDiagramPanel(model_, GetInverterDocument(), this,
                                                   wxS("InternalOscilloscopeDiagramPanel"));
@@ -34,7 +43,15 @@ void InternalOscilloscopeFrame::Place(InternalOscilloscopeControlPanel* controls
   SetSizer(sizer);
   controls_->Show();
   diagram_->Show();
-  Layout();
+  scope::SizeScopeFrame(this, online);
+}
+
+void InternalOscilloscopeFrame::SetFocus() {
+  if (controls_ != nullptr) {
+    controls_->SetFocus();
+  } else {
+    InverterDocViewFrame::SetFocus();
+  }
 }
 
 void InternalOscilloscopeFrame::SetDocument(wxDocument* document) {
@@ -53,8 +70,11 @@ InternalOscilloscopeFrameOffline::InternalOscilloscopeFrameOffline(InverterDocum
                                                                    const wxString& name)
     : InternalOscilloscopeFrame(document, view, parent, title, name) {
   Place(new InternalOscilloscopeControlPanelOffline(model_, document, this,
-                                                    wxS("InternalOscilloscopeControlPanelOffline")));
+                                                    wxS("InternalOscilloscopeControlPanelOffline")),
+        false);
 }
+
+InternalOscilloscopeFrameOffline::~InternalOscilloscopeFrameOffline() { qvx::SaveWindowGeometry(this); }
 
 InternalOscilloscopeFrameOnline::InternalOscilloscopeFrameOnline(InverterDocument* document, wxView* view,
                                                                  wxWindow* parent, const wxString& title,
@@ -62,7 +82,17 @@ InternalOscilloscopeFrameOnline::InternalOscilloscopeFrameOnline(InverterDocumen
     : InternalOscilloscopeFrame(document, view, parent, title, name) {
   online_ = new InternalOscilloscopeControlPanelOnline(model_, document, this,
                                                        wxS("InternalOscilloscopeControlPanelOnline"));
-  Place(online_);
+  Place(online_, true);
+  UpdateFrame();
+}
+
+InternalOscilloscopeFrameOnline::~InternalOscilloscopeFrameOnline() { qvx::SaveWindowGeometry(this); }
+
+void InternalOscilloscopeFrameOnline::OnUpdate(wxView*, wxObject*) { UpdateFrame(); }
+
+void InternalOscilloscopeFrameOnline::UpdateFrame() {
+  scope::EnablePausedItems(GetMenuBar(), model_, InternalOscilloscopeMenu::kSaveScopeData,
+                           InternalOscilloscopeMenu::kExportData);
 }
 
 void InternalOscilloscopeFrameOnline::SetDocument(wxDocument* document) {

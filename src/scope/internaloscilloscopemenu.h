@@ -1,17 +1,22 @@
 #pragma once
-// The device-side oscilloscope's scope commands as a menu: save the scope
-// data (6021, device documents only), export the picture (6022), export the
-// data (6023), add a comment (6024). The control panel and the diagram append
-// them to their context menus; the commands travel to the top-level window,
-// which serves them.
+// The device-side oscilloscope's scope commands (scope::ScopeMenu): save the
+// scope data (device documents only), export the picture, export the data,
+// add a comment. Ids 6121-6124, apart from the PC side's 6021-6024.
+
+#include "scope/scopemenu.h"
 
 class InverterDocument;
 class wxMenu;
 
-class InternalOscilloscopeMenu {
+class InternalOscilloscopeMenu : public scope::ScopeMenu {
  public:
-  enum Ids { kSaveScopeData = 6021, kExportImage = 6022, kExportData = 6023, kAddComment = 6024 };
+  enum Ids { kSaveScopeData = 6121, kExportImage = 6122, kExportData = 6123, kAddComment = 6124 };
 
   // Appends to `menu`, or to a new menu when it is null, and returns it.
   static wxMenu* CreateMenu(InverterDocument* document, wxMenu* menu);
+
+  InternalOscilloscopeMenu(wxWindow* window, InverterDocument* document);
+
+ private:
+  wxDECLARE_CLASS(InternalOscilloscopeMenu);
 };

@@ -100,7 +100,7 @@ void SavePanelSettings(wxConfigBase& config, const wxString& path, const wxStrin
     if (s.sampleRate) writeDouble(wxS("SampleRate"), *s.sampleRate);
     config.Write(Key(path, prefix, wxS("RollMode")), s.rollMode);
     config.Write(Key(path, prefix, wxS("StopOnError")), s.stopOnError);
-    config.Write(Key(path, prefix, wxS("StopOnVirtualOutput")), s.stopOnVirtualOutput);
+    if (s.writeStopOnVirtualOutput) config.Write(Key(path, prefix, wxS("StopOnVirtualOutput")), s.stopOnVirtualOutput);
   }
 }
 

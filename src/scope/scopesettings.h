@@ -40,6 +40,8 @@ struct PanelSettings {
   bool rollMode = true;              // "RollMode"
   bool stopOnError = true;           // "StopOnError"
   bool stopOnVirtualOutput = false;  // "StopOnVirtualOutput"
+  // Written only where the drive offers the condition (its check box exists).
+  bool writeStopOnVirtualOutput = true;
 };
 
 enum class PanelSide { kDevice, kPc };

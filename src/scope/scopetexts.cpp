@@ -23,6 +23,7 @@ Shared::Shared(const wxString& d)
       timestamp(d, wxS("timestamp"), wxS("Timestamp")),
       messageAddComment(d, wxS("message.add comment"), wxS("Enter comment")),
       titleAddComment(d, wxS("title.add comment"), wxS("Add Comment")),
+      messageNoSamples(d, wxS("message.no samples"), wxS("The recording holds no samples: no data file was written.")),
       helpChannelSelect(d, wxS("help.channel select"), wxS("Select signal for channel")),
       helpChannelScale(d, wxS("help.channel scale"), wxS("Set scale per grid for channel")),
       helpChannelPosition(d, wxS("help.channel position"), wxS("Set vertical position for channel")),

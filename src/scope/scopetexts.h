@@ -18,6 +18,8 @@ struct Shared {
   // The scope menus.
   const qvx::ResTextMenu exportImage, helpExportImage, exportData, helpExportData, addComment, helpAddComment;
   const qvx::ResText titleSaveData, timestamp, messageAddComment, titleAddComment;
+  // The data export of a recording without samples.
+  const qvx::ResText messageNoSamples;
   // Help and tool tips.
   const qvx::ResText helpChannelSelect, helpChannelScale, helpChannelPosition, helpTimeScale, helpTimePosition,
       helpSamplingDuration, helpSamplingInterval, helpRollMode, helpStopOnError, helpStopOnVirtualOutput,

@@ -7,6 +7,21 @@
 #include "scope/internaloscilloscopeframe.h"
 #include "scope/internaloscilloscopemenu.h"
 #include "scope/internalscopesignals.h"
+#include "scope/oscilloscopecontrolpanelonline.h"
+#include "scope/oscilloscopediagrampanel.h"
+#include "scope/oscilloscopeframe.h"
+#include "scope/oscilloscopemenu.h"
+
+namespace {
+
+constexpr uint32_t kPcScopeRows = 393216;
+constexpr uint32_t kPcScopeChannels = 4;
+
+}  // namespace
+
+qvx::ScopeData* PcScopeModelOf(InverterDocument* document) {
+  return document != nullptr ? document->GetOscilloscope(kPcScopeRows, kPcScopeChannels) : nullptr;
+}
 
 qvx::ScopeData* InternalScopeModelOf(InverterDocument* document) {
   return document != nullptr ? document->GetInternalOscilloscope(scope::kInternalScopeRows, scope::kInternalScopeChannels)
@@ -18,6 +33,29 @@ void RegisterScopeWindows(app::WindowFactories& f) {
   using app::DocumentMenuKind;
   using app::ScopeControlPanelKind;
   using app::TaskFrameKind;
+  f.taskFrames[static_cast<size_t>(TaskFrameKind::kOscilloscopeOnline)] =
+      [](InverterDocument* document, wxView* view, wxWindow* parent, const wxString& title,
+         const wxString& name) -> InverterDocViewFrame* {
+    return new OscilloscopeFrameOnline(document, view, parent, title, name);
+  };
+  f.taskFrames[static_cast<size_t>(TaskFrameKind::kOscilloscopeOffline)] =
+      [](InverterDocument* document, wxView* view, wxWindow* parent, const wxString& title,
+         const wxString& name) -> InverterDocViewFrame* {
+    return new OscilloscopeFrameOffline(document, view, parent, title, name);
+  };
+  f.centrePanels[static_cast<size_t>(CentrePanelKind::kOscilloscopeDiagram)] =
+      [](InverterDocument* document, wxWindow* parent, const wxString& name) -> MainPanel* {
+    return new OscilloscopeDiagramPanel(PcScopeModelOf(document), document, parent, name);
+  };
+  f.scopeControlPanels[static_cast<size_t>(ScopeControlPanelKind::kOnline)] =
+      [](InverterDocument* document, wxWindow* parent, const wxString& name) -> wxWindow* {
+    return new OscilloscopeControlPanelOnline(PcScopeModelOf(document), document, parent, name);
+  };
+  f.scopeControlPanels[static_cast<size_t>(ScopeControlPanelKind::kOffline)] =
+      [](InverterDocument* document, wxWindow* parent, const wxString& name) -> wxWindow* {
+    return new OscilloscopeControlPanelOffline(PcScopeModelOf(document), document, parent, name);
+  };
+  f.documentMenus[static_cast<size_t>(DocumentMenuKind::kOscilloscope)] = &OscilloscopeMenu::CreateMenu;
   f.taskFrames[static_cast<size_t>(TaskFrameKind::kInternalOscilloscopeOnline)] =
       [](InverterDocument* document, wxView* view, wxWindow* parent, const wxString& title,
          const wxString& name) -> InverterDocViewFrame* {

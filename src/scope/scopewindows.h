@@ -1,7 +1,7 @@
 #pragma once
-// The oscilloscope library's windows for the application: the device-side
-// diagram as a centre pane, the device-side control panels of the task bar
-// and the device-side scope menu. Called once at start-up, before the first
+// The oscilloscope library's windows for the application: both families'
+// task frames, diagrams as centre panes, control panels of the task bar and
+// scope menus. Called once at start-up, before the first
 // window.
 
 class InverterDocument;
@@ -13,6 +13,11 @@ struct WindowFactories;
 }
 
 void RegisterScopeWindows(app::WindowFactories& factories);
+
+// The document's PC-side oscilloscope model as every PC-side window shows
+// it: the document's own, made on first use with room for 393216 samples of
+// 4 channels. Null for no document.
+qvx::ScopeData* PcScopeModelOf(InverterDocument* document);
 
 // The document's device-side oscilloscope model as every device-side window
 // shows it: the document's own, made on first use with room for 2000 samples

@@ -373,7 +373,7 @@ TEST(InternalScopeWindows, TheRegisteredFramesPanesAndMenuShowTheDocumentsModel)
   EXPECT_TRUE(app::HasTaskFrame(app::TaskFrameKind::kInternalOscilloscopeOnline));
   EXPECT_TRUE(app::HasTaskFrame(app::TaskFrameKind::kInternalOscilloscopeOffline));
   EXPECT_TRUE(app::HasCentrePanel(app::CentrePanelKind::kInternalOscilloscopeDiagram));
-  EXPECT_FALSE(app::HasCentrePanel(app::CentrePanelKind::kOscilloscopeDiagram)) << "the PC side is not here";
+  EXPECT_TRUE(app::HasCentrePanel(app::CentrePanelKind::kOscilloscopeDiagram));
   ZelmorDeviceDocument doc;
   qvx::ScopeData* model = InternalScopeModelOf(&doc);
   ASSERT_NE(model, nullptr);
@@ -413,9 +413,9 @@ TEST(InternalScopeWindows, TheRegisteredFramesPanesAndMenuShowTheDocumentsModel)
   // A file document's menu has no "save scope data".
   std::unique_ptr<wxMenu> menu(app::CreateDocumentMenu(app::DocumentMenuKind::kInternalOscilloscope, &doc, nullptr));
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->FindItem(6021), nullptr);
-  EXPECT_NE(menu->FindItem(6022), nullptr);
-  EXPECT_NE(menu->FindItem(6024), nullptr);
+  EXPECT_EQ(menu->FindItem(6121), nullptr);
+  EXPECT_NE(menu->FindItem(6122), nullptr);
+  EXPECT_NE(menu->FindItem(6124), nullptr);
   app::ResetWindowFactories();
 }
 

@@ -1,4 +1,4 @@
-#include "scope/internalscopediagram.h"
+#include "scope/scopediagram.h"
 
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
@@ -40,7 +40,7 @@ int TimeDecimals(double timePerDiv) {
 
 }  // namespace
 
-InternalScopeDiagram::InternalScopeDiagram() {
+ScopeDiagram::ScopeDiagram(const scopetext::Shared& texts) : texts_(texts) {
   colours_[kGrid] = wxColour(192, 192, 192);
   colours_[kTextBackground] = wxColour(255, 255, 255);
   colours_[kText] = wxColour(0, 0, 0);
@@ -50,15 +50,15 @@ InternalScopeDiagram::InternalScopeDiagram() {
   colours_[kBorder] = wxColour(0, 0, 0);
 }
 
-void InternalScopeDiagram::SetColour(int index, const wxColour& colour) {
+void ScopeDiagram::SetColour(int index, const wxColour& colour) {
   if (index >= 0 && index < kColourCount) colours_[index] = colour;
 }
 
-const wxColour& InternalScopeDiagram::GetColour(int index) const {
+const wxColour& ScopeDiagram::GetColour(int index) const {
   return colours_[index >= 0 && index < kColourCount ? index : 0];
 }
 
-void InternalScopeDiagram::UpdateChannelRecords(const qvx::ScopeData& model) {
+void ScopeDiagram::UpdateChannelRecords(const qvx::ScopeData& model) {
   for (Record& r : records_) r = Record();
   const std::vector<uint32_t>& used = model.GetUsedChannels();
   recordsInUse_ = static_cast<unsigned>(std::min<size_t>(used.size(), kMaxRecords));
@@ -76,7 +76,7 @@ void InternalScopeDiagram::UpdateChannelRecords(const qvx::ScopeData& model) {
   }
 }
 
-void InternalScopeDiagram::CalcLayout(wxDC& dc, const wxRect& client) {
+void ScopeDiagram::CalcLayout(wxDC& dc, const wxRect& client) {
   wxRect work = client;
   work.Deflate(10);
   wxSize label(12, 12);
@@ -131,7 +131,7 @@ void InternalScopeDiagram::CalcLayout(wxDC& dc, const wxRect& client) {
   rangeBar_.width -= 2 * quarter;
 }
 
-uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves) {
+uint32_t ScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves) {
   dc.SetBrush(wxBrush(colours_[kBackground], wxBRUSHSTYLE_SOLID));
   dc.SetPen(wxPen(colours_[kBorder], 1, wxPENSTYLE_SOLID));
   dc.SetFont(*wxSWISS_FONT);
@@ -204,7 +204,7 @@ uint32_t InternalScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeDa
   return changeCount;
 }
 
-void InternalScopeDiagram::DrawCurve(wxDC& dc, const qvx::ScopeColumns& cols) const {
+void ScopeDiagram::DrawCurve(wxDC& dc, const qvx::ScopeColumns& cols) const {
   // One polyline per unbroken run: per column its first, lowest, highest and
   // last y, which covers the column's range and joins the neighbours.
   std::vector<wxPoint> run;
@@ -319,7 +319,7 @@ class PixelPainter {
 
 }  // namespace
 
-uint32_t InternalScopeDiagram::Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeData* model) {
+uint32_t ScopeDiagram::Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeData* model) {
   if (!bitmap.IsOk() || bitmap.GetSize() != size) bitmap.Create(size, 24);
   uint32_t changeCount = 0;
   {
@@ -341,7 +341,7 @@ uint32_t InternalScopeDiagram::Render(wxBitmap& bitmap, const wxSize& size, qvx:
   return changeCount;
 }
 
-bool InternalScopeDiagram::RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& model) const {
+bool ScopeDiagram::RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& model) const {
   wxNativePixelData data(bitmap);
   if (!data) return false;
   const wxRect clip = plot_.Intersect(wxRect(bitmap.GetSize()));
@@ -378,10 +378,10 @@ bool InternalScopeDiagram::RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& 
   return true;
 }
 
-wxString InternalScopeDiagram::ValuesTextAt(const wxPoint& point, const qvx::ScopeData& model) const {
+wxString ScopeDiagram::ValuesTextAt(const wxPoint& point, const qvx::ScopeData& model) const {
   qvx::DurationFormat format = timeFormat_;
   format.shortDecimals += 3;
-  const wxString timeLabel = scopetext::internal.time.GetText() + wxS(" = ");
+  const wxString timeLabel = texts_.time.GetText() + wxS(" = ");
   const int64_t sample = model.GetNoOfSamples() != 0 ? model.FindPointAtX(point.x - plot_.x) : -1;
   if (sample >= 0 && model.GetNoOfValidChannels() != 0) {
     const uint32_t s = static_cast<uint32_t>(sample);

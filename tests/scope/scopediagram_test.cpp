@@ -1,4 +1,5 @@
-#include "scope/internalscopediagram.h"
+#include "scope/scopediagram.h"
+#include "scope/scopetexts.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -40,14 +41,14 @@ struct Scope {
 };
 
 // Renders into a bitmap of the given size and returns the pixels.
-wxImage Render(scope::InternalScopeDiagram& diagram, qvx::ScopeData* model, int w, int h) {
+wxImage Render(scope::ScopeDiagram& diagram, qvx::ScopeData* model, int w, int h) {
   wxBitmap bitmap;
   diagram.Render(bitmap, wxSize(w, h), model);
   return bitmap.ConvertToImage();
 }
 
 // The same picture drawn wholly through a DC's line drawing.
-wxImage DrawThroughDc(scope::InternalScopeDiagram& diagram, qvx::ScopeData* model, int w, int h) {
+wxImage DrawThroughDc(scope::ScopeDiagram& diagram, qvx::ScopeData* model, int w, int h) {
   wxBitmap bitmap(w, h, 24);
   {
     wxMemoryDC dc(bitmap);
@@ -89,11 +90,11 @@ int Rows(const wxImage& image, const wxRect& r, const wxColour& colour) {
 
 bool IsDark(const wxColour& c) { return c.Red() < 64 && c.Green() < 64 && c.Blue() < 64; }
 
-TEST(InternalScopeDiagram, TooSmallOrNoModelShowsOnlyTheBackground) {
+TEST(ScopeDiagram, TooSmallOrNoModelShowsOnlyTheBackground) {
   Scope s;
   s.UseChannel(0, kRed, wxS("dc_voltage"));
   s.Record(1, 0.01, [](double) { return std::vector<double>{0}; });
-  scope::InternalScopeDiagram diagram;
+  scope::ScopeDiagram diagram(scopetext::internal);
   for (const wxSize& size : {wxSize(199, 400), wxSize(400, 199)}) {
     const wxImage image = Render(diagram, &s.model, size.x, size.y);
     EXPECT_TRUE(IsDark(At(image, 0, size.y / 2)));
@@ -105,13 +106,13 @@ TEST(InternalScopeDiagram, TooSmallOrNoModelShowsOnlyTheBackground) {
   EXPECT_EQ(Count(image, wxRect(1, 1, 398, 398), *wxWHITE), 398 * 398);
 }
 
-TEST(InternalScopeDiagram, ACurveLiesOnItsValuesAndAHiddenChannelLeavesNoTrace) {
+TEST(ScopeDiagram, ACurveLiesOnItsValuesAndAHiddenChannelLeavesNoTrace) {
   Scope s;
   s.UseChannel(0, kRed, wxS("dc_voltage"));
   s.UseChannel(1, kBlue, wxS("motor_current"));
   s.model.SetPosition(1, 20);  // zero line far above the plot
   s.Record(1, 0.001, [](double t) { return std::vector<double>{t < 0.5 ? 0.0 : 2.5, 0.0}; });
-  scope::InternalScopeDiagram diagram;
+  scope::ScopeDiagram diagram(scopetext::internal);
   wxImage image = Render(diagram, &s.model, 600, 400);
   const wxRect plot = diagram.GetPlotArea();
   const int zero = plot.y + s.model.ValueToY(0, 0);
@@ -144,11 +145,11 @@ TEST(InternalScopeDiagram, ACurveLiesOnItsValuesAndAHiddenChannelLeavesNoTrace) 
   EXPECT_EQ(diagram.GetRecordsInUse(), 2u);  // the hidden channel keeps its cell
 }
 
-TEST(InternalScopeDiagram, RangeBarTimeTextsAndStampLine) {
+TEST(ScopeDiagram, RangeBarTimeTextsAndStampLine) {
   Scope s;
   s.UseChannel(0, kRed, wxS("dc_voltage"));
   s.Record(2, 0.01, [](double) { return std::vector<double>{1}; });
-  scope::InternalScopeDiagram diagram;
+  scope::ScopeDiagram diagram(scopetext::internal);
   s.model.SetDuration(0);  // all of it in view
   wxImage image = Render(diagram, &s.model, 600, 400);
   const wxRect bar = diagram.GetRangeBar();
@@ -186,7 +187,7 @@ TEST(InternalScopeDiagram, RangeBarTimeTextsAndStampLine) {
   EXPECT_EQ(diagram.GetStampText(), wxS("run 3"));
 }
 
-TEST(InternalScopeDiagram, FourRecordsAtMostAndTheToolTipListsEveryUsedChannel) {
+TEST(ScopeDiagram, FourRecordsAtMostAndTheToolTipListsEveryUsedChannel) {
   qv::ScopeRawData raw(100, 5, true);
   qvx::ScopeData model(&raw);
   for (uint32_t c = 0; c < 5; ++c) {
@@ -198,7 +199,7 @@ TEST(InternalScopeDiagram, FourRecordsAtMostAndTheToolTipListsEveryUsedChannel) 
     model.AppendSampleAt({1, 2, 3, 4, 5}, static_cast<uint64_t>(kBase + i * kTicks / 10));
   }
   model.SetState(qvx::ScopeData::eScopePaused);
-  scope::InternalScopeDiagram diagram;
+  scope::ScopeDiagram diagram(scopetext::internal);
   Render(diagram, &model, 600, 400);
   EXPECT_EQ(diagram.GetRecordsInUse(), 4u);
   const wxRect plot = diagram.GetPlotArea();
@@ -212,14 +213,14 @@ TEST(InternalScopeDiagram, FourRecordsAtMostAndTheToolTipListsEveryUsedChannel) 
   EXPECT_EQ(diagram.ValuesTextAt(wxPoint(2, 2), model), wxString());
 }
 
-TEST(InternalScopeDiagram, AFullStoreDrawsItsWholeRangePerColumn) {
+TEST(ScopeDiagram, AFullStoreDrawsItsWholeRangePerColumn) {
   Scope s(393216);
   s.UseChannel(0, kRed, wxS("sine"));
   s.model.SetTimePerDiv(0.39321);
   // 2000 periods of a sine in 3.93 s: every column spans the full swing.
   s.Record(3.93215, 0.00001, [](double t) { return std::vector<double>{4 * std::sin(2 * M_PI * 508.6 * t)}; });
   ASSERT_EQ(s.model.GetNoOfSamples(), 393216u);
-  scope::InternalScopeDiagram diagram;
+  scope::ScopeDiagram diagram(scopetext::internal);
   const wxImage image = Render(diagram, &s.model, 1000, 600);
   const wxRect plot = diagram.GetPlotArea();
   const int top = plot.y + s.model.ValueToY(0, 3.9);

@@ -1,11 +1,11 @@
 #pragma once
-// The picture of a device-side oscilloscope recording, drawn into any DC:
+// The picture of an oscilloscope recording (either side), drawn into any DC:
 // a 10 x 10 division grid, one curve per shown channel in its colour, the
 // values at the top and bottom edge, ground symbols at the zero lines, the
 // channel labels, the times at both edges, the recording's time stamp and
 // comment, and a bar that shows which part of the recording is in view.
-// The diagram window paints through it, and copies, drags and exports the
-// same picture; tests check its pixels in a memory DC.
+// The diagram windows of both oscilloscopes paint through it, and copy, drag
+// and export the same picture; tests check its pixels in a memory DC.
 //
 // Curves are drawn from the model's pixel columns (the y range each column's
 // samples cover, kept by the model while rows arrive), so the cost of a
@@ -22,9 +22,13 @@
 #include "qvx/qvxformat.h"
 #include "qvx/qvxscopedata.h"
 
+namespace scopetext {
+struct Shared;
+}
+
 namespace scope {
 
-class InternalScopeDiagram {
+class ScopeDiagram {
  public:
   // Colour table indexes.
   enum ColourIndex {
@@ -38,7 +42,8 @@ class InternalScopeDiagram {
     kColourCount = 7
   };
 
-  InternalScopeDiagram();
+  // The texts of the oscilloscope's domain (the tool tip's "Time").
+  explicit ScopeDiagram(const scopetext::Shared& texts);
 
   // Replaces entry index (others change nothing); entry 0 for another index.
   void SetColour(int index, const wxColour& colour);
@@ -98,6 +103,7 @@ class InternalScopeDiagram {
   // be reached (the caller then draws them through a DC).
   bool RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& model) const;
 
+  const scopetext::Shared& texts_;
   wxRect plot_, timeLine_, groundStrip_, labelCells_[kMaxRecords], rangeBar_, commentLine_, valueStrip_;
   qvx::DurationFormat timeFormat_;
   Record records_[kMaxRecords];

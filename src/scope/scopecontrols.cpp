@@ -1,0 +1,115 @@
+#include "scope/scopecontrols.h"
+
+#include <wx/checkbox.h>
+#include <wx/debug.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+
+#include "app/sharedlook.h"
+#include "scope/scopetexts.h"
+#include "widgets/choicectrl.h"
+#include "widgets/spinbutton.h"
+#include "widgets/textwithunit.h"
+
+namespace scope {
+
+qvx::PropertyMap HelpAttributes(const wxString& help) {
+  qvx::PropertyMap attributes;
+  attributes.Set(wxS("helptext"), qv::TypedValue(help.ToStdWstring()));
+  return attributes;
+}
+
+qvx::SpinButton* AddSquareSpin(wxWindow* parent, int id, const wxWindow* field) {
+  const int side = field->GetBestSize().y;
+  return new qvx::SpinButton(parent, id, wxDefaultPosition, wxSize(side, side),
+                             wxSP_VERTICAL | wxSP_ARROW_KEYS | wxSP_WRAP, wxS("wxSpinButton"));
+}
+
+int ScaleFieldWidth(const wxWindow* panel, const scopetext::Shared& texts) {
+  return panel->GetTextExtent(wxS("1000.0 WWW/") + texts.div.GetText()).x;
+}
+
+int PositionFieldWidth(const wxWindow* panel, const scopetext::Shared& texts) {
+  return panel->GetTextExtent(wxS("-10.0 MM") + texts.div.GetText()).x;
+}
+
+wxString PerDivText(const qvx::DoubleWithUnitCtrl* field) { return field->GetLabel() + wxS(" ") + field->GetUnit(); }
+
+ChannelControls BuildChannelBox(wxWindow* panel, unsigned n, const scopetext::Shared& t, wxSizer* sizer) {
+  const int base = kFirstChannelId + kControlsPerChannel * static_cast<int>(n);
+  wxASSERT_MSG(base + kControlsPerChannel - 1 < kChannelIdsEnd, "too many oscilloscope channels");
+  auto* box = new wxStaticBoxSizer(wxVERTICAL, panel, t.channel.Format(wxString::Format(wxS("%u"), n + 1)));
+  wxWindow* parent = box->GetStaticBox();
+  const int scaleWidth = ScaleFieldWidth(panel, t);
+
+  ChannelControls c{};
+  c.signalChoiceId = base;
+  c.signalChoice = new qvx::ChoiceCtrl(HelpAttributes(t.helpChannelSelect.GetText()), parent, base);
+  const wxColour colour = app::GetScopeChannelColour(static_cast<int>(n));
+  c.signalChoice->SetForegroundColour(colour);
+  c.signalChoice->SetDisabledTextColour(colour);
+  c.signalChoice->SetMinSize(wxSize(scaleWidth, -1));
+  box->Add(c.signalChoice, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  c.scaleCtrlId = base + 1;
+  c.scaleCtrl = new qvx::DoubleWithUnitCtrl(parent, c.scaleCtrlId, wxEmptyString, wxEmptyString,
+                                            HelpAttributes(t.helpChannelScale.GetText()), wxDefaultPosition,
+                                            wxSize(60, -1), 0, wxS("text"));
+  c.scaleCtrl->SetMinSize(wxSize(scaleWidth, -1));
+  row->Add(c.scaleCtrl, 1, wxEXPAND);
+  c.scaleSpinId = base + 2;
+  c.scaleSpin = AddSquareSpin(parent, c.scaleSpinId, c.scaleCtrl);
+  row->Add(c.scaleSpin, 0, wxEXPAND);
+  c.positionCtrlId = base + 3;
+  c.positionCtrl = new qvx::DoubleWithUnitCtrl(parent, c.positionCtrlId, wxEmptyString, wxEmptyString,
+                                               HelpAttributes(t.helpChannelPosition.GetText()), wxDefaultPosition,
+                                               wxDefaultSize, 0, wxS("text"));
+  c.positionCtrl->SetMinSize(wxSize(PositionFieldWidth(panel, t), -1));
+  row->Add(c.positionCtrl, 1, wxEXPAND | wxLEFT, 5);
+  c.positionSpinId = base + 4;
+  c.positionSpin = AddSquareSpin(parent, c.positionSpinId, c.positionCtrl);
+  row->Add(c.positionSpin, 0, wxEXPAND);
+  c.showChannelCheckBoxId = base + 5;
+  c.showChannelCheckBox = new wxCheckBox(parent, c.showChannelCheckBoxId, wxEmptyString, wxDefaultPosition,
+                                         wxDefaultSize, 0, wxDefaultValidator, wxS("check"));
+  c.showChannelCheckBox->SetValue(true);
+  c.showChannelCheckBox->SetToolTip(t.tooltipShowChannel.GetText());
+  row->Add(c.showChannelCheckBox, 0, wxLEFT | wxRIGHT | wxTOP, 5);
+  box->Add(row, 0, wxEXPAND | wxALL, 5);
+  sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  return c;
+}
+
+TimeControls BuildTimeBox(wxWindow* panel, const scopetext::Shared& t, wxSizer* sizer, double timeScale,
+                          const wxString& timeUnit) {
+  TimeControls tc;
+  auto* box = new wxStaticBoxSizer(wxVERTICAL, panel, t.time.GetText());
+  wxWindow* parent = box->GetStaticBox();
+  const wxString div = t.div.GetText();
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  tc.scale = new qvx::DoubleWithUnitCtrl(parent, kTimeScaleId, wxEmptyString, timeUnit,
+                                         HelpAttributes(t.helpTimeScale.GetText()), wxDefaultPosition, wxDefaultSize,
+                                         0, wxS("text"));
+  tc.scale->SetValue(timeScale);
+  tc.scale->SetMinSize(wxSize(ScaleFieldWidth(panel, t), -1));
+  row->Add(tc.scale, 1, wxEXPAND);
+  tc.scaleSpin = AddSquareSpin(parent, kTimeScaleSpinId, tc.scale);
+  row->Add(tc.scaleSpin, 0, wxEXPAND);
+  tc.position = new qvx::DoubleWithUnitCtrl(parent, kTimePositionId, wxEmptyString, div,
+                                            HelpAttributes(t.helpTimePosition.GetText()), wxDefaultPosition,
+                                            wxDefaultSize, 0, wxS("text"));
+  tc.position->SetValue(0);
+  tc.position->SetMinSize(wxSize(PositionFieldWidth(panel, t), -1));
+  row->Add(tc.position, 1, wxEXPAND | wxLEFT, 5);
+  const int high = tc.scale->GetBestSize().y;
+  tc.positionSpin = new qvx::SpinButton(parent, kTimePositionSpinId, wxDefaultPosition, wxSize(high * 3 / 2, high),
+                                        wxSP_HORIZONTAL | wxSP_WRAP, wxS("wxSpinButton"));
+  row->Add(tc.positionSpin, 0, wxEXPAND);
+  box->Add(row, 0, wxEXPAND | wxALL, 5);
+  sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
+  return tc;
+}
+
+}  // namespace scope

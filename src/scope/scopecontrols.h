@@ -1,0 +1,74 @@
+#pragma once
+// The control column pieces both oscilloscopes' panels share: the channel
+// box (signal choice, scale and position fields with their spin buttons,
+// the show box; ids 6059 + 6 x channel + 0..5) and the time box (time per
+// division and time position with their spins, ids 6050-6053), built in the
+// families' texts. The panels bind the events themselves.
+
+#include <wx/string.h>
+
+#include "qvx/qvxpropertymap.h"
+
+class wxCheckBox;
+class wxSizer;
+class wxWindow;
+
+namespace qvx {
+class ChoiceCtrl;
+class DoubleWithUnitCtrl;
+class SpinButton;
+}  // namespace qvx
+namespace scopetext {
+struct Shared;
+}
+
+namespace scope {
+
+struct ChannelControls {
+  int signalChoiceId;
+  qvx::ChoiceCtrl* signalChoice;
+  int scaleCtrlId;
+  qvx::DoubleWithUnitCtrl* scaleCtrl;
+  int scaleSpinId;
+  qvx::SpinButton* scaleSpin;
+  int positionCtrlId;
+  qvx::DoubleWithUnitCtrl* positionCtrl;
+  int positionSpinId;
+  qvx::SpinButton* positionSpin;
+  int showChannelCheckBoxId;
+  wxCheckBox* showChannelCheckBox;
+};
+
+struct TimeControls {
+  qvx::DoubleWithUnitCtrl* scale = nullptr;
+  qvx::SpinButton* scaleSpin = nullptr;
+  qvx::DoubleWithUnitCtrl* position = nullptr;
+  qvx::SpinButton* positionSpin = nullptr;
+};
+
+constexpr int kTimeScaleId = 6050;
+constexpr int kTimeScaleSpinId = 6051;
+constexpr int kTimePositionId = 6052;
+constexpr int kTimePositionSpinId = 6053;
+constexpr int kFirstChannelId = 6059;
+constexpr int kControlsPerChannel = 6;
+constexpr int kChannelIdsEnd = 6179;
+
+// The attribute map of a field or choice with a help text.
+qvx::PropertyMap HelpAttributes(const wxString& help);
+// The square spin button (side: the field's height) after a field.
+qvx::SpinButton* AddSquareSpin(wxWindow* parent, int id, const wxWindow* field);
+// The minimum width of scale and time fields, and of position fields.
+int ScaleFieldWidth(const wxWindow* panel, const scopetext::Shared& texts);
+int PositionFieldWidth(const wxWindow* panel, const scopetext::Shared& texts);
+// A field's per-division text: its value text, a blank, its unit.
+wxString PerDivText(const qvx::DoubleWithUnitCtrl* field);
+
+// Channel n's box, added to `sizer`; the show box starts ticked.
+ChannelControls BuildChannelBox(wxWindow* panel, unsigned n, const scopetext::Shared& texts, wxSizer* sizer);
+// The "Time" box, added to `sizer`: the time scale with the value and unit
+// given, the time position at 0 divisions.
+TimeControls BuildTimeBox(wxWindow* panel, const scopetext::Shared& texts, wxSizer* sizer, double timeScale,
+                          const wxString& timeUnit);
+
+}  // namespace scope

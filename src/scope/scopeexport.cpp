@@ -1,0 +1,38 @@
+#include "scope/scopeexport.h"
+
+#include "qvx/qvxcsvstring.h"
+#include "qvx/qvxscopedata.h"
+
+namespace scope {
+
+wxString ExportSeparatorOf(int filterIndex) { return filterIndex == 0 ? wxString(wxS("\t")) : wxString(wxS(",")); }
+
+bool WriteScopeDataFile(const qvx::ScopeData& model, const wxString& path, const wxString& separator,
+                        const wxString& timestampHeading) {
+  qvx::CsvFileSequential file;
+  file.SetSeparator(separator);
+  file.SetWholeFile(true);
+  if (!file.Create(path)) return false;
+  bool ok = true;
+  const wxDateTime start = model.GetStartTime();
+  if (start.IsValid()) ok = file.WriteValue(start.Format(wxS("%x %X"))) && ok;
+  ok = file.WriteValue(model.GetComment()) && ok;
+  ok = file.EndLine() && ok;
+  ok = file.WriteValue(timestampHeading) && ok;
+  for (uint32_t c = 0; c < model.GetNoOfChannels(); ++c) {
+    if (!model.IsChannelUsed(c)) continue;
+    const qvx::ScopeChannelInfo& info = model.GetChannelInfo(c);
+    wxString heading = info.GetName();
+    if (!info.GetUnit().empty()) heading += wxS(" [") + info.GetUnit() + wxS("]");
+    ok = file.WriteValue(heading) && ok;
+  }
+  ok = file.EndLine() && ok;
+  ok = ok && model.ForEachCsvLine(file.GetSeparator(), file.GetQuote(),
+                                  [&file](const wxString& line) { return file.WriteRawValue(line) && file.EndLine(); });
+  // A failed write marks the file, and closing it then leaves the target as
+  // it was.
+  const bool closed = file.Close();
+  return ok && closed;
+}
+
+}  // namespace scope
