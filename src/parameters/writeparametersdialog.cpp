@@ -14,6 +14,7 @@
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
+#include "documents/documenttexts.h"
 #include "parameters/secondfamilytransfers.h"
 #include "parameters/transferblocks.h"
 #include "qvx/qvxappservices.h"
@@ -35,7 +36,6 @@ const qvx::ResTextError kE701(wxT("Application"), wxT("E701"),
                               wxT("E701 Warning: This parameter file is intended for a different frequency "
                                   "inverter.\nDo you still want to proceed?\nFile: '$1' and frequency inverter: '$2'"));
 const qvx::ResText kWriteQuestionTitle(wxT("Application"), wxT("title.writeParameterQuestion"), wxT("Write parameter"));
-const qvx::ResTextError kE414(wxT("Application"), wxT("E414"), wxT("E414 Invalid device! [$1]"));
 const qvx::ResText kConnectTitle(wxT("Application"), wxT("ConnectDlgTitle"), wxT("Connect to Device"));
 const qvx::ResText kConnectPrompt(wxT("Application"), wxT("ConnectDlgComPort"), wxT("Select com port for device:"));
 
@@ -204,7 +204,7 @@ bool WriteParametersDialog::PrepareTransfer() {
   const uint32_t driveId = second.driveId ? second.driveId(GetThread()) : 0;
   const bool fits = variant == SecondFamilyVariant::kBase ? IsDriveKind2(driveId) : IsDriveKind1(driveId);
   if (fits) return true;
-  qvx::ShowErrorMessage(this, kE414.Format(wxString::Format(wxT("%u"), driveId)), nullptr, 0x20400);
+  qvx::ShowErrorMessage(this, DocumentTexts::InvalidDevice.Format(wxString::Format(wxT("%u"), driveId)), nullptr, 0x20400);
   return false;
 }
 
