@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "documents/documentcommpause.h"
+#include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
 #include "link/invertercomthread.h"
 #include "link/types/spfmessages.h"
@@ -11,10 +12,10 @@
 #include "link/zelmorcomthread.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
+#include "model/inverterparametertemplates.h"
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
-#include "documents/documenttexts.h"
 #include "parameters/secondfamilytransfers.h"
 #include "parameters/transferblocks.h"
 #include "qvx/qvxappservices.h"
@@ -79,7 +80,7 @@ bool ApplyParameterSetFilter(SecondFamilyVariant variant, const std::vector<uint
   if (variant == SecondFamilyVariant::kBase) {
     const uint32_t a = values[0];
     const uint32_t b = values[1];
-    if (a == b + 100) return true;
+    if (static_cast<int64_t>(a) == int64_t{b} + kQuendalKind2SecondCodeOffset) return true;
     removed = [a, b](int index) {
       const int rest = index % 100;
       return rest > 50 || (rest >= 15 && rest <= 50 && a != b);

@@ -37,7 +37,7 @@ class QuendalDocument : public InverterDocument {
   static constexpr uint32_t kFullAccessCodeKind1 = 0x20276;
   static constexpr uint32_t kPartialAccessCodeKind1 = 0x200F0;
   // Kind 2's second access level is opened by the code plus this offset.
-  static constexpr int32_t kKind2SecondCodeOffset = 1000;
+  static constexpr int32_t kKind2SecondCodeOffset = kQuendalKind2SecondCodeOffset;
 
   QuendalDocument();
   ~QuendalDocument() override;

@@ -3,7 +3,9 @@
 // screen: for each drive kind the document connects, reads everything and
 // reaches state 10, shows its parameters in the grid, writes a value the
 // drive then holds, sends a speed setpoint, saves a "*TQ*" file (checked
-// with Python's zipfile) and opens it again. Another drive answering on the
+// with Python's zipfile) and opens it again; the write dialog writes the
+// file's values to the drive, the parameter list sets the levels and the
+// parameter-set reset brings the defaults back. Another drive answering on the
 // address after a reconnect turns the document into an offline copy and
 // asks the main window for a new document.
 
@@ -24,7 +26,11 @@
 #include "../quendaltestsupport.h"
 #include "model/parameterkeys.h"
 #include "parameters/parametergrid.h"
+#include "parameters/parametermenu.h"
+#include "parameters/readparameterlistdialog.h"
 #include "parameters/readparametersdialog.h"
+#include "parameters/resetparametersetdialog.h"
+#include "parameters/writeparametersdialog.h"
 #include "qvx/qvxevents.h"
 #include "quendal/quendaldevicedocument.h"
 #include "quendal/quendalrequests.h"
@@ -199,7 +205,34 @@ TEST_F(QuendalDeviceTest, EachKindConnectsReadsWritesSavesAndOpensAgain) {
     EXPECT_DOUBLE_EQ(copy->GetParameterPropertyDouble(k.written, pk::kValue, -1), 7.0);
     EXPECT_FALSE(copy->GetParameterPropertyString(k.written, pk::kLabel, wxString()).empty());
     EXPECT_FALSE(copy->HasParameterProperty(k.kind1 ? 0x20276 : 0x20025, pk::kValue)) << "no access code in the file";
+    // The file as compare values of the drive's document.
+    qvx::FileHeaderInfo compareKind;
+    ASSERT_TRUE(ParameterMenu::IdentifyCompareFile(frame, doc, path, &compareKind));
+    EXPECT_EQ(compareKind.GetMarker(), wxT("*TQ*"));
+    ASSERT_TRUE(ParameterMenu::LoadCompareFile(frame, doc, path, compareKind));
+    EXPECT_TRUE(doc->HasCompareValues());
+    doc->ClearCompareValues();
     wxRemoveFile(path);
+
+    // The file's values written to the drive by the write dialog over its own connection.
+    copy->GetParameterVector()->SetProperty(k.written, pk::kValue, qv::TypedValue(9.0), qvx::kSetConvert, nullptr);
+    EXPECT_EQ(WriteParametersDialog::Execute(frame, nullptr, copy->GetParameterVector(), {k.written}, 3, 0, nullptr, 0,
+                                             wxString::FromUTF8(k.address)),
+              5100);
+    ASSERT_TRUE(doc->RequestParameter(k.written));
+    EXPECT_TRUE(PumpUntil([&] { return doc->GetParameterPropertyDouble(k.written, pk::kValue, -1) == 9.0; }, 10000));
+
+    // The drive's parameter list sets the levels; a reset brings the defaults back.
+    EXPECT_EQ(ReadParameterListDialog::Execute(frame, doc), 5100);
+    const uint32_t locked = k.kind1 ? 0x20262 : 0x20029;  // P6-10, P-41
+    EXPECT_TRUE(PumpUntil([&] { return doc->GetParameterPropertyInt(locked, pk::kPwlRd, 0) == 3; }, 5000));
+    EXPECT_EQ(doc->GetParameterPropertyInt(k.written, pk::kPwlRd, 0), 2);
+    const int resets = hooks.Calls("RestoreDefaultParamSet");
+    EXPECT_EQ(ResetParameterSetDialog::Execute(frame, doc), 5100);
+    EXPECT_EQ(hooks.Calls("RestoreDefaultParamSet"), resets + 1);
+    ASSERT_TRUE(doc->RequestParameter(k.written));
+    EXPECT_TRUE(PumpUntil([&] { return doc->GetParameterPropertyDouble(k.written, pk::kValue, -1) == before; }, 10000));
+    EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
     grid->SetDocument(nullptr);
     doc->CloseCommThread(100, 50);
   }
