@@ -21,7 +21,7 @@ const qvx::ResText TextTcp(CONNECT, wxT("TextTCP"), wxT("Trying to connect to '$
 
 // The names of the two device families; the brand table supplies them.
 const qvx::ResText BrandDeviceName(wxT("Brand"), wxT("Device"), wxString());
-const qvx::ResText BrandDevice2Name(wxT("Brand"), wxT("Device2"), wxString());
+// "Device2" is declared with the second family's document templates.
 
 wxString BrandDevice(const wxChar* key) { return app::texts::Lookup(wxT("Text"), wxT("Brand"), key, wxString()); }
 

@@ -10,6 +10,18 @@ wxIMPLEMENT_CLASS(ZelmorDocTemplate, wxDocTemplate);
 wxIMPLEMENT_CLASS(QuendalDocTemplate, wxDocTemplate);
 wxIMPLEMENT_CLASS(ZelmorpcTemplate, wxDocTemplate);
 
+namespace {
+// The brand texts of the second family's files and drives: the templates
+// exist only where the brand names the extensions. An empty text stands
+// for the caller's default.
+const qvx::ResText kFileExtension2(wxT("Brand"), wxT("FileExtension2"), wxT("?"));
+const qvx::ResText kFileExtension3(wxT("Brand"), wxT("FileExtension3"), wxT("?"));
+const qvx::ResText kFiles2(wxT("Brand"), wxT("Files2"), wxString());
+const qvx::ResText kFiles3(wxT("Brand"), wxT("Files3"), wxString());
+const qvx::ResText kDevice2(wxT("Brand"), wxT("Device2"), wxString());
+const qvx::ResText kDevice3(wxT("Brand"), wxT("Device3"), wxString());
+}  // namespace
+
 ZelmorDocTemplate::ZelmorDocTemplate(wxDocManager* manager, const wxString& description, const wxString& filter,
                                      const wxString& dir, const wxString& ext, const wxString& docTypeName,
                                      const wxString& viewTypeName, wxClassInfo* viewClass)
@@ -44,7 +56,7 @@ bool ZelmorpcTemplate::FileMatchesTemplate(const wxString&) { return false; }
 wxString BrandText(const wxString& key, const wxString& defaultText) {
   const wxString missing = wxT("Text|Brand|") + key;
   const wxString text = qvx::ResText::LookupText(wxT("Text"), wxT("Brand"), key);
-  return text == missing ? defaultText : text;
+  return text == missing || text.empty() ? defaultText : text;
 }
 
 void RegisterDocumentTemplates(wxDocManager* manager, wxClassInfo* viewClass, int accessLevel) {

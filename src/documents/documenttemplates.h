@@ -46,7 +46,8 @@ class ZelmorpcTemplate : public wxDocTemplate {
   wxDECLARE_CLASS(ZelmorpcTemplate);
 };
 
-// A text of the brand tables, the default when they do not hold it.
+// A text of the brand tables, the default when they do not hold it or it
+// is empty.
 wxString BrandText(const wxString& key, const wxString& defaultText);
 
 // Registers the templates in their order: all files, device, motor,

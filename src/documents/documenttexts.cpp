@@ -16,6 +16,7 @@ const qvx::ResTextButton SaveDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
 const qvx::ResText NoThreadMsg(wxT("Document"), wxT("NoThread.msg"), wxT("Unable to start communication thread"));
 const qvx::ResText NoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 const qvx::ResTextError DllHanging(wxT("Application"), wxT("E100"), wxT("E100 Communication DLL hanging!"));
+const qvx::ResTextError InvalidDevice(wxT("Application"), wxT("E414"), wxT("E414 Invalid device! [$1]"));
 const qvx::ResText AllParameters(wxT("Document"), wxT("all parameters"), wxT("All Parameters"));
 const qvx::ResText DataSetsDifferent(wxT("Document"), wxT("data sets different"), wxT("Data Sets Different"));
 const qvx::ResText CompareValuesDifferent(wxT("Document"), wxT("compare values different"), wxT("Values Different"));

@@ -17,6 +17,7 @@ extern const qvx::ResTextButton SaveDiscardAnd;  // "&Discard and $1"
 extern const qvx::ResText NoThreadMsg;      // Document "NoThread.msg"
 extern const qvx::ResText NoThreadTitle;    // Document "NoThread.title"
 extern const qvx::ResTextError DllHanging;  // Application "E100"
+extern const qvx::ResTextError InvalidDevice;  // Application "E414": "E414 Invalid device! [$1]"
 extern const qvx::ResText AllParameters;
 extern const qvx::ResText DataSetsDifferent;
 extern const qvx::ResText CompareValuesDifferent;

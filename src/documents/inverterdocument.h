@@ -355,6 +355,8 @@ class InverterDocument : public qvx::Document {
   // Parameters that hold a secret (the Bluetooth PIN, 0x200BE): kept out of
   // every file and export the document writes.
   static bool IsSecretParameter(uint32_t id) { return id == 0x200BE; }
+  // The family's secrets: the Bluetooth PIN for the main family.
+  virtual bool IsSecretParameterId(uint32_t id) const { return IsSecretParameter(id); }
   // The ParameterError of a status; an unexpected status is reported once
   // per value (the internal error box, or the log in quiet runs) and gives 7.
   static int GetErrorCodeFromSPF(SPF::ErrorCode status);

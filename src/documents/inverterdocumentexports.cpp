@@ -176,7 +176,7 @@ bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
   qvx::ParameterIdList ids;
   for (size_t i = 0; i < vector_->GetObjectCount(); ++i) {
     const qvx::ParameterObject* o = vector_->GetObjectAt(i);
-    if (IsSecretParameter(o->GetId())) continue;
+    if (IsSecretParameterId(o->GetId())) continue;
     if (wholeDocument || o->GetGroup() == 2 || o->GetGroup() == 14) ids.Add(o->GetId());
   }
   qvx::XmlNode root = qvx::XmlNode::CreateTopNode(wxT("DevParameterVector"));
@@ -207,7 +207,7 @@ bool InverterDocument::ExportCsv(const wxString& path) {
     for (size_t i = 0; i < vector_->GetObjectCount(); ++i) {
       const qvx::ParameterObject* o = vector_->GetObjectAt(i);
       // The same default as the read right: a parameter without "pwl_rd" is readable.
-      if (o->GetGroup() == 2 && o->GetLong(pkey::kPwlRd, 0) <= level && !IsSecretParameter(o->GetId())) {
+      if (o->GetGroup() == 2 && o->GetLong(pkey::kPwlRd, 0) <= level && !IsSecretParameterId(o->GetId())) {
         readable.Add(o->GetId());
       }
     }

@@ -138,7 +138,7 @@ bool InverterDocument::SaveParameterList(const wxString& path, const FileKind& k
   wxWindow* parent = GetDocumentWindow();
   qvx::ParameterIdList written;
   for (uint32_t id : ids) {
-    if (!IsSecretParameter(id)) written.Add(id);
+    if (!IsSecretParameterId(id)) written.Add(id);
   }
   qvx::EncodedXMLFile file(kind);
   file.InitRoot();

@@ -14,6 +14,10 @@ FileKind ZelmorFileFormat::ParameterUpdateFile() {
 
 FileKind ZelmorFileFormat::ScopeFile() { return FileKind(wxT("*TS*"), wxT("ZelmorScope"), kScopeKey); }
 
+FileKind ZelmorFileFormat::SecondFamilyParameterFile() {
+  return FileKind(wxT("*TQ*"), wxT("Quendal"), kSecondFamilyKey);
+}
+
 bool ZelmorFileFormat::Detect(const wxString& path, FileKind& kind, wxString* error) {
   using Factory = FileKind (*)();
   static const Factory kFactories[] = {MotorParameterFile, ParameterFile, ParameterUpdateFile, ScopeFile};

@@ -18,11 +18,14 @@ class ZelmorFileFormat {
   static constexpr uint8_t kMotorKey = 0x3C;
   static constexpr uint8_t kUpdateKey = 0x69;
   static constexpr uint8_t kScopeKey = 0x96;
+  static constexpr uint8_t kSecondFamilyKey = 0xC3;
 
   static FileKind ParameterFile();        // "*TZ*", "Zelmor"
   static FileKind MotorParameterFile();   // "*TM*", "ZelmorMotorParameter"
   static FileKind ParameterUpdateFile();  // "*U2*", "ZelmorParameterUpdate"
   static FileKind ScopeFile();            // "*TS*", "ZelmorScope"
+  // The second family's parameter files (both drive kinds).
+  static FileKind SecondFamilyParameterFile();  // "*TQ*", "Quendal"
 
   // The kind of a file from its header alone (motor, device, update, scope
   // markers in this order). A container failure sets *error (when given) to

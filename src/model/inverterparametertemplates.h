@@ -35,6 +35,10 @@ extern const qvx::ResTextError FileOpenErrorText;
 // "E8005 Key ='$1' ID = $2" (key "E8005"): an id as group keyword and index.
 extern const qvx::ResTextError IdLabelText;
 
+// The second family's kind-2 drives open their second access level with
+// the stored access code plus this offset (the drive's own scheme).
+constexpr int32_t kQuendalKind2SecondCodeOffset = 100;
+
 class InverterParameterTemplates {
  public:
   // The family whose id rule and table rules apply.

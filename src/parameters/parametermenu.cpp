@@ -152,9 +152,13 @@ bool ParameterMenu::IdentifyCompareFile(wxWindow* parent, InverterDocument* docu
     case 2:
       if (main) *kind = ZelmorFileFormat::ParameterUpdateFile();
       break;
+    case 3:
+      if (document->IsQuendal()) {
+        *kind = ZelmorFileFormat::SecondFamilyParameterFile();
+        return true;
+      }
+      break;
     default:
-      // The second family's files are read by its own documents, which this
-      // program does not hold yet.
       break;
   }
   if (main && index >= 0 && index <= 2) return true;

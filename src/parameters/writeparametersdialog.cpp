@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "documents/documentcommpause.h"
+#include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
 #include "link/invertercomthread.h"
 #include "link/types/spfmessages.h"
@@ -11,6 +12,7 @@
 #include "link/zelmorcomthread.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
+#include "model/inverterparametertemplates.h"
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
@@ -35,7 +37,6 @@ const qvx::ResTextError kE701(wxT("Application"), wxT("E701"),
                               wxT("E701 Warning: This parameter file is intended for a different frequency "
                                   "inverter.\nDo you still want to proceed?\nFile: '$1' and frequency inverter: '$2'"));
 const qvx::ResText kWriteQuestionTitle(wxT("Application"), wxT("title.writeParameterQuestion"), wxT("Write parameter"));
-const qvx::ResTextError kE414(wxT("Application"), wxT("E414"), wxT("E414 Invalid device! [$1]"));
 const qvx::ResText kConnectTitle(wxT("Application"), wxT("ConnectDlgTitle"), wxT("Connect to Device"));
 const qvx::ResText kConnectPrompt(wxT("Application"), wxT("ConnectDlgComPort"), wxT("Select com port for device:"));
 
@@ -79,7 +80,7 @@ bool ApplyParameterSetFilter(SecondFamilyVariant variant, const std::vector<uint
   if (variant == SecondFamilyVariant::kBase) {
     const uint32_t a = values[0];
     const uint32_t b = values[1];
-    if (a == b + 100) return true;
+    if (static_cast<int64_t>(a) == int64_t{b} + kQuendalKind2SecondCodeOffset) return true;
     removed = [a, b](int index) {
       const int rest = index % 100;
       return rest > 50 || (rest >= 15 && rest <= 50 && a != b);
@@ -204,7 +205,7 @@ bool WriteParametersDialog::PrepareTransfer() {
   const uint32_t driveId = second.driveId ? second.driveId(GetThread()) : 0;
   const bool fits = variant == SecondFamilyVariant::kBase ? IsDriveKind2(driveId) : IsDriveKind1(driveId);
   if (fits) return true;
-  qvx::ShowErrorMessage(this, kE414.Format(wxString::Format(wxT("%u"), driveId)), nullptr, 0x20400);
+  qvx::ShowErrorMessage(this, DocumentTexts::InvalidDevice.Format(wxString::Format(wxT("%u"), driveId)), nullptr, 0x20400);
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "quendal/quendaleparametertemplates.h"
 
+#include "quendal/quendaltemplatestore.h"
+
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
@@ -11,19 +13,8 @@ namespace pk = qvx::pkey;
 
 namespace {
 
-constexpr size_t kErrorTextCount = 80;
-constexpr size_t kStateTextCount = 9;
-
-struct TemplateData {
-  bool loaded = false;
-  qvx::ParameterObjectVector vector;
-  InverterParameterTemplates::GroupTextList groupTexts;
-  InverterParameterTemplates::TextList errorTexts;
-  InverterParameterTemplates::TextList stateTexts;
-};
-
-TemplateData& Data() {
-  static TemplateData data;
+QuendalTemplateStore& Data() {
+  static QuendalTemplateStore data;
   return data;
 }
 
@@ -52,30 +43,14 @@ const wxString QuendalEParameterTemplates::kCustomDeviceTextTable = wxS("customd
 QuendalEParameterTemplates::QuendalEParameterTemplates(wxWindow* parent) { Load(parent); }
 
 bool QuendalEParameterTemplates::Load(wxWindow* parent) {
-  TemplateData& data = Data();
-  if (data.loaded) return true;
-  data.loaded = true;
-  data.vector.Clear();
-  data.groupTexts.clear();
+  if (Data().loaded) return true;
   QuendalEParameterTemplates hook{NoLoad{}};
-  hook.LoadDeviceTexts(parent, data.vector, kQuendal, data.errorTexts, data.stateTexts, kDeviceTextTable,
-                       kCustomDeviceTextTable, data.groupTexts, false, qvx::ResText::GetDefaultLanguageId());
-  // Without a table the lists keep their size all the same.
-  data.errorTexts.resize(kErrorTextCount, wxS("?"));
-  data.stateTexts.resize(kStateTextCount, wxS("?"));
-  ApplyQuendalCommonTemplates(data.vector);
-  CompleteTemplates(data.vector);
-  return true;
+  return Data().Load(hook, parent, kDeviceTextTable, kCustomDeviceTextTable, &CompleteTemplates);
 }
 
 void QuendalEParameterTemplates::ResetLoaded() { Data().loaded = false; }
 
-wxString QuendalEParameterTemplates::GetGroupName(uint32_t key) {
-  for (const GroupText& entry : Data().groupTexts) {
-    if (entry.key == key) return entry.text;
-  }
-  return wxString();
-}
+wxString QuendalEParameterTemplates::GetGroupName(uint32_t key) { return Data().GroupName(key); }
 
 void QuendalEParameterTemplates::ApplyDeviceTexts(wxWindow* /*parent*/, const wxString& /*path*/,
                                                   qvx::ParameterObjectVector& /*vector*/) {}
@@ -93,9 +68,7 @@ qvx::ParameterObjectVector& QuendalEParameterTemplates::GetTemplateVector() {
 
 wxString QuendalEParameterTemplates::GetStateText(uint32_t index) {
   Load(nullptr);
-  const TextList& texts = Data().stateTexts;
-  if (index < texts.size()) return texts[index];
-  return UnknownErrorText.Format(wxString::Format(wxS("%u"), index));
+  return Data().StateText(index);
 }
 
 void QuendalEParameterTemplates::CollectActualValueIds(qvx::ParameterIdList& ids, uint32_t /*version*/) {
@@ -107,9 +80,7 @@ void QuendalEParameterTemplates::CollectSimulationValueIds(qvx::ParameterIdList&
 
 wxString QuendalEParameterTemplates::GetErrorText(uint32_t number) {
   Load(nullptr);
-  const TextList& texts = Data().errorTexts;
-  if (number < texts.size()) return texts[number];
-  return UnknownErrorText.Format(wxString::Format(wxS("%u"), number));
+  return Data().ErrorText(number);
 }
 
 void QuendalEParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& templates) {
@@ -165,4 +136,44 @@ void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates) {
   templates.CreateObject(0xD005C, nullptr);
   Set(templates, 0xD005C, pk::kBitmapFile, Text(qvx::GetAppServices().GetResourcePath(wxS("controlstop.png"))));
   SetWhenMissing(templates, 0xD005C, pk::kLabel, Text(wxS("Manuelle Steuerung Aus")));
+}
+
+// ---- The shared store --------------------------------------------------------------------
+
+namespace {
+constexpr size_t kErrorTextCount = 80;
+constexpr size_t kStateTextCount = 9;
+}  // namespace
+
+bool QuendalTemplateStore::Load(InverterParameterTemplates& loader, wxWindow* parent, const wxString& mainTable,
+                                const wxString& customTable, Complete complete) {
+  if (loaded) return true;
+  loaded = true;
+  vector.Clear();
+  groupTexts.clear();
+  loader.LoadDeviceTexts(parent, vector, InverterParameterTemplates::kQuendal, errorTexts, stateTexts, mainTable,
+                         customTable, groupTexts, false, qvx::ResText::GetDefaultLanguageId());
+  // Without a table the lists keep their size all the same.
+  errorTexts.resize(kErrorTextCount, wxS("?"));
+  stateTexts.resize(kStateTextCount, wxS("?"));
+  ApplyQuendalCommonTemplates(vector);
+  complete(vector);
+  return true;
+}
+
+wxString QuendalTemplateStore::GroupName(uint32_t key) const {
+  for (const InverterParameterTemplates::GroupText& entry : groupTexts) {
+    if (entry.key == key) return entry.text;
+  }
+  return wxString();
+}
+
+wxString QuendalTemplateStore::StateText(uint32_t index) const {
+  if (index < stateTexts.size()) return stateTexts[index];
+  return UnknownErrorText.Format(wxString::Format(wxS("%u"), index));
+}
+
+wxString QuendalTemplateStore::ErrorText(uint32_t number) const {
+  if (number < errorTexts.size()) return errorTexts[number];
+  return UnknownErrorText.Format(wxString::Format(wxS("%u"), number));
 }

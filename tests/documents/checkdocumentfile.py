@@ -11,6 +11,7 @@ digits, each ended by ";", and one channel info per channel.
 Exit 0 when the file holds what it should; the reason on stderr otherwise.
 """
 import io
+import re
 import sys
 import xml.etree.ElementTree as ET
 import zipfile
@@ -33,7 +34,11 @@ def read_root(path, marker, key, kind):
         raw = z.read(names[0])
     if not raw.startswith(b"\xff\xfe"):
         sys.exit("no UTF-16LE byte-order mark")
-    root = ET.fromstring(raw[2:].decode("utf-16-le").rstrip("\0"))
+    text = raw[2:].decode("utf-16-le").rstrip("\0")
+    # The value tables separate their entries with U+001F, which XML 1.0 does
+    # not allow; the program's reader takes it, Python's is given its picture.
+    text = re.sub("[\x01-\x08\x0b\x0c\x0e-\x1f]", lambda m: chr(0x2400 + ord(m.group())), text)
+    root = ET.fromstring(text)
     if root.tag != "Device" or root.get("type") != kind:
         sys.exit("root %s type %s" % (root.tag, root.get("type")))
     return root

@@ -8,6 +8,9 @@
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
 #include "qvx/qvxmessage.h"
+#include "qvx/qvxrestext.h"
+
+#include <wx/filename.h>
 #include "quendal/quendaleparametertemplates.h"
 
 namespace {
@@ -138,6 +141,12 @@ TEST(QuendalEParameterTemplates, CompletionGivesNumbersGroupsSortKeysAndLevels) 
 namespace {
 
 TEST(QuendalEParameterTemplates, WithoutItsTablesLoadingReportsAndKeepsTheManualControlTemplates) {
+  // A resources folder without the family's tables.
+  const wxString previous = qvx::ResText::GetResourcesDir();
+  const wxString empty = wxFileName::CreateTempFileName(wxT("quendalempty"));
+  wxRemoveFile(empty);
+  ASSERT_TRUE(wxFileName::Mkdir(empty));
+  qvx::ResText::SetResourcesDir(empty);
   qvx::MessageCapture capture;
   T::ResetLoaded();
   T templates(nullptr);
@@ -152,6 +161,8 @@ TEST(QuendalEParameterTemplates, WithoutItsTablesLoadingReportsAndKeepsTheManual
   EXPECT_EQ(templates.GetErrorText(80), wxS("E8001 Unknown error 80"));
   EXPECT_EQ(capture.Count(), 1u) << "loaded once: nothing read again";
   T::ResetLoaded();
+  qvx::ResText::SetResourcesDir(previous);
+  wxFileName::Rmdir(empty);
 }
 
 }  // namespace

@@ -18,10 +18,6 @@ constexpr char kDefaultConfiguration[] = "*:1=2,2=1";
 // Speed ramp in raw speed units per second, both directions.
 constexpr double kRampPerSecond = 6000.0;
 
-// Kind 1 menus: parameters per menu, in the order of the drive's parameter list.
-constexpr int kMenuSizes[10] = {0, 26, 41, 21, 21, 21, 31, 21, 21, 44};
-// Actual values kept per parameter set (sets 0-4).
-constexpr int kPerSetNumbers[] = {13, 15, 16, 17, 18, 47};
 
 std::string Narrow(const std::wstring& text) {
   std::string out;
@@ -51,69 +47,32 @@ std::string ReadConfiguration() {
   return kDefaultConfiguration;
 }
 
-Entry Make(int32_t value, int32_t max, int32_t min = 0, int32_t decimals = 0) {
-  Entry entry;
-  entry.value = value;
-  entry.max = max;
-  entry.min = min;
-  entry.decimals = decimals;
-  return entry;
-}
+// One row of the generated tables: what a drive of the kind answers for
+// the address.
+struct TableRow {
+  int kind;
+  int part1, part2, part3;
+  int32_t value, max, min, decimals;
+  bool locked;
+};
 
-void AddActualValues(Drive& drive, int count) {
-  for (int number = 1; number <= count; ++number) {
-    drive.table[{0, number, 0}] = Make(number * 10, 100000);
-  }
-  for (int number : kPerSetNumbers) {
-    for (int set = 1; set <= 4; ++set) drive.table[{0, number, set}] = Make(number * 100 + set, 100000);
-  }
-  // Run time: hours with minutes x 60 + seconds in max.
-  drive.table[{0, 13, 0}] = Make(0x0102, 0x0304);
-  drive.table[{0, 10, 0}] = Make(12, 754);
-}
+// Both demonstration drives, generated with the program's description
+// tables from tools/drivesupport/drivedata.py.
+constexpr TableRow kDriveTables[] = {
+#include "ds/drivetables.inc"
+};
 
-// The first ten parameters of both kinds (kind 2: P-01.., kind 1: P1-01..):
-// speed limits (raw counts of 1/60 Hz), ramps, and the motor's rating.
-void AddMotorParameters(Drive& drive, Address (*at)(int number)) {
-  drive.table[at(1)] = Make(3000, 30000);
-  drive.table[at(2)] = Make(0, 30000);
-  drive.table[at(3)] = Make(50, 60000, 0, 1);
-  drive.table[at(4)] = Make(50, 60000, 0, 1);
-  drive.table[at(7)] = Make(400, 500);
-  drive.table[at(8)] = Make(41, 1000, 0, 1);
-  drive.table[at(9)] = Make(50, 500, 25);
-  drive.table[at(10)] = Make(1450, 30000);
-}
-
-void FillKind2(Drive& drive) {
-  for (int number = 1; number <= 60; ++number) {
-    drive.table[{number, 0, 0}] = Make(number, 1000);
+void Fill(Drive& drive) {
+  for (const TableRow& row : kDriveTables) {
+    if (row.kind != drive.kind) continue;
+    Entry entry;
+    entry.value = row.value;
+    entry.max = row.max;
+    entry.min = row.min;
+    entry.decimals = row.decimals;
+    entry.locked = row.locked;
+    drive.table[{row.part1, row.part2, row.part3}] = entry;
   }
-  AddMotorParameters(drive, [](int number) { return Address{number, 0, 0}; });
-  for (int number = 20; number <= 23; ++number) drive.table[{number, 0, 0}] = Make(0, 30000, -30000);
-  // Packed parameters: bit fields of one 16-bit word.
-  drive.table[{30, 0, 0}] = Make(0x3A5C, 0xFFFF);
-  drive.table[{32, 0, 0}] = Make(0x0102, 0xFFFF);
-  drive.table[{36, 0, 0}] = Make(0x1101, 0xFFFF);
-  drive.table[{40, 0, 0}] = Make(0x4064, 0xFFFF);
-  drive.table[{60, 0, 0}] = Make(0x0021, 0xFFFF);
-  // Self-commissioning: writing 1 starts the measurement.
-  drive.table[{52, 0, 0}] = Make(0, 1);
-  for (auto& [address, entry] : drive.table) entry.locked = std::get<0>(address) > 40;
-  AddActualValues(drive, 30);
-}
-
-void FillKind1(Drive& drive) {
-  for (int menu = 1; menu <= 9; ++menu) {
-    for (int number = 1; number <= kMenuSizes[menu]; ++number) {
-      drive.table[{menu, number, 0}] = Make(menu * 100 + number, 10000);
-    }
-  }
-  AddMotorParameters(drive, [](int number) { return Address{1, number, 0}; });
-  for (int number = 1; number <= 10; ++number) drive.table[{2, number, 0}] = Make(0, 30000, -30000);
-  drive.table[{4, 2, 0}] = Make(0, 1);
-  for (auto& [address, entry] : drive.table) entry.locked = std::get<0>(address) >= 6;
-  AddActualValues(drive, 60);
 }
 
 // The self-commissioning parameter of the drive's kind.
@@ -135,11 +94,10 @@ Drive Bus::MakeDrive(int kind, int bus) {
   // Kind 2 ids have bits 12-15 clear and low byte 2; kind 1 ids have 0x1000.
   drive.driveId = kind == 1 ? 0x1002u : kind == 2 ? 0x0102u : 0x2000u;
   drive.serial = Widen(std::to_string(kind == 1 ? 3104000 + bus : 2104000 + bus));
-  if (kind == 1) {
-    FillKind1(drive);
-  } else {
-    FillKind2(drive);
-  }
+  // A drive of neither kind answers with kind 2's tables.
+  drive.kind = kind == 1 ? 1 : 2;
+  Fill(drive);
+  drive.kind = kind;
   drive.defaults = drive.table;
   drive.lastUpdate = Clock::now();
   return drive;

@@ -37,6 +37,8 @@
 #include "quendal/quendalconnection.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalrequests.h"
+#include "quendal/quendaldevicedocument.h"
+#include "quendal/quendalparametertemplates.h"
 #endif
 
 namespace {
@@ -66,12 +68,16 @@ void RegisterLibraries() {
   // The second family builds on the device link, not on the application:
   // its link registration and its port list are wired here.
   QuendalRegisterLink();
+  QuendalRegisterDocuments();
   factories.registeredSecondFamilyPorts = [] { return Quendal::Connection::GetRegisteredPortNames(); };
   factories.secondFamilyBusAddresses = [](const wxString& port) {
     return Quendal::Connection::GetBusAddressesOfPort(port);
   };
   factories.secondFamilyDriverAvailable = [] { return Quendal::Connection::IsDriverAvailable(); };
-  factories.resetSecondFamilyTexts = [] { QuendalEParameterTemplates::ResetLoaded(); };
+  factories.resetSecondFamilyTexts = [] {
+    QuendalEParameterTemplates::ResetLoaded();
+    QuendalParameterTemplates::ResetLoaded();
+  };
 #endif
 #ifdef ZELMORPC_HAS_QUENDAL_TRANSFERS
   // The transfer dialogs' replies and requests of the second family.

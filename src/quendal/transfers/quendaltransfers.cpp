@@ -6,6 +6,7 @@
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalevents.h"
+#include "quendal/quendalparametervector.h"
 #include "quendal/quendalrequests.h"
 
 namespace {
@@ -71,7 +72,10 @@ void QuendalRegisterTransfers() {
     return quendal ? quendal->GetDriveId() : 0u;
   };
   t.toDeviceId = QuendalEParameterTemplates::ToDeviceId;
-  // The family's parameter vector (its linked 16-bit values) comes with its
-  // documents; until then `linkedValue` stays unset.
+  // A packed parameter's word is composed of all its fields.
+  t.linkedValue = [](InverterParameterObjectVector& vector, uint32_t deviceId, uint16_t* value) {
+    auto* quendal = dynamic_cast<QuendalParameterObjectVector*>(&vector);
+    return quendal != nullptr && quendal->GetDriveValue(deviceId, value);
+  };
   RegisterSecondFamilyTransfers(t);
 }

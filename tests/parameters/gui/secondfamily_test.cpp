@@ -163,8 +163,8 @@ TEST_F(SecondFamilyTest, TheBaseVariantReadsItsSetsBeforeWriting) {
   SecondFamilyVector vector(false);  // a kind-2 drive
   WriteParametersDialog dialog(frame, wxT("serial.drivesupport:COM26[1]"), &vector, 2, 0);
   dialog.Engine().Ids() = {0x20005};
-  // The family's linked values come with its documents: the id cannot be
-  // written yet and the write reports it.
+  // A vector that is not the family's own has no linked values: the id
+  // cannot be written and the write reports it.
   EXPECT_EQ(dialog.ShowModal(), 5101);
   EXPECT_EQ(dialog.GetPreReadValues().size(), 2u) << "0x2000E and 0x20025 read before the end marker";
   EXPECT_EQ(capture.Count(), 0u);

@@ -1,0 +1,39 @@
+#pragma once
+// QuendalDeviceDocument: the document the second family's templates create
+// for a drive-support address ("serial.drivesupport", opened like a file
+// name) and for a parameter file of the family ("*TQ*"). An address
+// connects at once and the drive kind follows from the drive at the first
+// connect; a file's kind follows from its extension (the brand text
+// "FileExtension3", compared exactly, is kind 1; anything else kind 2).
+
+#include "documents/zelmorfileformat.h"
+#include "quendal/quendaldocument.h"
+
+class QuendalDeviceDocument : public QuendalDocument {
+ public:
+  QuendalDeviceDocument() = default;
+  ~QuendalDeviceDocument() override;
+
+  static FileKind FileFormat() { return ZelmorFileFormat::SecondFamilyParameterFile(); }
+  // Kind 1 for the brand's kind-1 extension, else kind 2.
+  static bool IsKind1FileName(const wxString& path);
+
+  bool OnOpenDocument(const wxString& pathOrAddress) override;
+  bool OnSaveDocument(const wxString& path) override;
+  // For a connected drive with complete data: its changed parameters may be
+  // written first (or the closing aborted), then the file's save question;
+  // manual control ends before it closes. Nothing is asked otherwise.
+  bool OnSaveModified() override;
+  bool IsDeviceDocument() const override { return true; }
+
+  // State 4, then 5 once communication started; false (state 4) when it
+  // could not start.
+  bool StartConnection(const wxString& address);
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(QuendalDeviceDocument);
+};
+
+// Links the family's documents into the program so that its templates find
+// the document class by name; call once at start-up.
+void QuendalRegisterDocuments();

@@ -1,0 +1,114 @@
+#include "quendal/quendalparametertemplates.h"
+
+#include "model/parameterfilter.h"
+#include "model/parameterkeys.h"
+#include "model/parameterobject.h"
+#include "quendal/quendaleparametertemplates.h"
+#include "quendal/quendaltemplatestore.h"
+
+namespace pk = qvx::pkey;
+
+namespace {
+
+QuendalTemplateStore& Data() {
+  static QuendalTemplateStore data;
+  return data;
+}
+
+void Set(qvx::ParameterObjectVector& templates, uint32_t id, const wxString& key, const qv::TypedValue& value) {
+  templates.SetProperty(id, key, value, qvx::kSetAssign, nullptr);
+}
+
+qv::TypedValue NumberText(const wchar_t* format, int32_t number, int32_t set) {
+  wxString text = wxString::Format(format, number);
+  if (set > 0) text += wxString::Format(wxS("[%d]"), set);
+  return qv::TypedValue(text.ToStdWstring());
+}
+
+}  // namespace
+
+const wxString QuendalParameterTemplates::kDeviceTextTable = wxS("devicetexts2.csv");
+const wxString QuendalParameterTemplates::kCustomDeviceTextTable = wxS("customdevicetexts2.csv");
+
+QuendalParameterTemplates::QuendalParameterTemplates(wxWindow* parent) { Load(parent); }
+
+bool QuendalParameterTemplates::Load(wxWindow* parent) {
+  if (Data().loaded) return true;
+  QuendalParameterTemplates hook{NoLoad{}};
+  return Data().Load(hook, parent, kDeviceTextTable, kCustomDeviceTextTable, &CompleteTemplates);
+}
+
+void QuendalParameterTemplates::ResetLoaded() { Data().loaded = false; }
+
+wxString QuendalParameterTemplates::GetGroupName(uint32_t key) { return Data().GroupName(key); }
+
+void QuendalParameterTemplates::ApplyDeviceTexts(wxWindow*, const wxString&, qvx::ParameterObjectVector&) {}
+
+bool QuendalParameterTemplates::Reload(wxWindow* parent) {
+  ResetLoaded();
+  Load(parent);
+  return true;
+}
+
+qvx::ParameterObjectVector& QuendalParameterTemplates::GetTemplateVector() {
+  Load(nullptr);
+  return Data().vector;
+}
+
+wxString QuendalParameterTemplates::GetStateText(uint32_t index) {
+  Load(nullptr);
+  return Data().StateText(index);
+}
+
+void QuendalParameterTemplates::CollectActualValueIds(qvx::ParameterIdList& ids, uint32_t version) {
+  const ZelmorActualValuesFilter filter(version);
+  qvx::ParameterIdList found;
+  GetTemplateVector().CollectIds(found, &filter);
+  for (uint32_t id : found) {
+    if (!ids.Contains(id)) ids.Add(id);
+  }
+}
+
+void QuendalParameterTemplates::CollectSimulationValueIds(qvx::ParameterIdList&, uint32_t) {}
+
+wxString QuendalParameterTemplates::GetErrorText(uint32_t number) {
+  Load(nullptr);
+  return Data().ErrorText(number);
+}
+
+void QuendalParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& templates) {
+  for (size_t position = 0; position < templates.GetObjectCount(); ++position) {
+    const uint32_t id = templates.GetIdAt(position);
+    // The menu digit is left out: kind-2 drives have no menus.
+    const Quendal::IndexParts parts = Quendal::SplitIndex(id);
+    switch (id >> 16) {
+      case 2: {
+        if (parts.number <= 14) {
+          Set(templates, id, pk::kGroup, 0);
+        } else {
+          Set(templates, id, pk::kGroup, parts.number <= 50 ? 1 : 2);
+          Set(templates, id, pk::kPwlRd, 3);
+          Set(templates, id, pk::kPwlWr, 3);
+        }
+        Set(templates, id, pk::kGroupIndex, parts.number * 10 + parts.set);
+        Set(templates, id, pk::kZelmorId, NumberText(L"P-%02d", parts.number, parts.set));
+        break;
+      }
+      case 6:
+        Set(templates, id, pk::kGroupIndex, (parts.number + 50) * 10 + parts.set);
+        Set(templates, id, pk::kZelmorId, NumberText(L"P00-%02d", parts.number, parts.set));
+        break;
+      case 7:
+        Set(templates, id, pk::kGroupIndex, static_cast<int>(id & 0xFFFF));
+        Set(templates, id, pk::kPwlRd, 2);
+        break;
+      default:
+        break;
+    }
+  }
+  Set(templates, 0x2000A, pk::kValueTolerable, 0);
+  for (uint32_t id : {0x603FDu, 0x607E5u, 0x60BCDu, 0x60FB5u, 0x603FEu, 0x607E6u, 0x60BCEu, 0x60FB6u}) {
+    Set(templates, id, pk::kDisplayIntAsHex, true);
+    Set(templates, id, pk::kPrec, 4);
+  }
+}
