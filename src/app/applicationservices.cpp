@@ -1,8 +1,8 @@
 #include "app/applicationservices.h"
 
 #include "app/accesslevel.h"
-#include "app/transfercommands.h"
 #include "app/batchtexts.h"
+#include "app/transfercommands.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "documents/serviceaccesscode.h"
