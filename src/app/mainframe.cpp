@@ -640,8 +640,6 @@ void MainFrame::OnAbout(wxCommandEvent& /*event*/) {
 
 void MainFrame::OnOpenManual(wxCommandEvent& /*event*/) {}
 
-void MainFrame::OnTool(wxCommandEvent& /*event*/) {}
-
 void MainFrame::OnUpdateFactorySettings(wxUpdateUIEvent& event) {
   InverterDocument* document = GetDocument();
   event.Enable(document != nullptr && document->IsDevice() && document->GetPropertyBool(wxT("FactorySettings")));

@@ -174,6 +174,10 @@ class MainFrame : public qvx::DocFrame {
   void RemoveParameterMenu();
   const std::vector<wxString>& GetManualFiles() const { return manualFiles_; }
   const std::vector<wxString>& GetToolEntries() const { return toolEntries_; }
+  // The full path of a tool's program: an absolute path as written, a
+  // relative one taken from the program's folder; empty when a relative
+  // one leads out of the "developer" folder.
+  static wxString ResolveToolProgram(const wxString& command);
 
   // ---- Tool bar ------------------------------------------------------------
   void BuildToolBar();
@@ -296,6 +300,9 @@ class MainFrame : public qvx::DocFrame {
   void OnStateFieldDClick(wxMouseEvent& event);
   void OnOpenManual(wxCommandEvent& event);
   void OnTool(wxCommandEvent& event);
+  // Starts the tool's program (wxEXEC_SYNC: waits for its end); a failure
+  // to start is reported. False when it did not start.
+  bool RunTool(const wxString& command, int flags);
 
   bool firstIdle_ = true;
   bool closing_ = false;
