@@ -276,6 +276,21 @@ class MainFrame : public qvx::DocFrame {
   void OnAutoWrite(wxCommandEvent& event);
   void OnSelfCommissioning(wxCommandEvent& event);
   void OnCloseDocument(wxCommandEvent& event);
+  // The device-setting dialogs (PROFINET and Bluetooth names, Bluetooth
+  // PIN, error history, EtherNet/IP reset, TFTP update) for the document.
+  void OnDeviceDialog(wxCommandEvent& event);
+  void OnFactorySettings(wxCommandEvent& event);
+  // A drive of the main family gets the writable parameters of its
+  // factory-settings file; one of the second family resets its parameter
+  // set and is read again.
+  void ResetToFactoryFile();
+  void ResetParameterSet();
+  void OnReset(wxCommandEvent& event);
+  void OnCheckDeviceTexts(wxCommandEvent& event);
+  void OnAmortisation(wxCommandEvent& event);
+  // A new user-interface language: texts and description tables reloaded,
+  // every main window rebuilt.
+  void OnLanguage(wxCommandEvent& event);
   // The download of a file: the main window takes a new drive document with
   // the written parameters in place of the file, which closes unasked, and
   // connects it to the address.
