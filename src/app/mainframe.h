@@ -288,6 +288,8 @@ class MainFrame : public qvx::DocFrame {
   void OnReset(wxCommandEvent& event);
   void OnCheckDeviceTexts(wxCommandEvent& event);
   void OnAmortisation(wxCommandEvent& event);
+  // Saving the document as a motor, parameter-update or EtherCAT file.
+  void OnSaveFileCommand(wxCommandEvent& event);
   // A new user-interface language: texts and description tables reloaded,
   // every main window rebuilt.
   void OnLanguage(wxCommandEvent& event);
