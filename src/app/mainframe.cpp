@@ -534,6 +534,11 @@ const ViewCommand kViewCommands[] = {
 void MainFrame::OnViewCommand(wxCommandEvent& event) {
   for (const ViewCommand& command : kViewCommands) {
     if (command.id != event.GetId()) continue;
+    // One oscilloscope is never shown in the centre and in a frame at once.
+    if (GetDocument() != nullptr && ((command.id == kIdOscilloscope && IsScopeDiagramShown()) ||
+                                     (command.id == kIdInternalScope && IsInternalScopeDiagramShown()))) {
+      ShowEmptyPane();
+    }
     if (command.parameterView) {
       OpenParameterView(command.name, command.kind);
     } else {

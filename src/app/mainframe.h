@@ -206,6 +206,10 @@ class MainFrame : public qvx::DocFrame {
   // Asks the frame of the first task view of that name to close (false:
   // none, or it refused).
   bool CloseView(const wxString& name);
+  // Whether the centre pane shows the PC-side or the device-side
+  // oscilloscope diagram (a panel of that class or one derived from it).
+  bool IsScopeDiagramShown() const;
+  bool IsInternalScopeDiagramShown() const;
   void ShowSideBar();
   void HideSideBar();
   void ShowTaskBar();
