@@ -49,6 +49,11 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size, 
 std::string ProgramFile();
 std::string ProgramFolder();
 
+// True when the file exists and users other than its owner may change it
+// (its group or others write bit is set): a file whose contents choose
+// programs to run must not be.
+bool IsWritableByOthers(const std::string& path);
+
 // The path separator of this system.
 constexpr char kPathSeparator = '/';
 

@@ -52,11 +52,11 @@ wxBEGIN_EVENT_TABLE(MainFrame, qvx::DocFrame)
   EVT_MENU(MainFrame::kIdAutoWriteItem, MainFrame::OnAutoWrite)
   EVT_MENU(MainFrame::kIdCommissioning, MainFrame::OnSelfCommissioning)
   EVT_MENU(MainFrame::kIdFirmwareUpdate, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdTftpUpdate, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdTftpUpdate, MainFrame::OnDeviceDialog)
   EVT_MENU(MainFrame::kIdFileDownload, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdLanguageDownload, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdCloseDevice, MainFrame::OnCloseDocument)
-  EVT_MENU(MainFrame::kIdReset, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdReset, MainFrame::OnReset)
   EVT_MENU(MainFrame::kIdDisconnectItem, MainFrame::OnDisconnectItem)
   EVT_UPDATE_UI(MainFrame::kIdReset, MainFrame::OnUpdateReset)
   EVT_UPDATE_UI(MainFrame::kIdFactorySettings, MainFrame::OnUpdateFactorySettings)
@@ -72,21 +72,21 @@ wxBEGIN_EVENT_TABLE(MainFrame, qvx::DocFrame)
   EVT_MENU(MainFrame::kIdMultiPump, MainFrame::OnViewCommand)
   EVT_MENU(MainFrame::kIdParameterAdmin, MainFrame::OnViewCommand)
   EVT_MENU(MainFrame::kIdMmiAdmin, MainFrame::OnViewCommand)
-  EVT_MENU(MainFrame::kIdSaveMotor, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdSaveDownload, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdSaveMotor, MainFrame::OnSaveFileCommand)
+  EVT_MENU(MainFrame::kIdSaveDownload, MainFrame::OnSaveFileCommand)
   EVT_MENU(MainFrame::kIdAccessLevel, MainFrame::OnAccessLevel)
-  EVT_MENU(MainFrame::kIdSaveEtherCat, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdLanguage, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdProfinetName, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdBluetoothName, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdBluetoothPin, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdDeleteErrorHistory, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdResetEthernetIp, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdFactorySettings, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdSaveEtherCat, MainFrame::OnSaveFileCommand)
+  EVT_MENU(MainFrame::kIdLanguage, MainFrame::OnLanguage)
+  EVT_MENU(MainFrame::kIdProfinetName, MainFrame::OnDeviceDialog)
+  EVT_MENU(MainFrame::kIdBluetoothName, MainFrame::OnDeviceDialog)
+  EVT_MENU(MainFrame::kIdBluetoothPin, MainFrame::OnDeviceDialog)
+  EVT_MENU(MainFrame::kIdDeleteErrorHistory, MainFrame::OnDeviceDialog)
+  EVT_MENU(MainFrame::kIdResetEthernetIp, MainFrame::OnDeviceDialog)
+  EVT_MENU(MainFrame::kIdFactorySettings, MainFrame::OnFactorySettings)
   EVT_MENU(MainFrame::kIdFileCommand1, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdFileCommand2, MainFrame::OnNotYetAvailable)
   EVT_MENU(MainFrame::kIdFileCommand3, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdCheckDeviceTexts, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdCheckDeviceTexts, MainFrame::OnCheckDeviceTexts)
   EVT_UPDATE_UI(MainFrame::kIdFileCommand1, MainFrame::OnUpdateNeedsDocument)
   EVT_UPDATE_UI(MainFrame::kIdFileCommand2, MainFrame::OnUpdateNeedsDocument)
   EVT_UPDATE_UI(MainFrame::kIdCheckDeviceTexts, MainFrame::OnUpdateNeedsDocument)
@@ -96,7 +96,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, qvx::DocFrame)
   EVT_MENU(wxID_HELP_CONTENTS, MainFrame::OnDoNothing)
   EVT_MENU(wxID_HELP_INDEX, MainFrame::OnDoNothing)
   EVT_MENU(wxID_ABOUT, MainFrame::OnAbout)
-  EVT_MENU(MainFrame::kIdAmortisation, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdAmortisation, MainFrame::OnAmortisation)
   EVT_MENU(MainFrame::kIdNothing1, MainFrame::OnDoNothing)
   EVT_MENU(MainFrame::kIdNothing2, MainFrame::OnDoNothing)
   EVT_MENU(MainFrame::kIdNothing3, MainFrame::OnDoNothing)
@@ -530,6 +530,11 @@ const ViewCommand kViewCommands[] = {
 void MainFrame::OnViewCommand(wxCommandEvent& event) {
   for (const ViewCommand& command : kViewCommands) {
     if (command.id != event.GetId()) continue;
+    // One oscilloscope is never shown in the centre and in a frame at once.
+    if (GetDocument() != nullptr && ((command.id == kIdOscilloscope && IsScopeDiagramShown()) ||
+                                     (command.id == kIdInternalScope && IsInternalScopeDiagramShown()))) {
+      ShowEmptyPane();
+    }
     if (command.parameterView) {
       OpenParameterView(command.name, command.kind);
     } else {
@@ -633,10 +638,6 @@ void MainFrame::OnAbout(wxCommandEvent& /*event*/) {
   AboutDialog dialog(this, wxString(), wxT("frame"));
   dialog.ShowModal();
 }
-
-void MainFrame::OnOpenManual(wxCommandEvent& /*event*/) {}
-
-void MainFrame::OnTool(wxCommandEvent& /*event*/) {}
 
 void MainFrame::OnUpdateFactorySettings(wxUpdateUIEvent& event) {
   InverterDocument* document = GetDocument();

@@ -186,6 +186,10 @@ class MainFrame : public qvx::DocFrame {
   void RemoveParameterMenu();
   const std::vector<wxString>& GetManualFiles() const { return manualFiles_; }
   const std::vector<wxString>& GetToolEntries() const { return toolEntries_; }
+  // The full path of a tool's program: an absolute path as written, a
+  // relative one taken from the program's folder; empty when a relative
+  // one leads out of the "developer" folder.
+  static wxString ResolveToolProgram(const wxString& command);
 
   // ---- Tool bar ------------------------------------------------------------
   void BuildToolBar();
@@ -214,6 +218,10 @@ class MainFrame : public qvx::DocFrame {
   // Asks the frame of the first task view of that name to close (false:
   // none, or it refused).
   bool CloseView(const wxString& name);
+  // Whether the centre pane shows the PC-side or the device-side
+  // oscilloscope diagram (a panel of that class or one derived from it).
+  bool IsScopeDiagramShown() const;
+  bool IsInternalScopeDiagramShown() const;
   void ShowSideBar();
   void HideSideBar();
   void ShowTaskBar();
@@ -284,6 +292,23 @@ class MainFrame : public qvx::DocFrame {
   void OnAutoWrite(wxCommandEvent& event);
   void OnSelfCommissioning(wxCommandEvent& event);
   void OnCloseDocument(wxCommandEvent& event);
+  // The device-setting dialogs (PROFINET and Bluetooth names, Bluetooth
+  // PIN, error history, EtherNet/IP reset, TFTP update) for the document.
+  void OnDeviceDialog(wxCommandEvent& event);
+  void OnFactorySettings(wxCommandEvent& event);
+  // A drive of the main family gets the writable parameters of its
+  // factory-settings file; one of the second family resets its parameter
+  // set and is read again.
+  void ResetToFactoryFile();
+  void ResetParameterSet();
+  void OnReset(wxCommandEvent& event);
+  void OnCheckDeviceTexts(wxCommandEvent& event);
+  void OnAmortisation(wxCommandEvent& event);
+  // Saving the document as a motor, parameter-update or EtherCAT file.
+  void OnSaveFileCommand(wxCommandEvent& event);
+  // A new user-interface language: texts and description tables reloaded,
+  // every main window rebuilt.
+  void OnLanguage(wxCommandEvent& event);
   // The download of a file: the main window takes a new drive document with
   // the written parameters in place of the file, which closes unasked, and
   // connects it to the address.
@@ -308,6 +333,9 @@ class MainFrame : public qvx::DocFrame {
   void OnStateFieldDClick(wxMouseEvent& event);
   void OnOpenManual(wxCommandEvent& event);
   void OnTool(wxCommandEvent& event);
+  // Starts the tool's program (wxEXEC_SYNC: waits for its end); a failure
+  // to start is reported. False when it did not start.
+  bool RunTool(const wxString& command, int flags);
 
   bool firstIdle_ = true;
   bool closing_ = false;

@@ -4,7 +4,6 @@
 
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/textfile.h>
 #include <wx/toolbar.h>
 
 #include <algorithm>
@@ -271,17 +270,6 @@ void MainFrame::CreateMenuBar() {
   menus->Append(help, Title(APP, wxT("help"), wxT("&Help")));
 
   SetMenuBar(menus);
-}
-
-void MainFrame::ReadToolsFile() {
-  toolEntries_.clear();
-  wxTextFile file;
-  const wxString path = ZELMORpc::GetDeveloperDir(wxT("tools.csv"));
-  if (!wxFileName::FileExists(path) || !file.Open(path)) return;
-  for (size_t i = 0; i < file.GetLineCount(); ++i) {
-    wxString line = file.GetLine(i);
-    if (!line.Trim().Trim(false).empty()) toolEntries_.push_back(line);
-  }
 }
 
 void MainFrame::ListManualFiles() {

@@ -14,6 +14,7 @@
 #include "link/zelmorsimulator.h"
 #include "mainframetestsupport.h"
 #include "qvx/qvxevents.h"
+#include "qvx/qvxwindowconfig.h"
 
 namespace {
 
@@ -209,6 +210,65 @@ TEST_F(CommandTextTest, DeviceConnectOpensTheDriveInANewWindowAndDropsEveryAddre
   for (size_t i = 0; i < manager_->GetHistoryFilesCount(); ++i) history.push_back(manager_->GetHistoryFile(i));
   // The file history holds the newest first.
   EXPECT_EQ(history, (std::vector<wxString>{wxT("COM5"), wxT("/tmp/x.zel")}));
+}
+
+TEST_F(CommandTextTest, OpeningADeviceDropsTheRecentFilesOfItsSchemeAndKeepsTheAddress) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  MainFrame* frame = StartWindow();
+  for (const wxChar* entry : {wxT("tcp.spf:?1.2.3.4"), wxT("serial.spf:COM1"), wxT("/tmp/a.zel"), wxT("tcp.spfx")}) {
+    manager_->AddFileToHistory(entry);
+  }
+  frame->OpenDevice(drive.Address());
+  std::vector<wxString> history;
+  for (size_t i = 0; i < manager_->GetHistoryFilesCount(); ++i) history.push_back(manager_->GetHistoryFile(i));
+  EXPECT_EQ(history, (std::vector<wxString>{wxT("/tmp/a.zel"), wxT("serial.spf:COM1")}));
+  wxString filter;
+  ASSERT_TRUE(qvx::ReadWindowConfig(frame, wxT("FilterSelect"), &filter));
+  EXPECT_EQ(filter, drive.Address());
+  ASSERT_EQ(manager_->GetDocuments().GetCount(), 1u);
+  auto* doc = dynamic_cast<InverterDocument*>(manager_->GetDocuments().GetFirst()->GetData());
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60));
+}
+
+}  // namespace
+
+#include "scope/scopewindows.h"
+
+namespace {
+
+using app::MainFrame;
+using mftest::Pump;
+
+class ScopeViewTest : public mftest::MainFrameTest {
+ protected:
+  ScopeViewTest() {
+    ZelmorSimulator::Get();
+    app::ResetWindowFactories();
+    RegisterScopeWindows(app::GetWindowFactories());
+  }
+  ~ScopeViewTest() override { app::ResetWindowFactories(); }
+};
+
+TEST_F(ScopeViewTest, TheDeviceSideScopeLeavesTheCentreWhenItsFrameOpens) {
+  MainFrame* frame = StartWindow();
+  ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+  Pump(200);
+  InverterDocument* doc = frame->GetDocument();
+  ASSERT_NE(doc, nullptr);
+  if (!doc->HasInternalScope()) GTEST_SKIP() << "the simulated drive records nothing itself";
+  EXPECT_FALSE(frame->IsInternalScopeDiagramShown());
+  frame->RunCommandText(wxT("internalscopepanel()"));
+  Pump(100);
+  EXPECT_TRUE(frame->IsInternalScopeDiagramShown());
+  EXPECT_FALSE(frame->IsScopeDiagramShown());
+  wxCommandEvent open(wxEVT_MENU, MainFrame::kIdInternalScope);
+  frame->ProcessWindowEvent(open);
+  Pump(200);
+  EXPECT_FALSE(frame->IsInternalScopeDiagramShown());
+  EXPECT_EQ(frame->GetCenterPaneName(), "Schematic");
+  EXPECT_NE(doc->FindView(wxT("internalOscilOnline")), nullptr);
 }
 
 }  // namespace

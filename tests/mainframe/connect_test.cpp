@@ -28,14 +28,8 @@ using app::MainFrame;
 using app::SelectComPortDialog;
 using mftest::MainFrames;
 using mftest::Pump;
+using mftest::Screenshot;
 using mftest::PumpUntil;
-
-void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
-}
 
 void Click(wxWindow* window) {
   wxUIActionSimulator sim;

@@ -26,14 +26,7 @@ using mftest::MainFrames;
 using mftest::MenuTitles;
 using mftest::Pump;
 using mftest::PumpUntil;
-
-// Saves a picture of the screen when QV_SCREENSHOT_DIR is set.
-void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
-}
+using mftest::Screenshot;
 
 class MainWindowTest : public mftest::MainFrameTest {};
 

@@ -53,6 +53,15 @@ inline bool PumpUntil(const std::function<bool()>& done, double seconds = 30) {
   return true;
 }
 
+// A picture of the whole display into $QV_SCREENSHOT_DIR/<name>.png, when
+// that variable is set.
+inline void Screenshot(const char* name) {
+  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
+  if (dir == nullptr) return;
+  Pump(300);
+  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
+}
+
 inline std::vector<app::MainFrame*> MainFrames() {
   std::vector<app::MainFrame*> frames;
   for (qvx::DocFrame* frame : qvx::DocFrame::GetFrames()) {

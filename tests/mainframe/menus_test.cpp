@@ -277,7 +277,7 @@ TEST_F(MenusTest, ManualsAndToolsComeFromTheFoldersBesideTheProgram) {
     wxFile(program + wxT("/manuals/") + name, wxFile::write).Write(wxT("%PDF"));
   }
   wxFile(program + wxT("/developer/tools.csv"), wxFile::write)
-      .Write(wxT("\"Hex editor\",wait,ghex\nCalc;nowait;bc\n"));
+      .Write(wxT("Name,Type,Command\n\"Hex editor\",wait,ghex\nCalc;nowait;bc\n"));
   frame = Show(nullptr, 4);
   wxMenuItem* manuals = frame->GetMenuBar()->FindItem(MainFrame::kIdManuals);
   ASSERT_NE(manuals, nullptr);

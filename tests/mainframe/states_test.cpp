@@ -23,15 +23,9 @@ namespace {
 using app::MainFrame;
 using mftest::MainFrames;
 using mftest::Pump;
+using mftest::Screenshot;
 using mftest::PumpUntil;
 using mftest::ToolIds;
-
-void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
-}
 
 // What the main window showed after the updates of its document: a view
 // added after the main view is told after it.

@@ -34,15 +34,9 @@ using app::MainFrame;
 using app::SelectComPortDialog;
 using mftest::MainFrames;
 using mftest::Pump;
+using mftest::Screenshot;
 using mftest::PumpUntil;
 namespace pkey = qvx::pkey;
-
-void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
-}
 
 class TransfersTest : public mftest::MainFrameTest {
  protected:
@@ -143,6 +137,25 @@ class TransfersTest : public mftest::MainFrameTest {
     return file;
   }
 
+  // That file opened in a main window of its own; messages cleared.
+  struct OpenedFile {
+    InverterDocument* file = nullptr;
+    MainFrame* frame = nullptr;
+    uint32_t id = 0;
+    double after = NAN;
+  };
+  OpenedFile OpenOneParameterFile(const wxString& address) {
+    OpenedFile opened;
+    const wxString path = SaveOneParameterFile(address, &opened.id, &opened.after);
+    if (path.empty()) return opened;
+    opened.file = dynamic_cast<InverterDocument*>(manager_->CreateDocument(path, wxDOC_SILENT));
+    if (opened.file == nullptr || opened.file->IsDevice()) return OpenedFile();
+    opened.frame = WindowOf(opened.file);
+    Pump(200);
+    messages.clear();
+    return opened;
+  }
+
   std::vector<int> reads;
 };
 
@@ -227,18 +240,12 @@ TEST_F(TransfersTest, AutoWriteSwitchedOnWritesTheModifiedValuesAtOnce) {
 TEST_F(TransfersTest, AParameterFileWrittenToAChosenDriveBecomesThatDrivesDocument) {
   doctest::Drive drive;
   ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
-  double after = NAN;
-  uint32_t id = 0;
-  const wxString file = SaveOneParameterFile(drive.Address(), &id, &after);
-  ASSERT_FALSE(file.empty());
-  auto* doc = dynamic_cast<InverterDocument*>(manager_->CreateDocument(file, wxDOC_SILENT));
-  ASSERT_NE(doc, nullptr);
-  ASSERT_FALSE(doc->IsDevice());
-  MainFrame* frame = WindowOf(doc);
-  ASSERT_NE(frame, nullptr);
-  Pump(200);
-
-  messages.clear();
+  const OpenedFile opened = OpenOneParameterFile(drive.Address());
+  ASSERT_NE(opened.frame, nullptr);
+  InverterDocument* doc = opened.file;
+  MainFrame* frame = opened.frame;
+  const uint32_t id = opened.id;
+  const double after = opened.after;
   EXPECT_EQ(ChooseTcpDriveDuring([&] { Command(frame, MainFrame::kIdWriteValues); }), 1);
   for (const wxString& m : messages) ADD_FAILURE() << m;
   EXPECT_EQ(WindowOf(doc), frame) << "the same document";
@@ -253,16 +260,12 @@ TEST_F(TransfersTest, AParameterFileWrittenToAChosenDriveBecomesThatDrivesDocume
 TEST_F(TransfersTest, ADownloadedFileIsReplacedByANewDriveDocumentAndClosedUnasked) {
   doctest::Drive drive;
   ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
-  double after = NAN;
-  uint32_t id = 0;
-  const wxString file = SaveOneParameterFile(drive.Address(), &id, &after);
-  ASSERT_FALSE(file.empty());
-  wxDocument* opened = manager_->CreateDocument(file, wxDOC_SILENT);
-  ASSERT_NE(opened, nullptr);
-  MainFrame* frame = WindowOf(opened);
-  ASSERT_NE(frame, nullptr);
-  Pump(200);
-  messages.clear();
+  const OpenedFile file = OpenOneParameterFile(drive.Address());
+  ASSERT_NE(file.frame, nullptr);
+  wxDocument* opened = file.file;
+  MainFrame* frame = file.frame;
+  const uint32_t id = file.id;
+  const double after = file.after;
   EXPECT_EQ(ChooseTcpDriveDuring([&] { Command(frame, MainFrame::kIdDownloadData); }), 1);
   for (const wxString& m : messages) ADD_FAILURE() << m;
   ASSERT_EQ(manager_->GetDocuments().GetCount(), 1u) << "the file is closed";

@@ -106,4 +106,9 @@ std::string ProgramFile() {
 
 std::string ProgramFolder() { return FolderOf(ProgramFile()); }
 
+bool IsWritableByOthers(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 }  // namespace qv::platform

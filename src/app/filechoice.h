@@ -1,0 +1,30 @@
+#pragma once
+// The file dialogs of the main window's file commands behind one
+// replaceable function: the toolkit's native dialog cannot be answered from
+// tests, which install a chooser of their own.
+
+#include <wx/string.h>
+
+#include <functional>
+
+class wxWindow;
+
+namespace app {
+
+struct FileChoiceRequest {
+  bool save = false;  // a save dialog that asks before overwriting, else an open dialog
+  wxString title;
+  wxString folder;    // where the dialog starts (empty: the system's choice)
+  wxString wildcard;  // the file types (qvx::FileTypeFilter)
+};
+
+// The full path chosen; empty when the user cancelled.
+using FileChooser = std::function<wxString(wxWindow* parent, const FileChoiceRequest& request)>;
+
+wxString ChooseFile(wxWindow* parent, const FileChoiceRequest& request);
+
+// Installs a chooser and returns the one before it; an empty one restores
+// the toolkit's dialog.
+FileChooser SetFileChooser(FileChooser chooser);
+
+}  // namespace app
