@@ -318,4 +318,38 @@ TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
   }
 }
 
+// After a flash, the update file of the same name beside the firmware file
+// is downloaded; named again with -d it is not written a second time.
+TEST(BatchRunTest, AFlashIsFollowedByItsUpdateFileOnce) {
+  ProgramRun run;
+  {
+    Emulator fast;
+    ASSERT_TRUE(fast.Start(wxString()));
+    ASSERT_EQ(run.Run("-b -q -i=" + fast.Interface() + " -x=:d:fw.zeldownload", fast.Pty()), 0) << run.Log();
+    wxRemoveFile(run.WorkFile(wxT("Log-COM9_1000000.txt")));
+  }
+  MakeFirmwareFile(run);
+  // The serial update talks at 38400 and 115200 baud: the drive's own rate.
+  Emulator drive;
+  const wxString writes = run.WorkFile(wxT("writes.txt"));
+  ASSERT_TRUE(drive.Start(writes, {}, 38400));
+  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=fw.rec -d fw.zeldownload", drive.Pty()), 0)
+      << run.Printed() << run.Log();
+  const std::vector<std::string> lines = run.LogLines();
+  const std::string full = run.WorkFile(wxT("fw.zeldownload")).utf8_string();
+  const int followUp = LineOf(lines, "File download: '" + full + "'");
+  const int named = LineOf(lines, "File download: 'fw.zeldownload'");
+  EXPECT_GT(followUp, LineOf(lines, "Firmware update: 'fw.rec'")) << run.Log();
+  EXPECT_GT(named, followUp) << run.Log();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Return (0)");
+  // Each record was written once.
+  std::map<unsigned, int> times;
+  for (const Write& w : ReadWrites(writes)) {
+    if (w.table == 9) ++times[(w.data[0] | w.data[1] << 8) & 0x3FF];
+  }
+  EXPECT_GT(times.size(), 100u);
+  for (const auto& [index, count] : times) EXPECT_EQ(count, 1) << index;
+}
+
 }  // namespace
