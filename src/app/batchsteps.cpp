@@ -31,6 +31,7 @@
 #include "qvx/qvxlog.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxstocktexts.h"
+#include "qvx/qvxwindowconfig.h"
 
 namespace pkey = qvx::pkey;
 
@@ -52,15 +53,22 @@ void CatchUp(wxWindow* window) {
   window->Update();
 }
 
-bool AskForAddress(wxWindow* parent, wxString& address, bool hideTcp) {
+bool AskForAddress(wxWindow* parent, wxString& address, bool firmware) {
   if (!address.empty()) return true;
   if (qvx::IsUnattendedRun()) {
     qvx::Log::WriteError(texts::NoAddressUnattended.GetText());
     return false;
   }
-  return SelectComPortDialog::SelectPort(parent, app::texts::ConnectDialogTitle(), app::texts::ConnectDialogMessage(),
-                                         address, 0, wxString(), hideTcp) == wxID_OK &&
-         !address.empty();
+  wxString chosen;
+  if (firmware) qvx::ReadWindowConfig(parent, wxT("FilterSelect"), &chosen);
+  if (SelectComPortDialog::SelectPort(parent, app::texts::ConnectDialogTitle(), app::texts::ConnectDialogMessage(),
+                                      chosen, 0, wxString(), firmware) != wxID_OK ||
+      chosen.empty()) {
+    return false;
+  }
+  if (firmware) qvx::WriteWindowConfig(parent, wxT("FilterSelect"), chosen);
+  address = chosen;
+  return true;
 }
 
 StepDevice::StepDevice() : document_(std::make_unique<ZelmorDeviceDocument>()) { document_->SetDataComplete(); }
