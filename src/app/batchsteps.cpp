@@ -200,7 +200,13 @@ int MainFrame::BatchLanguageDownload(const wxString& language, const wxString& l
   for (size_t i = 0; i < vector.GetObjectCount(); ++i) {
     const qvx::ParameterObject* object = vector.GetObjectAt(i);
     const uint32_t group = object->GetGroup();
-    if ((group == 2 || group == 14) && !object->GetString(pkey::kLabel, wxString()).empty()) ids.Add(object->GetId());
+    // Indexes 31 and 32 hold the drive's name, not a language's text: the
+    // link refuses to write them as such.
+    const uint32_t index = object->GetId() & 0xFFFF;
+    if ((group == 2 || group == 14) && index != 31 && index != 32 &&
+        !object->GetString(pkey::kLabel, wxString()).empty()) {
+      ids.Add(object->GetId());
+    }
   }
   const WindowFactories::WriteLanguageText& write = GetWindowFactories().writeLanguageText;
   if (!write) return kStepFailed;

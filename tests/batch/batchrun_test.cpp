@@ -318,6 +318,33 @@ TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
   }
 }
 
+// The MMI language: the parameter and operator-panel texts of the language
+// go to the drive (the drive's name at 31 and 32 stays).
+TEST(BatchRunTest, LanguageDownloadWritesTheLanguagesTexts) {
+  ProgramRun run;
+  Emulator drive;
+  const wxString writes = run.WorkFile(wxT("writes.txt"));
+  ASSERT_TRUE(drive.Start(writes));
+  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -m=de_DE", drive.Pty()), 0) << run.Printed() << run.Log();
+  EXPECT_GE(LineOf(run.LogLines(), "Language text download: 'de_DE'"), 0);
+  EXPECT_EQ(LastLine(run.Log()), "Return (0)") << run.Log();
+  size_t parameters = 0, panel = 0;
+  bool german = false;
+  for (const Write& w : ReadWrites(writes)) {
+    EXPECT_EQ(w.status, 0u);
+    ASSERT_GE(w.data.size(), 36u);
+    const unsigned index = (w.data[0] | w.data[1] << 8) & 0x3FF;
+    EXPECT_TRUE(index != 31 && index != 32) << index;
+    if (w.table == 9) ++parameters;
+    if (w.table == 90) ++panel;
+    const std::string names(w.data.begin() + 4, w.data.begin() + 36);
+    german = german || names.find("Min. Frequenz") != std::string::npos;
+  }
+  EXPECT_GT(parameters, 100u);
+  EXPECT_GT(panel, 0u);
+  EXPECT_TRUE(german);
+}
+
 // After a flash, the update file of the same name beside the firmware file
 // is downloaded; named again with -d it is not written a second time.
 TEST(BatchRunTest, AFlashIsFollowedByItsUpdateFileOnce) {
