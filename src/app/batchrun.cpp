@@ -14,6 +14,7 @@
 #include "app/batchsteps.h"
 #include "app/batchtexts.h"
 #include "app/commandline.h"
+#include "app/consolepanel.h"
 #include "app/mainframe.h"
 #include "app/zelmorpc.h"
 #include "qvx/qvxappservices.h"
@@ -55,6 +56,11 @@ void LogStep(wxWindow* window, const wxString& line) {
   batch::CatchUp(window);
 }
 }  // namespace
+
+void MainFrame::ShowLogPane() {
+  ClearCenterPane();
+  DockCenter(new MainPanelConsole(nullptr, this, wxT("panel")), wxT("Log"));
+}
 
 void MainFrame::ExecuteBatch() {
   const bool batchMode = qvx::GetAppServices().IsBatchMode();
