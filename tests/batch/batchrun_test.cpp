@@ -114,7 +114,8 @@ class BackgroundRun {
   BackgroundRun(ProgramRun& run, const std::string& arguments, const std::string& pty) {
     pid_ = ::fork();
     if (pid_ == 0) {
-      const std::string command = "exec env QV_SERIAL_PORTS='COM9=" + pty + "' '" ZELMORPC_PROGRAM "' " + arguments +
+      const std::string ports = pty.empty() ? std::string() : "QV_SERIAL_PORTS='COM9=" + pty + "' ";
+      const std::string command = "exec env " + ports + "'" ZELMORPC_PROGRAM "' " + arguments +
                                   " > '" + run.Out() + "' 2> '" + run.Err() + "'";
       if (::chdir(run.Work().utf8_string().c_str()) != 0) ::_exit(127);
       ::setenv("HOME", (run.Work() + wxT("/..")).utf8_string().c_str(), 1);
@@ -316,6 +317,26 @@ TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
     EXPECT_GE(LineOf(run.LogLines(), "Reset error: the drive answered 39."), 0) << run.Log();
     EXPECT_EQ(LastLine(run.Log()), "Return (1)");
   }
+}
+
+// A quiet run without the batch switch asks nothing: the import without
+// the service access code is skipped with its reason, the export without a
+// device address shows no connection dialog, and the window stays open.
+TEST(BatchRunTest, AQuietRunAsksNothing) {
+  ProgramRun run;
+  int code = -1;
+  {
+    BackgroundRun background(run, "-q -c=R5_0815_Appl.csv -x=out.csv", std::string());
+    code = background.CloseAndWait();
+  }
+  EXPECT_EQ(code, 0) << run.Printed();
+  const std::vector<std::string> lines = run.LogLines();
+  const int skipped = LineOf(lines, "Order import skipped");
+  const int save = LineOf(lines, "Save file: 'out.csv'");
+  EXPECT_GE(skipped, 0) << run.Log();
+  EXPECT_GT(save, skipped);
+  EXPECT_GT(LineOf(lines, "the connection dialog is not shown"), save) << run.Log();
+  EXPECT_FALSE(wxFileExists(run.WorkFile(wxT("out.csv"))));
 }
 
 // The MMI language: the parameter and operator-panel texts of the language
