@@ -1,9 +1,12 @@
 #include "app/applicationservices.h"
 
 #include "app/accesslevel.h"
+#include "app/batchtexts.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "documents/serviceaccesscode.h"
+#include "qvx/qvxlog.h"
+#include "qvx/qvxmessage.h"
 
 #include <wx/defs.h>
 #include <wx/thread.h>
@@ -60,6 +63,11 @@ int ApplicationServices::RunWriteParametersDialog(wxWindow* parent, InverterDocu
 
 int ApplicationServices::ShowDifferentValuesDialog(wxWindow* parent, InverterDocument& document,
                                                    const qvx::ParameterIdList& ids) {
+  // Nobody answers in a batch or quiet run: the question takes its default.
+  if (qvx::IsUnattendedRun()) {
+    qvx::Log::Write(batch::texts::UnattendedCancel.GetText());
+    return wxID_CANCEL;
+  }
   const auto& dialog = GetWindowFactories().differentValuesDialog;
   return dialog ? dialog(parent, document, ids) : DocumentServices::ShowDifferentValuesDialog(parent, document, ids);
 }

@@ -109,32 +109,6 @@ std::unique_ptr<batch::StepDevice> ConnectStepDevice(wxWindow* parent, wxString 
   return device;
 }
 
-// While it lives in an unattended run, the question before an update file
-// is saved with differing data sets is not shown: it is logged and takes
-// its default, Cancel (the file is not saved).
-class UnattendedDataSetQuestion {
- public:
-  UnattendedDataSetQuestion() {
-    if (!qvx::IsUnattendedRun()) return;
-    WindowFactories::DifferentValuesDialog& entry = GetWindowFactories().differentValuesDialog;
-    previous_ = entry;
-    entry = [](wxWindow*, InverterDocument&, const qvx::ParameterIdList&) {
-      qvx::Log::Write(batch::texts::UnattendedCancel.GetText());
-      return static_cast<int>(wxID_CANCEL);
-    };
-    active_ = true;
-  }
-  ~UnattendedDataSetQuestion() {
-    if (active_) GetWindowFactories().differentValuesDialog = previous_;
-  }
-  UnattendedDataSetQuestion(const UnattendedDataSetQuestion&) = delete;
-  UnattendedDataSetQuestion& operator=(const UnattendedDataSetQuestion&) = delete;
-
- private:
-  WindowFactories::DifferentValuesDialog previous_;
-  bool active_ = false;
-};
-
 int Run(DocumentRunKind kind, wxWindow* parent, InverterDocument& document) {
   return HasDocumentRun(kind) ? RunDocumentRun(kind, parent, &document) : kStepFailed;
 }
@@ -261,11 +235,9 @@ int MainFrame::BatchExport(const wxString& file, const wxString& address) {
     case batch::ExportTarget::kXmlParameters:
       written = document.ExportXml(path, false);
       break;
-    case batch::ExportTarget::kUpdateFile: {
-      const UnattendedDataSetQuestion question;
+    case batch::ExportTarget::kUpdateFile:
       written = document.WriteParameterUpdateFile(path);
       break;
-    }
     case batch::ExportTarget::kCsv:
       written = document.ExportCsv(path);
       break;
