@@ -64,7 +64,10 @@ RunTimes RunProgram(const Scratch& scratch, const std::string& pty, const std::s
     ::setenv("HOME", scratch.Path().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (scratch.Path() + "/config").c_str(), 1);
     ::setenv("QV_SERIAL_PORTS", ("COM9=" + pty).c_str(), 1);
-    if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr) {
+    // Files, not /dev/null: the program keeps its log file only for a
+    // command-line run, which it tells by its output.
+    const std::string out = scratch.Path() + "/out.txt", err = scratch.Path() + "/err.txt";
+    if (std::freopen(out.c_str(), "w", stdout) == nullptr || std::freopen(err.c_str(), "w", stderr) == nullptr) {
       ::_exit(127);
     }
     const std::string command = std::string("exec '" ZELMORPC_PROGRAM "' ") + arguments;
@@ -79,7 +82,7 @@ RunTimes RunProgram(const Scratch& scratch, const std::string& pty, const std::s
       times.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
       times.total = std::chrono::duration<double>(end - start).count();
       if (returned == Clock::time_point{} && ReadFile(log).find("Return (") != std::string::npos) returned = end;
-      times.returnToExit = std::chrono::duration<double>(end - returned).count();
+      times.returnToExit = returned == Clock::time_point{} ? -1 : std::chrono::duration<double>(end - returned).count();
       return times;
     }
     if (returned == Clock::time_point{} && ReadFile(log).find("Return (") != std::string::npos) returned = Clock::now();

@@ -7,12 +7,14 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/batchplan.h"
 #include "app/batchsteps.h"
 #include "app/batchtexts.h"
 #include "app/commandline.h"
+#include "app/consolepanel.h"
 #include "app/mainframe.h"
 #include "app/zelmorpc.h"
 #include "qvx/qvxappservices.h"
@@ -54,6 +56,11 @@ void LogStep(wxWindow* window, const wxString& line) {
   batch::CatchUp(window);
 }
 }  // namespace
+
+void MainFrame::ShowLogPane() {
+  ClearCenterPane();
+  DockCenter(new MainPanelConsole(nullptr, this, wxT("panel")), wxT("Log"));
+}
 
 void MainFrame::ExecuteBatch() {
   const bool batchMode = qvx::GetAppServices().IsBatchMode();
@@ -156,26 +163,22 @@ void MainFrame::ExecuteBatch() {
       return;
     }
   }
-  if (!job->mmiLanguage.empty()) {
-    const wxString line = batch::texts::LanguageDownload.Format(job->mmiLanguage);
+  // MMI language, export and end-of-line file, each when its text is given.
+  const struct {
+    const wxString& text;
+    const qvx::ResText& line;
+    std::function<int()> run;
+  } lastSteps[] = {
+      {job->mmiLanguage, batch::texts::LanguageDownload,
+       [&] { return BatchLanguageDownload(job->mmiLanguage, job->mmiLanguage, address); }},
+      {job->exportFile, batch::texts::FileSave, [&] { return BatchExport(job->exportFile, address); }},
+      {job->eolFile, batch::texts::EolFileSave, [&] { return BatchSaveEolFile(job->eolFile, address); }},
+  };
+  for (const auto& step : lastSteps) {
+    if (step.text.empty()) continue;
+    const wxString line = step.line.Format(step.text);
     LogStep(this, line);
-    if (failed(BatchLanguageDownload(job->mmiLanguage, job->mmiLanguage, address))) {
-      fail(line);
-      return;
-    }
-  }
-  if (!job->exportFile.empty()) {
-    const wxString line = batch::texts::FileSave.Format(job->exportFile);
-    LogStep(this, line);
-    if (failed(BatchExport(job->exportFile, address))) {
-      fail(line);
-      return;
-    }
-  }
-  if (!job->eolFile.empty()) {
-    const wxString line = batch::texts::EolFileSave.Format(job->eolFile);
-    LogStep(this, line);
-    if (failed(BatchSaveEolFile(job->eolFile, address))) {
+    if (failed(step.run())) {
       fail(line);
       return;
     }

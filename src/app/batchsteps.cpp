@@ -31,6 +31,7 @@
 #include "qvx/qvxlog.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxstocktexts.h"
+#include "qvx/qvxwindowconfig.h"
 
 namespace pkey = qvx::pkey;
 
@@ -52,15 +53,22 @@ void CatchUp(wxWindow* window) {
   window->Update();
 }
 
-bool AskForAddress(wxWindow* parent, wxString& address, bool hideTcp) {
+bool AskForAddress(wxWindow* parent, wxString& address, bool firmware) {
   if (!address.empty()) return true;
   if (qvx::IsUnattendedRun()) {
     qvx::Log::WriteError(texts::NoAddressUnattended.GetText());
     return false;
   }
-  return SelectComPortDialog::SelectPort(parent, app::texts::ConnectDialogTitle(), app::texts::ConnectDialogMessage(),
-                                         address, 0, wxString(), hideTcp) == wxID_OK &&
-         !address.empty();
+  wxString chosen;
+  if (firmware) qvx::ReadWindowConfig(parent, wxT("FilterSelect"), &chosen);
+  if (SelectComPortDialog::SelectPort(parent, app::texts::ConnectDialogTitle(), app::texts::ConnectDialogMessage(),
+                                      chosen, 0, wxString(), firmware) != wxID_OK ||
+      chosen.empty()) {
+    return false;
+  }
+  if (firmware) qvx::WriteWindowConfig(parent, wxT("FilterSelect"), chosen);
+  address = chosen;
+  return true;
 }
 
 StepDevice::StepDevice() : document_(std::make_unique<ZelmorDeviceDocument>()) { document_->SetDataComplete(); }
@@ -192,7 +200,13 @@ int MainFrame::BatchLanguageDownload(const wxString& language, const wxString& l
   for (size_t i = 0; i < vector.GetObjectCount(); ++i) {
     const qvx::ParameterObject* object = vector.GetObjectAt(i);
     const uint32_t group = object->GetGroup();
-    if ((group == 2 || group == 14) && !object->GetString(pkey::kLabel, wxString()).empty()) ids.Add(object->GetId());
+    // Indexes 31 and 32 hold the drive's name, not a language's text: the
+    // link refuses to write them as such.
+    const uint32_t index = object->GetId() & 0xFFFF;
+    if ((group == 2 || group == 14) && index != 31 && index != 32 &&
+        !object->GetString(pkey::kLabel, wxString()).empty()) {
+      ids.Add(object->GetId());
+    }
   }
   const WindowFactories::WriteLanguageText& write = GetWindowFactories().writeLanguageText;
   if (!write) return kStepFailed;

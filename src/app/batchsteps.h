@@ -21,10 +21,12 @@ bool PollUntil(const std::function<bool()>& done, uint32_t rounds = 20, uint32_t
 // queued events are handled and the window repaints at once.
 void CatchUp(wxWindow* window);
 
-// An empty address is asked for with the connection dialog (`hideTcp` hides
-// its TCP choices) in an attended run; an unattended run shows no dialog,
-// logs why and gives false. False also when the dialog was cancelled.
-bool AskForAddress(wxWindow* parent, wxString& address, bool hideTcp);
+// An empty address is asked for with the connection dialog in an attended
+// run; an unattended run shows no dialog, logs why and gives false. False
+// also when the dialog was cancelled. For the firmware step the dialog hides
+// its TCP choices, starts from the window's last address (setting
+// "FilterSelect") and keeps the chosen one there.
+bool AskForAddress(wxWindow* parent, wxString& address, bool firmware);
 
 // A device document of the step: state 10 from the start (so connecting
 // reads nothing on its own), never registered with the document manager;

@@ -14,31 +14,14 @@
 #include <string>
 #include <vector>
 
-#include <cstdlib>
+#include "app/apptestsupport.h"
 #include "documents/serviceaccesscode.h"
 #include "emulatorprocess.h"
 #include "support/runcommand.h"
 
 namespace batchtest {
 
-// A temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char path[] = "/tmp/batchtestXXXXXX";
-    path_ = mkdtemp(path) ? path : "";
-  }
-  ~ScratchFolder() {
-    if (!path_.empty() && std::getenv("BATCHTEST_KEEP") == nullptr) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  wxString Path() const { return wxString::FromUTF8(path_); }
-  wxString File(const wxString& relative) const { return Path() + wxT("/") + relative; }
-
- private:
-  std::string path_;
-};
+using apptest::ScratchFolder;
 
 inline std::string ReadFile(const wxString& path) {
   std::ifstream in(path.utf8_string(), std::ios::binary);

@@ -114,7 +114,8 @@ class BackgroundRun {
   BackgroundRun(ProgramRun& run, const std::string& arguments, const std::string& pty) {
     pid_ = ::fork();
     if (pid_ == 0) {
-      const std::string command = "exec env QV_SERIAL_PORTS='COM9=" + pty + "' '" ZELMORPC_PROGRAM "' " + arguments +
+      const std::string ports = pty.empty() ? std::string() : "QV_SERIAL_PORTS='COM9=" + pty + "' ";
+      const std::string command = "exec env " + ports + "'" ZELMORPC_PROGRAM "' " + arguments +
                                   " > '" + run.Out() + "' 2> '" + run.Err() + "'";
       if (::chdir(run.Work().utf8_string().c_str()) != 0) ::_exit(127);
       ::setenv("HOME", (run.Work() + wxT("/..")).utf8_string().c_str(), 1);
@@ -316,6 +317,87 @@ TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
     EXPECT_GE(LineOf(run.LogLines(), "Reset error: the drive answered 39."), 0) << run.Log();
     EXPECT_EQ(LastLine(run.Log()), "Return (1)");
   }
+}
+
+// A quiet run without the batch switch asks nothing: the import without
+// the service access code is skipped with its reason, the export without a
+// device address shows no connection dialog, and the window stays open.
+TEST(BatchRunTest, AQuietRunAsksNothing) {
+  ProgramRun run;
+  int code = -1;
+  {
+    BackgroundRun background(run, "-q -c=R5_0815_Appl.csv -x=out.csv", std::string());
+    code = background.CloseAndWait();
+  }
+  EXPECT_EQ(code, 0) << run.Printed();
+  const std::vector<std::string> lines = run.LogLines();
+  const int skipped = LineOf(lines, "Order import skipped");
+  const int save = LineOf(lines, "Save file: 'out.csv'");
+  EXPECT_GE(skipped, 0) << run.Log();
+  EXPECT_GT(save, skipped);
+  EXPECT_GT(LineOf(lines, "the connection dialog is not shown"), save) << run.Log();
+  EXPECT_FALSE(wxFileExists(run.WorkFile(wxT("out.csv"))));
+}
+
+// The MMI language: the parameter and operator-panel texts of the language
+// go to the drive (the drive's name at 31 and 32 stays).
+TEST(BatchRunTest, LanguageDownloadWritesTheLanguagesTexts) {
+  ProgramRun run;
+  Emulator drive;
+  const wxString writes = run.WorkFile(wxT("writes.txt"));
+  ASSERT_TRUE(drive.Start(writes));
+  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -m=de_DE", drive.Pty()), 0) << run.Printed() << run.Log();
+  EXPECT_GE(LineOf(run.LogLines(), "Language text download: 'de_DE'"), 0);
+  EXPECT_EQ(LastLine(run.Log()), "Return (0)") << run.Log();
+  size_t parameters = 0, panel = 0;
+  bool german = false;
+  for (const Write& w : ReadWrites(writes)) {
+    EXPECT_EQ(w.status, 0u);
+    ASSERT_GE(w.data.size(), 36u);
+    const unsigned index = (w.data[0] | w.data[1] << 8) & 0x3FF;
+    EXPECT_TRUE(index != 31 && index != 32) << index;
+    if (w.table == 9) ++parameters;
+    if (w.table == 90) ++panel;
+    const std::string names(w.data.begin() + 4, w.data.begin() + 36);
+    german = german || names.find("Min. Frequenz") != std::string::npos;
+  }
+  EXPECT_GT(parameters, 100u);
+  EXPECT_GT(panel, 0u);
+  EXPECT_TRUE(german);
+}
+
+// After a flash, the update file of the same name beside the firmware file
+// is downloaded; named again with -d it is not written a second time.
+TEST(BatchRunTest, AFlashIsFollowedByItsUpdateFileOnce) {
+  ProgramRun run;
+  {
+    Emulator fast;
+    ASSERT_TRUE(fast.Start(wxString()));
+    ASSERT_EQ(run.Run("-b -q -i=" + fast.Interface() + " -x=:d:fw.zeldownload", fast.Pty()), 0) << run.Log();
+    wxRemoveFile(run.WorkFile(wxT("Log-COM9_1000000.txt")));
+  }
+  MakeFirmwareFile(run);
+  // The serial update talks at 38400 and 115200 baud: the drive's own rate.
+  Emulator drive;
+  const wxString writes = run.WorkFile(wxT("writes.txt"));
+  ASSERT_TRUE(drive.Start(writes, {}, 38400));
+  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=fw.rec -d fw.zeldownload", drive.Pty()), 0)
+      << run.Printed() << run.Log();
+  const std::vector<std::string> lines = run.LogLines();
+  const std::string full = run.WorkFile(wxT("fw.zeldownload")).utf8_string();
+  const int followUp = LineOf(lines, "File download: '" + full + "'");
+  const int named = LineOf(lines, "File download: 'fw.zeldownload'");
+  EXPECT_GT(followUp, LineOf(lines, "Firmware update: 'fw.rec'")) << run.Log();
+  EXPECT_GT(named, followUp) << run.Log();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Return (0)");
+  // Each record was written once.
+  std::map<unsigned, int> times;
+  for (const Write& w : ReadWrites(writes)) {
+    if (w.table == 9) ++times[(w.data[0] | w.data[1] << 8) & 0x3FF];
+  }
+  EXPECT_GT(times.size(), 100u);
+  for (const auto& [index, count] : times) EXPECT_EQ(count, 1) << index;
 }
 
 }  // namespace

@@ -129,6 +129,17 @@ TEST_F(ZelmorVectorTest, ParameterWithoutDataSetsCarriesItsValueTwice) {
   EXPECT_EQ(built.GetFloat(SPF::ParameterRecord::kValue), 7.25f);
 }
 
+// The empty record (id word 0xFFFF) that ends a drive's list is no
+// parameter: it would stand as 0x203FF (or 0xE03FF) with empty texts.
+TEST_F(ZelmorVectorTest, EmptyRecordStoresNothing) {
+  ZelmorParameterObjectVector vector;
+  SPF::ParameterRecord empty;
+  empty.SetEmpty();
+  EXPECT_FALSE(vector.ApplyParameterInfoRecord(empty, nullptr));
+  EXPECT_FALSE(vector.ApplyMmiInfoRecord(empty, nullptr));
+  EXPECT_EQ(vector.GetObjectCount(), 0u);
+}
+
 TEST_F(ZelmorVectorTest, OperatorPanelRecordRoundTripsAsIntegers) {
   ZelmorParameterObjectVector vector;
   const SPF::ParameterRecord record = RecordFromHex(
