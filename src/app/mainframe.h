@@ -32,6 +32,8 @@ namespace app {
 struct BatchJob;
 enum class CentrePanelKind;
 enum class DocumentMenuKind;
+class SideBarPanel;
+class TaskBarPanel;
 
 class MainFrame : public qvx::DocFrame {
  public:
@@ -195,6 +197,9 @@ class MainFrame : public qvx::DocFrame {
   wxString GetCenterPaneName() const { return centerPaneName_; }
   wxWindow* GetSideBar() const { return sideBar_; }
   wxWindow* GetTaskBar() const { return taskBar_; }
+  // The same panels as their classes (null when hidden).
+  SideBarPanel* GetSideBarPanel() const;
+  TaskBarPanel* GetTaskBarPanel() const;
   wxAuiManager& GetPaneManager() { return aui_; }
 
   // ---- State display and rebuild ---------------------------------------------
