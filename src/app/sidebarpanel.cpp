@@ -152,7 +152,9 @@ void SideBarPanel::CreateLayout() {
     if (errorItem_ != nullptr) itemSizer_->Add(errorItem_->GetItemWindow(), 0, wxTOP | wxBOTTOM, kGap);
     itemSizer_->Add(kGap, kGap);
   }
-  outer->Add(itemSizer_, 0, 0, 0);
+  // The column takes the full height, so that its stretch spacer puts the
+  // error list at the bottom; its width stays that of the widest item.
+  outer->Add(itemSizer_, 0, wxEXPAND, 0);
   outer->AddStretchSpacer(1);
   SetSizer(outer);
   SetScrollRate(10, 10);

@@ -224,6 +224,8 @@ void TaskBarPanel::SelectGroup(int group, bool open) {
   } else {
     taskBar_->CollapseGroup(group);
   }
+  // The report of the change sends no command here, and so lays out nothing.
+  Relayout();
 }
 
 void TaskBarPanel::SelectScopeGroup(bool open) { SelectGroup(scope_, open); }
