@@ -263,6 +263,38 @@ TEST_F(SideBarListTest, TheLogButtonFollowsTheSelectableItemsAndTheErrorItemFoll
   sbtest::Screenshot("sidebar-device");
 }
 
+TEST_F(SideBarListTest, NewComparisonValuesRebuildTheDataSetItemsAndADoubleClickOpensTheErrorWindow) {
+  doc.MakeDevice();
+  MakeParameters({0x20001, 0x60049});
+  doc.Make(0x70077, wxT("E"), qv::TypedValue(static_cast<uint32_t>(0)));
+  Store(wxString(), 0, {});
+  TestSideBar* bar = NewSideBar(&doc);
+  ASSERT_TRUE(bar->AddParameter(0x60049));
+  ASSERT_TRUE(bar->AddParameter(0x20001));
+  wxWindow* actual = bar->GetItem(0)->GetItemWindow();
+  wxWindow* group2 = bar->GetItem(1)->GetItemWindow();
+  doc.NotifyParameterChanged(SideBarPanel::kCompareValuesId);
+  Pump();
+  EXPECT_EQ(Ids(bar), (std::vector<uint32_t>{0x60049, 0x20001}));
+  EXPECT_EQ(bar->GetItem(0)->GetItemWindow(), actual) << "not a data-set item";
+  EXPECT_NE(bar->GetItem(1)->GetItemWindow(), group2) << "made again for the new values";
+
+  sbtest::CommandRecorder recorder(frame);
+  ASSERT_NE(bar->GetErrorItem(), nullptr);
+  const wxRect error = bar->GetErrorItem()->GetItemWindow()->GetRect();
+  wxMouseEvent click(wxEVT_LEFT_DCLICK);
+  click.SetPosition(error.GetPosition() + wxPoint(3, 3));
+  click.SetEventObject(bar);
+  bar->ProcessWindowEvent(click);
+  ASSERT_TRUE(sbtest::PumpUntil([&] { return !recorder.commands.empty(); }, 5));
+  EXPECT_EQ(recorder.commands, std::vector<wxString>{wxT("errorwindow()")});
+  recorder.commands.clear();
+  click.SetPosition(wxPoint(3, 3));
+  bar->ProcessWindowEvent(click);
+  Pump(50);
+  EXPECT_TRUE(recorder.commands.empty()) << "beside the error list";
+}
+
 TEST_F(SideBarListTest, ANewNameAsksBeforeChangesAreDropped) {
   MakeParameters({0x20001, 0x20002});
   Store(wxString(), 1, {{0, 0x20001}});

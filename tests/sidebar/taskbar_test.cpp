@@ -7,6 +7,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/panel.h>
 
 #include "app/programfiles.h"
 #include "app/taskbarpanel.h"
@@ -203,6 +204,16 @@ TEST_F(TaskBarTest, ClicksOnGroupsAndEntriesSendTheirCommandsOnce) {
   EXPECT_EQ(recorder.commands, std::vector<wxString>{wxT("emptypanel()")});
   panel->SelectParameterGroup();
   Pump(100);
+
+  // One control panel below the groups at a time.
+  const int height = panel->GetBestSize().GetHeight();
+  auto* control = new wxPanel(panel, wxID_ANY, wxDefaultPosition, wxSize(150, 80));
+  EXPECT_TRUE(panel->SetControlPanel(control));
+  EXPECT_FALSE(panel->SetControlPanel(new wxPanel(panel)));
+  EXPECT_GE(panel->GetBestSize().GetHeight(), height + 80);
+  EXPECT_GT(control->GetPosition().y, panel->GetTaskBar()->GetRect().GetBottom());
+  EXPECT_TRUE(panel->RemoveControlPanel(true));
+  EXPECT_FALSE(panel->RemoveControlPanel(true));
   EXPECT_EQ(panel->GetTaskBar()->GetSelectedGroupId(), panel->GetGroupNumber(TaskBarPanel::kIdParameter));
   sbtest::Screenshot("taskbar-parameter-open");
   EXPECT_TRUE(messages.empty()) << messages.front();
