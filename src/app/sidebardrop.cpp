@@ -7,6 +7,9 @@
 
 #include "app/sidebardroptarget.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "app/sidebarpanel.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
@@ -77,7 +80,8 @@ void SideBarPanel::OnDragOver(const wxPoint& point) {
   if (itemSizer_ == nullptr) return;
   int target = HitTest(point);
   if (dropIndex_ == -1 && dragSourceIndex_ == -1) {
-    const int shown = FindItem(GetDraggedParameterId());
+    const uint32_t dragged = GetDraggedParameterId();
+    const int shown = dragged != 0 ? FindItem(dragged) : -1;
     if (shown >= 0 && items_[static_cast<size_t>(shown)]->IsSelectable()) {
       dragSourceIndex_ = dropIndex_ = shown;
       wxWindow* window = items_[static_cast<size_t>(shown)]->GetItemWindow();
@@ -113,10 +117,8 @@ void SideBarPanel::OnDragOver(const wxPoint& point) {
     } else if (t > d) {
       move = over.GetTop() + over.GetHeight() - 1 - hd < point.y;
     }
-    if (!move) {
-      if (OnlyUnselectableBetween(d, t)) return;
-      move = true;
-    }
+    // Outside the band it moves only past a selectable item.
+    if (!move && OnlyUnselectableBetween(d, t)) return;
     MoveItem(d, t);
   }
   dropIndex_ = target;

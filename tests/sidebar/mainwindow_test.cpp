@@ -11,6 +11,7 @@
 
 #include "app/sidebarpanel.h"
 #include "app/taskbarpanel.h"
+#include "controls/controlstestsupport.h"
 #include "documents/documenttestsupport.h"
 #include "documents/zelmordevicedocument.h"
 #include "documents/emulateddrive.h"
@@ -25,12 +26,6 @@ using app::MainFrame;
 using mftest::Pump;
 using mftest::PumpUntil;
 
-void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
-}
 
 class MainWindowPanesTest : public mftest::MainFrameTest {
  protected:
@@ -86,7 +81,7 @@ TEST_F(MainWindowPanesTest, ADriveGetsBothPanesAndTheRefreshAsksTheSideBar) {
   ASSERT_TRUE(PumpUntil([&] { return !told.notes.empty(); }, 10));
   taskBar->SelectParameterGroup();
   Pump(300);
-  Screenshot("mainwindow-sidebar-taskbar");
+  ctltest::Screenshot("mainwindow-sidebar-taskbar");
 
   // Hidden through the pane's close button: the layout and the list are kept.
   ASSERT_TRUE(sideBar->AddParameter(0x20001));

@@ -26,6 +26,7 @@
 #include "app/accesslevel.h"
 #include "app/sidebarpanel.h"
 #include "app/windowfactories.h"
+#include "controls/controlstestsupport.h"
 #include "documents/documenttestsupport.h"
 #include "documents/zelmordocument.h"
 #include "model/parameterkeys.h"
@@ -72,13 +73,7 @@ inline bool PumpUntil(const std::function<bool()>& done, int seconds = 30) {
   return true;
 }
 
-inline void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "screenshot " << name;
-}
+using ctltest::Screenshot;
 
 // A main-family document whose family, device kind, connection and feature
 // flags the test sets.
@@ -110,18 +105,7 @@ class TestDocument : public ZelmorDocument {
 };
 
 // Records the command texts that reach a window.
-class CommandRecorder : public wxEvtHandler {
- public:
-  explicit CommandRecorder(wxWindow* window) : window_(window) {
-    window_->Bind(qvxEVT_COMMAND, &CommandRecorder::OnCommand, this);
-  }
-  ~CommandRecorder() override { window_->Unbind(qvxEVT_COMMAND, &CommandRecorder::OnCommand, this); }
-  std::vector<wxString> commands;
-
- private:
-  void OnCommand(wxCommandEvent& event) { commands.push_back(event.GetString()); }
-  wxWindow* window_;
-};
+using ctltest::CommandRecorder;
 
 // A side bar whose context menu and log file the test answers.
 class TestSideBar : public app::SideBarPanel {
