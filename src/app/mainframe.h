@@ -290,7 +290,6 @@ class MainFrame : public qvx::DocFrame {
   wxString centerPaneName_;
   wxWindow* sideBar_ = nullptr;
   wxWindow* taskBar_ = nullptr;
-  wxString taskBarKey_;
   wxAuiManager aui_;
   int lastState_ = 0;
   wxTimer stateTimer_;
