@@ -14,6 +14,7 @@
 #include "app/inverterview.h"
 #include "app/maintexts.h"
 #include "app/selectcomportdialog.h"
+#include "app/sidebarpanel.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxmessage.h"
@@ -338,7 +339,7 @@ void MainFrame::OnRefreshTick(wxCommandEvent& /*event*/) {
       document->GetState() != InverterDocument::kStateComplete) {
     return;
   }
-  // The side bar asks for its values first once it exists; then the centre.
+  if (SideBarPanel* sideBar = GetSideBarPanel()) sideBar->RequestValues();
   if (centerPanel_ != nullptr) centerPanel_->Update();
 }
 

@@ -33,6 +33,8 @@ namespace app {
 struct BatchJob;
 enum class CentrePanelKind;
 enum class DocumentMenuKind;
+class SideBarPanel;
+class TaskBarPanel;
 
 class MainFrame : public qvx::DocFrame {
  public:
@@ -233,6 +235,9 @@ class MainFrame : public qvx::DocFrame {
   wxString GetCenterPaneName() const { return centerPaneName_; }
   wxWindow* GetSideBar() const { return sideBar_; }
   wxWindow* GetTaskBar() const { return taskBar_; }
+  // The same panels as their classes (null when hidden).
+  SideBarPanel* GetSideBarPanel() const;
+  TaskBarPanel* GetTaskBarPanel() const;
   wxAuiManager& GetPaneManager() { return aui_; }
 
   // ---- State display and rebuild ---------------------------------------------
@@ -353,7 +358,6 @@ class MainFrame : public qvx::DocFrame {
   wxString centerPaneName_;
   wxWindow* sideBar_ = nullptr;
   wxWindow* taskBar_ = nullptr;
-  wxString taskBarKey_;
   wxAuiManager aui_;
   int lastState_ = 0;
   wxTimer stateTimer_;

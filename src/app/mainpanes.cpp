@@ -13,8 +13,11 @@
 #include "app/mainframe.h"
 #include "app/mainpanel.h"
 #include "app/maintexts.h"
+#include "app/sidebarpanel.h"
+#include "app/taskbarpanel.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
+#include "qvx/qvxcallstring.h"
 #include "qvx/qvxmenu.h"
 #include "qvx/qvxwindowconfig.h"
 #include "widgets/statusbar.h"
@@ -28,6 +31,10 @@ constexpr uint32_t kSideBarCycle = 0x10002;
 }  // namespace
 
 wxWindow* MainFrame::GetCenterWindow() const { return centerPaneWindow_; }
+
+SideBarPanel* MainFrame::GetSideBarPanel() const { return static_cast<SideBarPanel*>(sideBar_); }
+
+TaskBarPanel* MainFrame::GetTaskBarPanel() const { return static_cast<TaskBarPanel*>(taskBar_); }
 
 bool MainFrame::CenterUsesSideBar() const { return centerPanel_ != nullptr && centerPanel_->UsesSideBar(); }
 
@@ -43,6 +50,7 @@ void MainFrame::ClearCenterPane() {
     centerPaneWindow_ = nullptr;
     centerPaneName_.clear();
   }
+  if (TaskBarPanel* taskBar = GetTaskBarPanel()) taskBar->RemoveControlPanel(true);
 }
 
 namespace {
@@ -164,6 +172,7 @@ void MainFrame::ShowParameterPane(long group) {
   const WindowFactories::ParameterPanel& factory = GetWindowFactories().parameterPanel;
   DockCenter(factory ? factory(static_cast<int>(group), GetDocument(), this, wxT("panel")) : nullptr,
              wxT("Parameter"));
+  if (TaskBarPanel* taskBar = GetTaskBarPanel()) taskBar->SelectParameterGroup();
   ShowParameterMenu();
 }
 
@@ -207,6 +216,7 @@ void MainFrame::HideSideBar() {
     aui_.DetachPane(sideBar_);
     aui_.Update();
   }
+  GetSideBarPanel()->DetachDocument();
   sideBar_->Destroy();
   sideBar_ = nullptr;
   if (wxToolBar* tools = GetToolBar();
@@ -220,18 +230,36 @@ void MainFrame::ShowSideBar() {
   HideSideBar();
   UpdateMenus();
   if (!IsMenuItemEnabled(kIdMyControls) || !IsMenuItemChecked(kIdMyControls)) return;
-  // The side bar's panel comes with the side bar itself; until then the
-  // pane is not shown.
+  if (wxToolBar* tools = GetToolBar(); tools != nullptr && tools->FindControl(kIdRefresh) != nullptr) {
+    tools->FindControl(kIdRefresh)->Enable(true);
+  }
+  auto* panel = new SideBarPanel(GetDocument(), this, wxID_ANY, wxDefaultPosition, wxSize(0, 0), 0, wxT("panel"));
+  if (!sideBarName_.empty()) panel->SetName(sideBarName_);
+  sideBar_ = panel;
+  aui_.AddPane(panel, wxAuiPaneInfo().Name(wxT("SideBar")).Right().Layer(1).Position(1));
+  wxAuiPaneInfo& pane = aui_.GetPane(panel);
+  if (wxString layout; qvx::ReadWindowConfig(this, wxT("Sidebar"), &layout)) aui_.LoadPaneInfo(layout, pane);
+  pane.Name(wxT("SideBar"))
+      .Caption(texts::SideBarTitle())
+      .CloseButton(true)
+      .TopDockable(false)
+      .BottomDockable(false)
+      .LeftDockable(true)
+      .RightDockable(true)
+      .BestSize(panel->GetBestSize());
+  panel->Show();
+  aui_.Update();
 }
 
 void MainFrame::HideTaskBar() {
   if (taskBar_ == nullptr) return;
   wxAuiPaneInfo& pane = aui_.GetPane(taskBar_);
   if (pane.IsOk()) {
-    if (pane.IsShown()) qvx::WriteWindowConfig(this, taskBarKey_, aui_.SavePaneInfo(pane));
+    if (pane.IsShown()) qvx::WriteWindowConfig(this, GetTaskBarPanel()->GetConfigKey(), aui_.SavePaneInfo(pane));
     aui_.DetachPane(taskBar_);
     aui_.Update();
   }
+  GetTaskBarPanel()->DetachDocument();
   taskBar_->Destroy();
   taskBar_ = nullptr;
 }
@@ -242,7 +270,22 @@ void MainFrame::ShowTaskBar() {
   UpdateMenus();
   if (!scopeFile && (!IsMenuItemEnabled(kIdTaskBarItem) || !IsMenuItemChecked(kIdTaskBarItem))) return;
   if (GetDocument() == nullptr) return;
-  // The task bar's panel comes with the task bar itself.
+  auto* panel = new TaskBarPanel(GetDocument(), this, wxT("panel"));
+  panel->SetConfigKey(scopeFile ? wxT("ScopeControl") : wxT("Taskbar"));
+  taskBar_ = panel;
+  if (qvx::CallString(lastPaneCommand_).GetName() == wxT("parameterpanel")) panel->SelectParameterGroup();
+  aui_.AddPane(panel, wxAuiPaneInfo().Name(wxT("TaskBar")).Left().Layer(1).Position(1));
+  wxAuiPaneInfo& pane = aui_.GetPane(panel);
+  if (wxString layout; qvx::ReadWindowConfig(this, panel->GetConfigKey(), &layout)) aui_.LoadPaneInfo(layout, pane);
+  pane.Name(wxT("TaskBar")).TopDockable(false).BottomDockable(false).LeftDockable(true);
+  if (scopeFile) {
+    pane.Gripper(false).CaptionVisible(false);
+  } else {
+    pane.Caption(texts::TaskBarTitle()).CaptionVisible(true).CloseButton(true).RightDockable(true);
+  }
+  pane.BestSize(panel->GetBestSize());
+  panel->Show();
+  aui_.Update();
 }
 
 }  // namespace app

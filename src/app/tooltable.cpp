@@ -163,11 +163,10 @@ int ToolTable::GetCommandId() const { return RowOf(handle_).commandId; }
 
 wxString ToolTable::GetIconPath() const { return ProgramFilePath(RowOf(handle_).iconFile); }
 
-wxBitmap ToolTable::GetBitmap() const {
-  if (!IsValid()) return wxBitmap();
-  const wxString path = GetIconPath();
+wxBitmap LoadIconBitmap(const wxString& path, const wxString& name, const wxString& label, bool reportMissing,
+                        wxWindow* parent) {
   if (!wxFileExists(path)) {
-    qvx::ShowErrorMessage(nullptr, ErrorOpenBitmap.Format(GetName(), GetLabel(), path));
+    if (reportMissing) qvx::ShowErrorMessage(parent, ErrorOpenBitmap.Format(name, label, path));
     return wxBitmap();
   }
   wxImage image;
@@ -177,10 +176,15 @@ wxBitmap ToolTable::GetBitmap() const {
   }
   wxBitmap bitmap = image.IsOk() ? wxBitmap(image) : wxBitmap();
   if (!bitmap.IsOk()) {
-    qvx::ShowErrorMessage(nullptr, ErrorInvalidBitmap.Format(GetName(), GetLabel(), path));
+    qvx::ShowErrorMessage(parent, ErrorInvalidBitmap.Format(name, label, path));
     return wxBitmap();
   }
   return bitmap;
+}
+
+wxBitmap ToolTable::GetBitmap() const {
+  if (!IsValid()) return wxBitmap();
+  return LoadIconBitmap(GetIconPath(), GetName(), GetLabel(), true, nullptr);
 }
 
 wxString ToolTable::GetLabel() const {

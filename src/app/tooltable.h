@@ -8,8 +8,17 @@
 #include <wx/string.h>
 
 class wxToolBar;
+class wxWindow;
 
 namespace app {
+
+// An icon file as a bitmap. A file that does not exist gives an empty
+// bitmap, after E1101 when reportMissing is set; a file that is no valid
+// picture gives an empty bitmap after E1102 in any case. The messages name
+// `name` ("$1"), `label` ("$2") and the path ("$3"), in an error box over
+// the parent.
+wxBitmap LoadIconBitmap(const wxString& path, const wxString& name, const wxString& label, bool reportMissing,
+                        wxWindow* parent);
 
 class ToolTable {
  public:

@@ -3,6 +3,8 @@
 #include <wx/defs.h>
 #include <wx/dialog.h>
 
+wxDEFINE_EVENT(ControlItemDropNowhereEvent, wxCommandEvent);
+
 namespace app {
 
 namespace {
@@ -77,6 +79,26 @@ ControlItemInterface* CreateControlItemForParameter(uint32_t parameterId, Invert
                                                     const wxString& name) {
   const auto& factory = GetWindowFactories().controlItemForParameter;
   return factory ? factory(parameterId, document, attributes, parent, id, pos, size, style, name) : nullptr;
+}
+
+ControlItemInterface* CreateControlItemForParameterOrDummy(uint32_t parameterId, InverterDocument* document,
+                                                           const qvx::PropertyMap& attributes, wxWindow* parent,
+                                                           int id, const wxPoint& pos, const wxSize& size,
+                                                           long style, const wxString& name) {
+  const auto& factory = GetWindowFactories().controlItemForParameterOrDummy;
+  return factory ? factory(parameterId, document, attributes, parent, id, pos, size, style, name) : nullptr;
+}
+
+ControlItemInterface* CreateControlItem(const wxString& type, const qvx::PropertyMap& attributes,
+                                        InverterDocument* document, wxWindow* parent, int id, const wxPoint& pos,
+                                        const wxSize& size, long style, const wxString& name) {
+  const auto& factory = GetWindowFactories().controlItemCreate;
+  return factory ? factory(type, attributes, document, parent, id, pos, size, style, name) : nullptr;
+}
+
+uint32_t GetDraggedParameterId() {
+  const auto& dragged = GetWindowFactories().draggedParameterId;
+  return dragged ? dragged() : 0;
 }
 
 }  // namespace app

@@ -18,6 +18,7 @@
 // Main thread only. Registration happens once before any window exists;
 // tests may fill and clear entries (ResetWindowFactories).
 
+#include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -39,6 +40,12 @@ namespace qvx {
 class ParameterIdList;
 class PropertyMap;
 }  // namespace qvx
+
+// Posted by a control item to its parent when a drag from the item ended on
+// no target; a plain wxCommandEvent whose id is the dragged parameter id.
+// Declared here so that the side bar, which cannot see the items' library,
+// can handle it.
+wxDECLARE_EVENT(ControlItemDropNowhereEvent, wxCommandEvent);
 
 namespace app {
 
@@ -244,5 +251,18 @@ ControlItemInterface* CreateControlItemForParameter(uint32_t parameterId, Invert
                                                     const qvx::PropertyMap& attributes, wxWindow* parent, int id,
                                                     const wxPoint& pos, const wxSize& size, long style,
                                                     const wxString& name);
+// Through controlItemForParameterOrDummy; null when the entry is empty.
+ControlItemInterface* CreateControlItemForParameterOrDummy(uint32_t parameterId, InverterDocument* document,
+                                                           const qvx::PropertyMap& attributes, wxWindow* parent,
+                                                           int id, const wxPoint& pos, const wxSize& size,
+                                                           long style, const wxString& name);
+// Through controlItemCreate (type names compared exactly); null when the
+// entry is empty or no item has the type.
+ControlItemInterface* CreateControlItem(const wxString& type, const qvx::PropertyMap& attributes,
+                                        InverterDocument* document, wxWindow* parent, int id, const wxPoint& pos,
+                                        const wxSize& size, long style, const wxString& name);
+// The parameter id a running drag carries; 0 when none runs or the entry is
+// empty.
+uint32_t GetDraggedParameterId();
 
 }  // namespace app

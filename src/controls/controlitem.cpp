@@ -11,8 +11,6 @@
 #include "link/types/spfparameterids.h"
 #include "widgets/dragstart.h"
 
-wxDEFINE_EVENT(ControlItemDropNowhereEvent, wxCommandEvent);
-
 wxIMPLEMENT_ABSTRACT_CLASS(ControlItem, wxPanel);
 
 const wxString kNativeIdFormat = wxS("application/vnd.spf-nativeid");
@@ -23,6 +21,9 @@ namespace key = ControlItemKeys;
 
 // The parameter that a drag carries when it stands for a whole error list.
 constexpr uint32_t kUndraggableId = 0x70077;
+
+// Main thread only: drags run one at a time, inside the toolkit's drag loop.
+uint32_t draggedId = 0;
 
 // Truncation toward zero, kept within the int range.
 int TruncateToInt(double value) {
@@ -199,6 +200,8 @@ wxString ControlItem::GetLabelAttribute(const wxString& fallback) const {
 
 void ControlItem::OnDragStart(wxCommandEvent&) { StartDrag(); }
 
+uint32_t ControlItem::GetDraggedId() { return draggedId; }
+
 void ControlItem::StartDrag() {
   const uint32_t id = attributes_.GetULong(key::kValueId, 0);
   if (id == 0 || id == kUndraggableId) return;
@@ -208,7 +211,9 @@ void ControlItem::StartDrag() {
   const uint32_t bytes = id;
   data.SetData(sizeof bytes, &bytes);
   wxDropSource source(data, this);
+  draggedId = id;
   const wxDragResult result = source.DoDragDrop(sidebar ? wxDrag_DefaultMove : wxDrag_CopyOnly);
+  draggedId = 0;
   dragging_ = false;
   Refresh(true);
   Update();

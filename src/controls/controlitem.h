@@ -23,9 +23,8 @@ namespace qvx {
 class DragStartMonitor;
 }
 
-// Posted to an item's parent when a drag from the item ended on no target;
-// a plain wxCommandEvent whose id is the dragged parameter id.
-wxDECLARE_EVENT(ControlItemDropNowhereEvent, wxCommandEvent);
+// ControlItemDropNowhereEvent (app/windowfactories.h) is posted to an item's
+// parent when a drag from the item ended on no target.
 
 namespace ControlItemKeys {
 inline const wxString kParamObjId = wxS("paramobjid");
@@ -101,6 +100,9 @@ class ControlItem : public wxPanel, public app::ControlItemInterface {
   // Drags "valueid" as a parameter id (nothing for 0 and 0x70077); a drag
   // that no target takes posts ControlItemDropNowhereEvent to the parent.
   void StartDrag() override;
+  // The id the running item drag carries, 0 when none runs (drop targets
+  // cannot read the data before the drop).
+  static uint32_t GetDraggedId();
   bool IsTransparent() const;
   const wxString& GetLayout() const { return layout_; }
   bool IsSidebarLayout() const;

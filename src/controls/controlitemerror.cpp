@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "app/sidebarpanel.h"
 #include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
 #include "link/types/spfmessages.h"
@@ -211,9 +212,14 @@ void ControlItemError::RelayoutParent(bool scrollToEnd) {
   if (GetSizer()) GetSizer()->SetSizeHints(this);
   wxWindow* parent = GetParent();
   if (!parent) return;
+  // The side bar lays its column out itself and, when the list opened,
+  // shows its end.
+  if (auto* sideBar = wxDynamicCast(parent, app::SideBarPanel)) {
+    sideBar->RelayoutScrolled();
+    if (scrollToEnd) sideBar->Scroll(-1, 100000);
+    return;
+  }
   parent->Layout();
-  // A scrolled container (the side bar) gets its virtual size and, when the
-  // list opened, shows its end.
   if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(parent)) {
     scrolled->FitInside();
     if (scrollToEnd) scrolled->Scroll(-1, 100000);

@@ -30,6 +30,7 @@ void RegisterControlsWindows(app::WindowFactories& factories) {
     return new SchematicDialog(document, schematicFile, parent, id, title, pos, size, style, name);
   };
   factories.controlWarningDialog = [](wxWindow* parent) { return ShowControlWarningDialog(parent); };
+  factories.draggedParameterId = [] { return ControlItem::GetDraggedId(); };
   factories.controlItemCreate = [](const wxString& type, const qvx::PropertyMap& attributes,
                                    InverterDocument* document, wxWindow* parent, int id, const wxPoint& pos,
                                    const wxSize& size, long style,

@@ -1,0 +1,105 @@
+// Both panes in a real main window on the drive emulator over TCP: the full layout
+// docks the side bar (the defaults, the error list, the log button from
+// level 3) on the right and the task bar on the left; the refresh tick asks
+// the side bar's values; hiding a pane stores its layout and its list; the
+// pane's close button hides it through the Window menu.
+
+#include <wx/aui/framemanager.h>
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include "app/sidebarpanel.h"
+#include "app/taskbarpanel.h"
+#include "controls/controlstestsupport.h"
+#include "documents/documenttestsupport.h"
+#include "documents/zelmordevicedocument.h"
+#include "documents/emulateddrive.h"
+#include "mainframe/mainframetestsupport.h"
+#include "qvx/qvxevents.h"
+#include "qvx/qvxwindowconfig.h"
+#include "widgets/refreshtimer.h"
+
+namespace {
+
+using app::MainFrame;
+using mftest::Pump;
+using mftest::PumpUntil;
+
+
+class MainWindowPanesTest : public mftest::MainFrameTest {
+ protected:
+  // A drive reached through the document manager, as the connect command
+  // opens it, once its data is complete.
+  ZelmorDeviceDocument* OpenDrive() {
+    if (!drive.Start(doctest::Link::kTcp)) return nullptr;
+    wxDocument* document = manager_->CreateDocument(drive.Address(), wxDOC_SILENT);
+    auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+    if (doc == nullptr) return nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60));
+    Pump(300);
+    return doc;
+  }
+
+  doctest::Drive drive;
+};
+
+TEST_F(MainWindowPanesTest, ADriveGetsBothPanesAndTheRefreshAsksTheSideBar) {
+  app::AccessLevels::Set(3);
+  MainFrame* frame = StartWindow();
+  frame->SetSize(1270, 760);
+  ZelmorDeviceDocument* doc = OpenDrive();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(WindowOf(doc), frame);
+  app::SideBarPanel* sideBar = frame->GetSideBarPanel();
+  app::TaskBarPanel* taskBar = frame->GetTaskBarPanel();
+  ASSERT_NE(sideBar, nullptr);
+  ASSERT_NE(taskBar, nullptr);
+  EXPECT_TRUE(sideBar->IsShown());
+  EXPECT_EQ(sideBar->GetDocument(), doc);
+  EXPECT_EQ(sideBar->GetItemIds(), (std::vector<uint32_t>{0x30005, 0x30001, 0x60049, 0x6004A, 0x6004B}));
+  EXPECT_NE(sideBar->GetErrorItem(), nullptr);
+  ASSERT_NE(sideBar->GetLogButton(), nullptr);
+  EXPECT_TRUE(sideBar->GetLogButton()->IsEnabled());
+  wxAuiPaneInfo& sidePane = frame->GetPaneManager().GetPane(wxT("SideBar"));
+  ASSERT_TRUE(sidePane.IsOk());
+  EXPECT_EQ(sidePane.window, sideBar);
+  EXPECT_EQ(sidePane.caption, "My Controls");
+  EXPECT_EQ(sidePane.dock_direction, wxAUI_DOCK_RIGHT);
+  EXPECT_FALSE(sidePane.IsTopDockable());
+  wxAuiPaneInfo& taskPane = frame->GetPaneManager().GetPane(wxT("TaskBar"));
+  ASSERT_TRUE(taskPane.IsOk());
+  EXPECT_EQ(taskPane.caption, "Tasks");
+  EXPECT_EQ(taskPane.dock_direction, wxAUI_DOCK_LEFT);
+  EXPECT_EQ(taskBar->GetConfigKey(), "Taskbar");
+  EXPECT_NE(taskBar->GetGroupNumber(app::TaskBarPanel::kIdParameter), 0);
+  // The refreshed values reach the side bar's items: the cycle's end comes back.
+  doctest::Recorder told;
+  doc->AddListener(&told, 1, app::SideBarPanel::kCycleId);
+  wxCommandEvent tick(qvxEVT_REFRESH_TIMER, MainFrame::kIdRefresh);
+  frame->ProcessWindowEvent(tick);
+  ASSERT_TRUE(PumpUntil([&] { return !told.notes.empty(); }, 10));
+  taskBar->SelectParameterGroup();
+  Pump(300);
+  ctltest::Screenshot("mainwindow-sidebar-taskbar");
+
+  // Hidden through the pane's close button: the layout and the list are kept.
+  ASSERT_TRUE(sideBar->AddParameter(0x20001));
+  wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+  close.SetPane(&sidePane);
+  close.SetManager(&frame->GetPaneManager());
+  frame->ProcessWindowEvent(close);
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetSideBarPanel() == nullptr; }, 5));
+  EXPECT_FALSE(frame->GetMenuBar()->IsChecked(MainFrame::kIdMyControls));
+  wxString layout;
+  EXPECT_TRUE(qvx::ReadWindowConfig(frame, wxT("Sidebar"), &layout));
+  EXPECT_TRUE(layout.Contains(wxT("name=SideBar"))) << layout;
+  frame->GetMenuBar()->Check(MainFrame::kIdMyControls, true);
+  frame->ShowSideBar();
+  ASSERT_NE(frame->GetSideBarPanel(), nullptr);
+  EXPECT_EQ(frame->GetSideBarPanel()->GetItemIds(),
+            (std::vector<uint32_t>{0x30005, 0x30001, 0x60049, 0x6004A, 0x6004B, 0x20001}));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+}  // namespace
