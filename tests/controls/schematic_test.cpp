@@ -419,7 +419,8 @@ TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
     }
   }
   ASSERT_NE(control, nullptr);
-  EXPECT_GE(control->GetItems().size(), 5u);
+  // The simulated drive offers the remote control and the stop button.
+  EXPECT_GE(control->GetItems().size(), 2u);
   ctltest::Screenshot("control-pane-simulator");
   EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
 }
