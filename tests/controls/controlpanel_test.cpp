@@ -47,9 +47,13 @@ class ControlPane : public ctltest::ItemTest {
            device->GetState() == InverterDocument::kStateComplete;
   }
   ControlMainPanel* Open(InverterDocument* document) {
+    panel->Hide();
+    frame->SetSize(1100, 800);
     pane = new ControlMainPanel(document, frame, wxDefaultPosition, wxDefaultSize, wxT("panel"));
     pane->GetPaneWindow()->SetSize(frame->GetClientSize());
+    pane->Show();
     pane->GetPaneWindow()->Show();
+    pane->GetPaneWindow()->Layout();
     Pump(50);
     return pane;
   }

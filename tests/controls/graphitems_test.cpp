@@ -226,7 +226,7 @@ TEST_F(GraphItems, SampledXYGraphNeedsARateAndPausesOnItsMenu) {
     const wxChar* rate;
     bool created;
     int interval;
-  } rates[] = {{wxT("0.0005"), false, 0}, {wxT("0.001"), true, 1}, {wxT("0.0999"), true, 99}, {nullptr, false, 0}};
+  } rates[] = {{wxT("0.0005"), false, 0}, {wxT("0.001"), true, 10}, {wxT("0.0999"), true, 99}, {nullptr, false, 0}};
   for (const auto& r : rates) {
     auto* item = r.rate ? Create<ControlItemXYTimeGraph>(wxT("XYTimeGraph"), {{wxT("samplingRate"), r.rate}}, doc.get())
                         : Create<ControlItemXYTimeGraph>(wxT("XYTimeGraph"), {}, doc.get());

@@ -402,7 +402,8 @@ TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
     if (auto* s = dynamic_cast<ControlItemStatus*>(item)) status = s;
   }
   ASSERT_NE(status, nullptr);
-  for (int i = 0; i < 10; ++i) {
+  // The simulated drive starts up (state "initialising" for about 2 s).
+  for (int i = 0; i < 30; ++i) {
     panel->Update();
     mftest::Pump(100);
   }
