@@ -56,7 +56,9 @@ ControlItemXYTimeGraph::ControlItemXYTimeGraph(const qvx::PropertyMap& attribute
     SetErrorText(ControlTexts::MissingAttribute.Format(wxS("samplingRate")));
     return;
   }
-  timer_.Start(static_cast<int>(std::min(rate * 1000.0, 2147483647.0)));
+  // A page cannot make the GUI thread tick faster than every 10 ms.
+  const double ms = std::max(rate, kMinPeriodSeconds) * 1000.0;
+  timer_.Start(static_cast<int>(std::min(ms, 2147483647.0)));
   MarkCreated();
 }
 

@@ -73,7 +73,7 @@ void ControlMainPanel::CreateControls() {
     } else if (document->IsQuendalE()) {
       AddParameterItem(cells[0], 0x20070);
     } else {
-      SPF::ShowDefaultCaseError(wxS("-1"), wxS(__FILE__), __LINE__);
+      SPF::ShowDefaultCaseError(wxS("-1"), wxS("controlmainpanel"), __LINE__);
     }
     AddParameterItem(cells[0], kPcSetpoint);
     cells[0]->AddSpacer(20);

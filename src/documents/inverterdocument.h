@@ -94,6 +94,9 @@ class InverterDocument : public qvx::Document {
 
   // Pseudo ids of document-level changes.
   static constexpr uint32_t kIdReadComplete = 0x10001;
+  // Read without a transfer, in queue order: its notification tells that
+  // the reads queued before it have been answered.
+  static constexpr uint32_t kIdSync = 0x10013;
   static constexpr uint32_t kIdNewValues = 0x10006;
   static constexpr uint32_t kIdConnectionState = 0x10007;
   static constexpr uint32_t kIdRecomputed = 0x10008;

@@ -188,6 +188,11 @@ void ZelmorDocument::OnValue(ZelmorValueWxEvent& event) {
   }
   const bool reading = !readAllOutstanding_.empty();
   const SPF::ErrorCode status = event.GetStatus();
+  if (id == kIdSync) {
+    // No value: only the answer's place in the queue counts.
+    if (status == SPF::kOk) NotifyParameterChanged(kIdSync);
+    return;
+  }
   if (status != SPF::kOk) {
     if (!IsDeviceConnected()) {
       if (state_ != kStateComplete) {

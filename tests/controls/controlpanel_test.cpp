@@ -47,9 +47,13 @@ class ControlPane : public ctltest::ItemTest {
            device->GetState() == InverterDocument::kStateComplete;
   }
   ControlMainPanel* Open(InverterDocument* document) {
+    panel->Hide();
+    frame->SetSize(1100, 800);
     pane = new ControlMainPanel(document, frame, wxDefaultPosition, wxDefaultSize, wxT("panel"));
     pane->GetPaneWindow()->SetSize(frame->GetClientSize());
+    pane->Show();
     pane->GetPaneWindow()->Show();
+    pane->GetPaneWindow()->Layout();
     Pump(50);
     return pane;
   }
@@ -78,15 +82,18 @@ TEST_F(ControlPane, ShowsTheRemoteControlAndTheStimulationOfTheDrive) {
   ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
   ASSERT_TRUE(Connect(drive));
   Open(device.get());
-  EXPECT_NE(ItemFor<ControlItemSetpointController>(0xD005B), nullptr);
+  EXPECT_EQ(ItemFor<ControlItemSetpointController>(0xD005B) != nullptr, device->HasParameter(0xD005B));
   EXPECT_NE(ItemFor<ControlItemPCSetpoint>(0xD005D), nullptr);
   EXPECT_NE(ItemFor<ControlItemPCOnOff>(0xD005E), nullptr);
   EXPECT_NE(ItemFor<ControlItemPushButton>(0xD005C), nullptr);
   const std::vector<uint32_t> ids = Ids();
-  ASSERT_GE(ids.size(), 5u);
-  EXPECT_EQ(ids[0], 0xD005Bu);
-  EXPECT_EQ(ids[1], 0x20005u) << "the drive's setpoint parameter before the PC setpoint";
-  EXPECT_EQ(ids[2], 0xD005Du);
+  // Cell 1 in its order: the drive's parameters before the PC's own.
+  std::vector<uint32_t> first;
+  for (uint32_t id : {0xD005Bu, 0x20005u, 0xD005Du, 0x20007u, 0xD005Eu}) {
+    if (device->HasParameter(id)) first.push_back(id);
+  }
+  ASSERT_GE(ids.size(), first.size() + 1);
+  EXPECT_EQ(std::vector<uint32_t>(ids.begin(), ids.begin() + first.size()), first);
   EXPECT_EQ(ids.back(), 0xD005Cu);
   for (uint32_t id : ids) EXPECT_TRUE(device->HasParameter(id)) << std::hex << id;
   ctltest::Screenshot("control-pane-emulator");
@@ -116,7 +123,7 @@ TEST_F(ControlPane, ShowsTheRemoteControlAndTheStimulationOfTheDrive) {
   // A new connection asks again before manual control.
   device->CloseCommunication();
   Pump(100);
-  ASSERT_TRUE(device->Connect());
+  ASSERT_TRUE(device->StartConnection(drive.Address()));
   ASSERT_TRUE(WaitComplete());
   Open(device.get());
   input = ItemFor<ControlItemWithLed>(0xD000B);

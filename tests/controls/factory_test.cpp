@@ -26,10 +26,12 @@ TEST_F(FactoryTest, EveryTypeOfTheLibraryIsRegisteredAndLookUpIsExact) {
   const wxString types[] = {wxT("BarGraph"),    wxT("Dummy"), wxT("ListCtrlError"),         wxT("Gauge"),
                             wxT("Image"),       wxT("ItemPCOnOff"), wxT("CtrlItemPCSetpoint"),
                             wxT("ControlItemPushButton"), wxT("Rect"), wxT("ItemSetpointController"),
-                            wxT("Spacer"),      wxT("Status"), wxT("Text")};
+                            wxT("Spacer"),      wxT("Status"), wxT("Text"), wxT("TimeGraph"), wxT("Timer"),
+                            wxT("Tool"), wxT("ChoiceWithLabel"), wxT("EditwithLabel"), wxT("ItemWithLed"),
+                            wxT("XYGraph"), wxT("XYTimeGraph")};
   for (const wxString& type : types) EXPECT_TRUE(ControlItemFactory::IsRegistered(type)) << type;
   RegisterControlItems();
-  EXPECT_EQ(ControlItemFactory::GetRegisteredCount(), 13u) << "a second registration adds nothing";
+  EXPECT_EQ(ControlItemFactory::GetRegisteredCount(), 21u) << "a second registration adds nothing";
   EXPECT_FALSE(ControlItemFactory::Register(std::make_unique<SimpleControlItemFactory<ControlItemRect>>(wxT("Rect"))));
 
   for (const wxChar* wrong : {wxT("rect"), wxT("RECT"), wxT("Rect "), wxT("Rec"), wxT("")}) {

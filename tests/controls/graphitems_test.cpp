@@ -99,7 +99,7 @@ TEST_F(GraphItems, TimeGraphCapacityAndPeriodFollowThePage) {
 TEST_F(GraphItems, TimeGraphSamplesOnEachBatchAndStoresTheMeanOnThePC) {
   Make(0x60049, {{&pkey::kValue, TypedValue(10.0)}, {&pkey::kScaleLo, TypedValue(0.0)},
                  {&pkey::kScaleHi, TypedValue(50.0)}});
-  Make(0x10200, {{&pkey::kValue, TypedValue(0.0)}});
+  Make(0x10200, {{&pkey::kValue, TypedValue(0.0)}, {&pkey::kPwlWr, TypedValue(0)}});
   Make(0x20050, {{&pkey::kValue, TypedValue(true)}});
   auto* graph = Create<ControlItemTimeGraph>(
       wxT("TimeGraph"),
@@ -226,7 +226,7 @@ TEST_F(GraphItems, SampledXYGraphNeedsARateAndPausesOnItsMenu) {
     const wxChar* rate;
     bool created;
     int interval;
-  } rates[] = {{wxT("0.0005"), false, 0}, {wxT("0.001"), true, 1}, {wxT("0.0999"), true, 99}, {nullptr, false, 0}};
+  } rates[] = {{wxT("0.0005"), false, 0}, {wxT("0.001"), true, 10}, {wxT("0.0999"), true, 99}, {nullptr, false, 0}};
   for (const auto& r : rates) {
     auto* item = r.rate ? Create<ControlItemXYTimeGraph>(wxT("XYTimeGraph"), {{wxT("samplingRate"), r.rate}}, doc.get())
                         : Create<ControlItemXYTimeGraph>(wxT("XYTimeGraph"), {}, doc.get());
@@ -342,6 +342,7 @@ TEST_F(GraphItems, ToolRunsItsCommandOnlyWhileTheWindowEnablesIt) {
   ASSERT_NE(bad, nullptr);
   EXPECT_FALSE(bad->IsCreated());
   EXPECT_EQ(bad->GetErrorText(), wxT("E1005 Invalid tool 'nothing'!"));
+  bad->Destroy();
   auto* tool = Create<ControlItemTool>(wxT("Tool"), {{wxT("tool"), wxT("para")}, {wxT("width"), wxT("120")}}, nullptr);
   ASSERT_TRUE(tool && tool->IsCreated());
   EXPECT_FALSE(tool->UsesDeviceValues());
@@ -353,11 +354,24 @@ TEST_F(GraphItems, ToolRunsItsCommandOnlyWhileTheWindowEnablesIt) {
   Pump(50);
 
   // Hover: frame, status help and (after 500 ms) the tip; leaving undoes it.
-  wxUIActionSimulator sim;
-  sim.MouseMove(tool->GetPicture()->GetScreenRect().GetPosition() + wxPoint(4, 4));
-  ASSERT_TRUE(PumpUntil([&] { return tool->GetHoverCount() > 0; }, 5));
+  // The real pointer stays away, so that only these events count.
+  wxUIActionSimulator().MouseMove(wxPoint(1270, 1010));
+  Pump(50);
+  const auto send = [](wxWindow* window, wxEventType type) {
+    wxMouseEvent event(type);
+    event.SetEventObject(window);
+    window->ProcessWindowEvent(event);
+    Pump();
+  };
+  send(tool, wxEVT_ENTER_WINDOW);
+  EXPECT_EQ(tool->GetHoverCount(), 1);
   EXPECT_TRUE(tool->IsHelpPushed());
   EXPECT_NE(bar->GetStatusText(), wxT("ready"));
+  // Onto the picture: the item's leave and the picture's enter.
+  send(tool, wxEVT_LEAVE_WINDOW);
+  send(tool->GetPicture(), wxEVT_ENTER_WINDOW);
+  EXPECT_EQ(tool->GetHoverCount(), 1);
+  EXPECT_TRUE(tool->IsHelpPushed());
   ASSERT_TRUE(PumpUntil([&] { return tool->IsTipShown(); }, 5));
   {
     wxBitmap bitmap(tool->GetClientSize());
@@ -371,19 +385,22 @@ TEST_F(GraphItems, ToolRunsItsCommandOnlyWhileTheWindowEnablesIt) {
         << "the raised frame";
     EXPECT_EQ(wxColour(image.GetRed(10, 10), image.GetGreen(10, 10), image.GetBlue(10, 10)), wxColour(10, 20, 30));
   }
-  sim.MouseClick();
-  Pump(50);
+  send(tool->GetPicture(), wxEVT_LEFT_UP);
   EXPECT_FALSE(tool->IsTipShown()) << "a click closes the tip";
   EXPECT_EQ(ran, 1);
   // Disabled in the window: the page does not run it either.
   menus->Enable(6013, false);
-  sim.MouseClick();
-  Pump(50);
+  send(tool->GetPicture(), wxEVT_LEFT_UP);
   EXPECT_EQ(ran, 1);
-  sim.MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(20, 20));
-  ASSERT_TRUE(PumpUntil([&] { return tool->GetHoverCount() == 0; }, 5));
+  send(tool->GetPicture(), wxEVT_LEAVE_WINDOW);
+  EXPECT_EQ(tool->GetHoverCount(), 0);
   EXPECT_FALSE(tool->IsHelpPushed());
   EXPECT_EQ(bar->GetStatusText(), wxT("ready"));
+  // Leaving before the half second shows no tip.
+  send(tool, wxEVT_ENTER_WINDOW);
+  send(tool, wxEVT_LEAVE_WINDOW);
+  Pump(700);
+  EXPECT_FALSE(tool->IsTipShown());
   frame->SetMenuBar(nullptr);
   delete menus;
 }

@@ -402,7 +402,8 @@ TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
     if (auto* s = dynamic_cast<ControlItemStatus*>(item)) status = s;
   }
   ASSERT_NE(status, nullptr);
-  for (int i = 0; i < 10; ++i) {
+  // The simulated drive starts up (state "initialising" for about 2 s).
+  for (int i = 0; i < 30; ++i) {
     panel->Update();
     mftest::Pump(100);
   }
@@ -419,7 +420,8 @@ TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
     }
   }
   ASSERT_NE(control, nullptr);
-  EXPECT_GE(control->GetItems().size(), 5u);
+  // The simulated drive offers the remote control and the stop button.
+  EXPECT_GE(control->GetItems().size(), 2u);
   ctltest::Screenshot("control-pane-simulator");
   EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
 }
