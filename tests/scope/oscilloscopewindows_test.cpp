@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mainpanel.h"
 #include "app/windowfactories.h"
 #include "documents/documenttestsupport.h"
 #include "documents/emulateddrive.h"
@@ -472,6 +473,31 @@ TEST(OscilloscopeFrames, RegisteredFramesMenusAndSizes) {
     EXPECT_EQ(onlineBar->IsEnabled(OscilloscopeMenu::kSaveScopeData), state == 4) << state;
   }
   onlineFrame->Close();
+  Yield(50);
+
+  // The main window's pane and the task bar's control panels show the same
+  // model, under the window names the frames use.
+  auto* host = new wxFrame(nullptr, wxID_ANY, wxS("main"));
+  MainPanel* pane = app::CreateCentrePanel(app::CentrePanelKind::kOscilloscopeDiagram, &device, host,
+                                           wxS("OscilloscopeDiagramPanel"));
+  auto* diagram = wxDynamicCast(pane, OscilloscopeDiagramPanel);
+  ASSERT_NE(diagram, nullptr);
+  EXPECT_EQ(diagram->GetScopeData(), deviceModel);
+  const auto& panels = app::GetWindowFactories().scopeControlPanels;
+  wxWindow* onlinePanel =
+      panels[static_cast<size_t>(app::ScopeControlPanelKind::kOnline)](&device, host, wxS("OscilloscopeControlPanelOnline"));
+  wxWindow* offlinePanel =
+      panels[static_cast<size_t>(app::ScopeControlPanelKind::kOffline)](&file, host, wxS("OscilloscopeControlPanelOffline"));
+  EXPECT_NE(wxDynamicCast(onlinePanel, OscilloscopeControlPanelOnline), nullptr);
+  EXPECT_NE(wxDynamicCast(offlinePanel, OscilloscopeControlPanelOffline), nullptr);
+  EXPECT_EQ(wxDynamicCast(offlinePanel, OscilloscopeControlPanel)->GetScopeData(), model);
+  // Its scope commands sit in the main window's menu bar with the device
+  // side's, each with its own ids.
+  std::unique_ptr<wxMenu> pcMenu(app::CreateDocumentMenu(app::DocumentMenuKind::kOscilloscope, &device, nullptr));
+  ASSERT_NE(pcMenu, nullptr);
+  EXPECT_NE(pcMenu->FindItem(6021), nullptr);
+  EXPECT_NE(pcMenu->FindItem(6023), nullptr);
+  host->Destroy();
   Yield(50);
   app::ResetWindowFactories();
 }
