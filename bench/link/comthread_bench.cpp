@@ -1,8 +1,11 @@
 // The main family's communication thread at work: how fast a running thread
 // starts on a posted command, and PC-side oscilloscope sampling at 20 ms
 // against the simulated drive and against the drive emulator over a
-// 38400-baud pseudo-terminal: the share of samples taken on time, the jitter
-// of their times, and the thread's CPU time while sampling and while idle.
+// 38400-baud pseudo-terminal and over TCP, alone and while the status windows
+// poll their values: the share of samples taken on time (within 2 ms of the
+// period grid, and the share of grid slots that got their sample within one
+// period), how late the samples came (p50/p99), the jitter of their times,
+// and the thread's CPU time while sampling and while idle.
 //
 // QV_BENCH_SCOPE_SECONDS sets the length of each recording (default 2 s).
 
@@ -15,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 
@@ -102,9 +106,40 @@ void BM_CommandPostToExecuteOnARunningThread(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandPostToExecuteOnARunningThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
+// What the open status windows ask for while a recording runs: the actual
+// values and the error words every 0.5 s (their refresh), the drive state
+// every second (the main window's poll).
+class StatusPolling {
+ public:
+  explicit StatusPolling(ZelmorComThread& thread) : thread_(thread) {
+    worker_ = std::thread([this] { Run(); });
+  }
+  ~StatusPolling() {
+    running_ = false;
+    worker_.join();
+  }
+  int Posted() const { return posted_; }
+
+ private:
+  void Run() {
+    std::vector<uint32_t> values;
+    for (uint32_t id = 0x60040; id < 0x60050; ++id) values.push_back(id);
+    for (uint32_t id : {0x70075u, 0x70076u, 0x70077u}) values.push_back(id);
+    for (int tick = 0; running_; ++tick) {
+      if (thread_.PostValues(values, qvx::DeviceComThread::kQueueB, 50)) posted_ += static_cast<int>(values.size());
+      if (tick % 2 == 0 && thread_.PostValue(0x70058, qvx::DeviceComThread::kQueueB, 50)) ++posted_;
+      for (int i = 0; i < 50 && running_; ++i) qv::platform::SleepMilliseconds(10);
+    }
+  }
+  ZelmorComThread& thread_;
+  std::atomic<bool> running_{true};
+  std::atomic<int> posted_{0};
+  std::thread worker_;
+};
+
 // One recording of four channels at 20 ms; the row time stamps show how the
 // samples lie on the period grid.
-void MeasureSampling(benchmark::State& state, const wxString& address) {
+void MeasureSampling(benchmark::State& state, const wxString& address, bool polling = false) {
   EnsureWx();
   ZelmorSimulator::Get();
   ZelmorComThread thread;
@@ -122,9 +157,12 @@ void MeasureSampling(benchmark::State& state, const wxString& address) {
   }
 
   const uint32_t seconds = RecordingSeconds();
-  double onTime = 0, jitterP99 = 0, sampleCpu = 0, idleCpu = 0, samples = 0;
+  double onTime = 0, jitterP99 = 0, sampleCpu = 0, idleCpu = 0, samples = 0, slotsHit = 0, polled = 0;
+  std::vector<double> lateness;
   for (auto _ : state) {
     int64_t cpuStart = 0, cpuEnd = 0;
+    std::unique_ptr<StatusPolling> poller;
+    if (polling) poller = std::make_unique<StatusPolling>(thread);
     RunOnThread(thread, [&](ZelmorComThread& t) {
       cpuStart = ThreadCpuNanoseconds();
       t.StartOscilloscope(seconds * 1000, kPeriodMs, false, false, false);
@@ -134,6 +172,9 @@ void MeasureSampling(benchmark::State& state, const wxString& address) {
       t.StopOscilloscope();
       cpuEnd = ThreadCpuNanoseconds();
     });
+    if (poller) polled = poller->Posted();
+    poller.reset();
+    thread.ClearQueues();
     sampleCpu = static_cast<double>(cpuEnd - cpuStart) / 1000.0 / (seconds + 0.1);
 
     // Idle: nothing posted for a second.
@@ -154,10 +195,18 @@ void MeasureSampling(benchmark::State& state, const wxString& address) {
     }
     const double first = static_cast<double>(data.GetTime(data.GetFirstIndex())) / 10000.0;
     std::vector<double> offsets;
+    std::vector<int64_t> slots;
     for (uint32_t i = data.GetFirstIndex(); i <= data.GetLastIndex(); ++i) {
       const double t = static_cast<double>(data.GetTime(i)) / 10000.0 - first;
       offsets.push_back(t - std::round(t / kPeriodMs) * kPeriodMs);
+      // The slot a sample was due in: it is never asked for early, so the
+      // last grid time at or before it (less a 1 ms allowance for the clock
+      // of the time stamps); its lateness is the distance from that time.
+      const int64_t slot = static_cast<int64_t>(std::floor((t + 1.0) / kPeriodMs));
+      lateness.push_back(std::max(0.0, t - static_cast<double>(slot) * kPeriodMs));
+      if (slots.empty() || slots.back() != slot) slots.push_back(slot);
     }
+    slotsHit = static_cast<double>(slots.size());
     std::vector<double> sorted = offsets;
     std::sort(sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
@@ -176,6 +225,9 @@ void MeasureSampling(benchmark::State& state, const wxString& address) {
   thread.RequestStop();
   thread.WaitWhileRunning(100, 50);
   state.counters["samples"] = samples;
+  state.counters["slots_hit_share"] = slotsHit / static_cast<double>(seconds * 1000 / kPeriodMs + 1);
+  ReportPercentiles(state, lateness, "late_ms_");
+  if (polling) state.counters["polled_reads"] = polled;
   state.counters["on_time_share"] = onTime;
   state.counters["jitter_p99_ms"] = jitterP99;
   state.counters["cpu_us_per_s_sampling"] = sampleCpu;
@@ -196,5 +248,29 @@ void BM_SamplingAt20msAgainstTheEmulatorOverPty(benchmark::State& state) {
   MeasureSampling(state, wxString::Format(wxT("serial.spf:COM%d|%d"), kComPort, kBaudRate));
 }
 BENCHMARK(BM_SamplingAt20msAgainstTheEmulatorOverPty)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SamplingAt20msWithStatusPollingOverPty(benchmark::State& state) {
+  driveemu::EmulatorProcess emulator;
+  std::string error;
+  if (!emulator.Start({"--pty", "--baud=" + std::to_string(kBaudRate)}, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator.PtyPath()).c_str(), 1);
+  MeasureSampling(state, wxString::Format(wxT("serial.spf:COM%d|%d"), kComPort, kBaudRate), true);
+}
+BENCHMARK(BM_SamplingAt20msWithStatusPollingOverPty)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SamplingAt20msWithStatusPollingOverTcp(benchmark::State& state) {
+  driveemu::EmulatorProcess emulator;
+  std::string error;
+  if (!emulator.Start({"--tcp=127.0.0.1:0"}, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator.TcpPort()).c_str(), 1);
+  MeasureSampling(state, wxT("tcp.spf:?127.0.0.1"), true);
+}
+BENCHMARK(BM_SamplingAt20msWithStatusPollingOverTcp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,0 +1,644 @@
+// The PC-side oscilloscope's windows as real windows under Xvfb, driven by
+// the events their controls send: the diagram's layout, redraw throttle and
+// image export; the offline column over a stored recording; the frames'
+// menus, sizes and the items a stopped recording enables; error boxes once
+// per press; and whole recordings from the frame against the simulated
+// drive and the drive emulator: 2 s at 20 ms, stopped by the drive's end of
+// time, exported and read back.
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/config.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/sstream.h>
+#include <wx/stattext.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/mainpanel.h"
+#include "app/windowfactories.h"
+#include "documents/documenttestsupport.h"
+#include "documents/emulateddrive.h"
+#include "documents/zelmordevicedocument.h"
+#include "documents/zelmorfiledocuments.h"
+#include "link/deviceport.h"
+#include "qvx/qvxmessage.h"
+#include "qvx/qvxscopefile.h"
+#include "qvx/qvxxmlparser.h"
+#include "scope/oscilloscopecontrolpanelonline.h"
+#include "scope/oscilloscopediagrampanel.h"
+#include "scope/oscilloscopeframe.h"
+#include "scope/oscilloscopemenu.h"
+#include "scope/scopefilechoice.h"
+#include "scope/scopewindows.h"
+#include "support/runcommand.h"
+#include "widgets/choicectrl.h"
+#include "widgets/spinbutton.h"
+#include "widgets/textwithunit.h"
+
+namespace {
+
+using Panel = OscilloscopeControlPanel;
+using Online = OscilloscopeControlPanelOnline;
+
+void Yield(int ms = 30) {
+  const wxLongLong end = wxGetLocalTimeMillis() + ms;
+  while (wxGetLocalTimeMillis() < end) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(2);
+  }
+}
+
+bool YieldUntil(const std::function<bool()>& done, int seconds = 30) {
+  const wxLongLong end = wxGetLocalTimeMillis() + seconds * 1000;
+  while (!done()) {
+    if (wxGetLocalTimeMillis() > end) return false;
+    wxTheApp->Yield(true);
+    wxMilliSleep(2);
+  }
+  return true;
+}
+
+std::string TempDir() {
+  const char* tmp = std::getenv("QV_TEST_TMP");
+  return std::string(tmp ? tmp : "/tmp");
+}
+
+struct Config {
+  Config() : config(new wxFileConfig(empty)) { previous = wxConfigBase::Set(config); }
+  ~Config() {
+    wxConfigBase::Set(previous);
+    delete config;
+  }
+  wxStringInputStream empty{wxString()};
+  wxFileConfig* config;
+  wxConfigBase* previous;
+};
+
+// Answers every file question with one path and filter entry.
+struct Chooser {
+  Chooser() {
+    previous = scope::SetFileChooser([this](scope::FileChoice& c) {
+      ++asked;
+      c.path = wxString::FromUTF8(path);
+      c.chosenDirectory = wxFileName(c.path).GetPath();
+      c.filterIndex = index;
+      return true;
+    });
+  }
+  ~Chooser() { scope::SetFileChooser(previous); }
+  std::string path;
+  int index = 0;
+  int asked = 0;
+  scope::FileChooser previous;
+};
+
+void Click(wxButton* button) {
+  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+  event.SetEventObject(button);
+  button->ProcessWindowEvent(event);
+}
+void Choose(qvx::ChoiceCtrl* choice, long value) {
+  choice->SetValue(value);
+  wxCommandEvent event(qvxEVT_CHOICECTRL_CHANGED, choice->GetId());
+  event.SetInt(static_cast<int>(value));
+  event.SetEventObject(choice);
+  choice->GetParent()->ProcessWindowEvent(event);
+}
+void Type(qvx::TextWithUnitCtrl* field, const wxString& text) {
+  field->SetValueText(text);
+  wxCommandEvent event(qvxEVT_TEXTWITHUNIT_CHANGED, field->GetId());
+  event.SetEventObject(field);
+  event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
+  field->GetParent()->ProcessWindowEvent(event);
+}
+void Check(wxCheckBox* box, bool on) {
+  box->SetValue(on);
+  wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+  event.SetInt(on);
+  event.SetEventObject(box);
+  box->ProcessWindowEvent(event);
+}
+qvx::SpinButton* SpinOf(wxWindow* panel, int id) { return wxDynamicCast(panel->FindWindow(id), qvx::SpinButton); }
+void Spin(wxWindow* panel, int id, int direction) { ASSERT_TRUE(SpinOf(panel, id)->Step(direction)); }
+
+void Screenshot(const char* name) {
+  if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
+    int status = 0;
+    qvtest::RunCommand(std::string("import -window root ") + dir + "/" + name, &status);
+  }
+}
+
+// A stored PC-side recording: frequency and current, 12 samples 20 ms apart.
+struct Stored {
+  explicit Stored(int samples = 12, double duration = 59.2) : raw(393216, 4, true), model(&raw) {
+    model.SetInvalidID(0);
+    model.SetChannelID(0, 0x60068);
+    model.SetChannelID(1, 0x6004B);
+    model.SetChannelInfo(0, qvx::ScopeChannelInfo(wxS("Frequency"), wxS("Hz"), 2, wxColour(224, 0, 0), 10, 0));
+    model.SetChannelInfo(1, qvx::ScopeChannelInfo(wxS("Current"), wxS("A"), 2, wxColour(0, 0, 255), 2, 0));
+    model.SetScale(0, 10);
+    model.SetScale(1, 2);
+    for (int i = 0; i < samples; ++i) {
+      model.AppendSampleAt({40.0 + i, 1.0 + 0.1 * i}, 133500000000000000ULL + i * 200000ULL);
+    }
+    model.Update();
+    // Stopping sets the duration from the samples; a file may hold another.
+    model.SetState(qvx::ScopeData::eScopePaused);
+    model.SetDuration(duration);
+  }
+  qv::ScopeRawData raw;
+  qvx::ScopeData model;
+};
+
+// --- Diagram ----------------------------------------------------------------------------------
+
+TEST(OscilloscopeDiagram, LayoutAt800x600ThrottleAndImageExport) {
+  doctest::AppFixture app;
+  Config config;
+  Stored s;
+  s.model.SetTimePerDiv(0.02);
+  // The test ticks the diagram itself; its own timer stays out of the way.
+  config.config->Write(wxS("/LastRun/WndOscilloscopeDiagramPanel/UpdateInterval"), 3600000L);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("diagram"), wxPoint(0, 0), wxSize(900, 700));
+  auto* diagram = new OscilloscopeDiagramPanel(&s.model, nullptr, frame);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(diagram, 0, wxFIXED_MINSIZE);
+  diagram->SetMinSize(wxSize(800, 600));
+  frame->SetSizer(sizer);
+  diagram->Show();
+  frame->Show();
+  frame->Layout();
+  ASSERT_TRUE(YieldUntil([&] { return diagram->GetClientSize() == wxSize(800, 600); }, 10));
+  wxBitmap picture;
+  diagram->RenderToBitmap(picture);
+  EXPECT_EQ(picture.GetSize(), wxSize(800, 600));
+
+  // Layout: 10 px margin, range bar (13 high, 8 drawn) over the middle half
+  // of the diagram, ground column 14, one label row, info and time lines of
+  // 12, the value column at the right.
+  const scope::ScopeDiagram& d = diagram->GetDiagram();
+  const wxRect plot = d.GetPlotArea();
+  const wxRect values = d.GetValueStrip();
+  const wxRect labels = d.GetLabelCell(0);
+  EXPECT_EQ(plot.GetTopLeft(), wxPoint(24, 23));
+  EXPECT_EQ(d.GetGroundStrip(), wxRect(10, 23, 14, plot.height));
+  EXPECT_EQ(d.GetRangeBar(), wxRect(24 + 25 * plot.width / 100, 10, plot.width - 2 * (25 * plot.width / 100), 8));
+  EXPECT_EQ(values.x, plot.GetRight() + 1 + 10);
+  EXPECT_EQ(values.GetRight(), 789);
+  EXPECT_EQ(labels.x, 24);
+  EXPECT_EQ(labels.y + labels.height - 5, 590) << "the label row ends at the bottom margin";
+  EXPECT_EQ(d.GetLabelCell(1).x, 24 + labels.width) << "both labels in one row";
+  EXPECT_EQ(d.GetCommentLine(), wxRect(24, labels.y - 5 - 12, plot.width, 12));
+  EXPECT_EQ(d.GetTimeLine(), wxRect(24, plot.GetBottom() + 6, plot.width + 5, 12));
+  EXPECT_EQ(d.GetTimeDecimals(), 2) << "0.02 s per division";
+  EXPECT_EQ(d.GetLabel(0), wxS("Frequency: ")) << "no per-division text set here";
+
+  // The throttle: a running, unchanged recording redraws every tick below a
+  // minute per division, every 2nd tick at 100 s, every 10th above an hour;
+  // a stopped one not at all.
+  int paints = 0;
+  diagram->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+    ++paints;
+    e.Skip();
+  });
+  auto ticks = [&](int n) {
+    Yield(50);
+    paints = 0;
+    for (int i = 0; i < n; ++i) {
+      wxTimerEvent tick(const_cast<wxTimer&>(diagram->GetTimer()));
+      diagram->ProcessWindowEvent(tick);
+      Yield(25);  // the toolkit paints what was refreshed
+    }
+    return paints;
+  };
+  struct Case {
+    double perDiv;
+    int state;
+    int paints;
+  } cases[] = {{1, 3, 20}, {100, 3, 10}, {4000, 3, 2}, {1, 4, 0}};
+  for (const Case& c : cases) {
+    s.model.SetTimePerDiv(c.perDiv);
+    s.model.SetState(static_cast<qvx::ScopeData::ScopeState>(c.state));
+    ticks(1);  // the change itself is drawn at once
+    EXPECT_EQ(ticks(20), c.paints) << c.perDiv << " s/div, state " << c.state;
+  }
+  EXPECT_EQ(ScopeDiagramPanel::TickDivisor(100, 500), 2);
+  EXPECT_EQ(ScopeDiagramPanel::TickDivisor(1, 15000), 2);
+  EXPECT_EQ(ScopeDiagramPanel::TickDivisor(1, 25000), 4);
+  EXPECT_EQ(ScopeDiagramPanel::TickDivisor(4000, 10), 10);
+
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxInitAllImageHandlers();
+  // Image export through the menu command: PNG for entry 0, BMP for entry 1,
+  // both at the client size.
+  Chooser chooser;
+  for (int index : {0, 1}) {
+    chooser.path = TempDir() + "/scope-image-" + std::to_string(::getpid()) + (index == 0 ? ".png" : ".bmp");
+    chooser.index = index;
+    wxCommandEvent exportImage(wxEVT_MENU, OscilloscopeMenu::kExportImage);
+    frame->ProcessWindowEvent(exportImage);
+    std::ifstream in(chooser.path, std::ios::binary);
+    char magic[2] = {};
+    in.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), index == 0 ? std::string("\x89P") : std::string("BM"));
+    wxImage image(wxString::FromUTF8(chooser.path), index == 0 ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_BMP);
+    EXPECT_EQ(image.GetSize(), wxSize(800, 600));
+    std::remove(chooser.path.c_str());
+  }
+  EXPECT_EQ(chooser.asked, 2);
+  diagram->SetScopeData(nullptr);
+  EXPECT_FALSE(diagram->GetTimer().IsRunning());
+  frame->Destroy();
+  Yield();
+}
+
+// --- Offline column ---------------------------------------------------------------------------
+
+TEST(OscilloscopeOfflinePanel, ShowsTheRecordingAndStepsScalesTimeAndAcquisition) {
+  doctest::AppFixture app;
+  Config config;
+  Stored s;
+  s.model.SetChannelID(3, 0);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("offline"), wxPoint(0, 0), wxSize(340, 900));
+  auto* panel = new OscilloscopeControlPanelOffline(&s.model, nullptr, frame);
+  EXPECT_FALSE(panel->IsShown()) << "the creator shows it";
+  panel->Show();
+  frame->Show();
+  Yield(100);
+  const auto& ch = panel->GetChannelControls();
+  ASSERT_EQ(ch.size(), 4u);
+  EXPECT_EQ(ch[0].signalChoiceId, 6059);
+  EXPECT_EQ(ch[3].showChannelCheckBoxId, 6082);
+  EXPECT_EQ(ch[1].signalChoice->GetShownText(), wxS("Current"));
+  EXPECT_FALSE(ch[0].signalChoice->IsEnabled());
+  EXPECT_EQ(ch[0].scaleCtrl->GetUnit(), wxS("Hz/div"));
+  EXPECT_EQ(s.model.GetChannelInfo(0).GetPerDiv(), wxS("10 Hz/div"));
+  EXPECT_TRUE(ch[3].scaleCtrl->GetLabel().empty());
+  EXPECT_FALSE(ch[3].scaleCtrl->IsEnabled());
+  EXPECT_FALSE(ch[3].showChannelCheckBox->GetValue());
+  EXPECT_FALSE(ch[3].showChannelCheckBox->IsEnabled());
+  // 59.2 s show as 1 min; the samples text holds the 12 samples in five places.
+  EXPECT_EQ(panel->GetDurationCtrl()->GetValue(), 1);
+  EXPECT_EQ(panel->GetDurationCtrl()->GetUnit(), wxS("min"));
+  EXPECT_EQ(panel->GetSamplesText()->GetLabel(), wxS("   12 Samples"));
+  EXPECT_FALSE(panel->GetDurationCtrl()->IsEnabled());
+  EXPECT_TRUE(panel->GetTimeScaleCtrl()->IsEnabled());
+  EXPECT_EQ(panel->GetTimeScaleCtrl()->GetUnit(), wxS("s/div"));
+
+  // Channel scales by the 1-2-5 series, positions by half divisions without bound.
+  const double up[] = {2, 5, 10, 20};
+  Type(ch[0].scaleCtrl, wxS("1"));
+  for (double v : up) {
+    Spin(panel, ch[0].scaleSpinId, +1);
+    EXPECT_DOUBLE_EQ(s.model.GetScale(0), v);
+  }
+  const double down[] = {10, 5, 2, 1, 0.5, 0.2};
+  for (double v : down) {
+    Spin(panel, ch[0].scaleSpinId, -1);
+    EXPECT_DOUBLE_EQ(s.model.GetScale(0), v);
+  }
+  Type(ch[0].scaleCtrl, wxS("-3"));
+  EXPECT_EQ(s.model.GetScale(0), 1.0);
+  for (int i = 0; i < 15; ++i) Spin(panel, ch[1].positionSpinId, -1);
+  EXPECT_EQ(s.model.GetPosition(1), -7.5);
+  Check(ch[1].showChannelCheckBox, false);
+  EXPECT_FALSE(s.model.IsChannelVisible(1));
+
+  // Time base: 1 min -> 2 min -> 3 min -> 0.1 h on a long recording; an
+  // entered 0.0005 s becomes 0.001 s, 2 d/div becomes 0.5 d/div.
+  s.model.SetDuration(345600);
+  panel->GetTimeScaleCtrl()->SetUnit(wxS("min/div"));
+  Type(panel->GetTimeScaleCtrl(), wxS("1"));
+  const double steps[] = {120, 180, 360};
+  for (double v : steps) {
+    Spin(panel, Panel::kTimeScaleSpinId, +1);
+    EXPECT_DOUBLE_EQ(s.model.GetTimePerDiv(), v);
+  }
+  EXPECT_EQ(panel->GetTimeScaleCtrl()->GetUnit(), wxS("h/div"));
+  panel->GetTimeScaleCtrl()->SetUnit(wxS("s/div"));
+  Type(panel->GetTimeScaleCtrl(), wxS("0.0005"));
+  EXPECT_DOUBLE_EQ(s.model.GetTimePerDiv(), 0.001);
+  panel->GetTimeScaleCtrl()->SetUnit(wxS("d/div"));
+  Type(panel->GetTimeScaleCtrl(), wxS("2"));
+  EXPECT_DOUBLE_EQ(s.model.GetTimePerDiv(), 43200);
+  // The whole recording in view: spin up changes nothing.
+  s.model.SetDuration(30);
+  panel->GetTimeScaleCtrl()->SetUnit(wxS("s/div"));
+  Type(panel->GetTimeScaleCtrl(), wxS("6"));
+  Spin(panel, Panel::kTimeScaleSpinId, +1);
+  EXPECT_DOUBLE_EQ(s.model.GetTimePerDiv(), 6);
+  // Spin down at 0.1 s with 0.02 s sampling gives 0.01.
+  s.model.SetSampleInterval(0.02);
+  Type(panel->GetTimeScaleCtrl(), wxS("0.1"));
+  Spin(panel, Panel::kTimeScaleSpinId, -1);
+  EXPECT_DOUBLE_EQ(s.model.GetTimePerDiv(), 0.01);
+  // Position limits at 1 s/div over 30 s: -20 .. 0.
+  Type(panel->GetTimeScaleCtrl(), wxS("1"));
+  Type(panel->GetTimePositionCtrl(), wxS("-25"));
+  EXPECT_EQ(s.model.GetTimeOffset(), -20);
+  Type(panel->GetTimePositionCtrl(), wxS("3"));
+  EXPECT_EQ(s.model.GetTimeOffset(), 0);
+
+  // Acquisition (disabled here; the rules hold for the live panel): 4 d at
+  // 0.02 s raises the interval to 1 s; the interval down to 0.5 s lowers the
+  // duration to 2 d; the interval spins up to its 30 s maximum.
+  Type(panel->GetSampleIntervalCtrl(), wxS("0.02"));
+  panel->GetDurationCtrl()->SetUnit(wxS("d"));
+  Type(panel->GetDurationCtrl(), wxS("4"));
+  EXPECT_DOUBLE_EQ(panel->GetSampleInterval(), 1);
+  Spin(panel, Panel::kSampleIntervalSpinId, -1);
+  EXPECT_DOUBLE_EQ(panel->GetSampleInterval(), 0.5);
+  EXPECT_DOUBLE_EQ(panel->GetDuration(), 172800);
+  for (int i = 0; i < 8; ++i) Spin(panel, Panel::kSampleIntervalSpinId, +1);
+  EXPECT_DOUBLE_EQ(panel->GetSampleInterval(), 30);
+  // Duration spin down from 10 s at 0.1 s: 5 s and 0.05 s; at the minimum
+  // only the duration moves; 0.5 s typed becomes 1 s, 5 d becomes 4 d.
+  panel->GetDurationCtrl()->SetUnit(wxS("s"));
+  Type(panel->GetDurationCtrl(), wxS("10"));
+  Type(panel->GetSampleIntervalCtrl(), wxS("0.1"));
+  Spin(panel, Panel::kDurationSpinId, -1);
+  EXPECT_DOUBLE_EQ(panel->GetDuration(), 5);
+  EXPECT_DOUBLE_EQ(panel->GetSampleInterval(), 0.05);
+  Type(panel->GetSampleIntervalCtrl(), wxS("0.001"));
+  EXPECT_DOUBLE_EQ(panel->GetSampleInterval(), 0.02) << "the minimum";
+  Spin(panel, Panel::kDurationSpinId, -1);
+  EXPECT_DOUBLE_EQ(panel->GetDuration(), 2);
+  EXPECT_DOUBLE_EQ(panel->GetSampleInterval(), 0.02);
+  Type(panel->GetDurationCtrl(), wxS("0.5"));
+  EXPECT_DOUBLE_EQ(panel->GetDuration(), 1);
+  panel->GetDurationCtrl()->SetUnit(wxS("d"));
+  Type(panel->GetDurationCtrl(), wxS("5"));
+  EXPECT_DOUBLE_EQ(panel->GetDuration(), 345600);
+  frame->Destroy();
+  Yield();
+}
+
+TEST(OscilloscopeOfflinePanel, AZeroTimeBaseIsFittedToTheDuration) {
+  doctest::AppFixture app;
+  Config config;
+  Stored s(3, 30);
+  s.model.SetTimePerDiv(0);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("offline"));
+  auto* panel = new OscilloscopeControlPanelOffline(&s.model, nullptr, frame);
+  EXPECT_EQ(panel->GetTimeScaleCtrl()->GetValue(), 0.1);
+  EXPECT_EQ(panel->GetTimeScaleCtrl()->GetUnit(), wxS("min/div"));
+  EXPECT_EQ(s.model.GetTimeOffset(), 0);
+  EXPECT_DOUBLE_EQ(s.model.GetTimePerDiv(), 6);
+  frame->Destroy();
+  Yield();
+}
+
+// --- Frames and menus -------------------------------------------------------------------------
+
+TEST(OscilloscopeFrames, RegisteredFramesMenusAndSizes) {
+  doctest::AppFixture app;
+  Config config;
+  // State 5 is none of the PC side's: the panel reports the unexpected case.
+  qvx::MessageCapture capture;
+  app::ResetWindowFactories();
+  RegisterScopeWindows(app::GetWindowFactories());
+  EXPECT_TRUE(app::HasTaskFrame(app::TaskFrameKind::kOscilloscopeOnline));
+  EXPECT_TRUE(app::HasTaskFrame(app::TaskFrameKind::kOscilloscopeOffline));
+  EXPECT_TRUE(app::HasCentrePanel(app::CentrePanelKind::kOscilloscopeDiagram));
+  ZelmorOscilloscopeDocument file;
+  qvx::ScopeData* model = PcScopeModelOf(&file);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(PcScopeModelOf(&file), model);
+  EXPECT_EQ(model->GetMaxNoOfSamples(), 393216u);
+  EXPECT_EQ(model->GetNoOfChannels(), 4u);
+  EXPECT_EQ(model->GetInvalidID(), 0u);
+
+  // A file's menu: no save item, exit right after the comment.
+  InverterDocViewFrame* offline = app::CreateTaskFrame(app::TaskFrameKind::kOscilloscopeOffline, &file, nullptr,
+                                                       nullptr, wxS("Oscilloscope"), wxS("frame"));
+  ASSERT_NE(offline, nullptr);
+  offline->Show();
+  Yield(100);
+  auto* frame = wxDynamicCast(offline, OscilloscopeFrame);
+  ASSERT_NE(frame, nullptr);
+  wxMenuBar* bar = frame->GetMenuBar();
+  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  EXPECT_EQ(bar->GetMenuLabelText(0), wxS("Oscilloscope"));
+  EXPECT_EQ(bar->GetMenuLabelText(1), wxS("Edit"));
+  wxMenu* first = bar->GetMenu(0);
+  ASSERT_EQ(first->GetMenuItemCount(), 4u);
+  EXPECT_EQ(first->FindItemByPosition(0)->GetId(), 6022);
+  EXPECT_EQ(first->FindItemByPosition(2)->GetId(), 6024);
+  EXPECT_EQ(first->FindItemByPosition(3)->GetId(), wxID_EXIT);
+  EXPECT_NE(bar->GetMenu(1)->FindItem(wxID_COPY), nullptr);
+  EXPECT_EQ(frame->GetControlPanel()->GetName(), wxS("OscilloscopeControlPanelOffline"));
+  EXPECT_LT(frame->GetControlPanel()->GetPosition().x, frame->GetDiagram()->GetPosition().x);
+  const wxSize fitted = frame->GetMinSize();
+  EXPECT_EQ(frame->GetSize(), wxSize(fitted.y * 3 / 2, fitted.y)) << "offline: 3:2 of the fitted height";
+  // The device-side menu never shares an id with this one.
+  std::unique_ptr<wxMenu> internal(app::CreateDocumentMenu(app::DocumentMenuKind::kInternalOscilloscope, &file, nullptr));
+  for (size_t i = 0; i < internal->GetMenuItemCount(); ++i) {
+    EXPECT_EQ(first->FindItem(internal->FindItemByPosition(i)->GetId()), nullptr);
+  }
+  // Exit closes the frame alone.
+  wxCommandEvent exitEvent(wxEVT_MENU, wxID_EXIT);
+  frame->ProcessWindowEvent(exitEvent);
+  Yield(100);
+  EXPECT_TRUE(wxTopLevelWindows.Find(offline) == nullptr);
+
+  // A device document (not connected) gets the online frame with save, the
+  // save and data-export items enabled only in state 4.
+  ZelmorDeviceDocument device;
+  device.SetDevicePort(DevicePort(wxS("tcp.spf:?127.0.0.1")));
+  ASSERT_TRUE(device.IsDevice());
+  InverterDocViewFrame* online = app::CreateTaskFrame(app::TaskFrameKind::kOscilloscopeOnline, &device, nullptr,
+                                                      nullptr, wxS("Oscilloscope"), wxS("frame"));
+  ASSERT_NE(online, nullptr);
+  online->Show();
+  Yield(100);
+  auto* onlineFrame = wxDynamicCast(online, OscilloscopeFrameOnline);
+  ASSERT_NE(onlineFrame, nullptr);
+  const wxSize min = onlineFrame->GetMinSize();
+  EXPECT_EQ(onlineFrame->GetSize(), wxSize(min.y * 3 / 2, min.y * 5 / 4)) << "online: 5/4 of the fitted height";
+  wxMenuBar* onlineBar = onlineFrame->GetMenuBar();
+  qvx::ScopeData* deviceModel = PcScopeModelOf(&device);
+  for (int state = 0; state <= 5; ++state) {
+    deviceModel->SetState(static_cast<qvx::ScopeData::ScopeState>(state));
+    onlineFrame->UpdateFrame();
+    EXPECT_EQ(onlineBar->IsEnabled(OscilloscopeMenu::kExportData), state == 4) << state;
+    EXPECT_EQ(onlineBar->IsEnabled(OscilloscopeMenu::kSaveScopeData), state == 4) << state;
+  }
+  onlineFrame->Close();
+  Yield(50);
+
+  // The main window's pane and the task bar's control panels show the same
+  // model, under the window names the frames use.
+  auto* host = new wxFrame(nullptr, wxID_ANY, wxS("main"));
+  MainPanel* pane = app::CreateCentrePanel(app::CentrePanelKind::kOscilloscopeDiagram, &device, host,
+                                           wxS("OscilloscopeDiagramPanel"));
+  auto* diagram = wxDynamicCast(pane, OscilloscopeDiagramPanel);
+  ASSERT_NE(diagram, nullptr);
+  EXPECT_EQ(diagram->GetScopeData(), deviceModel);
+  const auto& panels = app::GetWindowFactories().scopeControlPanels;
+  wxWindow* onlinePanel =
+      panels[static_cast<size_t>(app::ScopeControlPanelKind::kOnline)](&device, host, wxS("OscilloscopeControlPanelOnline"));
+  wxWindow* offlinePanel =
+      panels[static_cast<size_t>(app::ScopeControlPanelKind::kOffline)](&file, host, wxS("OscilloscopeControlPanelOffline"));
+  EXPECT_NE(wxDynamicCast(onlinePanel, OscilloscopeControlPanelOnline), nullptr);
+  EXPECT_NE(wxDynamicCast(offlinePanel, OscilloscopeControlPanelOffline), nullptr);
+  EXPECT_EQ(wxDynamicCast(offlinePanel, OscilloscopeControlPanel)->GetScopeData(), model);
+  // Its scope commands sit in the main window's menu bar with the device
+  // side's, each with its own ids.
+  std::unique_ptr<wxMenu> pcMenu(app::CreateDocumentMenu(app::DocumentMenuKind::kOscilloscope, &device, nullptr));
+  ASSERT_NE(pcMenu, nullptr);
+  EXPECT_NE(pcMenu->FindItem(6021), nullptr);
+  EXPECT_NE(pcMenu->FindItem(6023), nullptr);
+  host->Destroy();
+  Yield(50);
+  app::ResetWindowFactories();
+}
+
+// --- Recordings against a drive ---------------------------------------------------------------
+
+class Recording : public ::testing::TestWithParam<doctest::Link> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(drive.Start(GetParam()));
+    doc = std::make_unique<ZelmorDeviceDocument>();
+    ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
+    ASSERT_TRUE(doctest::PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60))
+        << doc->GetState();
+    app::ResetWindowFactories();
+    RegisterScopeWindows(app::GetWindowFactories());
+    InverterDocViewFrame* made = app::CreateTaskFrame(app::TaskFrameKind::kOscilloscopeOnline, doc.get(), nullptr,
+                                                      nullptr, wxS("Oscilloscope"), wxS("frame"));
+    frame = wxDynamicCast(made, OscilloscopeFrameOnline);
+    ASSERT_NE(frame, nullptr);
+    frame->Move(0, 0);
+    frame->Show();
+    panel = frame->GetOnlinePanel();
+    model = frame->GetScopeData();
+    ASSERT_EQ(model, PcScopeModelOf(doc.get()));
+    ASSERT_TRUE(YieldUntil([&] { return panel->GetButtonAction() == Online::kActionStart; }, 10));
+  }
+  void TearDown() override {
+    if (frame != nullptr) {
+      frame->Destroy();
+      Yield(50);
+    }
+    doc.reset();
+    app::ResetWindowFactories();
+  }
+
+  doctest::AppFixture app;
+  doctest::FakeServices services;
+  qvx::MessageCapture capture;
+  Config config;
+  doctest::Drive drive;
+  std::unique_ptr<ZelmorDeviceDocument> doc;
+  OscilloscopeFrameOnline* frame = nullptr;
+  Online* panel = nullptr;
+  qvx::ScopeData* model = nullptr;
+};
+
+TEST_P(Recording, TwoSecondsAtTwentyMillisecondsStopExportAndReset) {
+  const auto& ch = panel->GetChannelControls();
+  // A fresh configuration: the output frequency at 10 and the motor current
+  // at 2 per division when the drive offers them, else its first signal.
+  const auto& signals = panel->GetSignals();
+  ASSERT_GE(signals.size(), 2u);
+  EXPECT_EQ(signals.back().id, 0u) << "\"Off\" comes last";
+  if (model->GetChannelID(0) == 0x60068u) {
+    EXPECT_EQ(model->GetScale(0), 10);
+  } else {
+    Choose(ch[0].signalChoice, 0);
+  }
+  ASSERT_GT(model->GetNoOfValidChannels(), 0u);
+  EXPECT_TRUE(panel->GetStartButton()->IsEnabled());
+  EXPECT_TRUE(panel->GetDurationCtrl()->IsEnabled()) << "state 1: acquisition open";
+  EXPECT_FALSE(panel->GetTimeScaleCtrl()->IsEnabled()) << "state 1: time closed";
+  EXPECT_EQ(panel->GetStopOnVirtualOutputCheckBox() != nullptr, doc->HasParameter(0x80005));
+
+  Check(panel->GetRollModeCheckBox(), false);
+  Check(panel->GetStopOnErrorCheckBox(), false);
+  panel->GetDurationCtrl()->SetUnit(wxS("s"));
+  Type(panel->GetDurationCtrl(), wxS("2"));
+  Type(panel->GetSampleIntervalCtrl(), wxS("0.02"));
+  EXPECT_EQ(panel->GetSamplesText()->GetLabel(), wxS("  101 Samples"));
+  Click(panel->GetStartButton());
+  EXPECT_NE(model->GetState(), qvx::ScopeData::eScopeWaitForMotor);
+  ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopeRunning; }, 10));
+  ASSERT_TRUE(YieldUntil([&] { return model->GetNoOfSamples() > 40; }, 10));
+  EXPECT_EQ(panel->GetStartButton()->GetLabel(), wxS("&Stop"));
+  EXPECT_FALSE(panel->GetDurationCtrl()->IsEnabled());
+  EXPECT_TRUE(panel->GetTimeScaleCtrl()->IsEnabled());
+  frame->UpdateFrame();
+  EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(OscilloscopeMenu::kExportData)) << "not while recording";
+  Screenshot(GetParam() == doctest::Link::kSimulator ? "pcscope-running-simulator.png" : "pcscope-running-emulator.png");
+
+  // The drive's end of time stops it.
+  ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 30)) << model->GetState();
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetButtonAction() == Online::kActionReset; }, 5));
+  EXPECT_EQ(panel->GetStartButton()->GetLabel(), wxS("&Reset"));
+  const uint32_t samples = model->GetNoOfSamples();
+  // About 101: a loaded machine may let the thread skip a slot or two.
+  EXPECT_GE(samples, 80u);
+  EXPECT_LE(samples, 102u);
+  EXPECT_EQ(panel->GetSamplesText()->GetLabel(), wxString::Format(wxS("%5u Samples"), samples));
+  EXPECT_DOUBLE_EQ(model->GetTimePerDiv(), 0.2) << "fitted to the 2 s";
+  frame->UpdateFrame();
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(OscilloscopeMenu::kExportData));
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(OscilloscopeMenu::kSaveScopeData));
+
+  // Export through the frame's menu; Python's csv reads about 101 rows with
+  // a time column rising from 0.
+  Chooser chooser;
+  chooser.path = TempDir() + "/pcscope-e2e-" + std::to_string(::getpid()) + ".csv";
+  wxCommandEvent exportData(wxEVT_MENU, OscilloscopeMenu::kExportData);
+  frame->ProcessWindowEvent(exportData);
+  EXPECT_EQ(chooser.asked, 1);
+  const std::string script = chooser.path + ".py";
+  std::ofstream(script) << "import csv,sys\n"
+                           "rows=list(csv.reader(open(sys.argv[1],encoding='utf-16',newline=''),delimiter='\\t'))\n"
+                           "t=[float(r[0]) for r in rows[2:]]\n"
+                           "assert rows[1][0]=='Timestamp', rows[1]\n"
+                           "assert t[0]==0 and all(b>a for a,b in zip(t,t[1:])), t\n"
+                           "assert 1.8<t[-1]<2.2, t[-1]\n"
+                           "print(len(t), len(rows[2]))\n";
+  int status = 0;
+  const std::string out = qvtest::RunCommand("python3 " + script + " " + chooser.path + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, std::to_string(samples) + " " + std::to_string(1 + model->GetNoOfValidChannels()) + "\n");
+  std::remove(script.c_str());
+  std::remove(chooser.path.c_str());
+
+  // An error the document reports is shown once per press, and stops.
+  const size_t before = capture.Count();
+  doc->NotifyScopeListeners(7);
+  doc->NotifyScopeListeners(7);
+  Yield(100);
+  EXPECT_EQ(capture.Count(), before + 1);
+  EXPECT_NE(capture.Messages().back().message.find(wxS("Oscilloscope:")), wxString::npos);
+
+  // Reset: no samples, ready again.
+  Click(panel->GetStartButton());
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetButtonAction() == Online::kActionStart; }, 5));
+  EXPECT_EQ(model->GetNoOfSamples(), 0u);
+  doc->NotifyScopeListeners(7);
+  Yield(100);
+  EXPECT_EQ(capture.Count(), before + 2) << "shown again after the next press";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, Recording, ::testing::Values(doctest::Link::kSimulator, doctest::Link::kTcp),
+                         [](const ::testing::TestParamInfo<doctest::Link>& info) {
+                           return info.param == doctest::Link::kSimulator ? std::string("SimulatedDrive")
+                                                                          : std::string("Emulator");
+                         });
+
+}  // namespace
