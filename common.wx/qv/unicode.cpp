@@ -168,4 +168,23 @@ std::wstring FromLatin1(std::string_view bytes) {
   return out;
 }
 
+namespace {
+// 0x80-0x9F of Windows-1252; its five unassigned bytes map to the C1
+// controls of the same value, as the system conversion does.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+}  // namespace
+
+std::wstring FromWindows1252(std::string_view bytes) {
+  std::wstring out(bytes.size(), L'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    out[i] = (b >= 0x80 && b < 0xA0) ? wchar_t(kWindows1252High[b - 0x80]) : wchar_t(b);
+  }
+  return out;
+}
+
 }  // namespace qv

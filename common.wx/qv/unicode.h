@@ -30,6 +30,8 @@ bool IsValidUtf8(std::string_view bytes);
 // characters above U+00FF become '?'.
 std::string ToLatin1(std::wstring_view text);
 std::wstring FromLatin1(std::string_view bytes);
+// Windows-1252, the 8-bit code page of text files written on Windows.
+std::wstring FromWindows1252(std::string_view bytes);
 
 // Byte-order marks as they stand at the start of a file.
 constexpr char kUtf16LEBom[] = "\xFF\xFE";

@@ -339,6 +339,7 @@ wxString DecodeTextFileBytes(const char* bytes, size_t size, const wxMBConv& con
     std::string_view v(bytes, size);
     if (size >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) v.remove_prefix(3);
     if (qv::IsValidUtf8(v)) return wxString(qv::FromUtf8(v));
+    if (dynamic_cast<const ConvAutoWindows1252*>(&conversion) != nullptr) return wxString(qv::FromWindows1252(v));
     return wxString(qv::FromLatin1(v));
   }
   wxString text(bytes, conversion, size);

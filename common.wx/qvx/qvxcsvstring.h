@@ -234,9 +234,19 @@ class CsvTextFile : public CsvFile {
   bool opened_ = false;
 };
 
+// wxConvAuto whose last resort is Windows-1252 instead of Latin-1: for text
+// files written on Windows (a byte-order mark decides, else UTF-8 when
+// valid, else the Windows code page).
+class ConvAutoWindows1252 : public wxConvAuto {
+ public:
+  ConvAutoWindows1252() : wxConvAuto(wxFONTENCODING_CP1252) {}
+  wxMBConv* Clone() const override { return new ConvAutoWindows1252; }
+};
+
 // Decodes the bytes of a text file: with wxConvAuto a byte-order mark decides
 // (UTF-16LE, UTF-16BE, UTF-8), else UTF-8 when the bytes are valid UTF-8,
-// else Latin-1; any other conversion is used as given. The mark is dropped.
+// else Latin-1 (Windows-1252 with ConvAutoWindows1252); any other
+// conversion is used as given. The mark is dropped.
 wxString DecodeTextFileBytes(const char* bytes, size_t size, const wxMBConv& conversion);
 
 // --- In-memory tables and records --------------------------------------------

@@ -353,24 +353,6 @@ void SetName(XmlName* name, const Unit* p, size_t n, const XmlName* sibling) {
   }
 }
 
-// Windows-1252, the 8-bit code page that files without byte-order mark and
-// outside UTF-8 were written in. Its five unassigned bytes map to the C1
-// controls of the same value, as the system conversion does.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-std::wstring FromCp1252(const unsigned char* p, size_t n) {
-  std::wstring out(n, L'\0');
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char b = p[i];
-    out[i] = (b >= 0x80 && b < 0xA0) ? wchar_t(kCp1252High[b - 0x80]) : wchar_t(b);
-  }
-  return out;
-}
-
 // UTF-16 without byte-order mark: markup is mostly ASCII, so one byte of
 // most code units is zero, while 8-bit text holds no zero bytes at all.
 // Returns 1 for little-endian, 2 for big-endian, 0 for 8-bit text.
@@ -422,7 +404,7 @@ std::wstring DecodeText(Encoding encoding, const unsigned char* p, size_t n) {
     case Encoding::kUtf8: return qv::FromUtf8(bytes);
     case Encoding::kEightBit: break;
   }
-  return qv::IsValidUtf8(bytes) ? qv::FromUtf8(bytes) : FromCp1252(p, n);
+  return qv::IsValidUtf8(bytes) ? qv::FromUtf8(bytes) : qv::FromWindows1252(bytes);
 }
 
 template <typename Unit>

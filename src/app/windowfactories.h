@@ -150,8 +150,10 @@ struct WindowFactories {
       std::function<wxWindow*(InverterDocument* document, wxWindow* parent, const wxString& name)>;
   using DocumentDialog = std::function<wxDialog*(InverterDocument* document, wxWindow* parent, const wxString& title,
                                                  const wxString& name)>;
+  // The control items of one filter group (the argument of the command
+  // text "parameter(<group>)"); shown modally and destroyed by the caller.
   using ParameterDialog =
-      std::function<wxDialog*(InverterDocument* document, uint32_t parameterId, wxWindow* parent, const wxString& name)>;
+      std::function<wxDialog*(InverterDocument* document, uint32_t filterGroup, wxWindow* parent, const wxString& name)>;
   using SchematicDialog = std::function<wxDialog*(InverterDocument* document, const wxString& schematicFile,
                                                   wxWindow* parent, int id, const wxString& title, const wxPoint& pos,
                                                   const wxSize& size, long style, const wxString& name)>;

@@ -81,6 +81,7 @@ wxBEGIN_EVENT_TABLE(ParameterFrame, InverterDocViewFrame)
   EVT_MENU(ParameterFrame::kIdWrite, ParameterFrame::OnWrite)
   EVT_MENU(ParameterFrame::kIdAutoWriteMenu, ParameterFrame::OnAutoWriteMenu)
   EVT_MENU(ParameterFrame::kIdNewEntry, ParameterFrame::OnNewEntry)
+  EVT_MENU(ParameterFrame::kIdImport, ParameterFrame::OnImport)
   EVT_COMBOBOX(ParameterFrame::kIdFilterCombo, ParameterFrame::OnFilterSelected)
   EVT_CHECKBOX(ParameterFrame::kIdAutoWriteCheck, ParameterFrame::OnAutoWriteCheckBox)
   EVT_COMMAND(ParameterFrame::kIdNotify, wxEVT_COMMAND_ENTER, ParameterFrame::OnDocumentNotify)
@@ -162,10 +163,11 @@ void ParameterFrame::BuildMenus() {
   file->AppendSeparator();
   if (doc->GetAccessLevel() == 5) {
     if (type_ == kParAdmin && !doc->IsQuendal()) {
-      // The configuration import (command 6052) joins here once it is built.
       file->Append(kIdNewEntry, kNew.GetText(), kNewHelp.GetText());
+      file->Append(kIdImport, AppMenu(wxT("file.importPara")), AppMenu(wxT("help file.importPara")));
     } else if (type_ == kMMIAdmin) {
       file->Append(kIdNewEntry, kNewMmi.GetText(), kNewMmiHelp.GetText());
+      file->Append(kIdImport, AppMenu(wxT("file.importMMI")), AppMenu(wxT("help file.importMMI")));
     }
   }
   file->AppendSeparator();

@@ -63,6 +63,22 @@ class ParameterFrame : public InverterDocViewFrame {
   // values; false when the user declined (nothing changed then).
   bool SwitchAutoWrite(bool on);
 
+  // ---- Configuration import (administration frames, level 5) -------------
+  // The property group an import of the frame type fills: 2 for parameter
+  // administration, 14 for MMI administration, 0 (no import) otherwise.
+  static int GroupForFrameType(FrameType type);
+  // Reads a "Paraconfig" or "HMI config" list into the document: new
+  // objects only, nothing sent; the problems in one box at the end.
+  void ImportConfigFile(const wxString& path);
+  // Appends one E604 line to `errors` when the status is not 0.
+  static void AppendImportError(wxString& errors, const wxString& indexText, unsigned line, unsigned column,
+                                int status);
+
+ protected:
+  // The file to import, chosen in the file dialog; empty when the user
+  // cancelled. Tests answer here (the toolkit's own dialog cannot be).
+  virtual wxString ChooseImportFile(const wxString& title, const wxString& folder, const wxString& wildcard);
+
  private:
   void BuildMenus();
   void BuildToolBar();
@@ -75,6 +91,7 @@ class ParameterFrame : public InverterDocViewFrame {
   void OnWrite(wxCommandEvent& event);
   void OnAutoWriteMenu(wxCommandEvent& event);
   void OnNewEntry(wxCommandEvent& event);
+  void OnImport(wxCommandEvent& event);
   void OnFilterSelected(wxCommandEvent& event);
   void OnAutoWriteCheckBox(wxCommandEvent& event);
   void OnDocumentNotify(wxCommandEvent& event);

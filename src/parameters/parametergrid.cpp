@@ -33,6 +33,7 @@ wxBEGIN_EVENT_TABLE(ParameterGrid, wxGrid)
   EVT_COMMAND(ParameterGrid::kIdParameterChanged, wxEVT_COMMAND_ENTER, ParameterGrid::OnParameterChanged)
   EVT_COMMAND(ParameterGrid::kIdWriteReply, wxEVT_COMMAND_ENTER, ParameterGrid::OnWriteReply)
   EVT_GRID_LABEL_LEFT_CLICK(ParameterGrid::OnLabelLeftClick)
+  EVT_GRID_CELL_BEGIN_DRAG(ParameterGrid::OnCellBeginDrag)
   EVT_GRID_CELL_RIGHT_CLICK(ParameterGrid::OnCellRightClick)
   EVT_GRID_EDITOR_SHOWN(ParameterGrid::OnEditorShown)
   EVT_GRID_EDITOR_HIDDEN(ParameterGrid::OnEditorHidden)
@@ -60,6 +61,8 @@ ParameterGrid::ParameterGrid(wxWindow* parent, wxWindowID, const wxPoint&, const
 void ParameterGrid::Init() {
   CreateGrid(0, 0, wxGridSelectCells);
   DisableDragRowSize();
+  InstallColumnDropTarget();
+  InstallCellDropTarget();
   Bind(EVT_CHANGE_PARAMETER_RECEIPT, &ParameterGrid::OnChangeParameterReceipt, this);
   Bind(zelmorEVT_REQUEST_DRIVE_TYP_FLAGS_REPLY, &ParameterGrid::OnDriveTypeFlags, this);
   BindFrameHandlers();

@@ -17,12 +17,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include <wx/dnd.h>
 #include <wx/grid.h>
 
 #include "qv/typedvalue.h"
 #include "qvx/qvxpropertymap.h"
 
+class DataObjectColumn;
+class DataObjectValue;
 class InverterDocument;
+class wxDataObjectComposite;
 class wxMenu;
 
 namespace qvx {
@@ -172,6 +176,31 @@ class ParameterGrid : public wxGrid {
   void BindFrameHandlers();
   void UnbindFrameHandlers();
 
+  // ---- Drag and drop -------------------------------------------------------------
+  // The drop targets of the column-label and the cell window (set up by the
+  // constructor; the windows own them).
+  void InstallColumnDropTarget();
+  void InstallCellDropTarget();
+  // The process-local token a column drag publishes for this grid.
+  const void* GetDragToken() const;
+  int GetDraggedColumn() const { return dragColumn_; }
+  // Column drags over and onto the column labels (label-window
+  // coordinates): only from this grid's own value or compare headers onto
+  // another value header; a drop posts the matching all-rows copy.
+  wxDragResult OnColumnDragOver(wxCoord x);
+  wxDragResult OnColumnDrop(wxCoord x, const DataObjectColumn& data);
+  // Values over and onto the cells (cell-window coordinates).
+  wxDragResult OnCellDragOver(wxCoord x, wxCoord y);
+  wxDragResult OnCellDrop(wxCoord x, wxCoord y, const DataObjectValue& data);
+  // What a drag of the cell carries (the first format is preferred), or
+  // null when the cell offers nothing.
+  wxDataObjectComposite* MakeCellDragData(int row, int col) const;
+  // The line of text a cell drag of the row carries for other programs.
+  wxString GetDragRowText(int row) const;
+  // A dotted blue outline on the cell window (rectangle in unscrolled
+  // grid coordinates); the refresh after the drag erases it.
+  void DrawDragFrame(const wxRect& rect);
+
  protected:
   void DrawColLabel(wxDC& dc, int col) override;
 
@@ -223,6 +252,11 @@ class ParameterGrid : public wxGrid {
   void OnParameterChanged(wxCommandEvent& event);
   void OnWriteReply(wxCommandEvent& event);
   void OnLabelLeftClick(wxGridEvent& event);
+  void OnCellBeginDrag(wxGridEvent& event);
+  void StartColumnDrag(int col);
+  void RefreshDragFrame(const wxRect& rect);
+  int ColumnAtLabelX(wxCoord x) const;
+  bool CellAt(wxCoord x, wxCoord y, int* row, int* col) const;
   void OnCellRightClick(wxGridEvent& event);
   void OnEditorShown(wxGridEvent& event);
   void OnEditorHidden(wxGridEvent& event);

@@ -105,7 +105,7 @@ void ParameterGrid::OnLabelLeftClick(wxGridEvent& event) {
   // A click on a value or compare label starts a column drag (its own
   // gesture), never a sort.
   if (UsesValueTable(col)) {
-    dragColumn_ = col;
+    StartColumnDrag(col);
     return;
   }
   if (!IsSortable()) return;

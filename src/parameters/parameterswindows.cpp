@@ -2,6 +2,8 @@
 
 #include "app/windowfactories.h"
 #include "parameters/differentvaluesdialog.h"
+#include "parameters/parameterdataobjects.h"
+#include "parameters/parameterdialog.h"
 #include "parameters/parameterframe.h"
 #include "parameters/parametermainpanel.h"
 #include "parameters/parametermenu.h"
@@ -25,6 +27,12 @@ void RegisterParametersWindows(app::WindowFactories& factories) {
   factories.documentMenus[static_cast<size_t>(app::DocumentMenuKind::kParameter)] =
       [](InverterDocument* document, wxMenu* menu) { return ParameterMenu::CreateMenu(document, menu); };
   factories.differentValuesDialog = &DifferentParameterValuesDialog::Ask;
+  factories.parameterDialog = [](InverterDocument* document, uint32_t filterGroup, wxWindow* parent,
+                                 const wxString& name) -> wxDialog* {
+    return new ParameterDialog(document, static_cast<int>(filterGroup), parent, wxID_ANY, wxString(),
+                               wxDefaultPosition, wxDefaultSize, 0, name);
+  };
+  factories.draggedParameterId = &DataObjectSPFNativeID::GetDragged;
 
   using Run = app::DocumentRunKind;
   auto run = [&factories](Run kind) -> app::WindowFactories::DocumentRun& {
