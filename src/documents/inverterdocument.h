@@ -353,7 +353,8 @@ class InverterDocument : public qvx::Document {
   wxString GetParameterErrorMessage(uint32_t id, int errorCode) const;
   static wxString GetParameterErrorText(int errorCode, const wxString& prefix);
   // Parameters that hold a secret (the Bluetooth PIN, 0x200BE): kept out of
-  // every file and export the document writes.
+  // every file and export the document writes, of the compare values and of
+  // the differing data-set question.
   static bool IsSecretParameter(uint32_t id) { return id == 0x200BE; }
   // The ParameterError of a status; an unexpected status is reported once
   // per value (the internal error box, or the log in quiet runs) and gives 7.
