@@ -115,6 +115,12 @@ void ReadAll(benchmark::State& state, bool pty) {
   }
   auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
   frame->Show();
+  {
+    // The process's first dialog pays the toolkit's one-time set-up (theme,
+    // fonts); a dialog on a document without a thread ends at once.
+    ZelmorDeviceDocument idle;
+    ReadParametersDialog::ExecuteReadAll(frame, &idle);
+  }
   double dialogSeconds = 0;
   double threadSeconds = 0;
   double sequentialSeconds = 0;
@@ -159,7 +165,7 @@ void ReadAll(benchmark::State& state, bool pty) {
 }
 
 void BM_ReadAllDialogOverTcp(benchmark::State& state) { ReadAll(state, false); }
-BENCHMARK(BM_ReadAllDialogOverTcp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllDialogOverTcp)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadAllDialogOverPty38400(benchmark::State& state) { ReadAll(state, true); }
 BENCHMARK(BM_ReadAllDialogOverPty38400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -12,7 +12,10 @@
 // - a request id is never queued while a read of it is awaited (the thread
 //   keeps an id that already waits in its queue only once, which would merge
 //   two replies into one).
-// Only reads, which change nothing on the drive, are queued ahead. GUI-free.
+// Only reads, which change nothing on the drive, are queued ahead. The depth
+// covers a wake-up of the event loop of a few milliseconds over TCP (some
+// 50 us a read); on a serial line a failed step costs the wire time of the
+// stale reads. GUI-free.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +24,7 @@
 
 class ReadAheadWindow {
  public:
-  static constexpr size_t kDefaultDepth = 8;
+  static constexpr size_t kDefaultDepth = 16;
 
   explicit ReadAheadWindow(size_t depth = kDefaultDepth) : depth_(depth == 0 ? 1 : depth) {}
 

@@ -96,6 +96,25 @@ TEST_F(ReadAllFailures, AbortWhileTheDriveAnswersLateGives5101AndNoCompletion) {
   EXPECT_NE(doc->GetState(), InverterDocument::kStateComplete);
 }
 
+// Broken answers mid-read, while later reads wait in the thread's queue: the
+// failed id is asked for again after them, and the document still gets
+// every value once, in list order, and one completion.
+TEST_F(ReadAllFailures, FailedRepliesMidReadAreAskedAgainAndEveryValueArrivesOnceInOrder) {
+  Connect(Link::kTcp, {"--fault-bad-crc=40", "--fault-short=44"});
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
+  ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
+  qvx::ParameterIdList ids;
+  ids.Add(0x20101);
+  doc->GetCyclicParameterIds(ids);
+  std::vector<uint32_t> expected;
+  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
+  ASSERT_GE(received.size(), expected.size());
+  EXPECT_EQ(std::vector<uint32_t>(received.begin(), received.begin() + static_cast<long>(expected.size())),
+            expected);
+  EXPECT_EQ(capture.Count(), 0u) << "one failure of an id asks nothing";
+  EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
+}
+
 TEST_F(ReadAllFailures, NoDocumentGives5115AndAThreadlessOneTheConnectError) {
   EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, nullptr), 5115);
   ZelmorDeviceDocument idle;  // never connected: no thread to lend
