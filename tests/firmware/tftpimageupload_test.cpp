@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <functional>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,14 +25,8 @@ namespace {
 
 using firmwaretest::Bytes;
 using firmwaretest::Proxy;
+using firmwaretest::RandomBytes;
 using firmwaretest::Server;
-
-Bytes RandomBytes(size_t size, unsigned seed) {
-  Bytes bytes(size);
-  std::mt19937 random(seed);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
 
 // Receives the worker's events; they are handled when the test pumps.
 struct Events : public wxEvtHandler {

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -53,6 +54,14 @@ inline uint16_t FreeUdpPort() {
   return port;
 }
 
+
+// Bytes of a seeded generator: the same image for the same seed.
+inline Bytes RandomBytes(size_t size, unsigned seed) {
+  Bytes bytes(size);
+  std::mt19937 random(seed);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
 
 inline Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -31,12 +31,7 @@ namespace {
 
 using firmwaretest::Bytes;
 
-Bytes RandomImage(size_t size, unsigned seed) {
-  Bytes bytes(size);
-  std::mt19937 random(seed);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
+Bytes RandomImage(size_t size, unsigned seed) { return firmwaretest::RandomBytes(size, seed); }
 
 void WriteImage(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
