@@ -1,7 +1,7 @@
 // Arbitrary bytes as a file on disk for the readers that take a path: the
 // first byte selects the reader (CSV file, description table, device-text
-// table, language table, XML file, encoded file and its kind marker), the
-// rest is the file. Messages go to a capture; readers report and go on, and
+// table, language table, XML file, encoded file and its kind marker, the
+// value-info table), the rest is the file. Messages go to a capture; readers report and go on, and
 // must never crash or hang.
 #include <unistd.h>
 
@@ -16,6 +16,7 @@
 #include "model/descriptiontable.h"
 #include "model/inverterparametertemplates.h"
 #include "model/parameterobject.h"
+#include "qvx/qvxappservices.h"
 #include "qvx/qvxcsvstring.h"
 #include "qvx/qvxencodedfile.h"
 #include "qvx/qvxmessage.h"
@@ -29,6 +30,12 @@ const std::string& FilePath() {
   static const std::string path = wxFileName::GetTempDir().ToStdString() + "/qv-files-fuzz-" + std::to_string(::getpid()) + ".csv";
   return path;
 }
+
+// Resource names are the fuzzed file itself.
+class FileServices : public qvx::AppServices {
+ public:
+  wxString GetResourcePath(const wxString& fileName) const override { return fileName; }
+};
 
 struct RemoveAtExit {
   ~RemoveAtExit() { ::unlink(FilePath().c_str()); }
@@ -47,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data + 2), std::streamsize(size - 2));
   }
   const wxString path = wxString::FromUTF8(FilePath());
-  switch (selector % 7) {
+  switch (selector % 8) {
     case 0: {
       qvx::CsvTextFile file(path, option & 1 ? wxT(";") : wxT("\t"), wxT("\""));
       if (file.Open()) {
@@ -94,6 +101,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       qvx::ReadEncodedFile(path, kind, text);
       qvx::EncodedXMLFile document(kind);
       document.Load(path);
+      break;
+    }
+    case 6: {
+      static FileServices services;
+      qvx::SetAppServices(&services);
+      qvx::ParameterObjectVector vector;
+      InverterParameterTemplates::LoadValueInfo(
+          nullptr, (option & 1) ? InverterParameterTemplates::kQuendal : InverterParameterTemplates::kZelmor, vector,
+          path);
       break;
     }
     default: {

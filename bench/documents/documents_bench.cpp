@@ -27,6 +27,7 @@
 #include "qvx/qvxrestext.h"
 #include "spf/spfframe.h"
 #include "spf/spfline.h"
+#include "support/benchservices.h"
 #include "support/reference.h"
 
 namespace {
@@ -34,37 +35,18 @@ namespace {
 constexpr int kBaudRate = 38400;
 constexpr size_t kParameterReads = 600;
 
-class BenchServices : public qvx::AppServices {
- public:
-  bool IsQuiet() const override { return true; }
-  wxString GetResourcePath(const wxString& name) const override {
-    return wxString::FromUTF8(QV_SOURCE_ROOT "/resources/") + name;
-  }
-};
+using benchsupport::PumpUntil;
 
 struct Environment {
-  Environment() {
-    qvx::SetAppServices(&services);
-    qvx::ResText::SetResourcesDir(wxString::FromUTF8(QV_SOURCE_ROOT "/resources"));
-  }
+  Environment() { benchsupport::InstallBenchServices(services); }
   wxInitializer wx;
-  BenchServices services;
+  benchsupport::BenchServices services;
   qvx::MessageCapture capture;
 };
 
 Environment& Env() {
   static Environment env;
   return env;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int seconds) {
-  const int64_t end = qv::platform::MonotonicNanoseconds() + seconds * 1000000000LL;
-  while (!done()) {
-    if (qv::platform::MonotonicNanoseconds() > end) return false;
-    wxAppConsole::GetInstance()->ProcessPendingEvents();
-    qv::platform::SleepMilliseconds(1);
-  }
-  return true;
 }
 
 void ReadAll(benchmark::State& state, bool pty) {

@@ -35,19 +35,14 @@
 #include "qvx/qvxrestext.h"
 #include "spf/spfframe.h"
 #include "spf/spfline.h"
+#include "support/benchservices.h"
 
 namespace {
 
 constexpr int kBaudRate = 38400;
 constexpr size_t kParameterRecords = 600;
 
-class BenchServices : public qvx::AppServices {
- public:
-  bool IsQuiet() const override { return true; }
-  wxString GetResourcePath(const wxString& name) const override {
-    return wxString::FromUTF8(QV_SOURCE_ROOT "/resources/") + name;
-  }
-};
+using benchsupport::PumpUntil;
 
 // The application runs the read-all dialog; the benchmark runs it by hand.
 class Services : public DocumentServices {
@@ -58,16 +53,6 @@ class Services : public DocumentServices {
   }
   int asked = 0;
 };
-
-bool PumpUntil(const std::function<bool()>& done, int seconds) {
-  const int64_t end = qv::platform::MonotonicNanoseconds() + seconds * 1000000000LL;
-  while (!done()) {
-    if (qv::platform::MonotonicNanoseconds() > end) return false;
-    wxTheApp->ProcessPendingEvents();
-    qv::platform::SleepMilliseconds(1);
-  }
-  return true;
-}
 
 // The same without sleeping: a reply is handled as soon as it is queued.
 bool SpinUntil(const std::function<bool()>& done, int seconds) {
@@ -109,9 +94,8 @@ double ReadThroughThread(ZelmorDeviceDocument& doc, bool oneByOne) {
 }
 
 void ReadAll(benchmark::State& state, bool pty) {
-  BenchServices app;
-  qvx::SetAppServices(&app);
-  qvx::ResText::SetResourcesDir(wxString::FromUTF8(QV_SOURCE_ROOT "/resources"));
+  benchsupport::BenchServices app;
+  benchsupport::InstallBenchServices(app);
   qvx::MessageCapture capture;
   Services services;
   DocumentServices* previous = SetDocumentServices(&services);
@@ -131,6 +115,12 @@ void ReadAll(benchmark::State& state, bool pty) {
   }
   auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
   frame->Show();
+  {
+    // The process's first dialog pays the toolkit's one-time set-up (theme,
+    // fonts); a dialog on a document without a thread ends at once.
+    ZelmorDeviceDocument idle;
+    ReadParametersDialog::ExecuteReadAll(frame, &idle);
+  }
   double dialogSeconds = 0;
   double threadSeconds = 0;
   double sequentialSeconds = 0;
@@ -175,7 +165,7 @@ void ReadAll(benchmark::State& state, bool pty) {
 }
 
 void BM_ReadAllDialogOverTcp(benchmark::State& state) { ReadAll(state, false); }
-BENCHMARK(BM_ReadAllDialogOverTcp)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllDialogOverTcp)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadAllDialogOverPty38400(benchmark::State& state) { ReadAll(state, true); }
 BENCHMARK(BM_ReadAllDialogOverPty38400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -158,15 +158,19 @@ void FieldInto(std::wstring_view token, wchar_t quote, wxString& out) {
 }
 
 void Split(std::wstring_view s, wxArrayString& fields, std::wstring_view sep, wchar_t quote) {
-  fields.Empty();  // keeps the array's memory for the next record
-  if (s.empty()) return;
-  size_t pos = 0;
-  bool first = true;
-  do {
-    fields.Add(wxString());
-    FieldInto(Token(s, pos, sep, quote, first), quote, fields.Last());
-    first = false;
-  } while (pos < s.size());
+  // The strings of the last record are written over, so that reading record
+  // after record reuses their memory instead of making every field anew.
+  size_t count = 0;
+  if (!s.empty()) {
+    size_t pos = 0;
+    bool first = true;
+    do {
+      if (count == fields.size()) fields.Add(wxString());
+      FieldInto(Token(s, pos, sep, quote, first), quote, fields[count++]);
+      first = false;
+    } while (pos < s.size());
+  }
+  if (count < fields.size()) fields.RemoveAt(count, fields.size() - count);
 }
 
 bool HasOpenQuote(std::wstring_view s, wchar_t q) {

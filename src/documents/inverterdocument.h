@@ -356,7 +356,8 @@ class InverterDocument : public qvx::Document {
   wxString GetParameterErrorMessage(uint32_t id, int errorCode) const;
   static wxString GetParameterErrorText(int errorCode, const wxString& prefix);
   // Parameters that hold a secret (the Bluetooth PIN, 0x200BE): kept out of
-  // every file and export the document writes.
+  // every file and export the document writes, of the compare values and of
+  // the differing data-set question.
   static bool IsSecretParameter(uint32_t id) { return id == 0x200BE; }
   // The family's secrets: the Bluetooth PIN for the main family.
   virtual bool IsSecretParameterId(uint32_t id) const { return IsSecretParameter(id); }

@@ -243,7 +243,8 @@ void InverterDocument::CompareWith(const InverterParameterObjectVector& other) {
   if (!vector_) return;
   for (size_t i = 0; i < other.GetObjectCount(); ++i) {
     const qvx::ParameterObject* o = other.GetObjectAt(i);
-    if (o->GetGroup() != 2 || !vector_->HasObject(o->GetId())) continue;
+    // A secret a foreign file may hold is not shown beside the drive's value.
+    if (o->GetGroup() != 2 || IsSecretParameter(o->GetId()) || !vector_->HasObject(o->GetId())) continue;
     vector_->SetProperty(o->GetId(), pkey::kCompareValue, o->GetValue(pkey::kValue, qv::TypedValue()),
                          qvx::kSetAssign, nullptr);
     vector_->SetProperty(o->GetId(), pkey::kCompareValue2, o->GetValue(pkey::kValue2, qv::TypedValue()),

@@ -126,9 +126,15 @@ bool InverterDocument::ConfirmDifferentDataSets(const qvx::ParameterIdList& cand
   qvx::ParameterIdList changed;
   CollectChangedIds(changed, candidates, pkey::kValue, DifferentPropertyValuesFilter::kDefaultRelative,
                     DifferentPropertyValuesFilter::kDefaultAbsolute);
-  if (changed.IsEmpty()) return true;
+  // A secret is never saved, so its data sets need no question (and its
+  // values are never listed).
+  qvx::ParameterIdList shown;
+  for (uint32_t id : changed) {
+    if (!IsSecretParameter(id)) shown.Add(id);
+  }
+  if (shown.IsEmpty()) return true;
   qvx::ParameterIdList ordered;
-  vector_->SortIdsByGroupOrder(ordered, changed);
+  vector_->SortIdsByGroupOrder(ordered, shown);
   return GetDocumentServices().ShowDifferentValuesDialog(GetDocumentWindow(), *this, ordered) == wxID_OK;
 }
 

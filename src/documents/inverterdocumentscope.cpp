@@ -7,21 +7,13 @@
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
 #include "documents/oscilloscopenotifiers.h"
+#include "documents/scopechannelids.h"
 #include "link/invertercomthread.h"
 #include "qvx/qvxencodedfile.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxscopefile.h"
 
 using ScopeState = qvx::ScopeData::ScopeState;
-
-namespace {
-
-// Invalid-id markers of the two stores: the PC side's channel codes start at
-// 1, the drive's own oscilloscope numbers its 33 signals 0-32.
-constexpr uint32_t kPcInvalidId = 0;
-constexpr uint32_t kInternalInvalidId = 33;
-
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(InverterDocument, qvx::Document)
   EVT_COMMAND(OscilloscopeEventNotifier::kStartedId, EVT_OSCILLOSCOPE_NOTIFIER, InverterDocument::OnOscilloscopeStarted)
@@ -66,7 +58,7 @@ qvx::ScopeData* InverterDocument::InstallOscilloscope(bool internal, std::unique
 qvx::ScopeData* InverterDocument::GetOscilloscope(uint32_t maxNoOfSamples, uint32_t noOfChannels) {
   if (scope_) return scope_.get();
   auto raw = std::make_unique<qv::ScopeRawData>(maxNoOfSamples, noOfChannels, IsDevice());
-  raw->SetInvalidID(kPcInvalidId);
+  raw->SetInvalidID(kPcScopeInvalidId);
   auto model = std::make_unique<qvx::ScopeData>(raw.get());
   return InstallOscilloscope(false, std::move(raw), std::move(model));
 }
@@ -74,7 +66,7 @@ qvx::ScopeData* InverterDocument::GetOscilloscope(uint32_t maxNoOfSamples, uint3
 qvx::ScopeData* InverterDocument::GetInternalOscilloscope(uint32_t maxNoOfSamples, uint32_t noOfChannels) {
   if (internalScope_) return internalScope_.get();
   auto raw = std::make_unique<qv::ScopeRawData>(maxNoOfSamples, noOfChannels, IsDevice());
-  raw->SetInvalidID(kInternalInvalidId);
+  raw->SetInvalidID(kInternalScopeInvalidId);
   auto model = std::make_unique<qvx::ScopeData>(raw.get());
   // The drive's recording has exactly the length it was set up with.
   model->SetDurationTolerance(0.0);

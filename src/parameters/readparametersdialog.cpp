@@ -2,6 +2,7 @@
 
 #include "documents/documentcommpause.h"
 #include "documents/inverterdocument.h"
+#include "link/invertercomthread.h"
 #include "link/types/spfparameterids.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorrequests.h"
@@ -84,9 +85,36 @@ qvx::ParameterObjectVector* ReadParametersDialog::GetParameterVector() {
 
 bool ReadParametersDialog::ProcessNext() {
   TransferEngine& engine = Engine();
-  if (engine.NextIndex() >= engine.Ids().size()) return false;
+  const std::vector<uint32_t>& ids = engine.Ids();
+  if (engine.NextIndex() >= ids.size()) return false;
   UpdateProgress();
-  return InverterRequestValue(GetThread(), engine.Ids()[engine.NextIndex()]);
+  InverterComThread* thread = GetThread();
+  return window_.Fill(
+      engine.NextIndex(), ids.size(), [&](size_t i) { return ReplyIdOf(ids[i]); },
+      [&](size_t i) { return InverterRequestValue(thread, ids[i]); });
+}
+
+uint32_t ReadParametersDialog::ReplyIdOf(uint32_t id) const {
+  // The thread answers with the read id of what was queued (the second
+  // family: the drive form of the id).
+  if (document_ == nullptr || !document_->IsQuendal()) return SPF::GetReadRequestId(id);
+  const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
+  return second.toDeviceId ? second.toDeviceId(id) : id;
+}
+
+int ReadParametersDialog::AskErrorChoice(const wxString& text) {
+  asking_ = true;
+  const int choice = AccessParametersDialog::AskErrorChoice(text);
+  asking_ = false;
+  return choice;
+}
+
+void ReadParametersDialog::EndTransfer(int result) {
+  // Reads still queued ahead (after an abort or a failure) are not wanted:
+  // they leave the lent thread's queue rather than answer its document.
+  InverterComThread* thread = GetThread();
+  if (window_.IsAwaiting() && thread != nullptr) thread->ClearQueues();
+  AccessParametersDialog::EndTransfer(result);
 }
 
 wxString ReadParametersDialog::GetTitleText() { return kReading.GetText(); }
@@ -108,6 +136,13 @@ void ReadParametersDialog::OnSecondFamilyValue(wxCommandEvent& event) {
 void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
   TransferEngine& engine = Engine();
   if (engine.GetState() != TransferEngine::State::kTransferring) return;
+  if (window_.TakeReply()) {
+    // A read queued behind a failed step: dropped; its entry is asked for
+    // again when the step goes on (an abort meanwhile ends the transfer
+    // here). While the choice box is open the step has not ended yet.
+    if (!asking_) engine.Continue();
+    return;
+  }
   const bool inList = engine.NextIndex() < engine.Ids().size();
   const uint32_t expected = inList ? engine.Ids()[engine.NextIndex()] : 0;
   // The thread answers with the read id of what was queued (the second
@@ -129,5 +164,8 @@ void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCo
   } else if (matches && kind == TransferEngine::Reply::kAcceptedSkip) {
     qvx::Log::Write(kSkipped.Format(DescribeId(expected), wxString::Format(wxT("%d"), status)));
   }
+  // A failed step asks for its entry again (or goes on after a choice): the
+  // reads queued behind it are answered first and must not count.
+  if (!matches || kind == TransferEngine::Reply::kFailure) window_.DiscardQueued();
   engine.OnReply(matches ? expected : id, kind, status, kMismatchStatus);
 }

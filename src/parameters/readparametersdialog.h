@@ -1,13 +1,16 @@
 #pragma once
 // ReadParametersDialog: reads a list of parameter values one id after another
 // through a document's communication thread and forwards every value it
-// receives to the document, which stores it as if it had asked itself.
+// receives to the document, which stores it as if it had asked itself. The
+// reads of the next few ids wait in the thread's queue meanwhile
+// (ReadAheadWindow), so the thread does not idle between replies.
 
 #include <wx/string.h>
 
 #include "link/types/spfdatatypes.h"
 
 #include "parameters/accessparametersdialog.h"
+#include "parameters/readaheadwindow.h"
 
 class InverterDocument;
 class ZelmorValueWxEvent;
@@ -36,6 +39,8 @@ class ReadParametersDialog : public AccessParametersDialog {
   bool ProcessNext() override;
   wxString GetTitleText() override;
   wxString GetFailureText(uint32_t id, int status) override;
+  void EndTransfer(int result) override;
+  int AskErrorChoice(const wxString& text) override;
 
  private:
   enum class List { kAll, kListed, kSelfCommissioning };
@@ -43,6 +48,10 @@ class ReadParametersDialog : public AccessParametersDialog {
   void OnValue(ZelmorValueWxEvent& event);
   void OnSecondFamilyValue(wxCommandEvent& event);
   void HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
+  // The id the reply to the read of `id` carries.
+  uint32_t ReplyIdOf(uint32_t id) const;
 
   InverterDocument* document_;
+  ReadAheadWindow window_;
+  bool asking_ = false;  // the Abort/Retry/Ignore box is open
 };

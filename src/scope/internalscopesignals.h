@@ -8,11 +8,13 @@
 
 #include <cstdint>
 
+#include "documents/scopechannelids.h"
+
 namespace scope {
 
 constexpr uint32_t kInternalSignalBase = 0x1A0000;
 constexpr uint32_t kInternalSignalCount = 33;
-constexpr uint32_t kInternalNoSignal = 33;
+constexpr uint32_t kInternalNoSignal = kInternalScopeInvalidId;
 constexpr uint32_t kInternalScopeRows = 2000;
 constexpr uint32_t kInternalScopeChannels = 4;
 

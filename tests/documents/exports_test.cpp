@@ -8,11 +8,13 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "documents/zelmordevicedocument.h"
 #include "documents/zelmordocument.h"
 #include "documents/zelmorfileformat.h"
 #include "documenttestsupport.h"
+#include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
 
 namespace {
@@ -147,6 +149,53 @@ TEST_F(ExportsTest, TheBluetoothPinIsKeptOutOfFilesAndExports) {
   ASSERT_TRUE(reopened.OnOpenDocument(file));
   EXPECT_TRUE(reopened.Values().HasObject(0x20005));
   EXPECT_FALSE(reopened.Values().HasObject(0x200BE));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the differing data-set questions and keeps the ids asked about.
+class AskingServices : public doctest::FakeServices {
+ public:
+  int ShowDifferentValuesDialog(wxWindow*, InverterDocument&, const qvx::ParameterIdList& ids) override {
+    ++asked;
+    listed.assign(ids.begin(), ids.end());
+    return wxID_OK;
+  }
+  int asked = 0;
+  std::vector<uint32_t> listed;
+};
+
+// Nor does the PIN show beside the drive's values: a compare file that holds
+// one gives it no compare value, and two differing PIN data sets are not
+// listed in the question before a motor file is saved.
+TEST_F(ExportsTest, TheBluetoothPinIsKeptOutOfTheCompareViews) {
+  AskingServices asking;
+  // Filter group 9: both go into motor files.
+  const qv::TypedValue motorGroup(static_cast<int32_t>(9));
+  Make(0x20005, {{&pkey::kValue, qv::TypedValue(1.5)}, {&pkey::kValue2, qv::TypedValue(1.5)},
+                 {&pkey::kFilterGroup, motorGroup}});
+  Make(0x200BE, {{&pkey::kValue, qv::TypedValue(654321.0)}, {&pkey::kValue2, qv::TypedValue(111111.0)},
+                 {&pkey::kFilterGroup, motorGroup}});
+  InverterParameterObjectVector other;
+  for (uint32_t id : {0x20005u, 0x200BEu}) {
+    other.qvx::ParameterObjectVector::CreateObject(id, nullptr);
+    other.SetProperty(id, pkey::kValue, qv::TypedValue(2.5), qvx::kSetAssign, nullptr);
+  }
+  doc.CompareWith(other);
+  EXPECT_TRUE(doc.Values().HasProperty(0x20005, pkey::kCompareValue));
+  EXPECT_FALSE(doc.Values().HasProperty(0x200BE, pkey::kCompareValue));
+  EXPECT_FALSE(doc.Values().HasProperty(0x200BE, pkey::kCompareValue2));
+
+  // Only the PIN differs: no question.
+  ASSERT_TRUE(doc.WriteMotorParameterFile(Path(wxT("pin-motor.zel"))));
+  EXPECT_EQ(asking.asked, 0);
+  // Another parameter differs too: it alone is listed.
+  doc.Values().SetProperty(0x20005, pkey::kValue2, qv::TypedValue(3.0), qvx::kSetAssign, nullptr);
+  ASSERT_TRUE(doc.WriteMotorParameterFile(Path(wxT("pin-motor2.zel"))));
+  EXPECT_EQ(asking.asked, 1);
+  EXPECT_EQ(asking.listed, std::vector<uint32_t>{0x20005u});
 }
 
 }  // namespace

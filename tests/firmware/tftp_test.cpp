@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -389,95 +390,26 @@ TEST(TftpServer, WrapsBlockNumbersOnALongTransfer) {
   EXPECT_EQ(AwaitFile(server.FilePath("long"), data.size()), data);
 }
 
-// Forwards one transfer between a client and a server, losing some of its
-// packets. The client talks to one proxy port; the proxy talks to the server
-// from another and follows the server's transfer port.
-class LossyProxy {
- public:
-  explicit LossyProxy(const TftpAddress& server) : server_(server) {
-    int error = 0;
-    clientSide_ = qv::platform::CreateUdpSocket(&error);
-    serverSide_ = qv::platform::CreateUdpSocket(&error);
-    qv::platform::BindSocket(clientSide_, Loopback(), 0, &error);
-    qv::platform::BindSocket(serverSide_, Loopback(), 0, &error);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~LossyProxy() {
-    stop_ = true;
-    thread_.join();
-    int error = 0;
-    qv::platform::CloseSocket(clientSide_, &error);
-    qv::platform::CloseSocket(serverSide_, &error);
-  }
-  TftpAddress Address() const { return {Loopback(), qv::platform::SocketLocalPort(clientSide_)}; }
-  int Dropped() const { return dropped_; }
-
- private:
-  void Run() {
-    std::vector<uint8_t> buffer(70000);
-    TftpAddress client, transfer;
-    bool haveClient = false, haveTransfer = false;
-    std::set<std::pair<int, int>> seen;
-    int error = 0;
-    while (!stop_) {
-      pollfd fds[2] = {{clientSide_, POLLIN, 0}, {serverSide_, POLLIN, 0}};
-      if (::poll(fds, 2, 50) <= 0) continue;
-      for (int side = 0; side < 2; ++side) {
-        if (!(fds[side].revents & POLLIN)) continue;
-        TftpAddress from;
-        const int n = qv::platform::ReceiveDatagram(fds[side].fd, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                                                    &from.host, &from.port, &error);
-        if (n < 0) continue;
-        if (DropsFirstSending(side, buffer.data(), n, &seen)) {
-          ++dropped_;
-          continue;
-        }
-        if (side == 0) {
-          const bool request = n >= 2 && (buffer[1] == 1 || buffer[1] == 2);
-          if (request) {
-            client = from;
-            haveClient = true;
-          }
-          const TftpAddress to = request || !haveTransfer ? server_ : transfer;
-          qv::platform::SendDatagram(serverSide_, buffer.data(), static_cast<uint32_t>(n), to.host, to.port, &error);
-        } else if (haveClient) {
-          // The first transfer port that answers is the transfer; a second
-          // one (the server's answer to a repeated request) is ignored, as
-          // the client would refuse it.
-          if (haveTransfer && from != transfer) continue;
-          transfer = from;
-          haveTransfer = true;
-          qv::platform::SendDatagram(clientSide_, buffer.data(), static_cast<uint32_t>(n), client.host, client.port,
-                                     &error);
-        }
-      }
-    }
-  }
-
-  // The first sending of the data blocks 3, 11, 19 and of the acknowledgements
-  // of blocks 7, 15, 23 is lost: six of some fifty packets, in both
-  // directions, the same on a fast and on a loaded machine. The last
-  // acknowledgement is never lost: the server waits for one repeated last
-  // block only, so no client could finish after losing it.
-  static bool DropsFirstSending(int side, const uint8_t* packet, int size, std::set<std::pair<int, int>>* seen) {
+// The first sending of the data blocks 3, 11, 19 and of the acknowledgements
+// of blocks 7, 15, 23 is lost: six of some fifty packets, in both
+// directions, the same on a fast and on a loaded machine. The last
+// acknowledgement is never lost: the server waits for one repeated last
+// block only, so no client could finish after losing it.
+Proxy::Filter DropsFirstSending() {
+  auto seen = std::make_shared<std::set<std::pair<int, int>>>();
+  return [seen](int side, const uint8_t* packet, int size) {
     if (size < 4) return false;
     const int opcode = packet[1];
     const int block = packet[2] << 8 | packet[3];
     const bool lossy = side == 0 ? opcode == 3 && block % 8 == 3 : opcode == 4 && block % 8 == 7;
     return lossy && seen->insert({opcode, block}).second;
-  }
-
-  TftpAddress server_;
-  int clientSide_, serverSide_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> dropped_{0};
-  std::thread thread_;
-};
+  };
+}
 
 TEST(TftpServer, CompletesThroughTenPercentPacketLoss) {
   Server server(Server::kHpa);
   ASSERT_TRUE(server.IsReady());
-  LossyProxy proxy(server.Address());
+  Proxy proxy(server.Address(), DropsFirstSending());
   Bytes data(200000);
   std::mt19937 random(3);
   for (auto& b : data) b = static_cast<uint8_t>(random());

@@ -1,19 +1,29 @@
 #pragma once
 // A real TFTP server (tftpd-hpa, or atftpd) serving a scratch folder on a
-// loopback port, and the small packet helpers of the TFTP tests.
+// loopback port, a proxy in front of it that loses or slows packets and
+// records the client's ERROR packet, and the small packet helpers of the
+// TFTP tests.
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <mutex>
+#include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "firmware/tftp.h"
@@ -44,6 +54,14 @@ inline uint16_t FreeUdpPort() {
   return port;
 }
 
+
+// Bytes of a seeded generator: the same image for the same seed.
+inline Bytes RandomBytes(size_t size, unsigned seed) {
+  Bytes bytes(size);
+  std::mt19937 random(seed);
+  for (auto& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
 
 inline Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -115,6 +133,108 @@ class Server {
   uint16_t port_;
   pid_t pid_ = -1;
   bool ready_ = false;
+};
+
+// Forwards one transfer between a client and a server. The client talks to
+// one proxy port; the proxy talks to the server from another and follows the
+// server's transfer port. A filter may drop packets; the server's
+// acknowledgements may be held back for a while (a slow drive), and the
+// client's ERROR packet is kept (and forwarded).
+class Proxy {
+ public:
+  // side 0: client to server, 1: server to client; true drops the packet.
+  using Filter = std::function<bool(int side, const uint8_t* packet, int size)>;
+
+  Proxy(const TftpAddress& server, Filter filter, int ackDelayMs = 0)
+      : server_(server), filter_(std::move(filter)), ackDelayMs_(ackDelayMs) {
+    int error = 0;
+    clientSide_ = qv::platform::CreateUdpSocket(&error);
+    serverSide_ = qv::platform::CreateUdpSocket(&error);
+    qv::platform::BindSocket(clientSide_, Loopback(), 0, &error);
+    qv::platform::BindSocket(serverSide_, Loopback(), 0, &error);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Proxy() {
+    stop_ = true;
+    thread_.join();
+    int error = 0;
+    qv::platform::CloseSocket(clientSide_, &error);
+    qv::platform::CloseSocket(serverSide_, &error);
+  }
+  Proxy(const Proxy&) = delete;
+  Proxy& operator=(const Proxy&) = delete;
+
+  TftpAddress Address() const { return {Loopback(), qv::platform::SocketLocalPort(clientSide_)}; }
+  int Dropped() const { return dropped_; }
+  // The data blocks the client sent (repeats included).
+  int DataBlocks() const { return dataBlocks_; }
+  bool HasClientError() const { return hasError_; }
+  // The client's ERROR packet after its opcode: code and text.
+  Bytes ClientError() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return clientError_;
+  }
+
+ private:
+  void Run() {
+    std::vector<uint8_t> buffer(70000);
+    TftpAddress client, transfer;
+    bool haveClient = false, haveTransfer = false;
+    int error = 0;
+    while (!stop_) {
+      pollfd fds[2] = {{clientSide_, POLLIN, 0}, {serverSide_, POLLIN, 0}};
+      if (::poll(fds, 2, 50) <= 0) continue;
+      for (int side = 0; side < 2; ++side) {
+        if (!(fds[side].revents & POLLIN)) continue;
+        TftpAddress from;
+        const int n = qv::platform::ReceiveDatagram(fds[side].fd, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                                                    &from.host, &from.port, &error);
+        if (n < 0) continue;
+        if (filter_ && filter_(side, buffer.data(), n)) {
+          ++dropped_;
+          continue;
+        }
+        const int opcode = n >= 2 ? buffer[1] : 0;
+        if (side == 0) {
+          const bool request = opcode == 1 || opcode == 2;
+          if (request) {
+            client = from;
+            haveClient = true;
+          }
+          if (opcode == 3) ++dataBlocks_;
+          if (opcode == 5) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            clientError_.assign(buffer.begin() + 2, buffer.begin() + n);
+            hasError_ = true;
+          }
+          const TftpAddress to = request || !haveTransfer ? server_ : transfer;
+          qv::platform::SendDatagram(serverSide_, buffer.data(), static_cast<uint32_t>(n), to.host, to.port, &error);
+        } else if (haveClient) {
+          // The first transfer port that answers is the transfer; a second
+          // one (the server's answer to a repeated request) is ignored, as
+          // the client would refuse it.
+          if (haveTransfer && from != transfer) continue;
+          transfer = from;
+          haveTransfer = true;
+          if (opcode == 4 && ackDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ackDelayMs_));
+          qv::platform::SendDatagram(clientSide_, buffer.data(), static_cast<uint32_t>(n), client.host, client.port,
+                                     &error);
+        }
+      }
+    }
+  }
+
+  TftpAddress server_;
+  Filter filter_;
+  int ackDelayMs_;
+  int clientSide_, serverSide_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> dropped_{0};
+  std::atomic<int> dataBlocks_{0};
+  std::atomic<bool> hasError_{false};
+  mutable std::mutex mutex_;
+  Bytes clientError_;
+  std::thread thread_;
 };
 
 }  // namespace firmwaretest

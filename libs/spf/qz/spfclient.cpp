@@ -1,6 +1,7 @@
 #include "spfclient.h"
 
 #include <cstring>
+#include <utility>
 
 #include "platform/clock.h"
 #include "spf/spfstatus.h"
@@ -56,6 +57,13 @@ uint8_t Client::SetTcpPort(int port, const char* address, int answerTimeoutMs) {
     kind_ = PortKind::kNone;
   }
   return status;
+}
+
+void Client::AttachTransport(std::unique_ptr<Transport> transport, int answerTimeoutMs) {
+  ClosePort();
+  kind_ = PortKind::kAttached;
+  answerTimeoutMs_ = answerTimeoutMs;
+  transport_ = std::move(transport);
 }
 
 uint8_t Client::SetDataFormat(int format) { return format == 0 ? kOk : kInvalidFormat; }
@@ -205,6 +213,7 @@ uint8_t Client::OpenPort() {
     case PortKind::kTcp:
       return OpenTcp(portNumber_, address_, kTcpConnectTimeoutMs, &transport_);
     case PortKind::kNone:
+    case PortKind::kAttached:
       break;
   }
   return kPortUnknown;

@@ -28,6 +28,9 @@ class Client {
 
   uint8_t SetComPort(int port, int baudRate, int answerTimeoutMs);
   uint8_t SetTcpPort(int port, const char* address, int answerTimeoutMs);
+  // A link opened elsewhere (the answer-handling fuzz target's scripted
+  // drive); it is not opened again once lost.
+  void AttachTransport(std::unique_ptr<Transport> transport, int answerTimeoutMs);
   uint8_t SetDataFormat(int format);
   uint8_t SetBusAddress(int length, const uint8_t* address);
   uint8_t Online();
@@ -40,7 +43,7 @@ class Client {
   uint8_t TableRequest(uint16_t table, uint8_t direction, uint8_t* length, uint8_t* data);
 
  private:
-  enum class PortKind { kNone, kSerial, kTcp };
+  enum class PortKind { kNone, kSerial, kTcp, kAttached };
 
   // The answer of one exchange; payload valid only with status 0.
   struct Answer {

@@ -25,6 +25,7 @@
 #include "firmware/bluetoothnamedialog.h"
 #include "firmware/bluetoothpindialog.h"
 #include "firmware/profinetnamedialog.h"
+#include "qvx/qvxlog.h"
 
 namespace {
 
@@ -230,6 +231,11 @@ TEST_F(SettingsTest, BluetoothPinIsReadOnRequestHiddenAndWrittenFromLevelThree) 
   EXPECT_EQ(d->GetStatusMessage(), wxT("Writing the Bluetooth PIN needs a higher access level"));
   Type(d, wxT("111111"));
   EXPECT_FALSE(d->GetWriteButton()->IsEnabled());
+
+  // Neither PIN read nor written reached the program log.
+  for (const wxString& line : qvx::Log::GetLines()) {
+    EXPECT_FALSE(line.Contains(wxT("001234")) || line.Contains(wxT("654321"))) << line;
+  }
 }
 
 TEST_F(SettingsTest, ProfinetNameFollowsTheRulesAndTheDrivesWriteFlag) {

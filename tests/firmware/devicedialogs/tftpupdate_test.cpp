@@ -31,12 +31,7 @@ namespace {
 
 using firmwaretest::Bytes;
 
-Bytes RandomImage(size_t size, unsigned seed) {
-  Bytes bytes(size);
-  std::mt19937 random(seed);
-  for (auto& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
+Bytes RandomImage(size_t size, unsigned seed) { return firmwaretest::RandomBytes(size, seed); }
 
 void WriteImage(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -81,6 +76,14 @@ class User : public wxTimer {
       return;
     }
     maxGauge = std::max(maxGauge, update->GetGauge()->GetValue());
+    if (!abortPressed && abortWhen && abortWhen()) {
+      abortPressed = true;
+      wxWindow* abort = update->FindWindow(TFTPFirmwareUpdateDialog::kAbortId);
+      wxCommandEvent press(wxEVT_BUTTON, TFTPFirmwareUpdateDialog::kAbortId);
+      press.SetEventObject(abort);
+      abort->ProcessWindowEvent(press);
+      return;
+    }
     const bool timedOut = (wxGetLocalTimeMillis() - started_).ToLong() > 60000;
     if (!ended_ && ((endWhen && endWhen() && !update->IsUploading()) || timedOut)) {
       ended_ = true;
@@ -88,6 +91,9 @@ class User : public wxTimer {
     }
   }
   int maxGauge = 0;
+  // Presses Abort once this holds.
+  std::function<bool()> abortWhen;
+  bool abortPressed = false;
   // Ends the dialog with wxID_ABORT once this holds and no upload runs (for
   // the runs that do not finish by themselves).
   std::function<bool()> endWhen;
@@ -113,9 +119,10 @@ class TftpUpdateTest : public ::testing::Test {
     delete wxConfigBase::Set(previousConfig);
   }
 
-  void Connect(const std::string& tftpFolder) {
+  void Connect(const std::string& tftpFolder, std::vector<std::string> options = {}) {
     ASSERT_TRUE(server.IsReady());
-    ASSERT_TRUE(drive.Start(doctest::Link::kTcp, {"--tftp-dir=" + tftpFolder}));
+    options.push_back("--tftp-dir=" + tftpFolder);
+    ASSERT_TRUE(drive.Start(doctest::Link::kTcp, options));
     doc = std::make_unique<ZelmorDeviceDocument>();
     ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
     ASSERT_TRUE(doctest::PumpUntil([&] {
@@ -124,10 +131,13 @@ class TftpUpdateTest : public ::testing::Test {
     ASSERT_EQ(doc->GetState(), InverterDocument::kStateComplete);
   }
 
-  // The dialog's end code; with `untilMessage` it is ended once a message was shown.
-  int Run(const std::string& chosen, bool untilMessage = false, int* maxGauge = nullptr) {
+  // The dialog's end code; with `untilMessage` it is ended once a message
+  // was shown; `abortWhen` presses Abort.
+  int Run(const std::string& chosen, bool untilMessage = false, int* maxGauge = nullptr,
+          std::function<bool()> abortWhen = nullptr) {
     ChosenFileDialog dialog(doc.get(), frame, chosen);
     User user;
+    user.abortWhen = std::move(abortWhen);
     if (untilMessage) user.endWhen = [this] { return capture.Count() > 0; };
     const int result = dialog.ShowModal();
     if (maxGauge) *maxGauge = user.maxGauge;
@@ -169,6 +179,40 @@ TEST_F(TftpUpdateTest, ADigestTheDriveCannotConfirmIsReported) {
   EXPECT_EQ(Run(images.File("SPSRS.BIN"), true), wxID_ABORT);
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Messages()[0].message, wxT("MD5 checksum not OK, please try again!"));
+}
+
+// Abort during the transfer: the drive's server hears "Aborted by user" (a
+// proxy in front of tftpd-hpa acknowledges slowly, like a busy drive, and
+// keeps the client's ERROR packet), the dialog closes and nothing is
+// reported.
+TEST_F(TftpUpdateTest, AbortDuringTheTransferTellsTheServerAndClosesTheDialog) {
+  const Bytes main = RandomImage(TFTPFirmwareUpdateDialog::kMainImageLimit, 6);
+  WriteImage(images.File("IMGRS.BIN"), main);
+  WriteImage(images.File("SPSRS.BIN"), RandomImage(100, 7));
+  firmwaretest::Proxy proxy(server.Address(), nullptr, 5);
+  config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(proxy.Address().port));
+  Connect(server.FilePath(""));
+  int maxGauge = 0;
+  EXPECT_EQ(Run(images.File("IMGRS.BIN"), false, &maxGauge, [&] { return proxy.DataBlocks() >= 20; }), wxID_CANCEL);
+  ASSERT_TRUE(doctest::PumpUntil([&] { return proxy.HasClientError(); }));
+  EXPECT_EQ(proxy.ClientError(), firmwaretest::Packet({0, 0}, std::string("Aborted by user\0", 16)));
+  EXPECT_LT(proxy.DataBlocks(), static_cast<int>(main.size() / 512));
+  EXPECT_LT(maxGauge, 100);
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+}
+
+// The drive refuses the transfer status after the main image: E264, and the
+// update goes no further (no PLC image).
+TEST_F(TftpUpdateTest, ARefusedTransferStatusIsReported) {
+  const Bytes main = RandomImage(5000, 8);
+  WriteImage(images.File("IMGRS.BIN"), main);
+  WriteImage(images.File("SPSRS.BIN"), RandomImage(100, 9));
+  Connect(server.FilePath(""), {"--fault-refuse-table=225"});
+  EXPECT_EQ(Run(images.File("IMGRS.BIN"), true), wxID_ABORT);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Messages()[0].message, wxT("E264 Sending TFTP FW Update status failed!"));
+  EXPECT_EQ(firmwaretest::AwaitFile(server.FilePath("IMGRS.BIN"), main.size()), main);
+  EXPECT_TRUE(firmwaretest::ReadFile(server.FilePath("SPSRS.BIN")).empty());
 }
 
 TEST_F(TftpUpdateTest, FilesTheDriveCannotTakeAreRefusedBeforeAnythingIsSent) {

@@ -27,6 +27,19 @@ using transfertest::Link;
 
 class ReadAllTest : public ::testing::TestWithParam<Link>, protected transfertest::TransferFixture {};
 
+// The document got the value of every id of the complete read, in list order
+// and each once, 0x20101 first (values it read itself afterwards may follow).
+void ExpectEveryIdForwardedInOrder(InverterDocument& doc, const std::vector<uint32_t>& received) {
+  qvx::ParameterIdList ids;
+  ids.Add(0x20101);
+  doc.GetCyclicParameterIds(ids);
+  std::vector<uint32_t> expected;
+  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
+  ASSERT_GE(received.size(), expected.size());
+  EXPECT_EQ(std::vector<uint32_t>(received.begin(), received.begin() + static_cast<long>(expected.size())),
+            expected);
+}
+
 TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
   Connect(GetParam());
   std::vector<uint32_t> asked;
@@ -47,15 +60,7 @@ TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
       << "state " << doc->GetState();
   EXPECT_EQ(completions, 1);
 
-  // Every id of the list was answered and forwarded, in order, 0x20101 first.
-  qvx::ParameterIdList ids;
-  ids.Add(0x20101);
-  doc->GetCyclicParameterIds(ids);
-  std::vector<uint32_t> expected;
-  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
-  ASSERT_GE(received.size(), expected.size());
-  EXPECT_EQ(std::vector<uint32_t>(received.begin(), received.begin() + static_cast<long>(expected.size())),
-            expected);
+  ExpectEveryIdForwardedInOrder(*doc, received);
   EXPECT_GT(doc->Values().GetObjectCount(), 150u) << "the grouped reads brought every value";
   EXPECT_EQ(capture.Count(), 0u);
   EXPECT_TRUE(doc->HasCommThread()) << "the thread went back to the document";
@@ -94,6 +99,18 @@ TEST_F(ReadAllFailures, AbortWhileTheDriveAnswersLateGives5101AndNoCompletion) {
   doctest::Pump();
   EXPECT_EQ(completions, 0);
   EXPECT_NE(doc->GetState(), InverterDocument::kStateComplete);
+}
+
+// Broken answers mid-read, while later reads wait in the thread's queue: the
+// failed id is asked for again after them, and the document still gets
+// every value once, in list order, and one completion.
+TEST_F(ReadAllFailures, FailedRepliesMidReadAreAskedAgainAndEveryValueArrivesOnceInOrder) {
+  Connect(Link::kTcp, {"--fault-bad-crc=40", "--fault-short=44"});
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
+  ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
+  ExpectEveryIdForwardedInOrder(*doc, received);
+  EXPECT_EQ(capture.Count(), 0u) << "one failure of an id asks nothing";
+  EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
 }
 
 TEST_F(ReadAllFailures, NoDocumentGives5115AndAThreadlessOneTheConnectError) {

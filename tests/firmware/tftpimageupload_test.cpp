@@ -1,0 +1,146 @@
+// The upload worker of the Ethernet update against tftpd-hpa on loopback:
+// its progress and result events, the files on the server, and an Abort in
+// the middle of a transfer, which tells the server "Aborted by user" (seen in
+// a proxy in front of it that acknowledges slowly, like a busy drive). The
+// events are handled on this thread while the worker runs (a thread test).
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "firmware/tftpimageupload.h"
+#include "tftpserver.h"
+
+namespace {
+
+using firmwaretest::Bytes;
+using firmwaretest::Proxy;
+using firmwaretest::RandomBytes;
+using firmwaretest::Server;
+
+// Receives the worker's events; they are handled when the test pumps.
+struct Events : public wxEvtHandler {
+  Events() {
+    // Queued events need the (console) application object.
+    static wxInitializer wx;
+    Bind(qvxEVT_TFTP_UPLOAD_PROGRESS, [this](wxThreadEvent& e) { progress.push_back(e.GetInt()); });
+    Bind(qvxEVT_TFTP_UPLOAD_DONE, [this](wxThreadEvent& e) { result = e.GetInt(); });
+  }
+  // Handles queued events until `done` holds (at most 60 s).
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (true) {
+      wxTheApp->ProcessPendingEvents();
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  std::vector<int> progress;
+  int result = -1;
+};
+
+bool Rising(const std::vector<int>& values) {
+  for (size_t i = 1; i < values.size(); ++i) {
+    if (values[i] <= values[i - 1]) return false;
+  }
+  return true;
+}
+
+TEST(TftpImageUploadTest, ImagesReachTheServerWithRisingProgressToTheFull) {
+  Server server(Server::kHpa);
+  ASSERT_TRUE(server.IsReady());
+  // Empty, a multiple of the block (the empty last block), and uneven.
+  for (size_t size : {size_t{0}, size_t{512}, size_t{4096}, size_t{70001}}) {
+    const Bytes image = RandomBytes(size, static_cast<unsigned>(size));
+    const std::string name = "image" + std::to_string(size);
+    Events events;
+    {
+      TftpImageUpload upload(&events, server.Address(), name, image);
+      upload.Start();
+      ASSERT_TRUE(events.PumpUntil([&] { return events.result >= 0; })) << size;
+    }
+    EXPECT_EQ(events.result, TftpImageUpload::kSent) << size;
+    ASSERT_FALSE(events.progress.empty()) << size;
+    EXPECT_EQ(events.progress.back(), 100) << size;
+    EXPECT_TRUE(Rising(events.progress)) << size;
+    EXPECT_EQ(firmwaretest::AwaitFile(server.FilePath(name), image.size()), image) << size;
+  }
+}
+
+TEST(TftpImageUploadTest, AbortMidTransferTellsTheServerAndEndsAborted) {
+  Server server(Server::kHpa);
+  ASSERT_TRUE(server.IsReady());
+  Proxy proxy(server.Address(), nullptr, 5);
+  const Bytes image = RandomBytes(400 * TftpImageUpload::kBlockSize, 7);  // some 2 s at 5 ms a block
+  Events events;
+  TftpImageUpload upload(&events, proxy.Address(), "ABORTED.BIN", image);
+  upload.Start();
+  ASSERT_TRUE(events.PumpUntil([&] { return proxy.DataBlocks() >= 10; }));
+  upload.Abort();
+  ASSERT_TRUE(events.PumpUntil([&] { return events.result >= 0; }));
+  EXPECT_EQ(events.result, TftpImageUpload::kAborted);
+  EXPECT_LT(proxy.DataBlocks(), 400);
+  ASSERT_TRUE(events.PumpUntil([&] { return proxy.HasClientError(); }));
+  // ERROR code 0 ("not defined") with the text, as the server received it.
+  EXPECT_EQ(proxy.ClientError(), firmwaretest::Packet({0, 0}, std::string("Aborted by user\0", 16)));
+  ASSERT_FALSE(events.progress.empty());
+  EXPECT_LT(events.progress.back(), 100);
+  EXPECT_TRUE(Rising(events.progress));
+}
+
+TEST(TftpImageUploadTest, ARefusedRequestAndAnAbortBeforeTheStartSendNoBlock) {
+  Server server(Server::kHpa);
+  ASSERT_TRUE(server.IsReady());
+  Proxy proxy(server.Address(), nullptr);
+  {
+    // The name is a folder on the server: it answers the request with ERROR.
+    ASSERT_EQ(::mkdir(server.FilePath("folder").c_str(), 0700), 0);
+    Events events;
+    TftpImageUpload upload(&events, proxy.Address(), "folder", RandomBytes(1000, 8));
+    upload.Start();
+    ASSERT_TRUE(events.PumpUntil([&] { return events.result >= 0; }));
+    EXPECT_EQ(events.result, TftpImageUpload::kStartFailed);
+  }
+  {
+    Events events;
+    TftpImageUpload upload(&events, proxy.Address(), "never.bin", RandomBytes(1000, 9));
+    upload.Abort();
+    upload.Start();
+    ASSERT_TRUE(events.PumpUntil([&] { return events.result >= 0; }));
+    EXPECT_EQ(events.result, TftpImageUpload::kAborted);
+    EXPECT_TRUE(events.progress.empty());
+  }
+  EXPECT_EQ(proxy.DataBlocks(), 0);
+  EXPECT_TRUE(firmwaretest::ReadFile(server.FilePath("never.bin")).empty());
+}
+
+// The owner going away mid-transfer: the destructor stops the worker before
+// its next block and waits for it; the events it queued meanwhile are never
+// handled by a dead handler (the handler outlives the upload here).
+TEST(TftpImageUploadTest, DestroyingTheUploadMidTransferStopsTheWorker) {
+  Server server(Server::kHpa);
+  ASSERT_TRUE(server.IsReady());
+  Proxy proxy(server.Address(), nullptr, 5);
+  Events events;
+  {
+    TftpImageUpload upload(&events, proxy.Address(), "GONE.BIN", RandomBytes(400 * TftpImageUpload::kBlockSize, 10));
+    upload.Start();
+    ASSERT_TRUE(events.PumpUntil([&] { return proxy.DataBlocks() >= 5; }));
+  }
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(events.result, TftpImageUpload::kAborted);
+  EXPECT_LT(proxy.DataBlocks(), 400);
+}
+
+}  // namespace
