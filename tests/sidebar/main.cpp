@@ -37,7 +37,9 @@ class StandInValueItem : public ControlItem {
     wxString text = document ? document->GetParameterLabel(shown) : wxString();
     if (document) text += wxT(": ") + document->GetParameterPropertyString(shown, wxT("value"), wxString());
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, text), 0, wxALL, 4);
+    auto* label = new wxStaticText(this, wxID_ANY, text);
+    AttachDragSource(label);
+    sizer->Add(label, 0, wxALL, 4);
     SetSizerAndFit(sizer);
     MarkCreated();
   }
