@@ -369,10 +369,8 @@ TEST_F(GridDrag, AValueDraggedWithTheMouseOntoACellOfTheSameUnitIsWritten) {
 
 TEST_F(GridDrag, AValueDraggedWithTheMouseOntoAnotherCellIsWrittenToTheDrive) {
   doctest::Drive drive;
-  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
   ZelmorDeviceDocument device;
-  ASSERT_TRUE(device.OnOpenDocument(drive.Address()));
-  ASSERT_TRUE(PumpUntil([&] { return device.GetState() == InverterDocument::kStateComplete; }, 30000));
+  ASSERT_TRUE(ConnectToEmulator(drive, device));
   grid->ShowFilterGroup(&device, -1);
   // The grid lets go of the device document before it goes.
   struct Release {

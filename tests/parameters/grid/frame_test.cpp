@@ -24,14 +24,6 @@ namespace {
 
 using namespace gridtest;
 
-std::vector<std::string> MenuLabels(wxMenu* menu) {
-  std::vector<std::string> labels;
-  for (wxMenuItem* item : menu->GetMenuItems()) {
-    labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString());
-  }
-  return labels;
-}
-
 class Frames : public GridFixture {
  protected:
   ParameterFrame* Open(ParameterFrame::FrameType type, InverterDocument* document) {
@@ -165,10 +157,8 @@ TEST_F(Frames, ThePaneShowsTheLookupTableBlockByTheSelector) {
 // The demonstration drive of the emulator in the frame and in the pane.
 TEST_F(Frames, OnTheEmulatedDriveTheFrameAndThePaneShowItsParameters) {
   doctest::Drive drive;
-  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
   ZelmorDeviceDocument device;
-  ASSERT_TRUE(device.OnOpenDocument(drive.Address()));
-  ASSERT_TRUE(PumpUntil([&] { return device.GetState() == InverterDocument::kStateComplete; }, 30000));
+  ASSERT_TRUE(ConnectToEmulator(drive, device));
   ParameterFrame* f = Open(ParameterFrame::kParValue, &device);
   ASSERT_NE(f->GetAutoWriteCheckBox(), nullptr);
   EXPECT_TRUE(f->GetAutoWriteCheckBox()->GetValue()) << "write-through is on for a new device document";

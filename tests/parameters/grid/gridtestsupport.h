@@ -9,6 +9,7 @@
 #include <wx/config.h>
 #include <wx/fileconf.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -18,8 +19,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "../../documents/documenttestsupport.h"
+#include "../../documents/emulateddrive.h"
+#include "documents/zelmordevicedocument.h"
 #include "documents/zelmordocument.h"
 #include "model/parameterkeys.h"
 #include "parameters/parametergrid.h"
@@ -125,6 +129,26 @@ class GridFixture : public ::testing::Test {
   ParameterGrid* grid = nullptr;
   std::unique_ptr<ZelmorDocument> doc;
 };
+
+// Starts the drive emulator over TCP and connects the document to it, with
+// every parameter read.
+inline ::testing::AssertionResult ConnectToEmulator(doctest::Drive& drive, ZelmorDeviceDocument& device) {
+  if (!drive.Start(doctest::Link::kTcp)) return ::testing::AssertionFailure() << "no emulator";
+  if (!device.OnOpenDocument(drive.Address())) return ::testing::AssertionFailure() << "not opened";
+  if (!PumpUntil([&] { return device.GetState() == InverterDocument::kStateComplete; }, 30000)) {
+    return ::testing::AssertionFailure() << "not read whole";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The labels of a menu's items, "-" for a separator.
+inline std::vector<std::string> MenuLabels(wxMenu* menu) {
+  std::vector<std::string> labels;
+  for (wxMenuItem* item : menu->GetMenuItems()) {
+    labels.push_back(item->IsSeparator() ? "-" : item->GetItemLabelText().ToStdString());
+  }
+  return labels;
+}
 
 inline qv::TypedValue D(double v) { return qv::TypedValue(v); }
 inline qv::TypedValue L(int32_t v) { return qv::TypedValue(v); }

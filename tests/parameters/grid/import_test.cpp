@@ -94,11 +94,7 @@ TEST_F(Import, AParaconfigFileCreatesItsRowsFromTheRowOfIndex0) {
   Make(0x2008A, {{&pkey::kValue, L(1)}});  // a data-set switch keeps "value_2" apart from "value"
   Make(0x20001, {{&pkey::kValue, D(1)}});
   ImportFrame* f = Open(ParameterFrame::kParAdmin, doc.get());
-  const std::vector<std::string> file = [&] {
-    std::vector<std::string> labels;
-    for (wxMenuItem* item : f->GetMenuBar()->GetMenu(0)->GetMenuItems()) labels.push_back(item->GetItemLabelText().ToStdString());
-    return labels;
-  }();
+  const std::vector<std::string> file = MenuLabels(f->GetMenuBar()->GetMenu(0));
   EXPECT_NE(std::find(file.begin(), file.end(), "Import para config file"), file.end());
   const wxString path = Write("para.csv",
                               kHeader + Row({"Index", "Group", "Read", "Write"}) +  // a header of 14 fields
@@ -121,6 +117,9 @@ TEST_F(Import, AParaconfigFileCreatesItsRowsFromTheRowOfIndex0) {
   EXPECT_EQ(doc->GetParameterPropertyInt(0x20005, pkey::kPwlWr, 0), 3);
   EXPECT_TRUE(doc->IsParameterPropertyModified(0x20005, pkey::kValue)) << "stays modified until written";
   EXPECT_NE(f->GetGrid()->FindRow(0x20005), -1) << "the grid shows the new objects";
+  f->SetSize(wxRect(20, 20, 900, 400));
+  f->Raise();
+  gridtest::Screenshot("parameter-import");
   wxString folder;
   EXPECT_TRUE(config.Get()->Read(wxT("/LastRun/WndParAdmin/ImportPath"), &folder));
   EXPECT_EQ(folder, dir);
@@ -203,11 +202,7 @@ TEST_F(Import, ARowWithARefusedPropertyLeavesNothingBehind) {
 
 TEST_F(Import, AnHMIFileReadsItsNumbersAsIntegersAndHexForms) {
   ImportFrame* f = Open(ParameterFrame::kMMIAdmin, doc.get());
-  const std::vector<std::string> file = [&] {
-    std::vector<std::string> labels;
-    for (wxMenuItem* item : f->GetMenuBar()->GetMenu(0)->GetMenuItems()) labels.push_back(item->GetItemLabelText().ToStdString());
-    return labels;
-  }();
+  const std::vector<std::string> file = MenuLabels(f->GetMenuBar()->GetMenu(0));
   EXPECT_NE(std::find(file.begin(), file.end(), "Import HMI config file"), file.end());
   RunImport(f, Write("hmi.csv", kHeader + Row({"0", "1", "1", "1", "0", "0", "0", "A", "B", "", "#1F", "0X10", "20H", "zz"}) +
                                     Row({"2", "1", "1", "1", "0", "0", "0", "C", "D", "", "5", "7", "3", "12"})));
@@ -242,10 +237,8 @@ TEST_F(Import, TextsAreUtf8WhenValidElseWindows1252) {
 
 TEST_F(Import, OnAConnectedDriveTheImportSendsNothing) {
   doctest::Drive drive;
-  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
   ZelmorDeviceDocument device;
-  ASSERT_TRUE(device.OnOpenDocument(drive.Address()));
-  ASSERT_TRUE(PumpUntil([&] { return device.GetState() == InverterDocument::kStateComplete; }, 30000));
+  ASSERT_TRUE(ConnectToEmulator(drive, device));
   uint32_t index = 1023;
   while (index > 0 && device.HasParameter(0x20000 + index)) --index;
   ASSERT_GT(index, 0u);
