@@ -75,25 +75,21 @@ TEST_F(ApplicationTest, DownloadTemplateAndFilterFollowTheAccessLevel) {
   EXPECT_EQ(ZELMORpc::GetAccessLevel(), 2);
   ASSERT_NE(application->GetZelmorTemplate(), nullptr);
   ASSERT_NE(application->GetDownloadTemplate(), nullptr);
-  // The brand table names the second family's two file kinds.
-  ASSERT_NE(application->GetProduct2Template(), nullptr);
-  ASSERT_NE(application->GetProduct3Template(), nullptr);
-  EXPECT_EQ(application->GetProduct3Template()->GetDefaultExtension(), wxT("zelqe"));
+  EXPECT_EQ(application->GetProduct2Template(), nullptr);  // no brand table loaded: no second family
   EXPECT_FALSE(application->IsDownloadTemplateAssociated());
-  EXPECT_EQ(application->GetAllFilesTemplate()->GetFileFilter(), wxT("*.zel;*.zelmot;*.zelq;*.zelqe;*.zovadura"));
+  EXPECT_EQ(application->GetAllFilesTemplate()->GetFileFilter(), wxT("*.zel;*.zelmot;*.zovadura"));
   EXPECT_EQ(application->GetAllFilesTemplate()->GetDescription(), wxT("all Inverter files"));
   EXPECT_EQ(application->GetZelmorTemplate()->GetFileFilter(), wxT("*.zel"));
 
   application->SetAccessLevel(3);
   EXPECT_TRUE(application->IsDownloadTemplateAssociated());
-  EXPECT_EQ(application->GetAllFilesTemplate()->GetFileFilter(),
-            wxT("*.zel;*.zelmot;*.zovadura;*.zelq;*.zelqe;*.zeldownload"));
+  EXPECT_EQ(application->GetAllFilesTemplate()->GetFileFilter(), wxT("*.zel;*.zelmot;*.zovadura;*.zeldownload"));
   EXPECT_EQ(config_->ReadLong(wxT("/LastRun/App/AccessLevel"), 0), 3);
 
   // The access-level dialog's road (AccessLevels::Set) reaches the templates too.
   AccessLevels::Set(2);
   EXPECT_FALSE(application->IsDownloadTemplateAssociated());
-  EXPECT_EQ(application->GetAllFilesTemplate()->GetFileFilter(), wxT("*.zel;*.zelmot;*.zelq;*.zelqe;*.zovadura"));
+  EXPECT_EQ(application->GetAllFilesTemplate()->GetFileFilter(), wxT("*.zel;*.zelmot;*.zovadura"));
 
   config_->DeleteAll();
   for (int level : {1, 6}) {
