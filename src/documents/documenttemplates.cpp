@@ -14,8 +14,8 @@ namespace {
 // The brand texts of the second family's files and drives: the templates
 // exist only where the brand names the extensions. An empty text stands
 // for the caller's default.
-const qvx::ResText kFileExtension2(wxT("Brand"), wxT("FileExtension2"), wxT("?"));
-const qvx::ResText kFileExtension3(wxT("Brand"), wxT("FileExtension3"), wxT("?"));
+const qvx::ResText kFileExtension2(wxT("Brand"), wxT("FileExtension2"), wxString());
+const qvx::ResText kFileExtension3(wxT("Brand"), wxT("FileExtension3"), wxString());
 const qvx::ResText kFiles2(wxT("Brand"), wxT("Files2"), wxString());
 const qvx::ResText kFiles3(wxT("Brand"), wxT("Files3"), wxString());
 const qvx::ResText kDevice2(wxT("Brand"), wxT("Device2"), wxString());

@@ -73,7 +73,8 @@ void QuendalDocument::AddTemplateParameters() {
   qvx::ParameterObjectVector& described = templates->GetTemplateVector();
   for (size_t i = 0; i < described.GetObjectCount(); ++i) {
     const uint32_t id = described.GetIdAt(i);
-    if ((id >> 16) == 2 && !IsSecretParameterId(id)) values_->CreateObject(id, nullptr);
+    // The access codes too: read like the rest, their values are kept beside the vector.
+    if ((id >> 16) == 2) values_->CreateObject(id, nullptr);
   }
 }
 

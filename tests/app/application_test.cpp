@@ -75,7 +75,7 @@ TEST_F(ApplicationTest, DownloadTemplateAndFilterFollowTheAccessLevel) {
   EXPECT_EQ(ZELMORpc::GetAccessLevel(), 2);
   ASSERT_NE(application->GetZelmorTemplate(), nullptr);
   ASSERT_NE(application->GetDownloadTemplate(), nullptr);
-  EXPECT_EQ(application->GetProduct2Template(), nullptr);  // the brand table names no second family
+  EXPECT_EQ(application->GetProduct2Template(), nullptr);  // no brand table loaded: no second family
   EXPECT_FALSE(application->IsDownloadTemplateAssociated());
   EXPECT_EQ(application->GetAllFilesTemplate()->GetFileFilter(), wxT("*.zel;*.zelmot;*.zovadura"));
   EXPECT_EQ(application->GetAllFilesTemplate()->GetDescription(), wxT("all Inverter files"));

@@ -84,6 +84,29 @@ std::string RunShell(const std::string& command) {
   return status == 0 ? out : "FAIL " + out;
 }
 
+// A connection of its own to another drive on the port: it keeps the
+// library's copy loaded (and with it the drives' state and call counts)
+// while the document's connection is closed and made again.
+class PortKeeper {
+ public:
+  explicit PortKeeper(const wxString& address) : thread_(QuendalComThread::Create()) {
+    thread_->SetReplyHandler(&replies_);
+    EXPECT_EQ(thread_->Start(), 0);
+    EXPECT_TRUE(QuendalRequestConnect(thread_.get(), address));
+    EXPECT_TRUE(PumpUntil([&] { return !replies_.events.empty(); }, 10000));
+  }
+  ~PortKeeper() {
+    thread_->SetReplyHandler(nullptr);
+    thread_->RequestStop();
+    thread_->WaitWhileRunning(100, 50);
+  }
+  quendaltest::Hooks Hooks() { return quendaltest::Hooks(*thread_->GetQuendalConnection().GetDriveSupport()); }
+
+ private:
+  quendaltest::Recorder replies_;
+  std::unique_ptr<QuendalComThread> thread_;
+};
+
 class QuendalDeviceTest : public ::testing::Test {
  protected:
   QuendalDeviceTest() {
@@ -139,17 +162,22 @@ class QuendalDeviceTest : public ::testing::Test {
 TEST_F(QuendalDeviceTest, EachKindConnectsReadsWritesSavesAndOpensAgain) {
   const struct {
     const char* address;
+    const char* other;  // another drive on the port
     bool kind1;
     const char* typeCode;
     uint32_t written;  // a parameter the user may write at level 3
     const char* extension;
     const char* shot;
   } kinds[] = {
-      {"serial.drivesupport:COM41[1]", false, "0x0102", 0x20010, "zelq", "quendal-kind2"},
-      {"serial.drivesupport:COM42[2]", true, "0x10", 0x2006F, "zelqe", "quendal-kind1"},
+      {"serial.drivesupport:COM41[1]", "serial.drivesupport:COM41[2]", false, "0x0102", 0x20010, "zelq",
+       "quendal-kind2"},
+      {"serial.drivesupport:COM42[2]", "serial.drivesupport:COM42[1]", true, "0x10", 0x2006F, "zelqe",
+       "quendal-kind1"},
   };
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.address);
+    PortKeeper keeper(wxString::FromUTF8(k.other));
+    quendaltest::Hooks hooks = keeper.Hooks();
     Document* doc = Open(wxString::FromUTF8(k.address));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetState(), InverterDocument::kStateConnecting);
@@ -183,7 +211,6 @@ TEST_F(QuendalDeviceTest, EachKindConnectsReadsWritesSavesAndOpensAgain) {
     EXPECT_TRUE(PumpUntil([&] { return doc->GetParameterPropertyDouble(k.written, pk::kValue, -1) == 7.0; }, 10000));
 
     // A speed setpoint: the shown speed over the speed factor, as the drive's raw count.
-    quendaltest::Hooks hooks(*doc->GetQuendalThread()->GetQuendalConnection().GetDriveSupport());
     const int bus = k.kind1 ? 2 : 1;
     doc->GetParameterVector()->SetProperty(0xD005D, pk::kManualOverride, qv::TypedValue(true), qvx::kSetAssign, nullptr);
     doc->GetParameterVector()->SetProperty(0xD005D, pk::kValue, qv::TypedValue(1234.5), qvx::kSetAssign, nullptr);
@@ -239,20 +266,12 @@ TEST_F(QuendalDeviceTest, EachKindConnectsReadsWritesSavesAndOpensAgain) {
 }
 
 TEST_F(QuendalDeviceTest, AnotherDriveAfterAReconnectLeavesAnOfflineCopy) {
-  // A second drive on the port keeps the library's copy, and with it the
-  // drives' state, while the document's connection is made again.
-  quendaltest::Recorder keeperReplies;
-  std::unique_ptr<QuendalComThread> keeper(QuendalComThread::Create());
-  keeper->SetReplyHandler(&keeperReplies);
-  ASSERT_EQ(keeper->Start(), 0);
-  ASSERT_TRUE(QuendalRequestConnect(keeper.get(), wxT("serial.drivesupport:COM43[2]")));
-  ASSERT_TRUE(PumpUntil([&] { return !keeperReplies.events.empty(); }, 10000));
-
+  PortKeeper keeper(wxT("serial.drivesupport:COM43[2]"));
   Document* doc = Open(wxT("serial.drivesupport:COM43[1]"));
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60000));
   const wxString serial = doc->GetParameterPropertyString(0x50006, pk::kValue, wxString());
-  quendaltest::Hooks hooks(*keeper->GetQuendalConnection().GetDriveSupport());
+  quendaltest::Hooks hooks = keeper.Hooks();
   hooks.SetSerial(1, L"7777777");
   // The drive id read fails and drops the connection; the next read makes it again.
   hooks.DropCalls(1);
@@ -268,9 +287,29 @@ TEST_F(QuendalDeviceTest, AnotherDriveAfterAReconnectLeavesAnOfflineCopy) {
   EXPECT_FALSE(doc->IsDevice()) << "an offline copy";
   EXPECT_TRUE(doc->GetFilename().EndsWith(wxT(" ") + serial)) << doc->GetFilename();
   EXPECT_EQ(doc->GetParameterPropertyString(0x50006, pk::kValue, wxString()), serial) << "the old drive's data";
-  keeper->SetReplyHandler(nullptr);
-  keeper->RequestStop();
-  keeper->WaitWhileRunning(100, 50);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuendalDeviceTest, WithoutTheReadAllDialogTheDocumentReadsItself) {
+  services.reset();
+  Document* doc = Open(wxT("serial.drivesupport:COM44[2]"));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_TRUE(doc->IsConnectTimerRunning());
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60000))
+      << "state " << doc->GetState();
+  EXPECT_FALSE(doc->IsConnectTimerRunning());
+  EXPECT_TRUE(doc->IsQuendalE());
+  EXPECT_FALSE(doc->IsReadingAll());
+  EXPECT_DOUBLE_EQ(doc->GetParameterPropertyDouble(0x2006F, pk::kValue, -1), 111.0);  // P1-11
+  EXPECT_TRUE(doc->HasAccessCode(QuendalDocument::kFullAccessCodeKind1));
+  EXPECT_FALSE(doc->HasParameterProperty(QuendalDocument::kFullAccessCodeKind1, pk::kValue));
+  // The access rule ran: the entered 114 opens nothing, menus 2 to 9 need level 3.
+  EXPECT_EQ(doc->GetParameterPropertyInt(0x2012D, pk::kPwlWr, 0), 3);
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+  doc->CloseCommThread(100, 50);
 }
 
 }  // namespace
