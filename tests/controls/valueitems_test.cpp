@@ -11,6 +11,7 @@
 
 #include "app/sharedlook.h"
 #include "controls/controlitemfactory.h"
+#include "controls/controlitemtimegraph.h"
 #include "controls/controlitemwithchoice.h"
 #include "controls/controlitemwithedit.h"
 #include "controls/controlitemwithled.h"
@@ -321,6 +322,29 @@ TEST_F(ValueItemsOnDrive, AWrittenValueIsRedUntilConfirmedAndGreysWithAge) {
   now = stamp + 5000;
   item->UpdateFromDocument();
   EXPECT_EQ(field->GetForegroundColour(), wxColour(144, 144, 144)) << "older than 2 s: grey at once";
+}
+
+// The time graph on the drive: each batch of reads ends with the
+// synchronisation read, which the link answers in queue order without a
+// transfer, so every sample holds the values of its own batch.
+TEST_F(ValueItemsOnDrive, TheTimeGraphSamplesTheDriveBatchByBatch) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  ASSERT_TRUE(Connect(drive));
+  qvx::PropertyMap a;
+  a.SetString(wxT("id1"), wxT("0x60049"));
+  a.SetString(wxT("samplingRate"), wxT("0.1"));
+  a.SetString(key::kWidth, wxT("200"));
+  a.SetString(key::kHeight, wxT("120"));
+  auto* graph = Create<ControlItemTimeGraph>(wxT("TimeGraph"), a, device.get());
+  ASSERT_TRUE(graph && graph->IsCreated());
+  EXPECT_TRUE(graph->IsTimerRunning());
+  const qvx::XYGraphCurve* curve = graph->GetMeanGraph()->GetCurve(0);
+  Pump(300);
+  EXPECT_EQ(curve->pairs.Count(), 0u) << "paused: nothing is read";
+  graph->TogglePause();
+  ASSERT_TRUE(PumpUntil([&] { return curve->pairs.Count() >= 3; }, 10));
+  EXPECT_LT(curve->pairs.GetX(0, 1), curve->pairs.GetX(2, 0)) << "on a rising time axis";
 }
 
 }  // namespace
