@@ -131,17 +131,20 @@ class BackgroundRun {
       ::waitpid(pid_, nullptr, 0);
     }
   }
-  // Asks the main window to close until the process ends (a request that
-  // arrives while a step's dialog is open is not taken); its exit status, or
-  // -1 after two minutes.
-  int CloseAndWait() {
+  // Once the log holds the run's last line (the window stays open after an
+  // attended run), asks the main window to close until the process ends (a
+  // request that arrives while a step's dialog is open is not taken); its
+  // exit status, or -1 after two minutes.
+  int CloseAndWait(const ProgramRun& run, const std::string& lastLine) {
+    bool closing = false;
     for (int i = 0; i < 1200; ++i) {
       int status = 0;
       if (::waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
       }
-      if (i % 10 == 5) apptest::CloseTopLevelWindows("Inverter");
+      closing = closing || LineOf(run.LogLines(), lastLine) >= 0;
+      if (closing && i % 10 == 5) apptest::CloseTopLevelWindows("Inverter");
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return -1;
@@ -203,7 +206,8 @@ TEST(BatchRunTest, ExportsThenDownloadsAgainstTheEmulator) {
   std::ofstream(run.WorkFile(wxT("y.REC")).utf8_string()) << "no records\n";
   {
     BackgroundRun background(run, "-q " + i + " -d c.zel y.REC b.zeldownload t.txt", drive.Pty());
-    EXPECT_EQ(background.CloseAndWait(), 0) << run.Printed();
+    EXPECT_EQ(background.CloseAndWait(run, "E132 Invalid file type. File 't.txt' not downloaded!"), 0)
+        << run.Printed();
   }
   const std::vector<std::string> lines = run.LogLines();
   const int firmware = LineOf(lines, "Firmware update: 'y.REC'");
@@ -327,7 +331,7 @@ TEST(BatchRunTest, AQuietRunAsksNothing) {
   int code = -1;
   {
     BackgroundRun background(run, "-q -c=R5_0815_Appl.csv -x=out.csv", std::string());
-    code = background.CloseAndWait();
+    code = background.CloseAndWait(run, "the connection dialog is not shown");
   }
   EXPECT_EQ(code, 0) << run.Printed();
   const std::vector<std::string> lines = run.LogLines();
