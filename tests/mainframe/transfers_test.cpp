@@ -6,6 +6,7 @@
 // drive's document.
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -178,6 +179,7 @@ TEST_F(TransfersTest, ReadWriteDisconnectAndReconnectAgainstTheEmulator) {
   const uint32_t id = PickWritable(doc, &after);
   ASSERT_NE(id, 0u);
   ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(after), false, nullptr, -1), 0);
+  ASSERT_TRUE(doc->GetParameterVector()->HasModifiedObjectsOfGroup(2));
   Command(frame, MainFrame::kIdWriteValues);
   Pump(300);
 
@@ -191,6 +193,13 @@ TEST_F(TransfersTest, ReadWriteDisconnectAndReconnectAgainstTheEmulator) {
   EXPECT_EQ(tools->GetToolShortHelp(MainFrame::kIdDisconnectTool), "Reconnect to device");
 
   // Forget the value here; the reconnect (from the tool) reads the drive's.
+  // Auto write off: it would write the forgotten value on the reconnect.
+  ASSERT_NE(frame->GetAutoWriteCheckBox(), nullptr);
+  frame->GetAutoWriteCheckBox()->SetValue(false);
+  wxCommandEvent box(wxEVT_CHECKBOX, MainFrame::kIdAutoWriteCheck);
+  box.SetInt(0);
+  frame->ProcessWindowEvent(box);
+  ASSERT_FALSE(doc->GetAutoWrite());
   const double before = after - 1;
   ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(before), false, nullptr, -1), 0);
   tools->ToggleTool(MainFrame::kIdDisconnectTool, false);
@@ -201,8 +210,8 @@ TEST_F(TransfersTest, ReadWriteDisconnectAndReconnectAgainstTheEmulator) {
   EXPECT_EQ(Value(doc, id), before) << "a reconnect reads nothing by itself";
   Command(frame, MainFrame::kIdReadAll);
   EXPECT_EQ(reads.back(), wxID_OK);
-  Pump(200);
-  EXPECT_EQ(Value(doc, id), after) << std::hex << id;
+  // The values reach the document as queued replies.
+  EXPECT_TRUE(PumpUntil([&] { return Value(doc, id) == after; }, 30)) << std::hex << id << " " << Value(doc, id);
   EXPECT_TRUE(messages.empty()) << messages.front();
   Screenshot("transfers-reconnected");
 }

@@ -85,6 +85,20 @@ TEST_F(AtomicFileTest, RenameOntoAFolderFailsAndRemovesTheTemporary) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+TEST_F(AtomicFileTest, WritableByOthersMeansTheGroupOrOthersWriteBit) {
+  const fs::path file = dir_ / "tools.csv";
+  std::ofstream(file) << "h\n";
+  const struct {
+    mode_t mode;
+    bool open;
+  } cases[] = {{0644, false}, {0600, false}, {0664, true}, {0646, true}, {0444, false}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    EXPECT_EQ(qv::platform::IsWritableByOthers(file.string()), c.open) << std::oct << c.mode;
+  }
+  EXPECT_FALSE(qv::platform::IsWritableByOthers((dir_ / "missing").string()));
+}
+
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {
   const std::string file = qv::platform::ProgramFile();
   ASSERT_FALSE(file.empty());
