@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "firmware/tftpimageupload.h"
-#include "tftpserver.h"
+#include "../tftpserver.h"
 
 namespace {
 
