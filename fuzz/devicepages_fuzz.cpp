@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   features[0] = data[1];
   features[1] = data[2];
   spftest::AddDrive(*drive.library, 4, 0x0152, features);
-  if (drive.Connect() != SPF::kOk) std::abort();
+  // Some feature flags ask for tables this drive lacks: no connection.
+  if (drive.Connect() != SPF::kOk) return 0;
 
   switch (selector) {
     case 0: {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "firmware/tftpimageupload.h"
-#include "tftpserver.h"
+#include "../tftpserver.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct Events : public wxEvtHandler {
   bool PumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (true) {
-      wxTheApp->ProcessPendingEvents();
+      wxAppConsole::GetInstance()->ProcessPendingEvents();
       if (done()) return true;
       if (std::chrono::steady_clock::now() > end) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -138,7 +138,7 @@ TEST(TftpImageUploadTest, DestroyingTheUploadMidTransferStopsTheWorker) {
     upload.Start();
     ASSERT_TRUE(events.PumpUntil([&] { return proxy.DataBlocks() >= 5; }));
   }
-  wxTheApp->ProcessPendingEvents();
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_EQ(events.result, TftpImageUpload::kAborted);
   EXPECT_LT(proxy.DataBlocks(), 400);
 }
