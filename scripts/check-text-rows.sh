@@ -8,7 +8,7 @@
 # resources/src/zelmorpc.text.tsv.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=${1:?usage: check-text-rows.sh PROGRAM}
+program=$(realpath "${1:?usage: check-text-rows.sh PROGRAM}")
 table=$root/resources/src/zelmorpc.text.tsv
 
 python3 "$root/scripts/gen-text-tables.py" --check
@@ -26,7 +26,8 @@ trap 'rm -rf "$home"' EXIT
 status=0
 for id in $(head -n1 "$table" | tr '\t' '\n' | sed -n 's/.*|\([A-Za-z_]*\)$/\1/p'); do
   rm -rf "${home:?}"/* "$home"/.[!.]* 2>/dev/null || true
-  out=$(HOME=$home LC_ALL= LC_MESSAGES= LANG=$id.UTF-8 timeout 120 "$program" -b -q -w -r 2>&1 >/dev/null) || true
+  # Run inside the home folder: the program writes its log to the working folder.
+  out=$(cd "$home" && HOME=$home LC_ALL= LC_MESSAGES= LANG=$id.UTF-8 timeout 120 "$program" -b -q -w -r 2>&1 >/dev/null) || true
   found=$(grep -E 'E101[0-9]{2}' <<<"$out" || true)
   if [ -n "$found" ]; then
     echo "== $id: $(wc -l <<<"$found") text-table messages" >&2
