@@ -156,11 +156,13 @@ bool LoadTable(const wxString& entry, wxWindow* parent, TableKind kind) {
       continue;
     }
     const wxString& value = fields[column];
-    if (const ResText* text = ResText::Find(fields[0], fields[1], fields[2])) {
-      if (!custom && !text->GetTranslation().empty()) {
+    // One row translates every declaration of its text.
+    const std::vector<const ResText*> texts = ResText::FindAll(fields[0], fields[1], fields[2]);
+    if (!texts.empty()) {
+      if (!custom && !texts.front()->GetTranslation().empty()) {
         errors.Add(langtext::ErrorDuplicateEntry.Format(line, fields[0], fields[1], fields[2]));
       }
-      text->SetTranslation(value);
+      for (const ResText* text : texts) text->SetTranslation(value);
     } else if (custom) {
       ResText::GetOrCreate(fields[1], fields[2], value)->SetTranslation(value);
     }

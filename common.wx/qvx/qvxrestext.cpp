@@ -128,6 +128,17 @@ const ResText* ResText::Find(const wxString& type, const wxString& domain, const
   return nullptr;
 }
 
+std::vector<const ResText*> ResText::FindAll(const wxString& type, const wxString& domain, const wxString& key) {
+  std::vector<const ResText*> found;
+  const Registry& r = Reg();
+  const auto it = r.byKey.find(key);
+  if (it == r.byKey.end()) return found;
+  for (const ResText* text : it->second) {
+    if (text->domain_ == domain && text->GetType() == type) found.push_back(text);
+  }
+  return found;
+}
+
 const ResText* ResText::FindDynamic(const wxString& domain, const wxString& key) {
   const Registry& r = Reg();
   const auto it = r.byKey.find(WithoutAmpersands(key));

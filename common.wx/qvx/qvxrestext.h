@@ -57,6 +57,9 @@ class ResText {
   static const ResText* GetStatic(size_t index);
   // The first registered text of that type, domain and key, or null.
   static const ResText* Find(const wxString& type, const wxString& domain, const wxString& key);
+  // Every registered text of that type, domain and key, in registration
+  // order: texts used by several libraries may be declared in each of them.
+  static std::vector<const ResText*> FindAll(const wxString& type, const wxString& domain, const wxString& key);
   // The first text created on demand with this domain and key ("&" in the key
   // is ignored, as the constructor drops it), or null.
   static const ResText* FindDynamic(const wxString& domain, const wxString& key);

@@ -176,6 +176,8 @@ TEST_F(LanguageTables, ChoosesAColumnInThreePasses) {
 
 TEST_F(LanguageTables, LoadingCollectsUnusableRowsWithTheirFileLines) {
   const ResText one(wxT("LT"), wxT("one"), wxT("one"));
+  // The same text declared a second time (another library): one row serves both.
+  const ResText oneElsewhere(wxT("LT"), wxT("one"), wxT("one, elsewhere"));
   const ResText multi(wxT("LT"), wxT("multi"), wxT("multi"));
   const ResText three(wxT("LT"), wxT("three"), wxT("three"));
   const qvx::ResTextButton button(wxT("LT"), wxT("&Ok"));
@@ -199,6 +201,7 @@ TEST_F(LanguageTables, LoadingCollectsUnusableRowsWithTheirFileLines) {
   ASSERT_EQ(capture_->Count(), 1u);
   EXPECT_EQ(capture_->Messages()[0].style, qvx::kMsgErrorBox | qvx::kMsgDetails);
   EXPECT_EQ(one.GetText(), wxT("nochmal"));
+  EXPECT_EQ(oneElsewhere.GetText(), wxT("nochmal"));
   EXPECT_EQ(multi.GetText(), wxT("zwei\nZeilen"));
   EXPECT_EQ(three.GetText(), wxT("three"));
   EXPECT_EQ(button.GetText(), wxT("&Ok"));
@@ -210,6 +213,7 @@ TEST_F(LanguageTables, LoadingCollectsUnusableRowsWithTheirFileLines) {
   ResText::ReportMissingTexts(entry, nullptr);
   EXPECT_TRUE(Said(wxT("E10105 Missing entry type='Text', domain='LT', key='three'!")));
   EXPECT_TRUE(Said(wxT("E10105 Missing entry type='Button', domain='LT', key='Ok'!")));
+  EXPECT_FALSE(Said(wxT("E10105 Missing entry type='Text', domain='LT', key='one'!")));
   EXPECT_FALSE(Said(wxT("E10114 Format error!")));
   capture_->Clear();
   ResText::ReportMissingTexts(kBuiltin, nullptr);

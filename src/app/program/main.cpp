@@ -1,34 +1,29 @@
 // The program's entry: the application object, and the windows of every
 // library that is built registered with the application before its first
-// window (a library whose registration header is not in the tree yet offers
-// no windows).
+// window. Which libraries are built comes from the build (ZELMORPC_HAS_<NAME>
+// definitions), so a library that appears changes the compile command and no
+// cached object of an older tree is reused.
 
 #include "app/windowfactories.h"
 #include "app/zelmorpc.h"
 
-#if defined(ZELMORPC_HAS_PARAMETERS) && __has_include("parameters/parameterswindows.h")
+#if defined(ZELMORPC_HAS_PARAMETERS)
 #include "parameters/parameterswindows.h"
-#define ZELMORPC_REGISTER_PARAMETERS 1
 #endif
-#if defined(ZELMORPC_HAS_CONTROLS) && __has_include("controls/controlswindows.h")
+#if defined(ZELMORPC_HAS_CONTROLS)
 #include "controls/controlswindows.h"
-#define ZELMORPC_REGISTER_CONTROLS 1
 #endif
-#if defined(ZELMORPC_HAS_SCOPE) && __has_include("scope/scopewindows.h")
+#if defined(ZELMORPC_HAS_SCOPE)
 #include "scope/scopewindows.h"
-#define ZELMORPC_REGISTER_SCOPE 1
 #endif
-#if defined(ZELMORPC_HAS_STATUS) && __has_include("status/statuswindows.h")
+#if defined(ZELMORPC_HAS_STATUS)
 #include "status/statuswindows.h"
-#define ZELMORPC_REGISTER_STATUS 1
 #endif
-#if defined(ZELMORPC_HAS_FIRMWARE) && __has_include("firmware/firmwarewindows.h")
+#if defined(ZELMORPC_HAS_FIRMWARE)
 #include "firmware/firmwarewindows.h"
-#define ZELMORPC_REGISTER_FIRMWARE 1
 #endif
-#if defined(ZELMORPC_HAS_COMMISSIONING) && __has_include("commissioning/commissioningwindows.h")
+#if defined(ZELMORPC_HAS_COMMISSIONING)
 #include "commissioning/commissioningwindows.h"
-#define ZELMORPC_REGISTER_COMMISSIONING 1
 #endif
 #if defined(ZELMORPC_HAS_QUENDAL_TRANSFERS)
 #include "quendal/transfers/quendaltransfers.h"
@@ -46,22 +41,22 @@ namespace {
 void RegisterLibraries() {
   app::WindowFactories& factories = app::GetWindowFactories();
   (void)factories;
-#ifdef ZELMORPC_REGISTER_PARAMETERS
+#ifdef ZELMORPC_HAS_PARAMETERS
   RegisterParametersWindows(factories);
 #endif
-#ifdef ZELMORPC_REGISTER_CONTROLS
+#ifdef ZELMORPC_HAS_CONTROLS
   RegisterControlsWindows(factories);
 #endif
-#ifdef ZELMORPC_REGISTER_SCOPE
+#ifdef ZELMORPC_HAS_SCOPE
   RegisterScopeWindows(factories);
 #endif
-#ifdef ZELMORPC_REGISTER_STATUS
+#ifdef ZELMORPC_HAS_STATUS
   RegisterStatusWindows(factories);
 #endif
-#ifdef ZELMORPC_REGISTER_FIRMWARE
+#ifdef ZELMORPC_HAS_FIRMWARE
   RegisterFirmwareWindows(factories);
 #endif
-#ifdef ZELMORPC_REGISTER_COMMISSIONING
+#ifdef ZELMORPC_HAS_COMMISSIONING
   RegisterCommissioningWindows(factories);
 #endif
 #ifdef ZELMORPC_HAS_QUENDAL
