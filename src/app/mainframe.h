@@ -311,6 +311,9 @@ class MainFrame : public qvx::DocFrame {
   void OnAmortisation(wxCommandEvent& event);
   // Saving the document as a motor, parameter-update or EtherCAT file.
   void OnSaveFileCommand(wxCommandEvent& event);
+  void OnFileDownload(wxCommandEvent& event);
+  void OnFirmwareUpdate(wxCommandEvent& event);
+  void OnLanguageTextDownload(wxCommandEvent& event);
   // A new user-interface language: texts and description tables reloaded,
   // every main window rebuilt.
   void OnLanguage(wxCommandEvent& event);
