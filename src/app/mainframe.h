@@ -96,6 +96,8 @@ class MainFrame : public qvx::DocFrame {
     kIdCloseAll = 8078,
     kIdManuals = 8079,
     kIdFirstManual = 8080,
+    // The Tools submenu itself; its entries take kIdTools + n.
+    kIdToolsMenu = 8180,
     kIdRefresh = 8181,
     kIdAutoWriteCheck = 8182,
     kIdDocumentNotify = 8183,
