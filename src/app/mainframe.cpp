@@ -1,4 +1,5 @@
 #include "app/mainframe.h"
+#include "app/taskbarpanel.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -535,6 +536,13 @@ void MainFrame::OnViewCommand(wxCommandEvent& event) {
     if (GetDocument() != nullptr && ((command.id == kIdOscilloscope && IsScopeDiagramShown()) ||
                                      (command.id == kIdInternalScope && IsInternalScopeDiagramShown()))) {
       ShowEmptyPane();
+      if (TaskBarPanel* taskBar = GetTaskBarPanel()) {
+        if (command.id == kIdOscilloscope) {
+          taskBar->SelectScopeGroup(false);
+        } else {
+          taskBar->SelectInternalScopeGroup(false);
+        }
+      }
     }
     if (command.parameterView) {
       OpenParameterView(command.name, command.kind);

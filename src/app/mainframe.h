@@ -226,6 +226,10 @@ class MainFrame : public qvx::DocFrame {
   // oscilloscope diagram (a panel of that class or one derived from it).
   bool IsScopeDiagramShown() const;
   bool IsInternalScopeDiagramShown() const;
+  // Puts the control panel of the oscilloscope the centre pane shows into
+  // the task bar, unless the task bar is missing or holds one already.
+  void ShowScopeControlPanel();
+  void ShowInternalScopeControlPanel();
   void ShowSideBar();
   void HideSideBar();
   void ShowTaskBar();
@@ -313,6 +317,7 @@ class MainFrame : public qvx::DocFrame {
   void OnAmortisation(wxCommandEvent& event);
   // Saving the document as a motor, parameter-update or EtherCAT file.
   void OnSaveFileCommand(wxCommandEvent& event);
+  void ShowScopeControlPanel(bool internal);
   void OnFileDownload(wxCommandEvent& event);
   void OnFirmwareUpdate(wxCommandEvent& event);
   void OnLanguageTextDownload(wxCommandEvent& event);
