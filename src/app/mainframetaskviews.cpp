@@ -6,6 +6,7 @@
 
 #include <wx/object.h>
 
+#include "app/dockedpane.h"
 #include "app/mainframe.h"
 #include "app/mainpanel.h"
 #include "app/taskbarpanel.h"
@@ -57,6 +58,8 @@ void MainFrame::ShowScopeControlPanel(bool internal) {
     taskBar->SelectScopeGroup(true);
   }
   panel->Show();
+  // The group just opened changes the width the panel needs.
+  FitDockedPane(taskBar);
   panel->SetFocus();
 }
 
