@@ -1,4 +1,5 @@
 #include "app/mainframe.h"
+#include "app/taskbarpanel.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -52,10 +53,10 @@ wxBEGIN_EVENT_TABLE(MainFrame, qvx::DocFrame)
   EVT_MENU(MainFrame::kIdReadAll, MainFrame::OnReadParameters)
   EVT_MENU(MainFrame::kIdAutoWriteItem, MainFrame::OnAutoWrite)
   EVT_MENU(MainFrame::kIdCommissioning, MainFrame::OnSelfCommissioning)
-  EVT_MENU(MainFrame::kIdFirmwareUpdate, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdFirmwareUpdate, MainFrame::OnFirmwareUpdate)
   EVT_MENU(MainFrame::kIdTftpUpdate, MainFrame::OnDeviceDialog)
-  EVT_MENU(MainFrame::kIdFileDownload, MainFrame::OnNotYetAvailable)
-  EVT_MENU(MainFrame::kIdLanguageDownload, MainFrame::OnNotYetAvailable)
+  EVT_MENU(MainFrame::kIdFileDownload, MainFrame::OnFileDownload)
+  EVT_MENU(MainFrame::kIdLanguageDownload, MainFrame::OnLanguageTextDownload)
   EVT_MENU(MainFrame::kIdCloseDevice, MainFrame::OnCloseDocument)
   EVT_MENU(MainFrame::kIdReset, MainFrame::OnReset)
   EVT_MENU(MainFrame::kIdDisconnectItem, MainFrame::OnDisconnectItem)
@@ -535,6 +536,13 @@ void MainFrame::OnViewCommand(wxCommandEvent& event) {
     if (GetDocument() != nullptr && ((command.id == kIdOscilloscope && IsScopeDiagramShown()) ||
                                      (command.id == kIdInternalScope && IsInternalScopeDiagramShown()))) {
       ShowEmptyPane();
+      if (TaskBarPanel* taskBar = GetTaskBarPanel()) {
+        if (command.id == kIdOscilloscope) {
+          taskBar->SelectScopeGroup(false);
+        } else {
+          taskBar->SelectInternalScopeGroup(false);
+        }
+      }
     }
     if (command.parameterView) {
       OpenParameterView(command.name, command.kind);

@@ -96,6 +96,8 @@ class MainFrame : public qvx::DocFrame {
     kIdCloseAll = 8078,
     kIdManuals = 8079,
     kIdFirstManual = 8080,
+    // The Tools submenu itself; its entries take kIdTools + n.
+    kIdToolsMenu = 8180,
     kIdRefresh = 8181,
     kIdAutoWriteCheck = 8182,
     kIdDocumentNotify = 8183,
@@ -224,6 +226,10 @@ class MainFrame : public qvx::DocFrame {
   // oscilloscope diagram (a panel of that class or one derived from it).
   bool IsScopeDiagramShown() const;
   bool IsInternalScopeDiagramShown() const;
+  // Puts the control panel of the oscilloscope the centre pane shows into
+  // the task bar, unless the task bar is missing or holds one already.
+  void ShowScopeControlPanel();
+  void ShowInternalScopeControlPanel();
   void ShowSideBar();
   void HideSideBar();
   void ShowTaskBar();
@@ -311,6 +317,10 @@ class MainFrame : public qvx::DocFrame {
   void OnAmortisation(wxCommandEvent& event);
   // Saving the document as a motor, parameter-update or EtherCAT file.
   void OnSaveFileCommand(wxCommandEvent& event);
+  void ShowScopeControlPanel(bool internal);
+  void OnFileDownload(wxCommandEvent& event);
+  void OnFirmwareUpdate(wxCommandEvent& event);
+  void OnLanguageTextDownload(wxCommandEvent& event);
   // A new user-interface language: texts and description tables reloaded,
   // every main window rebuilt.
   void OnLanguage(wxCommandEvent& event);

@@ -1,8 +1,10 @@
 // The main window's commands that save the current document as a motor
 // parameter file, a parameter-update ("download") file or an EtherCAT
-// device description. Each command keeps the folder of its last file in the
-// window's settings, so that its next dialog starts there.
+// device description, and the attended runs of the download, firmware and
+// language-text steps. Each file command keeps the folder of its last file
+// in the window's settings, so that its next dialog starts there.
 
+#include <wx/choicdlg.h>
 #include <wx/filename.h>
 
 #include "app/filechoice.h"
@@ -10,9 +12,11 @@
 #include "app/maintexts.h"
 #include "documents/documenttemplates.h"
 #include "documents/inverterdocument.h"
+#include "model/zelmorparametertemplates.h"
 #include "qvx/qvxfiletypefilter.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxwindowconfig.h"
+#include "widgets/windowgeometry.h"
 
 namespace app {
 
@@ -21,6 +25,12 @@ namespace {
 const qvx::ResText kMotorTitle(wxT("MainFrame"), wxT("title.motorparadlg"), wxT("Select motor parameter file"));
 const qvx::ResText kUpdateTitle(wxT("MainFrame"), wxT("title.paraupdatedlg"), wxT("Select parameter update file"));
 const qvx::ResText kEtherCatTitle(wxT("MainFrame"), wxT("title.ethercatdlg"), wxT("Select EtherCAT file"));
+const qvx::ResText kDownloadTitle(wxT("MainFrame"), wxT("title.downloaddlg"), wxT("Select download file"));
+const qvx::ResText kAllDownloadFiles(wxT("MainFrame"), wxT("AllDownload.filetype"), wxT("All download files"));
+const qvx::ResText kFirmwareTitle(wxT("MainFrame"), wxT("title.srecdlg"), wxT("Select firmware update file"));
+const qvx::ResText kFirmwareFiles(wxT("MainFrame"), wxT("srecfile"), wxT("Firmware update file"));
+const qvx::ResText kLanguageMessage(wxT("LanguageDownloadDlg"), wxT("Message"), wxT("Available languages:"));
+const qvx::ResText kLanguageTitle(wxT("LanguageDownloadDlg"), wxT("Title"), wxT("Select language"));
 
 struct SaveCommand {
   int id;
@@ -56,7 +66,71 @@ wxString FileTypesOf(int id) {
   return filter.GetWildcard();
 }
 
+// The download file types: none for a connected drive of the second
+// family, else every file kind the download step reads.
+wxString DownloadFileTypes(const InverterDocument* document) {
+  if (document != nullptr && document->IsDeviceConnected() && !document->UsesSchematics()) return wxString();
+  const wxString device = BrandText(wxT("FileExtension"), wxT("zel"));
+  const wxString motor = BrandText(wxT("MotorFileExtension"), wxT("zelmot"));
+  const wxString update = BrandText(wxT("DownloadFileExtension"), wxT("zeldownload"));
+  qvx::FileTypeFilter filter;
+  filter.Add(kAllDownloadFiles.GetText(), device, motor, update, 0);
+  filter.Add(BrandText(wxT("files"), wxT("zel files")), device, 0);
+  filter.Add(BrandText(wxT("motorfiles"), wxT("zelmot files")), motor, 0);
+  filter.Add(BrandText(wxT("DownloadFiles"), wxT("parameter download files")), update, 0);
+  return filter.GetWildcard();
+}
+
 }  // namespace
+
+void MainFrame::OnFileDownload(wxCommandEvent& /*event*/) {
+  FileChoiceRequest request;
+  request.title = kDownloadTitle.GetText();
+  request.wildcard = DownloadFileTypes(GetDocument());
+  qvx::ReadWindowConfig(this, wxT("PathParameter"), &request.folder);
+  const wxString path = ChooseFile(this, request);
+  if (path.empty()) return;
+  qvx::WriteWindowConfig(this, wxT("PathParameter"), wxFileName(path).GetPath());
+  // The step reports its own failures.
+  BatchFileDownload(path, wxString());
+}
+
+void MainFrame::OnFirmwareUpdate(wxCommandEvent& /*event*/) {
+  qvx::FileTypeFilter filter;
+  filter.Add(kFirmwareFiles.GetText(), wxT("rec"), 0);
+  filter.AddAllFiles();
+  FileChoiceRequest request;
+  request.title = kFirmwareTitle.GetText();
+  request.wildcard = filter.GetWildcard();
+  qvx::ReadWindowConfig(this, wxT("FirmwarePath"), &request.folder);
+  const wxString path = ChooseFile(this, request);
+  if (path.empty()) return;
+  qvx::WriteWindowConfig(this, wxT("FirmwarePath"), wxFileName(path).GetPath());
+  if (!CloseTaskWindows()) return;
+  BatchFirmwareUpdate(path, wxString(), wxString());
+}
+
+void MainFrame::OnLanguageTextDownload(wxCommandEvent& /*event*/) {
+  // Entries "name|id|column|path"; English is what the drive holds anyway.
+  wxArrayString entries = ZelmorParameterTemplates::GetDeviceTextsFile();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].AfterFirst(wxT('|')).BeforeFirst(wxT('|')) == wxT("en")) {
+      entries.RemoveAt(i);
+      break;
+    }
+  }
+  wxArrayString names;
+  for (const wxString& entry : entries) names.Add(entry.BeforeFirst(wxT('|')));
+  wxSingleChoiceDialog dialog(this, kLanguageMessage.GetText(), kLanguageTitle.GetText(), names);
+  qvx::SetAppIcon(&dialog);
+  qvx::PlaceNearParent(&dialog);
+  if (dialog.ShowModal() != wxID_OK) return;
+  const int chosen = dialog.GetSelection();
+  if (chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) return;
+  const wxString& entry = entries[static_cast<size_t>(chosen)];
+  BatchLanguageDownload(entry.AfterFirst(wxT('|')).BeforeFirst(wxT('|')), names[static_cast<size_t>(chosen)],
+                        wxString());
+}
 
 void MainFrame::OnSaveFileCommand(wxCommandEvent& event) {
   for (const SaveCommand& command : kSaveCommands) {

@@ -115,7 +115,7 @@ const Item kReset{MainFrame::kIdReset, MAIN, wxT("device.reset"), wxT("&Reset"),
 const Item kLanguage{MainFrame::kIdLanguage, APP, wxT("extra.language"), wxT("&Language"), wxT("Select Language")};
 const Item kAccess{MainFrame::kIdAccessLevel, MAIN, wxT("extra.access level"), wxT("&Access Level"),
                    wxT("Change access level")};
-const Item kTools{MainFrame::kIdTools, MAIN, wxT("extra.tools"), wxT("&Tools"), nullptr};
+const Item kTools{MainFrame::kIdToolsMenu, MAIN, wxT("extra.tools"), wxT("&Tools"), nullptr};
 
 const Item kMyControls{MainFrame::kIdMyControls, MAIN, wxT("window.my controls"), wxT("&My Controls"),
                        wxT("Show/Hide sidebar")};

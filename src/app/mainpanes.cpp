@@ -142,6 +142,7 @@ void MainFrame::ShowScopePane() {
              wxT("Scope"));
   ShowOscilloscopeMenu();
   UpdateMenus();
+  ShowScopeControlPanel();
 }
 
 void MainFrame::ShowInternalScopePane() {
@@ -154,6 +155,7 @@ void MainFrame::ShowInternalScopePane() {
              wxT("InternalScope"));
   ShowInternalScopeMenu();
   UpdateMenus();
+  ShowInternalScopeControlPanel();
 }
 
 bool MainFrame::CloseView(const wxString& name) {
@@ -283,6 +285,8 @@ void MainFrame::ShowTaskBar() {
   } else {
     pane.Caption(texts::TaskBarTitle()).CaptionVisible(true).CloseButton(true).RightDockable(true);
   }
+  ShowScopeControlPanel();
+  ShowInternalScopeControlPanel();
   pane.BestSize(panel->GetBestSize());
   panel->Show();
   aui_.Update();

@@ -11,8 +11,9 @@ namespace app {
 class SideBarCommands {
  public:
   virtual ~SideBarCommands() = default;
-  // Adds a control for the parameter at the end of the side bar's list.
-  virtual void AddParameter(uint32_t parameterId) = 0;
+  // Adds a control for the parameter at the end of the side bar's list;
+  // false when none was added.
+  virtual bool AddParameter(uint32_t parameterId) = 0;
 };
 
 }  // namespace app

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/sidebarcommands.h"
 #include "qvx/qvxcsvstring.h"
 
 class InverterDocument;
@@ -40,7 +41,7 @@ class ControlItemInterface;
 // "value".
 uint32_t ResolveValueId(uint32_t id, wxString& key);
 
-class SideBarPanel : public wxScrolledWindow {
+class SideBarPanel : public wxScrolledWindow, public SideBarCommands {
  public:
   enum : int {
     kIdUp = 6900,
@@ -66,7 +67,7 @@ class SideBarPanel : public wxScrolledWindow {
 
   // Appends an item for the parameter; false while logging (after E300), for
   // id 0, for an id already shown and when no item can be made.
-  bool AddParameter(uint32_t parameterId);
+  bool AddParameter(uint32_t parameterId) override;
   // Asks every item, then the error item, then the document's 0x10002.
   void RequestValues();
   // Replaces the items by the list stored under the new name. A list that

@@ -148,10 +148,17 @@ TEST_F(CommandTextTest, SideBarCommandsCheckMyControlsAndTheNameIsKeptForTheNext
   MainFrame* frame = OpenDrive();
   wxMenuBar* menus = frame->GetMenuBar();
   ASSERT_NE(menus->FindItem(MainFrame::kIdMyControls), nullptr);
-  menus->Check(MainFrame::kIdMyControls, false);
+  // The side bar hidden as the user hides it.
+  const auto hide = [&] {
+    menus->Check(MainFrame::kIdMyControls, false);
+    wxCommandEvent toggle(wxEVT_MENU, MainFrame::kIdMyControls);
+    frame->ProcessWindowEvent(toggle);
+    ASSERT_EQ(frame->GetSideBar(), nullptr);
+  };
+  hide();
   Send(frame, wxT("add2sidebar(131073)"));
   EXPECT_TRUE(menus->IsChecked(MainFrame::kIdMyControls));
-  menus->Check(MainFrame::kIdMyControls, false);
+  hide();
   Send(frame, wxT("setsidebarname(amortisation)"));
   EXPECT_TRUE(menus->IsChecked(MainFrame::kIdMyControls));
   EXPECT_EQ(frame->GetSideBarName(), "amortisation");

@@ -137,7 +137,7 @@ TEST_F(MenusTest, EveryKindStateLevelAndVendor) {
           EXPECT_EQ(HasMenu(bar, wxT("Selection")), ready);
           EXPECT_EQ(HasMenu(bar, wxT("Administration")), ready && level >= 3);
           EXPECT_EQ(bar->FindItem(MainFrame::kIdDisconnectItem) != nullptr, level >= 3);
-          EXPECT_EQ(bar->FindItem(MainFrame::kIdTools) != nullptr, false) << "no tools file beside the program";
+          EXPECT_EQ(bar->FindItem(MainFrame::kIdToolsMenu) != nullptr, false) << "no tools file beside the program";
           // Device menu.
           EXPECT_EQ(bar->FindItem(MainFrame::kIdReadAll) != nullptr, drive);
           EXPECT_EQ(bar->FindItem(MainFrame::kIdAutoWriteItem) != nullptr, drive);
@@ -282,14 +282,17 @@ TEST_F(MenusTest, ManualsAndToolsComeFromTheFoldersBesideTheProgram) {
   wxMenuItem* manuals = frame->GetMenuBar()->FindItem(MainFrame::kIdManuals);
   ASSERT_NE(manuals, nullptr);
   EXPECT_EQ(ItemLabels(manuals->GetSubMenu()), (std::vector<wxString>{wxT("a.pdf"), wxT("b.pdf")}));
-  EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdTools), nullptr) << "below level 5 the file is not read";
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdToolsMenu), nullptr) << "below level 5 the file is not read";
   EXPECT_TRUE(frame->GetToolEntries().empty());
   Release(frame);
 
   frame = Show(nullptr, 5);
-  wxMenuItem* tools = frame->GetMenuBar()->FindItem(MainFrame::kIdTools);
+  wxMenuItem* tools = frame->GetMenuBar()->FindItem(MainFrame::kIdToolsMenu);
   ASSERT_NE(tools, nullptr);
   ASSERT_NE(tools->GetSubMenu(), nullptr);
+  ASSERT_NE(frame->GetMenuBar()->FindItem(MainFrame::kIdTools), nullptr);
+  EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdTools)->GetItemLabelText(), "Hex editor")
+      << "the first tool has an id of its own";
   EXPECT_EQ(ItemLabels(tools->GetSubMenu()), (std::vector<wxString>{wxT("Hex editor"), wxT("Calc")}));
   EXPECT_EQ(ItemLabels(frame->GetMenuBar()->GetMenu(2)),
             (std::vector<wxString>{wxT("&Language"), wxT("&Access Level"), wxT("-"), wxT("&Tools")}));

@@ -100,7 +100,7 @@ TEST_F(ToolsTest, RecordsAreCheckedLineByLineWithTheirLineNumbers) {
     MainFrame* frame = WindowAtLevel(5);
     EXPECT_EQ(Entries(frame), c.entries) << c.name;
     EXPECT_EQ(messages, c.messages) << c.name;
-    EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdTools) != nullptr, !c.entries.empty()) << c.name;
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(MainFrame::kIdToolsMenu) != nullptr, !c.entries.empty()) << c.name;
   }
 }
 

@@ -17,6 +17,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include <wx/filename.h>
+
+#include "app/filechoice.h"
 #include "app/selectcomportdialog.h"
 #include "app/windowfactories.h"
 #include "documents/emulateddrive.h"
@@ -25,6 +28,7 @@
 #include "model/inverterparametervector.h"
 #include "model/parameteridlist.h"
 #include "parameters/parameterswindows.h"
+#include "qvx/qvxwindowconfig.h"
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "support/dialogdriver.h"
@@ -289,6 +293,67 @@ TEST_F(TransfersTest, ADownloadedFileIsReplacedByANewDriveDocumentAndClosedUnask
   EXPECT_EQ(Value(doc, id), after) << "read back from the drive";
   EXPECT_EQ(MainFrames().size(), 1u);
   Screenshot("transfers-downloaded");
+}
+
+TEST_F(TransfersTest, FileDownloadWritesTheChosenFileThroughTheCurrentDrive) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  uint32_t id = 0;
+  double after = NAN;
+  const wxString path = SaveOneParameterFile(drive.Address(), &id, &after);
+  ASSERT_FALSE(path.empty());
+  InverterDocument* doc = Connect(drive.Address());
+  ASSERT_NE(doc, nullptr);
+  MainFrame* frame = WindowOf(doc);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(Value(doc, id), after) << "the drive still holds its own value";
+  messages.clear();
+
+  std::vector<app::FileChoiceRequest> requests;
+  wxString answer;
+  const app::FileChooser before = app::SetFileChooser([&](wxWindow*, const app::FileChoiceRequest& request) {
+    requests.push_back(request);
+    return answer;
+  });
+  // Cancel: nothing is stored or sent.
+  Command(frame, MainFrame::kIdFileDownload);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_FALSE(requests[0].save);
+  EXPECT_EQ(requests[0].title, "Select download file");
+  EXPECT_TRUE(requests[0].wildcard.StartsWith(wxT("All download files (*.zel;*.zelmot;*.zeldownload)")))
+      << requests[0].wildcard;
+  wxString folder;
+  EXPECT_FALSE(qvx::ReadWindowConfig(frame, wxT("PathParameter"), &folder) && !folder.empty());
+
+  // The current document's connection takes the file: no connection dialog.
+  answer = path;
+  {
+    // The transfer's own progress dialog closes by itself; no connection
+    // dialog may come.
+    qvtest::DialogDriver* watch = nullptr;
+    qvtest::DialogDriver driver([&](wxDialog* d) {
+      if (dynamic_cast<SelectComPortDialog*>(d) == nullptr) {
+        watch->Start(20);
+        return;
+      }
+      ADD_FAILURE() << "the connection dialog was shown";
+      d->EndModal(wxID_CANCEL);
+    });
+    watch = &driver;
+    Command(frame, MainFrame::kIdFileDownload);
+  }
+  app::SetFileChooser(before);
+  ASSERT_EQ(requests.size(), 2u);
+  ASSERT_TRUE(qvx::ReadWindowConfig(frame, wxT("PathParameter"), &folder));
+  EXPECT_EQ(folder, wxFileName(path).GetPath());
+  for (const wxString& m : messages) ADD_FAILURE() << m;
+
+  // What the drive holds now: read it into a second document.
+  Pump(300);
+  auto* second = dynamic_cast<InverterDocument*>(manager_->CreateDocument(drive.Address(), wxDOC_SILENT));
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return second->GetState() == InverterDocument::kStateComplete; }, 90));
+  EXPECT_EQ(Value(second, id), after) << std::hex << id;
 }
 
 }  // namespace

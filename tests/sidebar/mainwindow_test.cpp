@@ -102,4 +102,31 @@ TEST_F(MainWindowPanesTest, ADriveGetsBothPanesAndTheRefreshAsksTheSideBar) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+TEST_F(MainWindowPanesTest, CommandTextsAddToTheSideBarAndRenameIt) {
+  MainFrame* frame = StartWindow();
+  ZelmorDeviceDocument* doc = OpenDrive();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_EQ(WindowOf(doc), frame);
+  const auto send = [&](const wxString& text) {
+    wxQueueEvent(frame, new qvxCommandEvent(text));
+    Pump(200);
+  };
+  app::SideBarPanel* bar = frame->GetSideBarPanel();
+  ASSERT_NE(bar, nullptr);
+  const std::vector<uint32_t> before = bar->GetItemIds();
+  ASSERT_EQ(bar->FindItem(0x20001), -1);
+  send(wxT("add2sidebar(131073)"));
+  std::vector<uint32_t> expected = before;
+  expected.push_back(0x20001);
+  EXPECT_EQ(bar->GetItemIds(), expected) << "appended at the end";
+  send(wxT("add2sidebar(0x20001)"));
+  EXPECT_EQ(bar->GetItemIds(), expected) << "an id already shown is not added again";
+
+  // A new name loads the list stored under it: none yet.
+  send(wxT("setsidebarname(amortisation)"));
+  ASSERT_EQ(frame->GetSideBarPanel(), bar);
+  EXPECT_EQ(bar->GetName(), "amortisation");
+  EXPECT_EQ(bar->FindItem(0x20001), -1);
+}
+
 }  // namespace

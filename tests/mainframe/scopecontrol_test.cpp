@@ -1,0 +1,74 @@
+// The oscilloscope control panel the task bar takes while the centre pane
+// shows the oscilloscope diagram, with the oscilloscope library's own
+// windows registered: the online panel for a drive, one panel only however
+// often the pane is shown, and none once the diagram moved to a frame.
+
+#include "app/taskbarpanel.h"
+#include "app/windowfactories.h"
+#include "documents/inverterdocument.h"
+#include "link/zelmorsimulator.h"
+#include "mainframetestsupport.h"
+#include "scope/scopewindows.h"
+
+namespace {
+
+using app::MainFrame;
+using mftest::Pump;
+
+class ScopeControlPanelTest : public mftest::MainFrameTest {
+ protected:
+  ScopeControlPanelTest() {
+    ZelmorSimulator::Get();
+    app::ResetWindowFactories();
+    RegisterScopeWindows(app::GetWindowFactories());
+  }
+  ~ScopeControlPanelTest() override { app::ResetWindowFactories(); }
+};
+
+TEST_F(ScopeControlPanelTest, TheScopePaneBringsOneOnlineControlPanelIntoTheTaskBar) {
+  MainFrame* frame = StartWindow();
+  frame->SetSize(1270, 900);
+  ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+  Pump(300);
+  InverterDocument* doc = frame->GetDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(doc->IsDevice());
+  app::TaskBarPanel* taskBar = frame->GetTaskBarPanel();
+  ASSERT_NE(taskBar, nullptr);
+  EXPECT_EQ(taskBar->GetControlPanel(), nullptr);
+
+  frame->RunCommandText(wxT("scopepanel()"));
+  Pump(300);
+  ASSERT_TRUE(frame->IsScopeDiagramShown());
+  wxWindow* panel = taskBar->GetControlPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetName(), "OscilloscopeControlPanelOnline");
+  EXPECT_EQ(panel->GetParent(), taskBar);
+  EXPECT_TRUE(panel->IsShown());
+  mftest::Screenshot("scope-control-panel");
+
+  // Shown again: the pane is made anew and so is its panel, still one.
+  frame->RunCommandText(wxT("scopepanel()"));
+  Pump(200);
+  ASSERT_NE(taskBar->GetControlPanel(), nullptr);
+  int panels = 0;
+  for (wxWindow* child : taskBar->GetChildren()) {
+    if (child->GetName().StartsWith(wxT("OscilloscopeControlPanel"))) ++panels;
+  }
+  EXPECT_EQ(panels, 1);
+  frame->ShowScopeControlPanel();
+  EXPECT_EQ(taskBar->GetControlPanel()->GetName(), "OscilloscopeControlPanelOnline");
+
+  // The oscilloscope's own frame takes over: the centre goes empty and the
+  // task bar drops the panel.
+  wxCommandEvent view(wxEVT_MENU, MainFrame::kIdOscilloscope);
+  frame->ProcessWindowEvent(view);
+  Pump(300);
+  EXPECT_FALSE(frame->IsScopeDiagramShown());
+  EXPECT_EQ(taskBar->GetControlPanel(), nullptr);
+  frame->ShowScopeControlPanel();
+  EXPECT_EQ(taskBar->GetControlPanel(), nullptr) << "no diagram, no panel";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+}  // namespace
