@@ -62,7 +62,7 @@ wxString MainPanelConnect::DescribeConnection(const InverterDocument& document, 
 }
 
 void MainPanelConnect::CreateControls() {
-  if (auto* scrolled = wxDynamicCast(GetParent(), wxScrolledWindow)) {
+  if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(GetParent())) {
     scrolled->SetScrollRate(kScrollStep, kScrollStep);
     scrolled->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
     auto* outer = new wxBoxSizer(wxVERTICAL);

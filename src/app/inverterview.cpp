@@ -84,11 +84,11 @@ wxString FrameTitle(const KindRow& row) {
 wxWindow* MainWindowOf(wxDocument* document) {
   wxView* first = document != nullptr ? document->GetFirstView() : nullptr;
   wxWindow* frame = first != nullptr ? first->GetFrame() : nullptr;
-  return wxDynamicCast(frame, wxFrame);
+  return dynamic_cast<wxFrame*>(frame);
 }
 
 // The view's frame as a task frame, when it is one.
-qvx::DocViewFrame* TaskFrameOf(wxView* view) { return wxDynamicCast(view->GetFrame(), qvx::DocViewFrame); }
+qvx::DocViewFrame* TaskFrameOf(wxView* view) { return dynamic_cast<qvx::DocViewFrame*>(view->GetFrame()); }
 
 void DestroyTaskFrame(wxView* view, qvx::DocViewFrame* frame) {
   view->SetFrame(nullptr);
@@ -121,7 +121,7 @@ bool InverterView::IsKindAvailable(int kind, bool deviceDocument) {
 
 bool InverterView::OnCreate(wxDocument* document, long /*flags*/) {
   SetDocument(document);
-  auto* inverter = wxDynamicCast(document, InverterDocument);
+  auto* inverter = dynamic_cast<InverterDocument*>(document);
   if (inverter == nullptr) return false;
 
   const KindRow* row = FindKind(kind_);
@@ -178,11 +178,11 @@ bool InverterViewMain::OnCreate(wxDocument* document, long /*flags*/) {
 void InverterViewMain::OnDraw(wxDC* /*dc*/) {}
 
 void InverterViewMain::OnUpdate(wxView* /*sender*/, wxObject* /*hint*/) {
-  if (auto* window = wxDynamicCast(GetFrame(), wxFrame)) app::UpdateMainWindow(window);
+  if (auto* window = dynamic_cast<wxFrame*>(GetFrame())) app::UpdateMainWindow(window);
 }
 
 void InverterViewMain::OnChangeFilename() {
-  auto* window = wxDynamicCast(GetFrame(), wxFrame);
+  auto* window = dynamic_cast<wxFrame*>(GetFrame());
   wxDocument* document = GetDocument();
   if (window == nullptr || document == nullptr || document->GetDocumentManager() == nullptr) return;
   window->SetTitle(document->GetDocumentManager()->MakeFrameTitle(document));
@@ -190,7 +190,7 @@ void InverterViewMain::OnChangeFilename() {
 
 bool InverterViewMain::Close(bool deleteWindow) {
   if (!wxView::Close(deleteWindow)) return false;
-  if (auto* window = wxDynamicCast(GetFrame(), wxFrame)) {
+  if (auto* window = dynamic_cast<wxFrame*>(GetFrame())) {
     app::SetMainWindowAttachedView(window, nullptr);
     app::SetMainWindowDocument(window, nullptr);
     app::UpdateMainWindow(window);
@@ -224,7 +224,7 @@ bool InverterViewParameter::OnCreate(wxDocument* document, long /*flags*/) {
   SetViewName(GetModeViewName(mode_));
   const auto& factory = app::GetWindowFactories().parameterFrame;
   if (factory) {
-    factory(mode_, second_, wxDynamicCast(document, InverterDocument), this, MainWindowOf(document), wxString(),
+    factory(mode_, second_, dynamic_cast<InverterDocument*>(document), this, MainWindowOf(document), wxString(),
             wxT("frame"));
   }
   Activate(true);

@@ -561,7 +561,7 @@ void MainFrame::OpenTaskView(const wxString& name, int kind, bool parameterView)
   InverterDocument* document = GetDocument();
   if (document == nullptr) return;
   if (wxView* view = document->FindView(name)) {
-    if (auto* frame = wxDynamicCast(view->GetFrame(), wxTopLevelWindow); frame != nullptr && frame->IsIconized()) {
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(view->GetFrame()); frame != nullptr && frame->IsIconized()) {
       frame->Iconize(false);
     }
     view->Activate(true);

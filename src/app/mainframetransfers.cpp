@@ -56,7 +56,7 @@ wxString ChooseDrive(MainFrame* frame, int mode) {
 
 wxDocTemplate* DeviceTemplate(wxDocManager* manager) {
   for (wxList::compatibility_iterator node = manager->GetTemplates().GetFirst(); node; node = node->GetNext()) {
-    if (auto* found = wxDynamicCast(node->GetData(), ZelmorDocTemplate)) return found;
+    if (auto* found = dynamic_cast<ZelmorDocTemplate*>(node->GetData())) return found;
   }
   return nullptr;
 }

@@ -40,12 +40,12 @@ bool MainPanel::Create(InverterDocument* document, wxWindow* parent, const wxStr
 }
 
 MainPanel::~MainPanel() {
-  if (document_ != nullptr) document_->RemoveListener(this);
+  if (InverterDocument* document = document_.get()) document->RemoveListener(this);
   document_ = nullptr;
 }
 
 void MainPanel::SetDocument(InverterDocument* document) {
-  if (document_ != nullptr) document_->RemoveListener(this);
+  if (InverterDocument* old = document_.get()) old->RemoveListener(this);
   document_ = document;
 }
 

@@ -8,10 +8,11 @@
 // together and copies one to the side bar from its context menu.
 
 #include <wx/panel.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
-class InverterDocument;
+#include "documents/inverterdocument.h"
 class wxScrolledWindow;
 class wxSizer;
 
@@ -42,7 +43,7 @@ class MainPanel : public wxPanel {
   // Whether the side bar stays visible beside this pane.
   virtual bool UsesSideBar() { return false; }
 
-  InverterDocument* GetDocument() const { return document_; }
+  InverterDocument* GetDocument() const { return document_.get(); }
 
  protected:
   // Two-step creation (Create) for panels made by class name.
@@ -50,7 +51,9 @@ class MainPanel : public wxPanel {
   bool Create(InverterDocument* document, wxWindow* parent, const wxString& name);
 
  private:
-  InverterDocument* document_ = nullptr;
+  // A panel may outlive its document (a frame deleted after its view):
+  // the reference clears itself when the document goes.
+  wxWeakRef<InverterDocument> document_;
 
   wxDECLARE_ABSTRACT_CLASS(MainPanel);
 };

@@ -7,23 +7,23 @@ namespace app {
 wxFrame* GetOrCreateMainWindow(wxDocManager* manager) { return MainFrame::GetOrCreate(manager); }
 
 void SetMainWindowDocument(wxFrame* window, wxDocument* document) {
-  if (auto* frame = wxDynamicCast(window, MainFrame)) {
+  if (auto* frame = dynamic_cast<MainFrame*>(window)) {
     frame->SetDocument(document);
-  } else if (auto* other = wxDynamicCast(window, qvx::DocFrame)) {
+  } else if (auto* other = dynamic_cast<qvx::DocFrame*>(window)) {
     other->SetDocument(document);
   }
 }
 
 void SetMainWindowAttachedView(wxFrame* window, wxView* view) {
-  if (auto* frame = wxDynamicCast(window, qvx::DocFrame)) frame->SetView(view);
+  if (auto* frame = dynamic_cast<qvx::DocFrame*>(window)) frame->SetView(view);
 }
 
 void UpdateMainWindow(wxFrame* window) {
-  if (auto* frame = wxDynamicCast(window, MainFrame)) frame->UpdateFromDocument();
+  if (auto* frame = dynamic_cast<MainFrame*>(window)) frame->UpdateFromDocument();
 }
 
 void SetMainWindowBatchJob(wxFrame* window, const BatchJob* job) {
-  if (auto* frame = wxDynamicCast(window, MainFrame)) frame->SetBatchJob(job);
+  if (auto* frame = dynamic_cast<MainFrame*>(window)) frame->SetBatchJob(job);
 }
 
 }  // namespace app

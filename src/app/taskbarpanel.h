@@ -10,11 +10,12 @@
 // entries. Main thread only.
 
 #include <wx/scrolwin.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <vector>
 
-class InverterDocument;
+#include "documents/inverterdocument.h"
 
 namespace qvx {
 class TaskBar;
@@ -84,7 +85,9 @@ class TaskBarPanel : public wxScrolledWindow {
   void OnGroupSelected(wxCommandEvent& event);
   void OnDocumentNotify(wxCommandEvent& event);
 
-  InverterDocument* document_ = nullptr;
+  // The bar may outlive its document while the main window changes
+  // documents: the reference clears itself when the document goes.
+  wxWeakRef<InverterDocument> document_;
   qvx::TaskBar* taskBar_ = nullptr;
   int lastSelected_ = 0;
   int cockpit_ = 0;

@@ -214,7 +214,7 @@ void ControlItemError::RelayoutParent(bool scrollToEnd) {
   if (!parent) return;
   // The side bar lays its column out itself and, when the list opened,
   // shows its end.
-  if (auto* sideBar = wxDynamicCast(parent, app::SideBarPanel)) {
+  if (auto* sideBar = dynamic_cast<app::SideBarPanel*>(parent)) {
     sideBar->RelayoutScrolled();
     if (scrollToEnd) sideBar->Scroll(-1, 100000);
     return;

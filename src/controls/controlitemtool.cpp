@@ -81,13 +81,13 @@ void ControlItemTool::CloseTip() {
 void ControlItemTool::PopHelp() {
   if (!helpPushed_) return;
   helpPushed_ = false;
-  auto* frame = wxDynamicCast(qvx::GetTopLevelParent(this), wxFrame);
+  auto* frame = dynamic_cast<wxFrame*>(qvx::GetTopLevelParent(this));
   if (frame && frame->GetStatusBar()) frame->GetStatusBar()->PopStatusText(0);
 }
 
 bool ControlItemTool::IsCommandEnabled(wxWindow* top, int commandId) {
   if (!top) return false;
-  if (auto* frame = wxDynamicCast(top, wxFrame)) {
+  if (auto* frame = dynamic_cast<wxFrame*>(top)) {
     if (wxMenuBar* bar = frame->GetMenuBar()) {
       if (wxMenuItem* item = bar->FindItem(commandId); item && !item->IsEnabled()) return false;
     }
@@ -107,7 +107,7 @@ void ControlItemTool::OnMouse(wxMouseEvent& event) {
   if (type == wxEVT_ENTER_WINDOW) {
     if (++hover_ == 1) {
       if (GetParent()) GetParent()->SetCursor(wxCursor(wxCURSOR_HAND));
-      auto* frame = wxDynamicCast(top, wxFrame);
+      auto* frame = dynamic_cast<wxFrame*>(top);
       if (frame && frame->GetStatusBar() && !helpPushed_) {
         frame->GetStatusBar()->PushStatusText(longHelp_, 0);
         helpPushed_ = true;

@@ -60,14 +60,14 @@ void BluetoothPinDialog::OnText(wxCommandEvent&) {
 }
 
 void BluetoothPinDialog::OnRead(wxCommandEvent&) {
-  auto* document = wxDynamicCast(GetDocument(), ZelmorDocument);
+  auto* document = dynamic_cast<ZelmorDocument*>(GetDocument());
   if (document == nullptr) return ShowInternalError(__FILE__, __LINE__);
   SetStatusMessage(wxString());
   ShowParameterError(document->ReadBluetoothPin(this, kReplyCookie));
 }
 
 void BluetoothPinDialog::OnWrite(wxCommandEvent&) {
-  auto* document = wxDynamicCast(GetDocument(), ZelmorDocument);
+  auto* document = dynamic_cast<ZelmorDocument*>(GetDocument());
   if (document == nullptr) return ShowInternalError(__FILE__, __LINE__);
   if (!MayWrite()) return SetStatusMessage(WriteLevelText.GetText());
   const wxString text = GetField()->GetValue();

@@ -33,11 +33,11 @@ class ParameterGridGateway : public qvx::GridGateway {
  public:
   qvx::GridGateway* Clone() const override { return new ParameterGridGateway; }
   bool ReadCell(int row, int col, wxGrid* grid, qvx::PropertyMap* properties, int) override {
-    auto* parameters = wxDynamicCast(grid, ParameterGrid);
+    auto* parameters = dynamic_cast<ParameterGrid*>(grid);
     return parameters && properties && parameters->GetCellProperties(row, col, *properties);
   }
   bool WriteCell(int row, int col, wxGrid* grid, const qv::TypedValue* value) override {
-    auto* parameters = wxDynamicCast(grid, ParameterGrid);
+    auto* parameters = dynamic_cast<ParameterGrid*>(grid);
     return parameters && value && parameters->CommitCellValue(row, col, *value);
   }
 };

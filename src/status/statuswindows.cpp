@@ -11,7 +11,7 @@ template <class Frame>
 app::WindowFactories::TaskFrame FrameCreator() {
   return [](InverterDocument* document, wxView* view, wxWindow* parent, const wxString& title,
             const wxString& name) -> InverterDocViewFrame* {
-    return new Frame(document, view, wxDynamicCast(parent, wxFrame), wxID_ANY, title, wxDefaultPosition,
+    return new Frame(document, view, dynamic_cast<wxFrame*>(parent), wxID_ANY, title, wxDefaultPosition,
                      wxDefaultSize, wxDEFAULT_FRAME_STYLE, name);
   };
 }

@@ -153,21 +153,38 @@ TEST(DragFormats, LiveSourcesPublishUntilTheyAreDestroyed) {
 
 // ---- Two program instances ------------------------------------------------------------
 
+// A process object that records the peer's end instead of deleting itself
+// there, as a toolkit process object without a handler does.
+class PeerProcess : public wxProcess {
+ public:
+  void OnTerminate(int, int) override { ended = true; }
+  bool ended = false;
+};
+
 // The peer program, started asynchronously; its output is read while this
 // process keeps serving its own clipboard.
 class Peer {
  public:
-  explicit Peer(const char* mode) : process_(new wxProcess) {
+  explicit Peer(const char* mode) : process_(new PeerProcess) {
     process_->Redirect();
     pid_ = wxExecute(wxString::Format(wxT("%s %s"), QV_CLIPBOARD_PEER, mode), wxEXEC_ASYNC, process_);
   }
   ~Peer() {
-    if (pid_ > 0 && wxProcess::Exists(pid_)) {
+    if (pid_ > 0 && !process_->ended) {
       process_->CloseOutput();  // the peer ends when its input closes
-      PumpUntil([&] { return !wxProcess::Exists(pid_); }, 10000);
+      PumpUntil([&] { return process_->ended; }, 10000);
     }
-    if (pid_ > 0 && wxProcess::Exists(pid_)) wxProcess::Kill(pid_, wxSIGKILL);
-    process_->Detach();
+    if (pid_ > 0 && !process_->ended) {
+      wxProcess::Kill(pid_, wxSIGKILL);
+      PumpUntil([&] { return process_->ended; }, 5000);
+    }
+    // The process object is ours once the peer ended; one that never ends
+    // is left to the toolkit rather than freed under it.
+    if (pid_ <= 0 || process_->ended) {
+      delete process_;
+    } else {
+      process_->Detach();
+    }
   }
   bool Started() const { return pid_ > 0; }
   // The first line of the peer's output, waited for while events are
@@ -190,7 +207,7 @@ class Peer {
   }
 
  private:
-  wxProcess* process_;
+  PeerProcess* process_;
   long pid_ = 0;
 };
 

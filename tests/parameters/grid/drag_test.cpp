@@ -77,9 +77,12 @@ TEST_F(GridDrag, ColumnHeadersDroppedOnValueHeadersRunTheirAllRowsCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE((*c.source + wxT(" -> ") + *c.target).ToStdString());
+    // The grid lets go of the previous document before it is freed.
+    std::unique_ptr<ZelmorDocument> previous = std::move(doc);
     doc = std::make_unique<ZelmorDocument>();
     MakeFour();
     grid->ShowFilterGroup(doc.get(), -1);
+    previous.reset();
     ASSERT_EQ(grid->GetNumberCols(), 6);
     const DataObjectColumn data(grid->FindColumn(*c.source), grid->GetDragToken());
     const double before = Value(0x20005, *c.target);
