@@ -22,6 +22,8 @@ wxEND_EVENT_TABLE()
 namespace {
 const qvx::ResTextButton InitText(wxT("Simulation"), wxT("&Init"));
 const qvx::ResTextButton ResetText(wxT("Simulation"), wxT("&Reset"));
+// The pane's title is the tool's name.
+const qvx::ResTextMenu TitleText(wxT("Application"), wxT("tool.simulation"), wxT("Simulation"));
 }  // namespace
 
 SimulationPanel::SimulationPanel(InverterDocument* document, wxWindow* parent, const wxString& name)
@@ -81,7 +83,7 @@ SimulationMainPanel::SimulationMainPanel(wxWindow* parent, InverterDocument* doc
 
 void SimulationMainPanel::CreateLayout() {
   auto* main = new wxBoxSizer(wxVERTICAL);
-  wxWindow* title = CreateTitle(qvx::ResText::LookupText(wxT("Menu"), wxT("Application"), wxT("tool.simulation")));
+  wxWindow* title = CreateTitle(TitleText.GetText());
   const int line = GetTextExtent(wxT("M")).y;
   main->AddSpacer(40);
   main->Add(title, 0, wxLEFT | wxRIGHT, 40);

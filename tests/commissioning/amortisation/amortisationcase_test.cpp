@@ -12,6 +12,8 @@
 #include "amortisationtestsupport.h"
 #include "app/windowfactories.h"
 #include "commissioning/commissioningwindows.h"
+#include "controls/controlswindows.h"
+#include "app/sidebarpanel.h"
 #include "link/zelmorsimulator.h"
 #include "model/parameterkeys.h"
 #include "support/dialogdriver.h"
@@ -42,6 +44,8 @@ class ShippedCases : public mftest::MainFrameTest {
     ZelmorSimulator::Get();
     app::ResetWindowFactories();
     RegisterCommissioningWindows(app::GetWindowFactories());
+    // The page and the side bar's items, as the program has them.
+    RegisterControlsWindows(app::GetWindowFactories());
     qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
     messages.clear();
   }
@@ -109,6 +113,10 @@ TEST_F(ShippedCases, OkOpensTheCaseOnTheSimulatedDriveWithItsPageFilesAndSideBar
   app::MainFrame* main = WindowOf(document);
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(PumpUntil([&] { return main->GetSideBarName() == wxT("AmortisationSidebar"); }, 20));
+  ASSERT_NE(main->GetSideBarPanel(), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return main->GetSideBarPanel()->GetItemCount() == 8; }, 20));
+  EXPECT_EQ(main->GetSideBarPanel()->GetItemIds(),
+            (std::vector<uint32_t>{0xD005B, 0x110006, 0x110007, 0x110001, 0x110002, 0x110003, 0x110004, 0x110034}));
   EXPECT_TRUE(PumpUntil([&] { return document->GetState() == InverterDocument::kStateComplete; }, 60));
   Pump(300);
   mftest::Screenshot("amortisation_case");

@@ -14,6 +14,7 @@
 #include "app/windowfactories.h"
 #include "commissioning/commissioningwindows.h"
 #include "commissioning/simulation/simulationpanel.h"
+#include "controls/controlswindows.h"
 #include "documents/zelmordocument.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorsimulator.h"
@@ -165,10 +166,31 @@ TEST_F(SimulationPaneOnTheSimulatedDrive, InitAndResetReachTheDriveAndTheButtons
   frame = WindowOf(document);
   ASSERT_NE(frame, nullptr);
   frame->Raise();
+  // A few simulation values, shown by the program's own control items.
+  RegisterControlsWindows(app::GetWindowFactories());
+  const struct {
+    uint32_t id;
+    const wchar_t* label;
+    const wchar_t* unit;
+    double value;
+  } values[] = {{0x220001, L"Load torque", L"Nm", 12.5}, {0x220002, L"Inertia", L"kgm\u00b2", 0.04},
+                {0x220003, L"Friction", L"%", 2}};
+  for (const auto& v : values) {
+    document->GetParameterVector()->qvx::ParameterObjectVector::CreateObject(v.id, nullptr);
+    document->GetParameterVector()->SetProperty(v.id, qvx::pkey::kLabel, qv::TypedValue(std::wstring(v.label)), qvx::kSetAssign,
+                                   nullptr);
+    document->GetParameterVector()->SetProperty(v.id, qvx::pkey::kUnit, qv::TypedValue(std::wstring(v.unit)), qvx::kSetAssign,
+                                   nullptr);
+    document->GetParameterVector()->SetProperty(v.id, qvx::pkey::kValue, qv::TypedValue(v.value), qvx::kSetAssign, nullptr);
+  }
   frame->ShowSimulationPane();
   Pump(300);
   SimulationPanel* panel = FindSimulationPanel(frame);
   ASSERT_NE(panel, nullptr);
+  auto* pane = dynamic_cast<SimulationMainPanel*>(panel->GetParent());
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(pane->GetColumnCount(), 1u);
+  EXPECT_EQ(pane->GetItems().size(), 3u);
   ASSERT_TRUE(PumpUntil([&] { return panel->GetInitButton()->IsEnabled(); }, 10));
   EXPECT_TRUE(panel->GetResetButton()->IsEnabled());
   mftest::Screenshot("simulation_pane");
