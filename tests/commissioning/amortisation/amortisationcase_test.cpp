@@ -77,6 +77,26 @@ TEST_F(ShippedCases, EveryCaseNamesFilesInsideTheFolderThatExist) {
   dialog->Destroy();
 }
 
+TEST_F(ShippedCases, InGermanTheDialogAndItsHelpPageAreGerman) {
+  std::vector<wxString> launched;
+  const app::UrlLauncher previous = app::SetUrlLauncher([&](const wxString& url) {
+    launched.push_back(url);
+    return true;
+  });
+  qvx::ResText::LoadTexts(wxT("de_DE"), nullptr);
+  ASSERT_EQ(qvx::ResText::GetDefaultLanguageId(), wxT("de_DE"));
+  auto* dialog = new ZULAmortisationDialog(nullptr, wxString(), wxT("frame"));
+  EXPECT_EQ(dialog->GetTitle(), wxT("Amortisationsrechner"));
+  EXPECT_EQ(Entries(dialog->GetLoadList()),
+            (std::vector<wxString>{wxT("Pumpe"), wxString::FromUTF8("L\xc3\xbc" "fter"), wxT("Verdichter")}));
+  Press(dialog, wxID_HELP);
+  dialog->Destroy();
+  qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
+  app::SetUrlLauncher(previous);
+  EXPECT_EQ(launched, std::vector<wxString>{wxT("file://") + wxString::FromUTF8(kRoot.c_str()) +
+                                            wxT("/custom1/help/amortisation.de_DE.html")});
+}
+
 TEST_F(ShippedCases, OkOpensTheCaseOnTheSimulatedDriveWithItsPageFilesAndSideBar) {
   app::MainFrame* frame = StartWindow();
   const size_t before = manager_->GetDocuments().GetCount();
