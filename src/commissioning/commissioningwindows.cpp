@@ -1,6 +1,8 @@
 #include "commissioning/commissioningwindows.h"
 
 #include "app/windowfactories.h"
+#include "commissioning/amortisation/amortisationdialog.h"
+#include "commissioning/simulation/simulationpanel.h"
 
 void RegisterCommissioningWindows(app::WindowFactories& factories) {
   // Self-commissioning wizard.
@@ -8,7 +10,13 @@ void RegisterCommissioningWindows(app::WindowFactories& factories) {
   // Developer frame and pane.
 
   // Simulation pane.
+  factories.centrePanels[static_cast<size_t>(app::CentrePanelKind::kSimulation)] =
+      [](InverterDocument* document, wxWindow* parent, const wxString& name) -> MainPanel* {
+    return new SimulationMainPanel(parent, document, wxDefaultPosition, wxDefaultSize, name);
+  };
 
   // Amortisation dialog.
-  (void)factories;
+  factories.amortisationDialog = [](wxWindow* parent, const wxString& title, const wxString& name) -> wxDialog* {
+    return new ZULAmortisationDialog(parent, title, name);
+  };
 }
