@@ -591,9 +591,13 @@ uint8_t DemoDriveModel::TableRequest(const Request& request, Answer& answer) {
     case 121: {  // self-commissioning start (the code tells the drive's generation)
       if (read || request.size != 1) return kInvalidWriteSize;
       if (request.data[0] < 170 || request.data[0] > 172) return kInvalidRequest;
+      // At standstill: no motor value, and not running under PC control.
       SyncSelfCommissioning(kTableMotorValue);
-      const std::vector<uint8_t>* motor = FindTable(kTableMotorValue);
-      const bool standstill = motor == nullptr || motor->size() < 4 || GetF32(motor->data()) == 0.0f;
+      const auto isZero = [this](uint16_t table) {
+        const std::vector<uint8_t>* bytes = FindTable(table);
+        return bytes == nullptr || bytes->size() < 4 || GetF32(bytes->data()) == 0.0f;
+      };
+      const bool standstill = isZero(kTableMotorValue) && isZero(kTableOutputFrequency);
       const uint8_t status = selfCom_.Start(request.data[0], standstill, NowMs());
       return status == kOk ? Echo(request, answer) : status;
     }
