@@ -53,6 +53,8 @@ constexpr uint32_t kCurveObjectId = 0x120000;
 constexpr uint32_t kActualValueGroupBase = 0x60000;
 constexpr uint32_t kStateId = 0x70058;
 constexpr uint32_t kControlBitIds[] = {0x70076, 0x70077, 0x7008D, 0x70075};
+constexpr uint32_t kWord1Id = 0x70075;
+constexpr uint32_t kWord2Id = 0x70077;
 constexpr uint16_t kSynchronizedTables[] = {73, 74, 75, 78, 97, 98, 100, 101, 104};
 
 // Oscilloscope codes of the analog inputs 1 and 2.
@@ -458,6 +460,10 @@ double ZelmorSimulator::Jitter(double amplitude) {
 uint32_t ZelmorSimulator::GetState() {
   std::lock_guard<std::mutex> lock(mutex_);
   now_ = clock_();
+  return ReportedState();
+}
+
+uint32_t ZelmorSimulator::ReportedState() {
   // A standing drive reports what its identification and release input say.
   if (state_ == kStateStopped || selfCom_.GetPhase(NowMs()) != ZelmorSelfCommissioningModel::Phase::kIdle) {
     const uint32_t identification = selfCom_.GetState(NowMs());
@@ -690,11 +696,13 @@ void ZelmorSimulator::Synchronize(qvx::ParameterObjectVector& vector) {
     vector.SetProperty(kActualValueGroupBase + table, pkey::kValue, qv::TypedValue(TableValue(table)),
                        qvx::kSetAssignIfPresent, &collector);
   }
-  vector.SetProperty(kStateId, pkey::kValue, qv::TypedValue(static_cast<unsigned int>(state_)),
+  vector.SetProperty(kStateId, pkey::kValue, qv::TypedValue(static_cast<unsigned int>(ReportedState())),
                      qvx::kSetAssignIfPresent, &collector);
-  // Control bits of type "long" (int is the 32-bit "long" of a typed value).
+  // Control bits of type "long" (int is the 32-bit "long" of a typed value);
+  // 0x70075 and 0x70077 are the identification's words.
   for (uint32_t id : kControlBitIds) {
-    vector.SetProperty(id, pkey::kValue, qv::TypedValue(0), qvx::kSetAssignIfPresent, &collector);
+    const uint32_t word = id == kWord1Id ? selfCom_.GetWord1(NowMs()) : id == kWord2Id ? selfCom_.GetWord2(NowMs()) : 0;
+    vector.SetProperty(id, pkey::kValue, qv::TypedValue(static_cast<int>(word)), qvx::kSetAssignIfPresent, &collector);
   }
   vector.MarkCleanList(&collector.GetIds());
 }

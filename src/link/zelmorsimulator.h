@@ -150,6 +150,9 @@ class ZelmorSimulator : public wxEvtHandler {
   void Reset();
   void Step();
   int64_t NowMs() const { return now_ / 10000; }
+  // The state code the drive reports: its own, or, standing, the
+  // identification's (released, measuring, re-initialising, fault).
+  uint32_t ReportedState();
   // The identification holds the drive: no demonstration cycle.
   bool SelfCommissioningHolds();
   void EnterIdle();

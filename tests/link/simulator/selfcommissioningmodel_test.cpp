@@ -292,6 +292,14 @@ TEST_F(SimulatedSelfCom, StopAndFaultReachTheDrive) {
   SPF::Buffer word;
   ASSERT_EQ(library.RD_Table(117, word.LengthByte(), word.Data()), 0);
   EXPECT_EQ(SPF::GetLE32(word.Data()), Model::kFailedWord1);
+  // The document's vector learns the same when the drive synchronises it.
+  qvx::ParameterObjectVector vector;
+  simtest::SetValue(vector, 0x70058, qvx::pkey::kValue, qv::TypedValue(0u));
+  for (uint32_t id : {0x70075u, 0x70077u}) simtest::SetValue(vector, id, qvx::pkey::kValue, qv::TypedValue(0));
+  sim.Model().Synchronize(vector);
+  EXPECT_EQ(vector.GetULong(0x70058, qvx::pkey::kValue, 0), Model::kStateFault);
+  EXPECT_EQ(vector.GetLong(0x70075, qvx::pkey::kValue, 0), static_cast<int32_t>(Model::kFailedWord1));
+  EXPECT_EQ(vector.GetLong(0x70077, qvx::pkey::kValue, 0), static_cast<int32_t>(Model::kFailedWord2));
   const uint8_t one = 1;
   ASSERT_EQ(library.WR_Table(133, 1, &one), 0);
   EXPECT_EQ(State(), Model::kStateReleased);
