@@ -71,6 +71,18 @@ TEST(DemoDriveSelfCommissioning, StartsOnlyReleasedAtStandstillAndStopsForReal) 
             std::string::npos);
 }
 
+TEST(DemoDriveSelfCommissioning, TheFaultOptionFailsTheRunWithItsWords) {
+  Drive drive;
+  ASSERT_EQ(driveemu::ParseSelfCommissioningOption("--release=on", drive.model), OptionResult::kOk);
+  ASSERT_EQ(driveemu::ParseSelfCommissioningOption("--selfcom-fault=0", drive.model), OptionResult::kOk);
+  ASSERT_EQ(drive.Start(), 0);
+  EXPECT_EQ(drive.Word(88), 5u) << "failed at once";
+  EXPECT_EQ(drive.Word(117), 0x1000000u);
+  EXPECT_EQ(drive.Word(119), 0x4000u);
+  EXPECT_EQ(drive.Start(), spfstatus::kMessageNotProcessed) << "no start in the fault state";
+  EXPECT_NE(driveemu::RunControlCommand("status", drive.model).find("outcome=failed"), std::string::npos);
+}
+
 TEST(DemoDriveSelfCommissioning, ATripShowsInTheWordsUntilAcknowledged) {
   Drive drive;
   EXPECT_EQ(driveemu::RunControlCommand("release on", drive.model).rfind("ok", 0), 0u);
