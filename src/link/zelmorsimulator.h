@@ -14,10 +14,12 @@
 //
 // Threads: the timer, Start, Stop, Synchronize, SetEnabled and SetRunning run
 // on the main thread; the getters, SetSetpoint, the scope and stimulation
-// operations run on the communication thread of every open simulator
-// document. One mutex guards the whole model: every public operation takes
-// it, reads the clock once and leaves a consistent model. None of them
-// blocks other than on that mutex.
+// operations and the motor identification's commands and reads run on the
+// communication thread of every open simulator document; tests call
+// SetReleaseInput and WithSelfCommissioning from any thread. One mutex
+// guards the whole model: every public operation takes it, reads the clock
+// once and leaves a consistent model. None of them blocks other than on that
+// mutex.
 //
 // A rated quantity or divisor that is 0 (as after a reset, before the
 // document synchronised the motor data) makes the term that divides by it 0

@@ -3,7 +3,9 @@
 // "tcp <address>:<port>" for the links it serves, then "ready"; runs until
 // SIGINT or SIGTERM. The drive is the demonstration drive of its data file
 // (docs/demo-drive.md; demodrive.tsv beside the program unless --data names
-// another), or with --model=minimal a bare drive of a few tables.
+// another), or with --model=minimal a bare drive of a few tables. With
+// --control it reads control lines of its motor identification on standard
+// input and answers each on standard output (docs/demo-drive.md).
 
 #include <poll.h>
 #include <signal.h>
