@@ -53,6 +53,8 @@ constexpr uint32_t kCurveObjectId = 0x120000;
 constexpr uint32_t kActualValueGroupBase = 0x60000;
 constexpr uint32_t kStateId = 0x70058;
 constexpr uint32_t kControlBitIds[] = {0x70076, 0x70077, 0x7008D, 0x70075};
+constexpr uint32_t kWord1Id = 0x70075;
+constexpr uint32_t kWord2Id = 0x70077;
 constexpr uint16_t kSynchronizedTables[] = {73, 74, 75, 78, 97, 98, 100, 101, 104};
 
 // Oscilloscope codes of the analog inputs 1 and 2.
@@ -143,6 +145,8 @@ uint32_t ZelmorSimulator::GetStartCount() {
 }
 
 void ZelmorSimulator::Reset() {
+  // A fresh drive: no release, no identification, with the tests' settings.
+  selfCom_ = ZelmorSelfCommissioningModel(selfCom_.GetSettings());
   phaseStart_ = now_;
   state_ = kStateStarting;
   phase_ = Phase::kStarting;
@@ -185,7 +189,18 @@ void ZelmorSimulator::OnTimer(wxTimerEvent&) {
   Step();
 }
 
+bool ZelmorSimulator::SelfCommissioningHolds() {
+  return selfCom_.GetReleaseInput() ||
+         selfCom_.GetPhase(NowMs()) != ZelmorSelfCommissioningModel::Phase::kIdle;
+}
+
 void ZelmorSimulator::Step() {
+  // Released or identifying, the drive stands (PC control aside).
+  if (phase_ != Phase::kManual && phase_ != Phase::kStarting && SelfCommissioningHolds()) {
+    if (phase_ != Phase::kIdle) EnterIdle();
+    phaseStart_ = now_;
+    return;
+  }
   switch (phase_) {
     case Phase::kStarting:
       if (IsElapsed(kStartingMs)) EnterIdle();
@@ -444,7 +459,59 @@ double ZelmorSimulator::Jitter(double amplitude) {
 
 uint32_t ZelmorSimulator::GetState() {
   std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  return ReportedState();
+}
+
+uint32_t ZelmorSimulator::ReportedState() {
+  // A standing drive reports what its identification and release input say.
+  if (state_ == kStateStopped || selfCom_.GetPhase(NowMs()) != ZelmorSelfCommissioningModel::Phase::kIdle) {
+    const uint32_t identification = selfCom_.GetState(NowMs());
+    if (identification != ZelmorSelfCommissioningModel::kStateReady) return identification;
+  }
   return state_;
+}
+
+// --- Motor identification ----------------------------------------------------------
+
+uint8_t ZelmorSimulator::StartSelfCommissioning(uint8_t code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  const bool standstill = state_ == kStateStopped && TableValue(74) == 0.0f;
+  return selfCom_.Start(code, standstill, NowMs());
+}
+
+uint8_t ZelmorSimulator::StopSelfCommissioning() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  return selfCom_.Stop(NowMs());
+}
+
+uint8_t ZelmorSimulator::ContinueSelfCommissioning() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  return selfCom_.Continue(NowMs());
+}
+
+void ZelmorSimulator::AcknowledgeError() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  selfCom_.AcknowledgeError(NowMs());
+}
+
+bool ZelmorSimulator::ReadSelfCommissioningTable(uint16_t table, std::vector<uint8_t>* bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  // The drive state is GetState's.
+  if (table == 88) return false;
+  return selfCom_.ReadTable(table, NowMs(), bytes);
+}
+
+void ZelmorSimulator::SetReleaseInput(bool asserted) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  selfCom_.SetReleaseInput(asserted, NowMs());
+  if (asserted && phase_ != Phase::kManual && phase_ != Phase::kStarting) EnterIdle();
 }
 
 float ZelmorSimulator::GetTableValue(uint16_t table) {
@@ -629,11 +696,13 @@ void ZelmorSimulator::Synchronize(qvx::ParameterObjectVector& vector) {
     vector.SetProperty(kActualValueGroupBase + table, pkey::kValue, qv::TypedValue(TableValue(table)),
                        qvx::kSetAssignIfPresent, &collector);
   }
-  vector.SetProperty(kStateId, pkey::kValue, qv::TypedValue(static_cast<unsigned int>(state_)),
+  vector.SetProperty(kStateId, pkey::kValue, qv::TypedValue(static_cast<unsigned int>(ReportedState())),
                      qvx::kSetAssignIfPresent, &collector);
-  // Control bits of type "long" (int is the 32-bit "long" of a typed value).
+  // Control bits of type "long" (int is the 32-bit "long" of a typed value);
+  // 0x70075 and 0x70077 are the identification's words.
   for (uint32_t id : kControlBitIds) {
-    vector.SetProperty(id, pkey::kValue, qv::TypedValue(0), qvx::kSetAssignIfPresent, &collector);
+    const uint32_t word = id == kWord1Id ? selfCom_.GetWord1(NowMs()) : id == kWord2Id ? selfCom_.GetWord2(NowMs()) : 0;
+    vector.SetProperty(id, pkey::kValue, qv::TypedValue(static_cast<int>(word)), qvx::kSetAssignIfPresent, &collector);
   }
   vector.MarkCleanList(&collector.GetIds());
 }

@@ -210,6 +210,52 @@ TEST(QuendalCommands, TheSelfCommissioningWriteRunsAMeasurement) {
   }
 }
 
+// What the wizard needs of a run besides its end: a start only when the drive
+// is released and stands, a stop that cancels it, and a run that fails.
+TEST(QuendalCommands, TheSelfCommissioningIsRefusedStoppedAndFailed) {
+  Drive drive(wxS("serial.drivesupport:COM3[1]"));
+  ASSERT_EQ(drive.connected, SPF::kOk);
+  const quendaltest::Hooks hooks = drive.Hooks();
+  const auto outcome = [&] { return hooks.Get<DriveSupportTestGetSelfComOutcomeFn>("DsTestGetSelfComOutcome")(1); };
+  const auto setFault = hooks.Get<DriveSupportTestSetSelfComFaultFn>("DsTestSetSelfComFault");
+  const auto state = [&] { return drive.Read(0x70058)->GetRecord().As<QuendalDriveStatusRecord>(); };
+  const auto start = [&] {
+    const uint16_t one = 1;
+    EXPECT_TRUE(QuendalRequestSetParameter(&drive.thread, 0x20034, &one, nullptr));
+    drive.RunQueued();
+    return drive.replies.Last<QuendalParameterSetWxEvent>()->GetStatus();
+  };
+  const auto stop = [&] {
+    EXPECT_TRUE(QuendalRequestSendRemoteOnOff(&drive.thread, false, nullptr));
+    drive.RunQueued();
+  };
+
+  for (uint32_t notReleased : {3u, 7u}) {  // awaiting release, release lost
+    hooks.SetState(1, notReleased);
+    EXPECT_NE(start(), SPF::kOk) << notReleased;
+    EXPECT_EQ(state().state, notReleased);
+  }
+  hooks.SetState(1, 0);
+
+  ASSERT_EQ(start(), SPF::kOk);
+  EXPECT_EQ(state().state, 5u);
+  stop();
+  EXPECT_EQ(state().state, 0u) << "the stop ends the measurement at once";
+  EXPECT_EQ(outcome(), 2) << "cancelled";
+  EXPECT_EQ(drive.Read(0x20034)->GetRecord().As<QuendalValueRecord>().value, 0);
+
+  setFault(0, 31);  // fails at once
+  ASSERT_EQ(start(), SPF::kOk);
+  const QuendalDriveStatusRecord tripped = state();
+  EXPECT_EQ(tripped.state, 2u);
+  EXPECT_EQ(tripped.stateDetail, 31u);
+  EXPECT_EQ(outcome(), 3) << "failed";
+  setFault(-1, 0);
+  ASSERT_TRUE(QuendalRequestResetDrive(&drive.thread, nullptr));
+  drive.RunQueued();
+  EXPECT_EQ(state().state, 0u);
+}
+
 TEST(QuendalCommands, OscilloscopeRequestsReplyWithTheirKind) {
   Drive drive(wxS("serial.drivesupport:COM3[1]"));
   ASSERT_TRUE(QuendalRequestStartOscilloscope(&drive.thread, 1000, 2, false, false, false));

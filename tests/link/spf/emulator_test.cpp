@@ -223,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, SpfFault,
 // link makes no difference here).
 TEST(SpfDemoDrive, AnswersValuesCommandsAndMemoryPages) {
   EmulatedDrive drive(LinkKind::kTcp);
-  drive.Start();
+  // Released, so that the drive takes a self-commissioning start.
+  drive.Start({"--release"});
   SPF::Connection c;
   ASSERT_EQ(c.SetPortAndConnect(drive.Address()), SPF::kOk);
 
@@ -254,8 +255,9 @@ TEST(SpfDemoDrive, AnswersValuesCommandsAndMemoryPages) {
   EXPECT_EQ(c.DeleteErrorHistory(0), SPF::kOk);
   EXPECT_EQ(c.ResetEthernetIpParameters(), SPF::kOk);
   EXPECT_EQ(c.StartSelfCommissioning(), SPF::kOk);
-  EXPECT_EQ(c.StopSelfCommissioning(), SPF::kOk);
   EXPECT_EQ(c.ContinueSelfCommissioning(), SPF::kOk);
+  EXPECT_EQ(c.StopSelfCommissioning(), SPF::kOk);
+  EXPECT_EQ(c.ContinueSelfCommissioning(), SPF::kMessageNotProcessed) << "no measurement to continue";
   EXPECT_EQ(c.AckMultipumpErrors(), SPF::kOk);
   EXPECT_EQ(c.InitSimulation(), SPF::kOk);
   EXPECT_EQ(c.ResetSimulation(), SPF::kOk);
@@ -277,7 +279,7 @@ TEST(SpfDemoDrive, AnswersValuesCommandsAndMemoryPages) {
   ASSERT_EQ(c.StartPcOscilloscope(scope), SPF::kOk);
   ASSERT_EQ(c.ReadPcOscilloscope(scope), SPF::kOk);
   ASSERT_EQ(scope.GetLength(), 8) << "the drive state and one channel";
-  EXPECT_EQ(scope.GetU32(0), 2u);
+  EXPECT_EQ(scope.GetU32(0), 3u) << "the drive state: released";
   EXPECT_NEAR(scope.GetFloat(1, 0), 28.4f, 1e-5);
   SPF::Buffer internal;
   internal.SetLength(36);
