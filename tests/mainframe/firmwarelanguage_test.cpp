@@ -6,8 +6,6 @@
 #include <wx/dialog.h>
 #include <wx/filename.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "app/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
+#include "emulatorwritelog.h"
 #include "mainframetestsupport.h"
 #include "parameters/parameterswindows.h"
 #include "qvx/qvxwindowconfig.h"
@@ -25,18 +24,6 @@ namespace {
 using app::MainFrame;
 using mftest::Pump;
 using mftest::PumpUntil;
-
-// The table and status of every line of an emulator's write log.
-std::vector<std::pair<unsigned, unsigned>> LoggedWrites(const std::string& path) {
-  std::vector<std::pair<unsigned, unsigned>> writes;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    unsigned table = 0;
-    unsigned status = 0;
-    if (std::sscanf(line.c_str(), "%u %u", &table, &status) == 2) writes.emplace_back(table, status);
-  }
-  return writes;
-}
 
 class FirmwareLanguageTest : public mftest::MainFrameTest {
  protected:
@@ -163,7 +150,7 @@ TEST_F(FirmwareLanguageTest, LanguageDownloadOffersTheLanguagesButEnglishAndWrit
     written.push_back({address, ids.Count(), document == doc_});
     return real(parent, document, vector, ids, level, option, address);
   };
-  const size_t before = LoggedWrites(log_).size();
+  const size_t before = mftest::ReadWriteLog(log_).size();
 
   // Cancel: nothing is written. The table's ids are "en_US" and "de_DE":
   // only an id of exactly "en" would be left out.
@@ -175,7 +162,7 @@ TEST_F(FirmwareLanguageTest, LanguageDownloadOffersTheLanguagesButEnglishAndWrit
   EXPECT_EQ(requests[0].items[0], "English (United States)");
   EXPECT_EQ(requests[0].items[1], "Deutsch (Deutschland)");
   EXPECT_TRUE(written.empty());
-  EXPECT_EQ(LoggedWrites(log_).size(), before);
+  EXPECT_EQ(mftest::ReadWriteLog(log_).size(), before);
 
   // German: the texts go to the current drive, every one accepted.
   answer = 1;
@@ -184,10 +171,10 @@ TEST_F(FirmwareLanguageTest, LanguageDownloadOffersTheLanguagesButEnglishAndWrit
   EXPECT_TRUE(written[0].address.empty());
   EXPECT_TRUE(written[0].hasDocument);
   EXPECT_GT(written[0].ids, 100u);
-  const auto writes = LoggedWrites(log_);
+  const std::vector<mftest::LoggedWrite> writes = mftest::ReadWriteLog(log_);
   ASSERT_GT(writes.size(), before + 100);
   for (size_t i = before; i < writes.size(); ++i) {
-    EXPECT_EQ(writes[i].second, 0u) << "table " << writes[i].first;
+    EXPECT_EQ(writes[i].status, 0u) << "table " << writes[i].table;
   }
   for (const wxString& m : messages) ADD_FAILURE() << m;
 }

@@ -1,22 +1,25 @@
 // Auto write after a reconnect, against the drive emulator over TCP with its
 // write log: the modified values go to the drive only once its connect
 // passed the identification check, and a drive that fails the check
-// (another serial number on the same address) gets no write at all.
+// (another serial number on the same address) gets no write at all. A
+// thread lent out and taken back is no reconnect and writes nothing.
 
 #include <wx/checkbox.h>
 #include <wx/toolbar.h>
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "app/windowfactories.h"
+#include "documents/documentcommpause.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
+#include "emulatorwritelog.h"
 #include "link/types/spfparameterids.h"
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
@@ -36,33 +39,20 @@ namespace pkey = qvx::pkey;
 // kind.
 const char kOtherDriveTable2[] = "--table=2:02100152013003410222045a4432324132343030303131380000000004220040";
 
-constexpr unsigned kParameterTable = 9;
-constexpr unsigned kOperatorPanelTable = 90;
+using mftest::kOperatorPanelTable;
+using mftest::kParameterTable;
 
-// The record indexes of the parameter and operator-panel writes in an
-// emulator's write log ("<table> <status> <hex payload>", the record's
-// index little-endian first), from line `from` on.
+// The record indexes of the writes to a table, from log line `from` on.
 std::multiset<unsigned> WrittenIndexes(const std::string& log, size_t from = 0, unsigned table = kParameterTable) {
   std::multiset<unsigned> indexes;
-  std::ifstream in(log);
-  std::string line;
-  for (size_t n = 0; std::getline(in, line); ++n) {
-    unsigned written = 0;
-    unsigned status = 0;
-    char hex[5] = {};
-    if (n < from || std::sscanf(line.c_str(), "%u %u %4s", &written, &status, hex) != 3 || written != table) continue;
-    const unsigned bytes = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
-    indexes.insert(((bytes & 0xFF) << 8 | bytes >> 8) & 0x3FF);
+  const std::vector<mftest::LoggedWrite> writes = mftest::ReadWriteLog(log);
+  for (size_t i = from; i < writes.size(); ++i) {
+    if (writes[i].table == table) indexes.insert(writes[i].index);
   }
   return indexes;
 }
 
-size_t LineCount(const std::string& log) {
-  std::ifstream in(log);
-  size_t n = 0;
-  for (std::string line; std::getline(in, line);) ++n;
-  return n;
-}
+size_t LineCount(const std::string& log) { return mftest::ReadWriteLog(log).size(); }
 
 // Waits for the condition without handling any event, so that replies the
 // communication thread posts meanwhile stay queued.
@@ -203,6 +193,40 @@ TEST_F(ReconnectTest, ADriveThatFailsTheIdentificationCheckGetsNoWrite) {
   EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2)) << "the value is kept";
   EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), value_);
   EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+}
+
+TEST_F(ReconnectTest, AThreadTakenBackIsNoReconnectAndWritesNothing) {
+  doctest::Drive drive;
+  const std::string log = std::string(Folder().utf8_str()) + "/writes.log";
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp, {"--write-log=" + log}));
+  ASSERT_NO_FATAL_FAILURE(ConnectChangeAndDisconnect(drive.Address()));
+  // Connected again with auto write off, so that the value stays modified;
+  // then auto write on, which by itself writes nothing.
+  doc_->SetAutoWrite(false);
+  Toggle(false);
+  ASSERT_TRUE(PumpUntil([&] { return doc_->IsDeviceIdentified(); }, 30));
+  Pump(300);
+  doc_->SetAutoWrite(true);
+  Pump(200);
+  ASSERT_TRUE(frame_->GetAutoWriteCheckBox()->IsChecked());
+  ASSERT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
+  const size_t before = LineCount(log);
+  ASSERT_EQ(WrittenIndexes(log).count(Index()), 0u);
+
+  // A transfer borrows the thread (the window shows the drive disconnected)
+  // and gives it back.
+  {
+    DocumentCommPause pause;
+    pause.Borrow(doc_);
+    ASSERT_NE(pause.GetThread(), nullptr);
+    Pump(200);
+    EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+    EXPECT_TRUE(pause.Resume());
+  }
+  Pump(500);
+  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_EQ(LineCount(log), before) << "written on taking the thread back";
+  EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +26,7 @@
 #include "app/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
+#include "emulatorwritelog.h"
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
 #include "model/parameteridlist.h"
@@ -365,26 +364,6 @@ TEST_F(TransfersTest, FileDownloadWritesTheChosenFileThroughTheCurrentDrive) {
 
 namespace {
 
-// The emulator's write log as (table, status, record index) per line.
-struct LoggedWrite {
-  unsigned table;
-  unsigned status;
-  unsigned index;
-};
-std::vector<LoggedWrite> ReadWriteLog(const std::string& path) {
-  std::vector<LoggedWrite> writes;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    LoggedWrite w{};
-    char hex[5] = {};
-    if (std::sscanf(line.c_str(), "%u %u %4s", &w.table, &w.status, hex) != 3) continue;
-    const unsigned bytes = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
-    w.index = ((bytes & 0xFF) << 8 | bytes >> 8) & 0x3FF;
-    writes.push_back(w);
-  }
-  return writes;
-}
-
 // A whole device file saved from the drive goes back to it without a
 // refusal: by Write values and by Download, at the user's and the
 // developer's level. Operator-panel records go only from level 3 on, as the
@@ -427,13 +406,13 @@ TEST_F(TransfersTest, AWholeDeviceFileSavedFromTheDriveIsWrittenBackWithoutARefu
     EXPECT_EQ(ChooseTcpDriveDuring([&] { Command(frame, c.command); }), 1);
     for (const wxString& m : messages) ADD_FAILURE() << m;
 
-    const std::vector<LoggedWrite> writes = ReadWriteLog(log);
+    const std::vector<mftest::LoggedWrite> writes = mftest::ReadWriteLog(log);
     size_t parameters = 0;
     size_t panel = 0;
-    for (const LoggedWrite& w : writes) {
+    for (const mftest::LoggedWrite& w : writes) {
       EXPECT_EQ(w.status, 0u) << "table " << w.table << " index " << w.index;
-      if (w.table == 9) ++parameters;
-      if (w.table == 90) ++panel;
+      if (w.table == mftest::kParameterTable) ++parameters;
+      if (w.table == mftest::kOperatorPanelTable) ++panel;
     }
     EXPECT_GT(parameters, 100u);
     EXPECT_EQ(panel > 0, c.panelRecords) << panel;
