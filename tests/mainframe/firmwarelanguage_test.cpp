@@ -1,8 +1,10 @@
 // The main window's serial firmware update (8059) and language-text
 // download (8061) against the drive emulator over TCP: what the file and
 // language choices are asked, what a cancel leaves alone, and what reaches
-// the update dialog and the drive after a choice.
+// the update dialog and the drive after a choice; the toolkit's list dialog
+// behind the language choice.
 
+#include <wx/choicdlg.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
 
@@ -177,6 +179,32 @@ TEST_F(FirmwareLanguageTest, LanguageDownloadOffersTheLanguagesButEnglishAndWrit
     EXPECT_EQ(writes[i].status, 0u) << "table " << writes[i].table;
   }
   for (const wxString& m : messages) ADD_FAILURE() << m;
+}
+
+// Without a chooser of its own the choice is the toolkit's list dialog,
+// with the request's texts and items: OK gives the selected index, Cancel -1.
+TEST_F(FirmwareLanguageTest, TheDefaultItemChoiceIsTheToolkitsListDialog) {
+  MainFrame* frame = StartWindow();
+  app::ItemChoiceRequest request;
+  request.message = wxT("Available languages:");
+  request.caption = wxT("Select language");
+  request.items.Add(wxT("English (United States)"));
+  request.items.Add(wxT("Deutsch (Deutschland)"));
+  for (const int button : {wxID_OK, wxID_CANCEL}) {
+    wxString caption;
+    qvtest::DialogDriver driver([&](wxDialog* d) {
+      auto* dialog = dynamic_cast<wxSingleChoiceDialog*>(d);
+      ASSERT_NE(dialog, nullptr);
+      caption = dialog->GetTitle();
+      dialog->SetSelection(1);
+      if (button == wxID_OK) mftest::Screenshot("language-choice");
+      d->EndModal(button);
+    });
+    const int chosen = app::ChooseItem(frame, request);
+    EXPECT_EQ(driver.seen, 1);
+    EXPECT_EQ(caption, "Select language");
+    EXPECT_EQ(chosen, button == wxID_OK ? 1 : -1);
+  }
 }
 
 }  // namespace
