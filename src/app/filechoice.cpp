@@ -1,6 +1,9 @@
 #include "app/filechoice.h"
 
+#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+
+#include "widgets/windowgeometry.h"
 
 namespace app {
 
@@ -9,6 +12,19 @@ namespace {
 FileChooser& Installed() {
   static FileChooser chooser;
   return chooser;
+}
+
+ItemChooser& InstalledItemChooser() {
+  static ItemChooser chooser;
+  return chooser;
+}
+
+int ShowChoiceDialog(wxWindow* parent, const ItemChoiceRequest& request) {
+  wxSingleChoiceDialog dialog(parent, request.message, request.caption, request.items);
+  qvx::SetAppIcon(&dialog);
+  qvx::PlaceNearParent(&dialog);
+  if (dialog.ShowModal() != wxID_OK) return -1;
+  return dialog.GetSelection();
 }
 
 wxString ShowFileDialog(wxWindow* parent, const FileChoiceRequest& request) {
@@ -28,6 +44,17 @@ wxString ChooseFile(wxWindow* parent, const FileChoiceRequest& request) {
 FileChooser SetFileChooser(FileChooser chooser) {
   FileChooser before = std::move(Installed());
   Installed() = std::move(chooser);
+  return before;
+}
+
+int ChooseItem(wxWindow* parent, const ItemChoiceRequest& request) {
+  const ItemChooser& chooser = InstalledItemChooser();
+  return chooser ? chooser(parent, request) : ShowChoiceDialog(parent, request);
+}
+
+ItemChooser SetItemChooser(ItemChooser chooser) {
+  ItemChooser before = std::move(InstalledItemChooser());
+  InstalledItemChooser() = std::move(chooser);
   return before;
 }
 

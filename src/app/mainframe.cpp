@@ -283,7 +283,10 @@ void MainFrame::FollowDocument() {
     }
   }
   if (document->IsDevice()) {
-    if (!document->IsDeviceConnected() && lastState_ != InverterDocument::kStateConnected) {
+    // A drive counts as connected here once its connect passed the
+    // identification check: a reconnect may reach another drive, which must
+    // not get this document's modified values.
+    if (!document->IsDeviceIdentified() && lastState_ != InverterDocument::kStateConnected) {
       if (bar != nullptr) {
         bar->SetConnectionState(qvx::StatusBar::kDisconnected);
         if (wxTextCtrl* field = bar->FindTextField(kFieldDriveState)) document->ShowActualState(field);
@@ -291,7 +294,7 @@ void MainFrame::FollowDocument() {
     } else if (bar != nullptr) {
       if (bar->GetConnectionState() == qvx::StatusBar::kDisconnected &&
           document->GetState() == InverterDocument::kStateComplete && autoWriteCheck_ != nullptr &&
-          autoWriteCheck_->IsChecked()) {
+          autoWriteCheck_->IsChecked() && !document->IsAttachingCommThread()) {
         document->WriteToDevice(this, 3, nullptr);
       }
       bar->SetConnectionState(qvx::StatusBar::kConnected);

@@ -4,7 +4,6 @@
 // language-text steps. Each file command keeps the folder of its last file
 // in the window's settings, so that its next dialog starts there.
 
-#include <wx/choicdlg.h>
 #include <wx/filename.h>
 
 #include "app/filechoice.h"
@@ -16,7 +15,6 @@
 #include "qvx/qvxfiletypefilter.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxwindowconfig.h"
-#include "widgets/windowgeometry.h"
 
 namespace app {
 
@@ -121,11 +119,11 @@ void MainFrame::OnLanguageTextDownload(wxCommandEvent& /*event*/) {
   }
   wxArrayString names;
   for (const wxString& entry : entries) names.Add(entry.BeforeFirst(wxT('|')));
-  wxSingleChoiceDialog dialog(this, kLanguageMessage.GetText(), kLanguageTitle.GetText(), names);
-  qvx::SetAppIcon(&dialog);
-  qvx::PlaceNearParent(&dialog);
-  if (dialog.ShowModal() != wxID_OK) return;
-  const int chosen = dialog.GetSelection();
+  ItemChoiceRequest request;
+  request.message = kLanguageMessage.GetText();
+  request.caption = kLanguageTitle.GetText();
+  request.items = names;
+  const int chosen = ChooseItem(this, request);
   if (chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) return;
   const wxString& entry = entries[static_cast<size_t>(chosen)];
   BatchLanguageDownload(entry.AfterFirst(wxT('|')).BeforeFirst(wxT('|')), names[static_cast<size_t>(chosen)],

@@ -108,6 +108,10 @@ void MainFrame::ReplaceFileByDrive(InverterDocument* file, const qvx::ParameterI
   wxDocManager* manager = GetDocumentManager();
   if (manager == nullptr) return;
   file->RemoveListener(this);
+  // The side bar and the task bar hold the file too; it is closed below,
+  // before the layout of the drive's document builds them anew.
+  HideSideBar();
+  HideTaskBar();
   CloseTaskWindows();
   if (wxView* old = GetView()) old->SetFrame(nullptr);
   SetView(nullptr);

@@ -251,6 +251,13 @@ class InverterDocument : public qvx::Document {
   virtual int SendRemoteOnOff(wxEvtHandler* handler) = 0;
   virtual int WriteIOStimulation(wxEvtHandler* handler) = 0;
   virtual bool IsDeviceConnected() const = 0;
+  // Connected, and the drive that answers passed the identification check of
+  // its connect (it is the drive the document was read from). Until then no
+  // value of the document may be written to it.
+  virtual bool IsDeviceIdentified() const { return IsDeviceConnected(); }
+  // True while the document, having taken its communication thread back,
+  // updates its views.
+  bool IsAttachingCommThread() const { return attaching_; }
   virtual bool HasCommThread() const = 0;
   virtual Identification GetDeviceIdentification() const = 0;
   virtual Capabilities GetCapabilities() = 0;

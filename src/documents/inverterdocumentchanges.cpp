@@ -169,15 +169,18 @@ int InverterDocument::WriteToDevice(wxWindow* parent, int what, qvx::ParameterId
   const auto ask = [&](const qvx::ResText& title, const qvx::ResText& question) {
     return qvx::ShowMessage(parent, question.GetText(), title.GetText(), qvx::kMsgYes | qvx::kMsgNo);
   };
+  // The link writes operator-panel records only for access class 1 and up
+  // (level 3): below, every one of them would be refused.
+  const bool mmiWritable = accessClass > 0;
   switch (what) {
     case 0:
       collect(2, 0);
-      collect(14, 0);
+      if (mmiWritable) collect(14, 0);
       if (!HasParameter(0x20000)) addTables();
       break;
     case 1:
       collect(2, 1);
-      collect(14, 1);
+      if (mmiWritable) collect(14, 1);
       break;
     case 2: {
       collect(2, 0);

@@ -114,6 +114,7 @@ void ZelmorDocument::CloseCommThread(uint32_t tries, uint32_t waitMs) {
   if (!thread_) return;
   EndManualControl();
   thread_->SetReplyHandler(nullptr);
+  identified_ = false;
   StopCommThread(tries, waitMs);
   // The thread is joined even when it did not end in time: it may still be
   // inside a command that uses the document's sample stores.
@@ -176,8 +177,11 @@ bool ZelmorDocument::IsDeviceConnected() const {
   return thread_ && thread_->IsRunning() && thread_->GetConnection()->IsConnected();
 }
 
+bool ZelmorDocument::IsDeviceIdentified() const { return identified_ && IsDeviceConnected(); }
+
 bool ZelmorDocument::StartCommunication() {
   if (!CreateCommThread()) return false;
+  identified_ = false;
   if (!StartCommThread()) {
     CloseCommThread(100, 50);
     return false;

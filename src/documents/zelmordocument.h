@@ -69,6 +69,7 @@ class ZelmorDocument : public InverterDocument {
   int SendRemoteOnOff(wxEvtHandler* handler) override;
   int WriteIOStimulation(wxEvtHandler* handler) override;
   bool IsDeviceConnected() const override;
+  bool IsDeviceIdentified() const override;
   bool HasCommThread() const override { return thread_ != nullptr; }
   Identification GetDeviceIdentification() const override { return presence_; }
   Capabilities GetCapabilities() override;
@@ -170,6 +171,8 @@ class ZelmorDocument : public InverterDocument {
   Capabilities capabilities_;
   FeatureFlags features_{};
   bool deviceInfoChanged_ = false;
+  // The connect of the current thread passed the identification check.
+  bool identified_ = false;
   wxString boardTypeName_ = wxT("R");
   std::unique_ptr<ZelmorComThread> thread_;
   int descriptionIndex_ = -1;

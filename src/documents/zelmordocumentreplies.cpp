@@ -82,6 +82,8 @@ void ZelmorDocument::UpdateFeatureProperties() {
 void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
   if (connectTimer_) connectTimer_->Stop();
   const SPF::ErrorCode status = event.GetStatus();
+  // A lost connection, or one that is not yet checked, takes no writes.
+  identified_ = false;
   if (status == SPF::kOk) {
     const wxString serial = values_->GetString(kSerialNumber, pkey::kValue, wxString());
     if (thread_ && !serial.empty() && serial != thread_->GetSerialNumber() && !IsSimulator()) {
@@ -113,6 +115,7 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
     }
     // Every new connection asks before manual control again.
     ResetManualControlConfirmation();
+    identified_ = true;
   }
   if (state_ == kStateConnecting || state_ == kStateConnectingTo) {
     if (status != SPF::kOk) {

@@ -1,9 +1,11 @@
 // The oscilloscope control panel the task bar takes while the centre pane
 // shows the oscilloscope diagram, with the oscilloscope library's own
 // windows registered: the online panel for a drive, one panel only however
-// often the pane is shown, and none once the diagram moved to a frame.
+// often the pane is shown, its oscilloscope group opened with it, and no
+// panel and a collapsed group once the diagram moved to a frame.
 
 #include "app/taskbarpanel.h"
+#include "widgets/taskbar.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "link/zelmorsimulator.h"
@@ -45,6 +47,13 @@ TEST_F(ScopeControlPanelTest, TheScopePaneBringsOneOnlineControlPanelIntoTheTask
   EXPECT_EQ(panel->GetName(), "OscilloscopeControlPanelOnline");
   EXPECT_EQ(panel->GetParent(), taskBar);
   EXPECT_TRUE(panel->IsShown());
+  // The oscilloscope group is the open one.
+  const int scopeGroup = taskBar->GetGroupNumber(app::TaskBarPanel::kIdScope);
+  ASSERT_NE(scopeGroup, 0);
+  qvx::TaskBarItem* group = taskBar->GetTaskBar()->FindGroup(scopeGroup);
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->IsExpanded());
+  EXPECT_EQ(taskBar->GetTaskBar()->GetSelectedGroupId(), scopeGroup);
   mftest::Screenshot("scope-control-panel");
 
   // Shown again: the pane is made anew and so is its panel, still one.
@@ -66,6 +75,8 @@ TEST_F(ScopeControlPanelTest, TheScopePaneBringsOneOnlineControlPanelIntoTheTask
   Pump(300);
   EXPECT_FALSE(frame->IsScopeDiagramShown());
   EXPECT_EQ(taskBar->GetControlPanel(), nullptr);
+  EXPECT_FALSE(group->IsExpanded()) << "the oscilloscope group collapses";
+  EXPECT_NE(doc->FindView(wxT("oscilOnline")), nullptr) << "the frame shows the oscilloscope";
   frame->ShowScopeControlPanel();
   EXPECT_EQ(taskBar->GetControlPanel(), nullptr) << "no diagram, no panel";
   EXPECT_TRUE(messages.empty()) << messages.front();

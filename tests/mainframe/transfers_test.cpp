@@ -16,6 +16,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <wx/filename.h>
 
@@ -24,6 +26,7 @@
 #include "app/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
+#include "emulatorwritelog.h"
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
 #include "model/parameteridlist.h"
@@ -358,3 +361,68 @@ TEST_F(TransfersTest, FileDownloadWritesTheChosenFileThroughTheCurrentDrive) {
 
 }  // namespace
 
+
+namespace {
+
+// A whole device file saved from the drive goes back to it without a
+// refusal: by Write values and by Download, at the user's and the
+// developer's level. Operator-panel records go only from level 3 on, as the
+// link writes them only then.
+TEST_F(TransfersTest, AWholeDeviceFileSavedFromTheDriveIsWrittenBackWithoutARefusal) {
+  struct Case {
+    int level;
+    int command;
+    bool panelRecords;
+  };
+  const Case cases[] = {
+      {2, MainFrame::kIdWriteValues, false},
+      {2, MainFrame::kIdDownloadData, false},
+      {5, MainFrame::kIdWriteValues, false},
+      {5, MainFrame::kIdDownloadData, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << ", command " << c.command);
+    const std::string log = std::string(Folder().utf8_str()) + "/writes" + std::to_string(c.command) +
+                            std::to_string(c.level) + ".log";
+    doctest::Drive drive;
+    ASSERT_TRUE(drive.Start(doctest::Link::kTcp, {"--write-log=" + log}));
+    app::AccessLevels::Set(c.level);
+    const wxString path = Folder() + wxT("/whole.zel");
+    {
+      InverterDocument* doc = Connect(drive.Address());
+      ASSERT_NE(doc, nullptr);
+      EXPECT_TRUE(doc->OnSaveDocument(path));
+      doc->Modify(false);
+      manager_->CloseDocuments(true);
+      Pump(200);
+    }
+    auto* file = dynamic_cast<InverterDocument*>(manager_->CreateDocument(path, wxDOC_SILENT));
+    ASSERT_NE(file, nullptr);
+    ASSERT_FALSE(file->IsDevice());
+    MainFrame* frame = WindowOf(file);
+    ASSERT_NE(frame, nullptr);
+    Pump(200);
+    messages.clear();
+    EXPECT_EQ(ChooseTcpDriveDuring([&] { Command(frame, c.command); }), 1);
+    for (const wxString& m : messages) ADD_FAILURE() << m;
+
+    const std::vector<mftest::LoggedWrite> writes = mftest::ReadWriteLog(log);
+    size_t parameters = 0;
+    size_t panel = 0;
+    for (const mftest::LoggedWrite& w : writes) {
+      EXPECT_EQ(w.status, 0u) << "table " << w.table << " index " << w.index;
+      if (w.table == mftest::kParameterTable) ++parameters;
+      if (w.table == mftest::kOperatorPanelTable) ++panel;
+    }
+    EXPECT_GT(parameters, 100u);
+    EXPECT_EQ(panel > 0, c.panelRecords) << panel;
+    // Either way the window ends with the drive's document.
+    InverterDocument* now = frame->GetDocument();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->IsDevice());
+    EXPECT_TRUE(PumpUntil([&] { return now->GetState() == InverterDocument::kStateComplete; }, 90));
+    CloseEverything();
+  }
+}
+
+}  // namespace

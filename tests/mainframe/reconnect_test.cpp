@@ -1,0 +1,232 @@
+// Auto write after a reconnect, against the drive emulator over TCP with its
+// write log: the modified values go to the drive only once its connect
+// passed the identification check, and a drive that fails the check
+// (another serial number on the same address) gets no write at all. A
+// thread lent out and taken back is no reconnect and writes nothing.
+
+#include <wx/checkbox.h>
+#include <wx/toolbar.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+#include <thread>
+
+#include "app/windowfactories.h"
+#include "documents/documentcommpause.h"
+#include "documents/emulateddrive.h"
+#include "documents/inverterdocument.h"
+#include "emulatorwritelog.h"
+#include "link/types/spfparameterids.h"
+#include "mainframetestsupport.h"
+#include "model/inverterparametervector.h"
+#include "model/parameterkeys.h"
+#include "parameters/parameterswindows.h"
+#include "widgets/statusbar.h"
+
+namespace {
+
+using app::MainFrame;
+using mftest::Pump;
+using mftest::PumpUntil;
+namespace pkey = qvx::pkey;
+
+// The demonstration drive's identification table 2 with the last character
+// of its serial number changed ("ZD22A24000118"): another drive of the same
+// kind.
+const char kOtherDriveTable2[] = "--table=2:02100152013003410222045a4432324132343030303131380000000004220040";
+
+using mftest::kOperatorPanelTable;
+using mftest::kParameterTable;
+
+// The record indexes of the writes to a table, from log line `from` on.
+std::multiset<unsigned> WrittenIndexes(const std::string& log, size_t from = 0, unsigned table = kParameterTable) {
+  std::multiset<unsigned> indexes;
+  const std::vector<mftest::LoggedWrite> writes = mftest::ReadWriteLog(log);
+  for (size_t i = from; i < writes.size(); ++i) {
+    if (writes[i].table == table) indexes.insert(writes[i].index);
+  }
+  return indexes;
+}
+
+size_t LineCount(const std::string& log) { return mftest::ReadWriteLog(log).size(); }
+
+// Waits for the condition without handling any event, so that replies the
+// communication thread posts meanwhile stay queued.
+bool WaitWithoutEvents(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class ReconnectTest : public mftest::MainFrameTest {
+ protected:
+  ReconnectTest() {
+    app::ResetWindowFactories();
+    RegisterParametersWindows(app::GetWindowFactories());
+    // The disconnect item's level.
+    app::AccessLevels::Set(3);
+  }
+  ~ReconnectTest() override { app::ResetWindowFactories(); }
+
+  // The drive's document, data complete, in the first main window, with
+  // auto write on; then disconnected by the tool, and one value changed.
+  void ConnectChangeAndDisconnect(const wxString& address) {
+    StartWindow();
+    doc_ = dynamic_cast<InverterDocument*>(manager_->CreateDocument(address, wxDOC_SILENT));
+    ASSERT_NE(doc_, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return doc_->GetState() == InverterDocument::kStateComplete; }, 90));
+    Pump(200);
+    frame_ = WindowOf(doc_);
+    ASSERT_NE(frame_, nullptr);
+    ASSERT_NE(frame_->GetAutoWriteCheckBox(), nullptr);
+    ASSERT_TRUE(frame_->GetAutoWriteCheckBox()->IsChecked());
+    ASSERT_TRUE(doc_->IsDeviceIdentified());
+
+    Toggle(true);
+    ASSERT_FALSE(doc_->IsDeviceConnected());
+    ASSERT_FALSE(doc_->IsDeviceIdentified());
+    ASSERT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+
+    InverterParameterObjectVector& v = *doc_->GetParameterVector();
+    for (size_t i = 0; i < v.GetObjectCount() && id_ == 0; ++i) {
+      const uint32_t id = v.GetIdAt(i);
+      if ((id >> 16) != 2 || SPF::IsRecordTextParameter(id) || v.GetLong(id, pkey::kPwlWr, 10) > 2) continue;
+      if (v.GetString(id, pkey::kUnit, wxString()) == wxT("ipv4")) continue;
+      const double lo = v.GetDouble(id, pkey::kLimitLo, NAN);
+      const double hi = v.GetDouble(id, pkey::kLimitHi, NAN);
+      const double value = v.GetDouble(id, pkey::kValue, NAN);
+      if (!(hi - lo >= 4) || !std::isfinite(value)) continue;
+      id_ = id;
+      value_ = std::round(value == lo + 2 ? lo + 3 : lo + 2);
+    }
+    ASSERT_NE(id_, 0u);
+    ASSERT_EQ(doc_->SetParameterValue(id_, pkey::kValue, qv::TypedValue(value_), false, nullptr, -1), 0);
+    ASSERT_TRUE(v.HasModifiedObjectsOfGroup(2));
+  }
+
+  // The disconnect tool, clicked into the state given.
+  void Toggle(bool disconnect) {
+    wxToolBar* tools = frame_->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    tools->ToggleTool(MainFrame::kIdDisconnectTool, disconnect);
+    wxCommandEvent command(wxEVT_MENU, MainFrame::kIdDisconnectTool);
+    command.SetInt(disconnect ? 1 : 0);
+    frame_->ProcessWindowEvent(command);
+  }
+
+  qvx::StatusBar* Bar() const { return frame_->GetMainStatusBar(); }
+  unsigned Index() const { return id_ & 0x3FF; }
+
+  InverterDocument* doc_ = nullptr;
+  MainFrame* frame_ = nullptr;
+  uint32_t id_ = 0;
+  double value_ = NAN;
+};
+
+TEST_F(ReconnectTest, TheSameDriveGetsTheModifiedValuesOnlyAfterItsIdentificationCheck) {
+  doctest::Drive drive;
+  const std::string log = std::string(Folder().utf8_str()) + "/writes.log";
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp, {"--write-log=" + log}));
+  ASSERT_NO_FATAL_FAILURE(ConnectChangeAndDisconnect(drive.Address()));
+  const size_t before = LineCount(log);
+  EXPECT_EQ(WrittenIndexes(log, before).count(Index()), 0u);
+
+  Toggle(false);
+  // The new thread connects on its own; its connect reply, which runs the
+  // identification check, waits in the event queue. An update of the
+  // window meanwhile (any view refresh gives one) writes nothing.
+  ASSERT_TRUE(WaitWithoutEvents([&] { return doc_->IsDeviceConnected(); }, 30));
+  EXPECT_FALSE(doc_->IsDeviceIdentified());
+  frame_->UpdateFromDocument();
+  EXPECT_EQ(LineCount(log), before) << "written before the identification check";
+  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+
+  // The reply: the same drive, and then the value goes out once.
+  ASSERT_TRUE(PumpUntil([&] { return WrittenIndexes(log, before).count(Index()) > 0; }, 30))
+      << std::hex << id_;
+  Pump(300);
+  EXPECT_TRUE(doc_->IsDeviceIdentified());
+  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_EQ(WrittenIndexes(log, before), std::multiset<unsigned>{Index()}) << "the modified value only";
+  EXPECT_FALSE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+TEST_F(ReconnectTest, ADriveThatFailsTheIdentificationCheckGetsNoWrite) {
+  doctest::Drive first;
+  ASSERT_TRUE(first.Start(doctest::Link::kTcp));
+  ASSERT_NO_FATAL_FAILURE(ConnectChangeAndDisconnect(first.Address()));
+
+  // Another drive now answers on the same address.
+  doctest::Drive other;
+  const std::string log = std::string(Folder().utf8_str()) + "/other.log";
+  ASSERT_TRUE(other.Start(doctest::Link::kTcp, {"--write-log=" + log, kOtherDriveTable2}));
+  first.Kill();
+  Toggle(false);
+  ASSERT_TRUE(WaitWithoutEvents([&] { return doc_->IsDeviceConnected(); }, 30));
+  frame_->UpdateFromDocument();
+  EXPECT_EQ(LineCount(log), 0u) << "written before the identification check";
+
+  // The check fails: the document lets the drive go, and the drive gets a
+  // document of its own, which reads it and writes nothing.
+  ASSERT_TRUE(PumpUntil([&] { return !doc_->HasCommThread(); }, 30));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (wxList::compatibility_iterator n = manager_->GetDocuments().GetFirst(); n; n = n->GetNext()) {
+          auto* drive = dynamic_cast<InverterDocument*>(n->GetData());
+          if (drive != doc_ && drive != nullptr && drive->GetState() == InverterDocument::kStateComplete) return true;
+        }
+        return false;
+      },
+      90));
+  Pump(500);
+  // (The new document sends its setpoint as every connect does.)
+  EXPECT_TRUE(WrittenIndexes(log).empty());
+  EXPECT_TRUE(WrittenIndexes(log, 0, kOperatorPanelTable).empty());
+  EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2)) << "the value is kept";
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), value_);
+  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+}
+
+TEST_F(ReconnectTest, AThreadTakenBackIsNoReconnectAndWritesNothing) {
+  doctest::Drive drive;
+  const std::string log = std::string(Folder().utf8_str()) + "/writes.log";
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp, {"--write-log=" + log}));
+  ASSERT_NO_FATAL_FAILURE(ConnectChangeAndDisconnect(drive.Address()));
+  // Connected again with auto write off, so that the value stays modified;
+  // then auto write on, which by itself writes nothing.
+  doc_->SetAutoWrite(false);
+  Toggle(false);
+  ASSERT_TRUE(PumpUntil([&] { return doc_->IsDeviceIdentified(); }, 30));
+  Pump(300);
+  doc_->SetAutoWrite(true);
+  Pump(200);
+  ASSERT_TRUE(frame_->GetAutoWriteCheckBox()->IsChecked());
+  ASSERT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
+  const size_t before = LineCount(log);
+  ASSERT_EQ(WrittenIndexes(log).count(Index()), 0u);
+
+  // A transfer borrows the thread (the window shows the drive disconnected)
+  // and gives it back.
+  {
+    DocumentCommPause pause;
+    pause.Borrow(doc_);
+    ASSERT_NE(pause.GetThread(), nullptr);
+    Pump(200);
+    EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+    EXPECT_TRUE(pause.Resume());
+  }
+  Pump(500);
+  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_EQ(LineCount(log), before) << "written on taking the thread back";
+  EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
+}
+
+}  // namespace
