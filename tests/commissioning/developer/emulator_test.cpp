@@ -67,8 +67,10 @@ class EmulatorTest : public ::testing::Test {
     click.SetEventObject(panel->GetButton(id));
     panel->GetButton(id)->ProcessWindowEvent(click);
   }
-  // Presses the button and waits until the indicator it started has stopped.
+  // Presses the button and waits until the indicator it started has stopped
+  // (the notifications of local changes are handled first: they stop it too).
   static void PressAndWait(DeveloperPanel* panel, int id) {
+    doctest::Pump();
     Press(panel, id);
     ASSERT_TRUE(panel->GetActivityIndicator()->IsRunning());
     ASSERT_TRUE(PumpUntil([&] { return !panel->GetActivityIndicator()->IsRunning(); }));
@@ -118,7 +120,9 @@ TEST_F(EmulatorTest, ReadFillsTheFrameFromTheDrivesTables) {
   host = new devtest::HostFrame(wxSize(1000, 1000));
   MainPanel* pane = app::CreateCentrePanel(app::CentrePanelKind::kDeveloper, doc.get(), host, wxT("panel"));
   ASSERT_NE(pane, nullptr);
+  pane->Show();  // the main window shows a pane when it docks it
   host->Put(pane->GetPaneWindow());
+  EXPECT_NE(pane->GetPaneWindow(), pane) << "inside a scrolled window of its own";
   auto* developerPane = dynamic_cast<DeveloperMainPanel*>(pane);
   ASSERT_NE(developerPane, nullptr);
   EXPECT_EQ(developerPane->GetPanel()->GetHeaderGrid()->GetCellValue(5, 0), wxT("DEMO LUT"));
