@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/grid.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -64,6 +65,8 @@ wxString Choose(wxWindow* parent, bool save, const wxString& title, const wxStri
 
 // The whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const wxString& path, std::vector<uint8_t>* bytes) {
+  // The caller shows the failure in a box of its own.
+  wxLogNull quiet;
   wxFFile file(path, wxS("rb"));
   if (!file.IsOpened()) return false;
   const wxFileOffset length = file.Length();
@@ -362,7 +365,11 @@ void DeveloperPanel::UpdateButtons() {
 
 void DeveloperPanel::OnTimer(wxTimerEvent&) {
   if (document_.get() == nullptr) return;
-  activity_->Show(activity_->IsRunning());
+  const bool running = activity_->IsRunning();
+  if (activity_->IsShown() != running) {
+    activity_->Show(running);
+    Layout();
+  }
   UpdateButtons();
 }
 

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
-#include <wx/sizer.h>
 
 #include "../../documents/documenttestsupport.h"
 #include "app/filechoice.h"
@@ -21,6 +19,7 @@
 #include "link/types/spfdatatypes.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
+#include "support/hostframe.h"
 
 namespace devtest {
 
@@ -139,33 +138,13 @@ class Chooser {
   app::FileChooser previous_;
 };
 
-class HostFrame : public wxFrame {
+class HostFrame : public qvtest::HostFrame {
  public:
-  explicit HostFrame(const wxSize& size = wxSize(900, 900))
-      : wxFrame(nullptr, wxID_ANY, wxT("developer test"), wxDefaultPosition, size) {}
-  template <class Content>
-  Content* Put(Content* content) {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(content, 1, wxEXPAND | wxALL, 10);
-    SetSizer(sizer);
-    Show();
-    Layout();
-    wxYield();
-    return content;
-  }
+  explicit HostFrame(const wxSize& size = wxSize(900, 900)) : qvtest::HostFrame(size, wxT("developer test")) {}
 };
 
 // Saves a picture of the whole screen when QV_SCREENSHOT is set.
-inline void Screenshot(const std::string& name) {
-  if (std::getenv("QV_SCREENSHOT") == nullptr) return;
-  for (wxWindow* top : wxTopLevelWindows) {
-    top->Refresh();
-    top->Update();
-  }
-  for (int i = 0; i < 20; ++i) wxYield();
-  const std::string command = "import -window root /tmp/developer_" + name + ".png";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
-}
+inline void Screenshot(const std::string& name) { qvtest::Screenshot("developer_" + name); }
 
 inline std::string Run(const std::string& command) { return doctest::RunCommand(command); }
 inline std::string Q(const wxString& path) { return doctest::Quoted(path); }

@@ -6,6 +6,7 @@
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 
 #include "support/guitestmain.h"
 
@@ -16,6 +17,9 @@ void UseOwnConfig() {
   std::remove(file.c_str());
   wxConfigBase::Set(new wxFileConfig(wxT("developertest"), wxEmptyString, wxString::FromUTF8(file.c_str()),
                                      wxEmptyString, wxCONFIG_USE_LOCAL_FILE));
+  // Log lines to the test's output: the toolkit's own log target would
+  // collect them into a modal box at the end.
+  delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 }  // namespace
 

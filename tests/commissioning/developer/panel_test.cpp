@@ -240,6 +240,8 @@ TEST_F(PanelTest, WriteNeedsLevelFiveAndAConfirmation) {
   EXPECT_EQ(SPF::GetLE32(doc.sentTables[0].data() + kTable1Offset + 8), 1002u);
   EXPECT_EQ(SPF::GetLE32(doc.sentTables[0].data() + kTable1Offset + 12), 0u) << "table 1 has length 3";
   EXPECT_TRUE(panel->GetActivityIndicator()->IsRunning());
+  Tick();
+  EXPECT_TRUE(panel->GetActivityIndicator()->IsShown()) << "visible while it runs";
   // A failed transfer shows its box; the pulse-map reply stops the indicator.
   ZelmorSendLUTDataReplyWxEvent lut(5);
   panel->ProcessWindowEvent(lut);
@@ -248,6 +250,8 @@ TEST_F(PanelTest, WriteNeedsLevelFiveAndAConfirmation) {
   ASSERT_EQ(yes.Count(), 2u);
   EXPECT_EQ(yes.Messages()[1].message, wxT("Sending lookup table fail!"));
   EXPECT_FALSE(panel->GetActivityIndicator()->IsRunning());
+  Tick();
+  EXPECT_FALSE(panel->GetActivityIndicator()->IsShown());
 
   // Without a thread both drive buttons go off on the next tick.
   doc.thread = false;
