@@ -116,9 +116,9 @@ std::vector<wxString> SplitTokens(const wxString& text);
 // octal or hexadecimal forms); anything else is refused.
 bool ParseToken(const wxString& token, uint32_t* value);
 
-// Tokens of a table text into values: false with the message (for the box
-// with `caption`) when there are more than `maxCount` tokens, fewer than
-// `minCount`, or a token is no number.
+// Tokens of a table text into values: false with the message to show when
+// there are more than `maxCount` tokens ("Too many values"), fewer than
+// `minCount` ("Too few values"), or a token is no number.
 bool ParseValues(const wxString& text, size_t minCount, size_t maxCount, std::vector<uint32_t>* values,
                  wxString* message);
 
