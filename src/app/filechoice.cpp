@@ -29,7 +29,7 @@ int ShowChoiceDialog(wxWindow* parent, const ItemChoiceRequest& request) {
 
 wxString ShowFileDialog(wxWindow* parent, const FileChoiceRequest& request) {
   const long style = request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN;
-  wxFileDialog dialog(parent, request.title, request.folder, wxString(), request.wildcard, style, wxDefaultPosition,
+  wxFileDialog dialog(parent, request.title, request.folder, request.name, request.wildcard, style, wxDefaultPosition,
                       wxDefaultSize, wxT("filedlg"));
   return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }

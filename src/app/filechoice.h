@@ -18,6 +18,7 @@ struct FileChoiceRequest {
   wxString title;
   wxString folder;    // where the dialog starts (empty: the system's choice)
   wxString wildcard;  // the file types (qvx::FileTypeFilter)
+  wxString name;      // the file name proposed (empty: none)
 };
 
 // The full path chosen; empty when the user cancelled.

@@ -1,6 +1,9 @@
 // ZelmorDocument: connecting and identifying a drive, and the replies that
 // store read values and write answers in the parameter vector.
 
+#include <algorithm>
+#include <array>
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/window.h>
@@ -32,6 +35,16 @@ wxString Latin1Text(const SPF::ValueData& data) {
   }
   return text;
 }
+
+// The lookup table's data behind its header: the decoders take a whole
+// 2344-byte area, so the 2312 data bytes go into one, zero filled behind.
+struct LutDataArea {
+  explicit LutDataArea(const SPF::ValueData& data) {
+    std::copy(data.Data() + SPF::kLutHeaderSize, data.Data() + SPF::ValueData::kDataSize, bytes.begin());
+  }
+  ZelmorRecordView View() const { return ZelmorRecordView(bytes.data(), bytes.size()); }
+  std::array<uint8_t, ZelmorRecordView::kSize> bytes{};
+};
 
 }  // namespace
 
@@ -306,8 +319,8 @@ void ZelmorDocument::StoreValue(ZelmorValueWxEvent& event, qvx::ModifiedOrCreate
       NotifyParameterChanged(id);
       break;
     case 25: {
-      const ZelmorRecordView lut(data.Data() + SPF::kLutHeaderSize, SPF::ValueData::kDataSize - SPF::kLutHeaderSize);
-      values_->ApplyLutDataRecord(id, lut, &collector);
+      const LutDataArea lut(data);
+      values_->ApplyLutDataRecord(id, lut.View(), &collector);
       if (id == 0x190000) OnParameterChanged(0x190008);
       if (id == 0x19000A) OnParameterChanged(0x190012);
       break;
@@ -400,10 +413,10 @@ void ZelmorDocument::OnParameterSet(ZelmorParameterSetWxEvent& event) {
       case 24: {
         const ZelmorRecordView view(data.Data(), SPF::ValueData::kDataSize);
         values_->ApplyLutHeaderRecord(view, nullptr);
-        const ZelmorRecordView lut(data.Data() + SPF::kLutHeaderSize, SPF::ValueData::kDataSize - SPF::kLutHeaderSize);
+        const LutDataArea lut(data);
         for (uint32_t part : {0x190051u, 0x190052u, 0x190000u, 0x19000Au, 0x190014u, 0x19001Eu, 0x190028u, 0x190032u,
                               0x19003Cu, 0x190046u, 0x190064u, 0x190190u}) {
-          values_->ApplyLutDataRecord(part, lut, nullptr);
+          values_->ApplyLutDataRecord(part, lut.View(), nullptr);
         }
         break;
       }

@@ -21,3 +21,12 @@ if(TARGET amortisation_test)
   add_dependencies(amortisation_test spfqz spfqz_copies)
   set_tests_properties(amortisation_test PROPERTIES RUN_SERIAL TRUE)
 endif()
+
+# The developer window: its records, table texts and binary images (checked
+# with stat, od and cmp), the panel on a document filled by the test, and the
+# frame and pane against the drive emulator over TCP.
+qv_test(commissioning_developer_test DIR commissioning/developer LINKS commissioning driveemu_harness qvtestsupport GUI NOMAIN)
+if(TARGET commissioning_developer_test)
+  target_compile_definitions(commissioning_developer_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  add_dependencies(commissioning_developer_test driveemu spfqz spfqz_copies)
+endif()

@@ -1,15 +1,17 @@
 // Replies handed to a document as the thread would queue them, and the
 // document's own derivations: the description read, stimulation answers,
-// groups that store nothing, feature flags, capabilities, reads before data
-// complete and the ids read in a formula's place.
+// groups that store nothing, lookup-table data, feature flags, capabilities,
+// reads before data complete and the ids read in a formula's place.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "documents/zelmordocument.h"
 #include "documenttestsupport.h"
+#include "link/types/spfdatatypes.h"
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 
@@ -64,6 +66,27 @@ TEST_F(RepliesTest, ValuesOfGroupsWithoutAStoreChangeNothing) {
   Pump();
   EXPECT_TRUE(r.notes.empty());
   EXPECT_EQ(doc->Values().GetObjectCount(), before);
+}
+
+TEST_F(RepliesTest, LookupTableDataBehindItsHeaderIsStored) {
+  // The reply holds the whole table as it lies in the drive's memory: the
+  // 32-byte header, then the data (scalars, 8 x 8 floats, two tables).
+  const auto reply = [&](uint32_t id, const std::function<void(uint8_t*)>& fill) {
+    ZelmorValueWxEvent event(SPF::kOk);
+    event.GetValueData().SetId(id);
+    event.GetValueData().SetStatus(SPF::kOk);
+    fill(event.GetValueData().Data() + 32);
+    doc->ProcessEvent(event);
+  };
+  reply(0x190051, [](uint8_t* data) { SPF::PutFloatLE(data, 2.5f); });
+  reply(0x190014, [](uint8_t* data) { SPF::PutFloatLE(data + 8 + 2 * 32 + 4, -1.25f); });
+  reply(0x190064, [](uint8_t* data) {
+    for (uint32_t i = 0; i < 256; ++i) SPF::PutLE32(data + 264 + 4 * i, 100 + i);
+  });
+  EXPECT_DOUBLE_EQ(doc->GetParameterPropertyDouble(0x190051, pkey::kValue, 0), 2.5);
+  EXPECT_DOUBLE_EQ(doc->GetParameterPropertyDouble(0x190016, pkey::kValue, 0), -1.25) << "row 2, column 1";
+  EXPECT_EQ(doc->GetParameterPropertyUInt(0x190065, pkey::kValue, 0), 100u);
+  EXPECT_EQ(doc->GetParameterPropertyUInt(0x190164, pkey::kValue, 0), 355u);
 }
 
 TEST_F(RepliesTest, AStimulationAnswerConfirmsAllItsIdsAndTellsTheirRequesters) {

@@ -16,6 +16,7 @@
 #include "../documents/documenttestsupport.h"
 #include "documents/zelmordocument.h"
 #include "model/parameterkeys.h"
+#include "support/hostframe.h"
 
 namespace statustest {
 
@@ -58,32 +59,12 @@ class TestDocument : public ZelmorDocument {
 inline void Pump() { doctest::Pump(); }
 
 // A top-level frame holding one content window, shown.
-class HostFrame : public wxFrame {
+class HostFrame : public qvtest::HostFrame {
  public:
-  explicit HostFrame(const wxSize& size = wxSize(900, 600))
-      : wxFrame(nullptr, wxID_ANY, wxT("status test"), wxDefaultPosition, size) {}
-  template <class Content>
-  Content* Put(Content* content) {
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(content, 1, wxEXPAND | wxALL, 10);
-    SetSizer(sizer);
-    Show();
-    Layout();
-    wxYield();
-    return content;
-  }
+  explicit HostFrame(const wxSize& size = wxSize(900, 600)) : qvtest::HostFrame(size, wxT("status test")) {}
 };
 
 // Saves a picture of the whole screen when QV_SCREENSHOT is set.
-inline void Screenshot(const std::string& name) {
-  if (std::getenv("QV_SCREENSHOT") == nullptr) return;
-  for (wxWindow* top : wxTopLevelWindows) {
-    top->Refresh();
-    top->Update();
-  }
-  for (int i = 0; i < 20; ++i) wxYield();
-  const std::string command = "import -window root /tmp/status_" + name + ".png";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
-}
+inline void Screenshot(const std::string& name) { qvtest::Screenshot("status_" + name); }
 
 }  // namespace statustest
