@@ -11,11 +11,16 @@
 //   shape bits: 0 the answer is a frame built here (else raw bytes),
 //     1 its sequence is the request's, 2 its code is the answer to the
 //     request, 3 another bus address, 4 noise after it, 5 noise before it,
-//     6 one byte of it flipped, 7 the drive keeps the line open (the client
-//     waits for its short time-out) instead of closing it.
+//     6 one byte of it flipped, 7 the drive keeps the line open (the
+//     client's time-out) instead of closing it.
+// The drive has written all it ever will by the time the client waits, so
+// a wait that finds nothing to read is the time-out at once: an incomplete
+// answer costs no wall time, and the target runs thousands of inputs a
+// second.
 // Whatever the answer, a returned payload never exceeds what the caller's
 // buffer holds, and a failed call leaves the length it was given.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,7 +40,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// An answer that stays incomplete on an open line costs this much.
+// The client's answer time-out; never waited out (see WaitReady).
 constexpr int kAnswerTimeoutMs = 20;
 
 // The client's end of the pair. Every request written is answered at once
@@ -59,6 +64,13 @@ class ScriptedDrive : public spfqz::Transport {
     return static_cast<ssize_t>(size);
   }
   bool ZeroReadIsEnd() const override { return true; }
+  // Ready now or never: the answers are in the pair's buffer before the
+  // client waits for them.
+  int WaitReady(short events, int64_t) override {
+    pollfd p{fd_, events, 0};
+    const int r = ::poll(&p, 1, 0);
+    return r > 0 ? p.revents : (r == 0 ? 0 : -1);
+  }
 
  private:
   int peer_;
@@ -113,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   client.AttachTransport(std::make_unique<ScriptedDrive>(pair[0], pair[1], std::deque<Bytes>{Frame(online, nullptr, 0), answer},
                                                          (shape & 0x80) == 0),
                          kAnswerTimeoutMs);
-  // Only a machine too busy to read a waiting answer within the time-out.
-  if (client.Online() != spfstatus::kOk) return 0;
+  // The Online answer is well formed and already waiting: this always holds.
+  if (client.Online() != spfstatus::kOk) std::abort();
 
   uint8_t buffer[spfframe::kMaxPayload + 16];
   std::memset(buffer, 0xEE, sizeof buffer);

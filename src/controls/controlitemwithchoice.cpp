@@ -44,30 +44,15 @@ ControlItemWithChoice::ControlItemWithChoice(const qvx::PropertyMap& attributes,
     field_->SetBackgroundColour(wxColour(232, 232, 232));
   }
 
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  const int centred = wxALIGN_CENTER_VERTICAL;
+  const ValueRowParts parts{this, nullptr, number_, label_, field_};
+  wxBoxSizer* row = nullptr;
   if (GetLayout() == key::kSidebar) {
-    row->Add(number_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5)->SetMinSize(wxSize(GetValueTextWidth(), -1));
-    row->Add(label_, 1, centred | wxALL, 5);
-    if (dataSet_.IsValid()) {
-      dataSetWindow_ = new wxStaticBitmap(this, wxID_ANY, dataSet_.PictureFor(activeDataSet_), wxDefaultPosition,
-                                          wxDefaultSize, 0, wxS("staticBitmap"));
-      dataSetWindow_->SetToolTip(dataSet_.tip);
-      row->Add(dataSetWindow_, 0, centred | wxALL, 5);
-      Listen(kDataSetListenerId, 0x700C2);
-    }
-    row->Add(field_, 0, centred | wxALL, 5)
-        ->SetMinSize(wxSize(GetLabelTextWidth() + 10, field_->GetBestSize().GetHeight()));
+    row = BuildSidebarValueRow(parts, GetValueTextWidth(), GetLabelTextWidth() + 10, dataSet_, activeDataSet_,
+                               &dataSetWindow_);
+    if (dataSetWindow_) Listen(kDataSetListenerId, 0x700C2);
   } else if (GetLayout() == key::kLeft) {
-    if (!numberText.empty()) {
-      row->Add(number_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
-    } else {
-      number_->Hide();
-    }
-    row->Add(label_, 1, centred | wxALL, 5);
-    row->Add(field_, 0, wxEXPAND | wxALL, 5);
+    row = BuildLeftValueRow(parts, wxEXPAND);
   } else {
-    delete row;
     SPF::ShowDefaultCaseError(wxS("0"), wxS("controlitemwithchoice"), __LINE__);
     return;
   }

@@ -89,39 +89,15 @@ ControlItemWithEdit::ControlItemWithEdit(const qvx::PropertyMap& attributes, Inv
     field_->SetBackgroundColour(wxColour(232, 232, 232));
   }
 
-  auto* row = new wxBoxSizer(wxHORIZONTAL);
-  const int centred = wxALIGN_CENTER_VERTICAL;
+  const ValueRowParts parts{this, check_, number_, label_, field_};
+  wxBoxSizer* row = nullptr;
   if (GetLayout() == key::kSidebar) {
-    const int strip = GetValueTextWidth();
-    if (check_) {
-      const int spare = strip - check_->GetBestSize().GetWidth();
-      if (spare / 2 > 0) row->AddSpacer(spare / 2);
-      row->Add(check_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
-      if (spare - spare / 2 > 0) row->AddSpacer(spare - spare / 2);
-    } else {
-      row->Add(number_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5)->SetMinSize(wxSize(strip, -1));
-    }
-    row->Add(label_, 1, centred | wxALL, 5);
-    if (dataSet_.IsValid()) {
-      dataSetWindow_ = new wxStaticBitmap(this, wxID_ANY, dataSet_.PictureFor(activeDataSet_), wxDefaultPosition,
-                                          wxDefaultSize, 0, wxS("staticBitmap"));
-      dataSetWindow_->SetToolTip(dataSet_.tip);
-      row->Add(dataSetWindow_, 0, centred | wxALL, 5);
-      Listen(kDataSetListenerId, 0x700C2);
-    }
-    row->Add(field_, 0, centred | wxALL, 5)
-        ->SetMinSize(wxSize(GetLabelTextWidth() + 10, field_->GetBestSize().GetHeight()));
+    row = BuildSidebarValueRow(parts, GetValueTextWidth(), GetLabelTextWidth() + 10, dataSet_, activeDataSet_,
+                               &dataSetWindow_);
+    if (dataSetWindow_) Listen(kDataSetListenerId, 0x700C2);
   } else if (GetLayout() == key::kLeft) {
-    if (check_) row->Add(check_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
-    if (!numberText.empty()) {
-      row->Add(number_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
-    } else {
-      number_->Hide();
-    }
-    row->Add(label_, 1, centred | wxALL, 5);
-    row->Add(field_, 0, centred | wxALL, 5);
+    row = BuildLeftValueRow(parts, wxALIGN_CENTER_VERTICAL);
   } else {
-    delete row;
     SPF::ShowDefaultCaseError(wxS("0"), wxS("controlitemwithedit"), __LINE__);
     return;
   }

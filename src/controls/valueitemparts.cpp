@@ -3,6 +3,9 @@
 #include <chrono>
 
 #include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
@@ -38,6 +41,44 @@ int64_t ItemNowMs() {
   if (ClockHook()) return ClockHook()();
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+wxBoxSizer* BuildSidebarValueRow(const ValueRowParts& parts, int stripWidth, int fieldWidth,
+                                 const DataSetPicture& dataSet, int activeDataSet, wxStaticBitmap** dataSetWindow) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  const int centred = wxALIGN_CENTER_VERTICAL;
+  if (parts.check) {
+    const int spare = stripWidth - parts.check->GetBestSize().GetWidth();
+    if (spare / 2 > 0) row->AddSpacer(spare / 2);
+    row->Add(parts.check, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
+    if (spare - spare / 2 > 0) row->AddSpacer(spare - spare / 2);
+  } else {
+    row->Add(parts.number, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5)->SetMinSize(wxSize(stripWidth, -1));
+  }
+  row->Add(parts.label, 1, centred | wxALL, 5);
+  if (dataSet.IsValid()) {
+    auto* picture = new wxStaticBitmap(parts.item, wxID_ANY, dataSet.PictureFor(activeDataSet), wxDefaultPosition,
+                                       wxDefaultSize, 0, wxS("staticBitmap"));
+    picture->SetToolTip(dataSet.tip);
+    row->Add(picture, 0, centred | wxALL, 5);
+    *dataSetWindow = picture;
+  }
+  row->Add(parts.field, 0, centred | wxALL, 5)->SetMinSize(wxSize(fieldWidth, parts.field->GetBestSize().GetHeight()));
+  return row;
+}
+
+wxBoxSizer* BuildLeftValueRow(const ValueRowParts& parts, int fieldFlags) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  const int centred = wxALIGN_CENTER_VERTICAL;
+  if (parts.check) row->Add(parts.check, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
+  if (!parts.number->GetLabel().empty()) {
+    row->Add(parts.number, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
+  } else {
+    parts.number->Hide();
+  }
+  row->Add(parts.label, 1, centred | wxALL, 5);
+  row->Add(parts.field, 0, fieldFlags | wxALL, 5);
+  return row;
 }
 
 DataSetPicture DataSetPicture::For(const InverterDocument* document, uint32_t id, const wxString& displayed) {

@@ -16,6 +16,9 @@ class InverterDocument;
 namespace qvx {
 class PropertyMap;
 }
+class wxBoxSizer;
+class wxStaticBitmap;
+class wxStaticText;
 class wxWindow;
 
 // The picture of the parameter's data set in the side bar: only for a group-2
@@ -33,6 +36,27 @@ struct DataSetPicture {
   bool IsActiveFor(int activeDataSet) const { return activeDataSet == 0 || activeDataSet == dataSet; }
   const wxBitmap& PictureFor(int activeDataSet) const { return IsActiveFor(activeDataSet) ? active : inactive; }
 };
+
+// The windows of one value row, children of the item.
+struct ValueRowParts {
+  wxWindow* item = nullptr;
+  wxWindow* check = nullptr;  // the override box, or null
+  wxStaticText* number = nullptr;
+  wxStaticText* label = nullptr;
+  wxWindow* field = nullptr;
+};
+
+// The side-bar row: the override box centred in the number strip, or the
+// number at the strip's width; the label taking the spare width; the
+// data-set picture when it is valid (made here, for the active data set,
+// with its tip; *dataSetWindow is set, else left alone); the field at least
+// fieldWidth wide.
+wxBoxSizer* BuildSidebarValueRow(const ValueRowParts& parts, int stripWidth, int fieldWidth,
+                                 const DataSetPicture& dataSet, int activeDataSet, wxStaticBitmap** dataSetWindow);
+
+// The left-aligned row: the override box, the number (hidden when it has no
+// text), the label taking the spare width, the field with `fieldFlags`.
+wxBoxSizer* BuildLeftValueRow(const ValueRowParts& parts, int fieldFlags);
 
 // The "zelmor_id" of a group-2 parameter ("?.?" when it has none), empty for
 // other groups.

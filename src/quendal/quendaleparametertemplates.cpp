@@ -13,11 +13,6 @@ namespace pk = qvx::pkey;
 
 namespace {
 
-QuendalTemplateStore& Data() {
-  static QuendalTemplateStore data;
-  return data;
-}
-
 qv::TypedValue Text(const wxString& text) { return qv::TypedValue(text.ToStdWstring()); }
 
 void Set(qvx::ParameterObjectVector& templates, uint32_t id, const wxString& key, const qv::TypedValue& value) {
@@ -42,45 +37,9 @@ const wxString QuendalEParameterTemplates::kCustomDeviceTextTable = wxS("customd
 
 QuendalEParameterTemplates::QuendalEParameterTemplates(wxWindow* parent) { Load(parent); }
 
-bool QuendalEParameterTemplates::Load(wxWindow* parent) {
-  if (Data().loaded) return true;
-  QuendalEParameterTemplates hook{NoLoad{}};
-  return Data().Load(hook, parent, kDeviceTextTable, kCustomDeviceTextTable, &CompleteTemplates);
-}
-
-void QuendalEParameterTemplates::ResetLoaded() { Data().loaded = false; }
-
-wxString QuendalEParameterTemplates::GetGroupName(uint32_t key) { return Data().GroupName(key); }
-
-void QuendalEParameterTemplates::ApplyDeviceTexts(wxWindow* /*parent*/, const wxString& /*path*/,
-                                                  qvx::ParameterObjectVector& /*vector*/) {}
-
-bool QuendalEParameterTemplates::Reload(wxWindow* parent) {
-  ResetLoaded();
-  Load(parent);
-  return true;
-}
-
-qvx::ParameterObjectVector& QuendalEParameterTemplates::GetTemplateVector() {
-  Load(nullptr);
-  return Data().vector;
-}
-
-wxString QuendalEParameterTemplates::GetStateText(uint32_t index) {
-  Load(nullptr);
-  return Data().StateText(index);
-}
-
 void QuendalEParameterTemplates::CollectActualValueIds(qvx::ParameterIdList& ids, uint32_t /*version*/) {
   const QuendalActualValuesFilter filter;
   GetTemplateVector().CollectIds(ids, &filter);
-}
-
-void QuendalEParameterTemplates::CollectSimulationValueIds(qvx::ParameterIdList& /*ids*/, uint32_t /*version*/) {}
-
-wxString QuendalEParameterTemplates::GetErrorText(uint32_t number) {
-  Load(nullptr);
-  return Data().ErrorText(number);
 }
 
 void QuendalEParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& templates) {

@@ -21,7 +21,7 @@
 
 #include <wx/string.h>
 
-#include "model/inverterparametertemplates.h"
+#include "quendal/quendaltemplatestore.h"
 
 namespace qvx {
 class ParameterObjectVector;
@@ -60,7 +60,7 @@ constexpr uint32_t kDriveVariablesId = 0x170000;
 
 }  // namespace Quendal
 
-class QuendalEParameterTemplates : public InverterParameterTemplates {
+class QuendalEParameterTemplates : public QuendalTemplatesOf<QuendalEParameterTemplates> {
  public:
   static const wxString kDeviceTextTable;        // "devicetexts3.csv"
   static const wxString kCustomDeviceTextTable;  // "customdevicetexts3.csv"
@@ -70,24 +70,8 @@ class QuendalEParameterTemplates : public InverterParameterTemplates {
   // Loads unless loaded; loading messages go to the parent (may be null).
   explicit QuendalEParameterTemplates(wxWindow* parent = nullptr);
 
-  // Loads everything unless the data is loaded; true.
-  static bool Load(wxWindow* parent);
-  // The next use loads again (after a change of the UI language).
-  static void ResetLoaded();
-
-  wxString GetGroupName(uint32_t key) override;
-  // Nothing: the kind-1 texts need no check.
-  void ApplyDeviceTexts(wxWindow* parent, const wxString& path, qvx::ParameterObjectVector& vector) override;
-  bool Reload(wxWindow* parent) override;
-  qvx::ParameterObjectVector& GetTemplateVector() override;
-  // States 0-8 ("?" where the tables give none); others the E8001 text.
-  wxString GetStateText(uint32_t index) override;
   // The actual values (group 6), in template order; the version is not used.
   void CollectActualValueIds(qvx::ParameterIdList& ids, uint32_t version) override;
-  // Nothing: the family has no simulation values.
-  void CollectSimulationValueIds(qvx::ParameterIdList& ids, uint32_t version) override;
-  // Errors 0-79 ("?" where the tables give none); others the E8001 text.
-  wxString GetErrorText(uint32_t number) override;
 
   // --- Id rules ---------------------------------------------------------------
 
@@ -116,8 +100,7 @@ class QuendalEParameterTemplates : public InverterParameterTemplates {
   static void CompleteTemplates(qvx::ParameterObjectVector& templates);
 
  private:
-  // An object that loads nothing (the loader's hook during Load).
-  struct NoLoad {};
+  friend class QuendalTemplatesOf<QuendalEParameterTemplates>;
   explicit QuendalEParameterTemplates(NoLoad) {}
 };
 

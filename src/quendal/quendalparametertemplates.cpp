@@ -10,11 +10,6 @@ namespace pk = qvx::pkey;
 
 namespace {
 
-QuendalTemplateStore& Data() {
-  static QuendalTemplateStore data;
-  return data;
-}
-
 void Set(qvx::ParameterObjectVector& templates, uint32_t id, const wxString& key, const qv::TypedValue& value) {
   templates.SetProperty(id, key, value, qvx::kSetAssign, nullptr);
 }
@@ -32,34 +27,6 @@ const wxString QuendalParameterTemplates::kCustomDeviceTextTable = wxS("customde
 
 QuendalParameterTemplates::QuendalParameterTemplates(wxWindow* parent) { Load(parent); }
 
-bool QuendalParameterTemplates::Load(wxWindow* parent) {
-  if (Data().loaded) return true;
-  QuendalParameterTemplates hook{NoLoad{}};
-  return Data().Load(hook, parent, kDeviceTextTable, kCustomDeviceTextTable, &CompleteTemplates);
-}
-
-void QuendalParameterTemplates::ResetLoaded() { Data().loaded = false; }
-
-wxString QuendalParameterTemplates::GetGroupName(uint32_t key) { return Data().GroupName(key); }
-
-void QuendalParameterTemplates::ApplyDeviceTexts(wxWindow*, const wxString&, qvx::ParameterObjectVector&) {}
-
-bool QuendalParameterTemplates::Reload(wxWindow* parent) {
-  ResetLoaded();
-  Load(parent);
-  return true;
-}
-
-qvx::ParameterObjectVector& QuendalParameterTemplates::GetTemplateVector() {
-  Load(nullptr);
-  return Data().vector;
-}
-
-wxString QuendalParameterTemplates::GetStateText(uint32_t index) {
-  Load(nullptr);
-  return Data().StateText(index);
-}
-
 void QuendalParameterTemplates::CollectActualValueIds(qvx::ParameterIdList& ids, uint32_t version) {
   const ZelmorActualValuesFilter filter(version);
   qvx::ParameterIdList found;
@@ -67,13 +34,6 @@ void QuendalParameterTemplates::CollectActualValueIds(qvx::ParameterIdList& ids,
   for (uint32_t id : found) {
     if (!ids.Contains(id)) ids.Add(id);
   }
-}
-
-void QuendalParameterTemplates::CollectSimulationValueIds(qvx::ParameterIdList&, uint32_t) {}
-
-wxString QuendalParameterTemplates::GetErrorText(uint32_t number) {
-  Load(nullptr);
-  return Data().ErrorText(number);
 }
 
 void QuendalParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& templates) {

@@ -4,7 +4,8 @@
 // menus, sizes and the items a stopped recording enables; error boxes once
 // per press; and whole recordings from the frame against the simulated
 // drive and the drive emulator: 2 s at 20 ms, stopped by the drive's end of
-// time, exported and read back.
+// time, exported and read back; a comment typed into the comment dialog
+// with real keys and clicks, shown in the diagram, exported and saved.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -18,6 +19,9 @@
 #include <wx/sizer.h>
 #include <wx/sstream.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/textdlg.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -42,6 +46,7 @@
 #include "scope/oscilloscopemenu.h"
 #include "scope/scopefilechoice.h"
 #include "scope/scopewindows.h"
+#include "support/dialogdriver.h"
 #include "support/runcommand.h"
 #include "widgets/choicectrl.h"
 #include "widgets/spinbutton.h"
@@ -633,6 +638,159 @@ TEST_P(Recording, TwoSecondsAtTwentyMillisecondsStopExportAndReset) {
   doc->NotifyScopeListeners(7);
   Yield(100);
   EXPECT_EQ(capture.Count(), before + 2) << "shown again after the next press";
+}
+
+// The first descendant of `parent` of type T, or null.
+template <typename T>
+T* FindChild(wxWindow* parent) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (T* below = FindChild<T>(child)) return below;
+  }
+  return nullptr;
+}
+
+// A real click into the window, near its top left corner.
+void RealClick(wxWindow* window) {
+  wxUIActionSimulator sim;
+  sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(8, 8));
+  Yield(50);
+  sim.MouseClick();
+  Yield(100);
+}
+
+struct CommentDialogSeen {
+  wxString title;
+  wxString prompt;
+  wxString offered;  // the value the dialog opened with
+  wxString typed;    // the value when it was answered
+};
+
+// Opens the comment dialog through the frame's menu command; `answer`
+// works the dialog's text field with real keys (the field is focused by a
+// real click and its text selected, so typing replaces it) and gives the
+// button to click: wxID_OK or wxID_CANCEL. `shot` names a screenshot of
+// the answered dialog.
+CommentDialogSeen CommentThroughTheDialog(wxFrame* frame, const std::function<int()>& answer,
+                                          const char* shot = nullptr) {
+  CommentDialogSeen seen;
+  qvtest::DialogDriver driver([&](wxDialog* dialog) {
+    Yield(200);
+    seen.title = dialog->GetTitle();
+    if (auto* prompt = FindChild<wxStaticText>(dialog)) seen.prompt = prompt->GetLabel();
+    wxTextCtrl* text = FindChild<wxTextCtrl>(dialog);
+    wxWindow* ok = dialog->FindWindow(wxID_OK);
+    wxWindow* cancel = dialog->FindWindow(wxID_CANCEL);
+    if (dynamic_cast<wxTextEntryDialog*>(dialog) != nullptr && text != nullptr && ok != nullptr &&
+        cancel != nullptr) {
+      seen.offered = text->GetValue();
+      RealClick(text);
+      text->SelectAll();
+      const int button = answer();
+      seen.typed = text->GetValue();
+      if (shot != nullptr) Screenshot(shot);
+      RealClick(button == wxID_OK ? ok : cancel);
+      YieldUntil([&] { return !dialog->IsModal(); }, 10);
+    }
+    // A dialog the clicks did not end (a failed expectation) ends here.
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+  });
+  wxCommandEvent addComment(wxEVT_MENU, OscilloscopeMenu::kAddComment);
+  frame->ProcessWindowEvent(addComment);
+  EXPECT_EQ(driver.seen, 1) << "one dialog per command";
+  return seen;
+}
+
+TEST_P(Recording, ACommentTypedIntoTheDialogReachesTheDiagramTheExportAndTheFile) {
+  // One second at 20 ms, stopped by the drive's end of time.
+  if (model->GetChannelID(0) != 0x60068u) Choose(panel->GetChannelControls()[0].signalChoice, 0);
+  ASSERT_GT(model->GetNoOfValidChannels(), 0u);
+  Check(panel->GetRollModeCheckBox(), false);
+  Check(panel->GetStopOnErrorCheckBox(), false);
+  panel->GetDurationCtrl()->SetUnit(wxS("s"));
+  Type(panel->GetDurationCtrl(), wxS("1"));
+  Type(panel->GetSampleIntervalCtrl(), wxS("0.02"));
+  Click(panel->GetStartButton());
+  ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 30)) << model->GetState();
+  const uint32_t samples = model->GetNoOfSamples();
+  ASSERT_GT(samples, 0u);
+  ASSERT_TRUE(model->GetStartTime().IsValid()) << "a recording has its start";
+  EXPECT_TRUE(model->GetComment().empty());
+
+  // Typed with real keys (capitals through Shift), confirmed with a click on OK.
+  const wxString comment = wxS("Run 7, ramp to 50 Hz");
+  CommentDialogSeen seen = CommentThroughTheDialog(frame, [] {
+    wxUIActionSimulator sim;
+    sim.Text("Run 7, ramp to 50 Hz");
+    Yield(200);
+    return wxID_OK;
+  }, "pcscope-comment-dialog.png");
+  EXPECT_EQ(seen.title, wxS("Add Comment"));
+  EXPECT_EQ(seen.prompt, wxS("Enter comment"));
+  EXPECT_TRUE(seen.offered.empty());
+  EXPECT_EQ(seen.typed, comment);
+  EXPECT_EQ(model->GetComment(), comment);
+  EXPECT_EQ(model->GetNoOfSamples(), samples) << "the recording itself is unchanged";
+
+  // The diagram's info line: the start time, then the comment.
+  const scope::ScopeDiagram& diagram = frame->GetDiagram()->GetDiagram();
+  EXPECT_TRUE(YieldUntil([&] { return diagram.GetStampText().EndsWith(wxS("    ") + comment); }, 10))
+      << diagram.GetStampText();
+  Screenshot(GetParam() == doctest::Link::kSimulator ? "pcscope-comment-simulator.png" : "pcscope-comment-emulator.png");
+
+  // The export's info line: the start time and the comment, read by Python's csv.
+  Chooser chooser;
+  chooser.path = TempDir() + "/pcscope-comment-" + std::to_string(::getpid()) + ".csv";
+  wxCommandEvent exportData(wxEVT_MENU, OscilloscopeMenu::kExportData);
+  frame->ProcessWindowEvent(exportData);
+  ASSERT_EQ(chooser.asked, 1);
+  int status = 0;
+  const std::string out = qvtest::RunCommand(
+      "python3 -c \"import csv,sys; r=list(csv.reader(open(sys.argv[1],encoding='utf-16',newline=''),"
+      "delimiter='\\t')); print(len(r[0])); print(r[0][-1]); print(len(r)-2)\" " +
+          chooser.path + " 2>&1",
+      &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "2\n" + comment.ToStdString() + "\n" + std::to_string(samples) + "\n");
+  std::remove(chooser.path.c_str());
+
+  // The saved recording holds it: a file document opened from it shows it.
+  chooser.path = TempDir() + "/pcscope-comment-" + std::to_string(::getpid()) + ".zovadura";
+  wxCommandEvent save(wxEVT_MENU, OscilloscopeMenu::kSaveScopeData);
+  frame->ProcessWindowEvent(save);
+  ASSERT_EQ(chooser.asked, 2);
+  {
+    ZelmorOscilloscopeDocument file;
+    ASSERT_TRUE(file.OnOpenDocument(wxString::FromUTF8(chooser.path)));
+    qvx::ScopeData* reopened = PcScopeModelOf(&file);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->GetComment(), comment);
+    EXPECT_EQ(reopened->GetNoOfSamples(), samples);
+  }
+  std::remove(chooser.path.c_str());
+
+  // The dialog offers the comment; typing and Cancel change nothing.
+  seen = CommentThroughTheDialog(frame, [] {
+    wxUIActionSimulator sim;
+    sim.Text("other");
+    Yield(200);
+    return wxID_CANCEL;
+  });
+  EXPECT_EQ(seen.offered, comment);
+  EXPECT_EQ(seen.typed, wxS("other"));
+  EXPECT_EQ(model->GetComment(), comment);
+
+  // OK on an emptied field clears it, in the diagram too.
+  seen = CommentThroughTheDialog(frame, [] {
+    wxUIActionSimulator sim;
+    sim.Char(WXK_BACK);
+    Yield(200);
+    return wxID_OK;
+  });
+  EXPECT_TRUE(seen.typed.empty()) << seen.typed;
+  EXPECT_TRUE(model->GetComment().empty());
+  EXPECT_TRUE(YieldUntil([&] { return !diagram.GetStampText().Contains(comment); }, 10)) << diagram.GetStampText();
+  EXPECT_EQ(capture.Count(), 0u) << "no message on the way";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, Recording, ::testing::Values(doctest::Link::kSimulator, doctest::Link::kTcp),

@@ -42,6 +42,8 @@ Transport::~Transport() {
   }
 }
 
+int Transport::WaitReady(short events, int64_t deadlineNs) { return WaitFor(fd_, events, deadlineNs); }
+
 Transport::Result Transport::Send(const uint8_t* data, size_t size, int64_t deadlineNs) {
   size_t sent = 0;
   while (sent < size) {
@@ -56,7 +58,7 @@ Transport::Result Transport::Send(const uint8_t* data, size_t size, int64_t dead
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       return Result::kLost;
     }
-    const int ev = WaitFor(fd_, POLLOUT, deadlineNs);
+    const int ev = WaitReady(POLLOUT, deadlineNs);
     if (ev == 0) {
       return Result::kTimeout;
     }
@@ -70,7 +72,7 @@ Transport::Result Transport::Send(const uint8_t* data, size_t size, int64_t dead
 Transport::Result Transport::Receive(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs) {
   *received = 0;
   for (;;) {
-    const int ev = WaitFor(fd_, POLLIN, deadlineNs);
+    const int ev = WaitReady(POLLIN, deadlineNs);
     if (ev == 0) {
       return Result::kTimeout;
     }

@@ -38,6 +38,11 @@ class Transport {
   virtual void AwaitBytes(size_t bytes, int64_t deadlineNs) { (void)bytes; (void)deadlineNs; }
 
  protected:
+  // Waits until the descriptor is ready for `events` (poll flags) or the
+  // deadline passes: the revents, 0 on time-out, -1 on failure. A link whose
+  // far end has written everything it ever will (a scripted peer) may answer
+  // at once instead of letting the deadline run out.
+  virtual int WaitReady(short events, int64_t deadlineNs);
   virtual ssize_t WriteSome(const uint8_t* data, size_t size) = 0;
   // A read of 0 bytes is the end of the stream on a socket, "nothing yet"
   // on a terminal in non-blocking raw mode.
