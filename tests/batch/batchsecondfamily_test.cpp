@@ -91,6 +91,12 @@ std::vector<Write> ReadWrites(const wxString& path) {
   return writes;
 }
 
+// Without the toolkit's error for a file that is not there (its log would
+// open a window at the next idle time).
+void RemoveIfThere(const wxString& path) {
+  if (wxFileExists(path)) wxRemoveFile(path);
+}
+
 int LineOf(const std::vector<std::string>& lines, const std::string& text) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
@@ -150,7 +156,7 @@ TEST_F(BatchSecondFamilyTest, AFileOfTheOtherFamilyOrDriveKindIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    wxRemoveFile(writeLog);
+    RemoveIfThere(writeLog);
     EXPECT_EQ(Download(c.interface, c.file), 1) << run.Printed() << run.Log();
     const std::vector<std::string> lines = run.LogLines();
     EXPECT_GT(LineOf(lines, c.reason), LineOf(lines, std::string("File download: '") + c.file + "'")) << run.Log();
@@ -158,7 +164,7 @@ TEST_F(BatchSecondFamilyTest, AFileOfTheOtherFamilyOrDriveKindIsRefused) {
     EXPECT_EQ(lines.back(), "Return (1)") << run.Log();
     EXPECT_TRUE(ReadWrites(writeLog).empty()) << ReadFile(writeLog);
     for (const wxChar* log : {wxT("Log-COM7_1_.txt"), wxT("Log-COM7_2_.txt"), wxT("Log-COM9.txt")}) {
-      wxRemoveFile(run.WorkFile(log));
+      RemoveIfThere(run.WorkFile(log));
     }
   }
 }
