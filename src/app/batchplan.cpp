@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include "documents/documenttemplates.h"
+#include "link/deviceport.h"
 
 namespace app::batch {
 
@@ -19,12 +20,19 @@ FirmwareOption SplitFirmwareOption(const wxString& text) {
 }
 
 std::vector<DownloadRow> DownloadRows() {
-  return {
+  std::vector<DownloadRow> rows = {
       {DownloadKind::kFirmware, wxT("rec")},
       {DownloadKind::kParameters, BrandText(wxT("DownloadFileExtension"), wxT("zeldownload"))},
       {DownloadKind::kParameters, BrandText(wxT("FileExtension"), wxT("zel"))},
       {DownloadKind::kParameters, BrandText(wxT("MotorFileExtension"), wxT("zelmot"))},
   };
+  // The second family's files, of either drive kind, where the brand names
+  // them (an empty extension would take every file without one).
+  for (const wxChar* key : {wxT("FileExtension2"), wxT("FileExtension3")}) {
+    const wxString extension = BrandText(key, wxString());
+    if (!extension.empty()) rows.push_back({DownloadKind::kParameters, extension});
+  }
+  return rows;
 }
 
 std::vector<DownloadStep> PlanDownloads(const wxArrayString& files, const std::vector<DownloadRow>& rows,
@@ -46,6 +54,17 @@ std::vector<DownloadStep> PlanDownloads(const wxArrayString& files, const std::v
     }
   }
   return steps;
+}
+
+DownloadTarget ClassifyDownloadTarget(bool documentHasThread, bool documentIsSecondFamily, const wxString& address) {
+  if (documentHasThread) return documentIsSecondFamily ? DownloadTarget::kSecondFamily : DownloadTarget::kMainFamily;
+  if (address.empty()) return DownloadTarget::kAsked;
+  return DevicePort::Parse(address).IsDriveSupport() ? DownloadTarget::kSecondFamily : DownloadTarget::kMainFamily;
+}
+
+std::vector<uint32_t> SecondFamilyUnwrittenIds(bool kind1) {
+  if (kind1) return {0x20072, 0x200F0, 0x20276};
+  return {0x2000E, 0x20025};
 }
 
 ExportTarget ClassifyExport(const wxString& text, wxString* path) {

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace app::batch {
@@ -29,7 +30,8 @@ struct DownloadRow {
   wxString extension;
 };
 // The rows in run order: "rec", then the brand's download, device and motor
-// file extensions.
+// file extensions, then those of the second family's two drive kinds (rows
+// only for extensions the brand gives).
 std::vector<DownloadRow> DownloadRows();
 
 struct DownloadStep {
@@ -42,6 +44,17 @@ struct DownloadStep {
 // no row matched, in command-line order.
 std::vector<DownloadStep> PlanDownloads(const wxArrayString& files, const std::vector<DownloadRow>& rows,
                                         std::vector<size_t>* unhandled);
+
+// The drive a parameter download writes to: the current document's drive
+// when that document has a communication thread, else the address's drive
+// (a "serial.drivesupport" address is one of the second family), else one
+// the connection dialog would ask for.
+enum class DownloadTarget { kMainFamily, kSecondFamily, kAsked };
+DownloadTarget ClassifyDownloadTarget(bool documentHasThread, bool documentIsSecondFamily, const wxString& address);
+
+// The ids a second-family file never writes: the values that decide which
+// parameter sets the drive takes are the drive's own (kind 1 or kind 2).
+std::vector<uint32_t> SecondFamilyUnwrittenIds(bool kind1);
 
 enum class ExportTarget { kXmlAll, kXmlParameters, kUpdateFile, kCsv, kDeviceFile };
 // "::name" the whole XML export, ":#:name" the XML export of parameters and

@@ -10,6 +10,8 @@
 #include <wx/arrstr.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "app/batchplan.h"
 #include "app/batchtexts.h"
@@ -23,6 +25,7 @@
 #include "documents/zelmordevicedocument.h"
 #include "documents/zelmorfileformat.h"
 #include "link/zelmorevents.h"
+#include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametertemplates.h"
 #include "model/zelmorparametervector.h"
@@ -128,63 +131,102 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
     ZELMORpc::ReportError(this, qvx::stock::ErrorFileType.Format(file));
     return kStepFailed;
   }
-  if (kind == kSecondFamilyFile) {
+  const bool secondFamily = kind == kSecondFamilyFile;
+  InverterDocument* current = GetDocument();
+  // Nothing is read or connected for a drive of the other family: its
+  // records and values mean something else there.
+  const batch::DownloadTarget target =
+      batch::ClassifyDownloadTarget(current != nullptr && current->HasCommThread(),
+                                    current != nullptr && current->IsQuendal(), address);
+  if (target == (secondFamily ? batch::DownloadTarget::kMainFamily : batch::DownloadTarget::kSecondFamily)) {
+    ZELMORpc::ReportError(this, (secondFamily ? batch::texts::SecondFamilyFileToMainDrive
+                                              : batch::texts::MainFamilyFileToSecondDrive)
+                                    .Format(file));
+    return kStepFailed;
+  }
+
+  const WindowFactories& factories = GetWindowFactories();
+  if (secondFamily && !factories.secondFamilyFileVector) {
     ZELMORpc::ReportError(this, batch::texts::SecondFamilyFile.Format(file));
     return kStepFailed;
   }
+  // The main family's descriptions outlive the vector that uses them; the
+  // second family's vector owns its own.
+  std::unique_ptr<ZelmorParameterTemplates> templates;
+  std::unique_ptr<InverterParameterObjectVector> vector;
+  if (secondFamily) {
+    vector = factories.secondFamilyFileVector(file, this);
+  } else {
+    templates = std::make_unique<ZelmorParameterTemplates>(this);
+    vector = std::make_unique<ZelmorParameterObjectVector>();
+    vector->SetTemplates(templates.get());
+  }
   const FileKind descriptor = kind == kMotorFile    ? ZelmorFileFormat::MotorParameterFile()
                               : kind == kDeviceFile ? ZelmorFileFormat::ParameterFile()
-                                                    : ZelmorFileFormat::ParameterUpdateFile();
-  ZelmorParameterTemplates templates(this);
-  ZelmorParameterObjectVector vector;
-  vector.SetTemplates(&templates);
+                              : kind == kUpdateFile ? ZelmorFileFormat::ParameterUpdateFile()
+                                                    : ZelmorFileFormat::SecondFamilyParameterFile();
   qvx::EncodedXMLFile xml(descriptor);
   const qvx::FileResult loaded = xml.Load(file);
   if (!loaded.IsOk()) {
     ZELMORpc::ReportError(this, qvx::EncodedXMLFile::FormatError(file, loaded));
     return kStepFailed;
   }
-  if (!vector.ReadFromXML(xml.GetRoot())) {
+  if (!vector->ReadFromXML(xml.GetRoot())) {
     ZELMORpc::ReportError(this, DocumentTexts::XmlDataUnwritable.GetText());
     return kStepFailed;
   }
+  // A connected drive's kind is known before anything is sent (a connection
+  // of the dialog's own checks it after connecting).
+  if (secondFamily && target == batch::DownloadTarget::kSecondFamily && current != nullptr &&
+      current->HasCommThread() && current->IsQuendalE() != vector->IsQuendalE()) {
+    ZELMORpc::ReportError(this, batch::texts::OtherDriveKindFile.Format(file));
+    return kStepFailed;
+  }
 
-  InverterDocument* current = GetDocument();
   int level = ZELMORpc::GetAccessLevel();
   int levelClass = 0;
-  vector.CreateObjectAndSetProperty(kIdFileKind, pkey::kValue, qv::TypedValue(kind), qvx::kSetAssign, nullptr);
+  int transferMode = 1;
+  vector->CreateObjectAndSetProperty(kIdFileKind, pkey::kValue, qv::TypedValue(kind), qvx::kSetAssign, nullptr);
 
   qvx::ParameterIdList ids;
   const auto collect = [&vector, &ids](int atLevel, uint32_t group) {
     qvx::ParameterIdList part;
-    vector.CollectIdsForWrite(part, static_cast<uint8_t>(std::clamp(atLevel, 0, 255)), group, 0);
+    vector->CollectIdsForWrite(part, static_cast<uint8_t>(std::clamp(atLevel, 0, 255)), group, 0);
     ids.AddAll(part);
   };
   if (kind == kUpdateFile) {
     // The file carries its own level; the drive is written at it.
-    level = std::clamp(vector.GetLong(kIdFileAccessLevel, pkey::kPwlUser, 5), 0, 255);
+    level = std::clamp(vector->GetLong(kIdFileAccessLevel, pkey::kPwlUser, 5), 0, 255);
     levelClass = LevelClass(level);
     collect(level, 2);
     // Operator-panel records are written only from level class 1 on (the
     // link refuses them below): listed below it they could only fail.
     if (levelClass >= 1) collect(level, 14);
+  } else if (secondFamily) {
+    qvx::ParameterIdList part;
+    vector->CollectIdsForWrite(part, static_cast<uint8_t>(std::clamp(level, 0, 255)), 2, 0);
+    const std::vector<uint32_t> unwritten = batch::SecondFamilyUnwrittenIds(vector->IsQuendalE());
+    for (uint32_t id : part) {
+      if (std::find(unwritten.begin(), unwritten.end(), id) == unwritten.end()) ids.Add(id);
+    }
+    transferMode = 2;
   } else {
     collect(level, 2);
-    if (vector.GetLong(kIdMotorRightsGuard, pkey::kPwlWr, 255) <= level) {
+    if (vector->GetLong(kIdMotorRightsGuard, pkey::kPwlWr, 255) <= level) {
       for (uint32_t id : kIdMotorExtras) {
-        if (vector.HasObject(id) && !ids.Contains(id)) ids.Add(id);
+        if (vector->HasObject(id) && !ids.Contains(id)) ids.Add(id);
       }
     }
   }
-  const WindowFactories::WriteParameters& write = GetWindowFactories().writeParameters;
+  const WindowFactories::WriteParameters& write = factories.writeParameters;
   if (!write) return kStepFailed;
   // The dialog asks for an address itself when it has neither thread nor
   // address; nobody may be asked in an unattended run.
-  if (address.empty() && (current == nullptr || !current->HasCommThread()) && qvx::IsUnattendedRun()) {
+  if (target == batch::DownloadTarget::kAsked && qvx::IsUnattendedRun()) {
     qvx::Log::WriteError(batch::texts::NoAddressUnattended.GetText());
     return kStepFailed;
   }
-  return write(this, current, vector, ids, level, levelClass, nullptr, 1, address);
+  return write(this, current, *vector, ids, level, levelClass, nullptr, transferMode, address);
 }
 
 int MainFrame::BatchLanguageDownload(const wxString& language, const wxString& languageName,

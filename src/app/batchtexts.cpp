@@ -29,8 +29,18 @@ const qvx::ResText NoAddressUnattended(
     MAIN, wxT("cmd.NoAddressUnattended"),
     wxT("No device address (/i) in an unattended run: the connection dialog is not shown."));
 const qvx::ResText ResetAnswer(MAIN, wxT("cmd.ResetAnswer"), wxT("Reset error: the drive answered $1."));
-const qvx::ResText SecondFamilyFile(MAIN, wxT("cmd.SecondFamilyFile"),
-                                    wxT("'$1' belongs to the second device family and cannot be downloaded here."));
+const qvx::ResText SecondFamilyFile(
+    MAIN, wxT("cmd.SecondFamilyFile"),
+    wxT("'$1' belongs to the second device family, which this program cannot write."));
+const qvx::ResText SecondFamilyFileToMainDrive(
+    MAIN, wxT("cmd.SecondFamilyFileToMainDrive"),
+    wxT("'$1' is a parameter file of the second device family: it is not written to a drive of the main family."));
+const qvx::ResText MainFamilyFileToSecondDrive(
+    MAIN, wxT("cmd.MainFamilyFileToSecondDrive"),
+    wxT("'$1' is a parameter file of the main device family: it is not written to a drive of the second family."));
+const qvx::ResText OtherDriveKindFile(
+    MAIN, wxT("cmd.OtherDriveKindFile"),
+    wxT("'$1' was saved from a drive of the other kind: it is not written to this drive."));
 const qvx::ResText UnattendedCancel(
     MAIN, wxT("cmd.UnattendedCancel"),
     wxT("The data sets differ: the question is not asked in an unattended run, the file is not saved (Cancel)."));

@@ -26,8 +26,11 @@ extern const qvx::ResText ImportBadNumber;   // "'$1' line $2: '$3' is not a num
 extern const qvx::ResText ImportNotWritten;  // "Order import: '$1' not written"
 extern const qvx::ResText NoAddressUnattended;  // no device address and nobody to ask
 extern const qvx::ResText ResetAnswer;       // "Reset error: the drive answered $1"
-extern const qvx::ResText SecondFamilyFile;
-extern const qvx::ResText UnattendedCancel;  // the data-set question not asked: Cancel  // a second-family file cannot be downloaded here
+extern const qvx::ResText SecondFamilyFile;  // the program has no second family to read the file
+extern const qvx::ResText SecondFamilyFileToMainDrive;  // a second-family file for a main-family drive
+extern const qvx::ResText MainFamilyFileToSecondDrive;  // a main-family file for a second-family drive
+extern const qvx::ResText OtherDriveKindFile;  // a second-family file of the current drive's other kind
+extern const qvx::ResText UnattendedCancel;  // the data-set question not asked: Cancel
 
 // The catalogue's numbered messages, with their English texts when the
 // catalogue lacks them.

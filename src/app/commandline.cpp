@@ -137,6 +137,8 @@ wxString SerialPortAddress(const wxString& argument) {
 }
 
 wxString InterfacePortAddress(const wxString& interfaceOption) {
+  // A drive of the second family is named by its whole address.
+  if (DevicePort::Parse(interfaceOption).IsDriveSupport()) return interfaceOption;
   return wxT("serial.spf:") + interfaceOption;
 }
 

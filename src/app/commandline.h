@@ -66,7 +66,9 @@ bool IsSerialPortArgument(const wxString& argument);
 // "serial.spf:" followed by the argument.
 wxString SerialPortAddress(const wxString& argument);
 
-// The batch run's device address: "serial.spf:" and the interface option.
+// The batch run's device address: "serial.spf:" and the interface option,
+// or the option itself when it is a second-family ("serial.drivesupport")
+// address.
 wxString InterfacePortAddress(const wxString& interfaceOption);
 
 }  // namespace app

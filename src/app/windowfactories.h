@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class InverterDocument;
@@ -225,6 +226,11 @@ struct WindowFactories {
   std::function<std::vector<wxString>()> registeredSecondFamilyPorts;
   std::function<std::vector<uint32_t>(const wxString& port)> secondFamilyBusAddresses;
   std::function<bool()> secondFamilyDriverAvailable;
+  // An empty vector of the family for one of its parameter files, its
+  // descriptions (owned by the vector) and drive kind chosen by the file's
+  // name; `parent` takes their messages.
+  std::function<std::unique_ptr<InverterParameterObjectVector>(const wxString& file, wxWindow* parent)>
+      secondFamilyFileVector;
 };
 
 // The process-wide registry.

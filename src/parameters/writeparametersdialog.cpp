@@ -29,6 +29,8 @@ const qvx::ResText kWriting(wxT("WriteParametersDlg"), wxT("writing"), wxT("Writ
 const qvx::ResText kErrorMsg(wxT("WriteParametersDlg"), wxT("errormsg"), wxT("Writing parameter failed!\n$1"));
 const qvx::ResText kSkipped(wxT("WriteParametersDlg"), wxT("skipped"), wxT("$1 not written (status $2)"));
 const qvx::ResText kUnwritable(wxT("WriteParametersDlg"), wxT("unwritable"), wxT("$1 not written: no record can be built"));
+const qvx::ResText kOtherFamily(wxT("WriteParametersDlg"), wxT("otherfamily"),
+                               wxT("Nothing written: the parameters are of the main device family, the drive is not"));
 const qvx::ResText kRefused(wxT("WriteParametersDlg"), wxT("refused"), wxT("Nothing written: the file does not fit the frequency inverter ('$1', '$2')"));
 const qvx::ResTextError kE700(wxT("Application"), wxT("E700"),
                               wxT("E700 This file is not compatible with your frequency inverter!\nFile: '$1' and "
@@ -195,7 +197,12 @@ wxString WriteParametersDialog::GetFailureText(uint32_t id, int status) {
 }
 
 bool WriteParametersDialog::PrepareTransfer() {
-  if (IsMainFamily()) return true;
+  if (IsMainFamily()) {
+    // Records of the main family mean nothing to a drive of the second.
+    if (dynamic_cast<ZelmorComThread*>(GetThread()) != nullptr) return true;
+    qvx::ShowErrorMessage(this, kOtherFamily.GetText(), nullptr, 0x20400);
+    return false;
+  }
   const SecondFamilyVariant variant = GetVariant();
   if (variant == SecondFamilyVariant::kNone) {
     ShowDefaultCase(__LINE__);

@@ -16,6 +16,30 @@ wxIMPLEMENT_DYNAMIC_CLASS(QuendalDeviceDocument, QuendalDocument);
 
 QuendalDeviceDocument::~QuendalDeviceDocument() { CloseCommThread(50, 50); }
 
+namespace {
+
+// The descriptions are made before the vector and go after it.
+struct FileVectorTemplates {
+  explicit FileVectorTemplates(std::unique_ptr<InverterParameterTemplates> made) : templates(std::move(made)) {}
+  std::unique_ptr<InverterParameterTemplates> templates;
+};
+
+class FileVector : private FileVectorTemplates, public QuendalParameterObjectVector {
+ public:
+  FileVector(bool kind1, wxWindow* parent)
+      : FileVectorTemplates(kind1 ? std::unique_ptr<InverterParameterTemplates>(new QuendalEParameterTemplates(parent))
+                                  : std::unique_ptr<InverterParameterTemplates>(new QuendalParameterTemplates(parent))) {
+    SetKind1(kind1);
+    SetTemplates(templates.get());
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<InverterParameterObjectVector> QuendalNewFileVector(const wxString& path, wxWindow* parent) {
+  return std::make_unique<FileVector>(QuendalDeviceDocument::IsKind1FileName(path), parent);
+}
+
 bool QuendalDeviceDocument::IsKind1FileName(const wxString& path) {
   return wxFileName(path).GetExt() == BrandText(wxT("FileExtension3"), wxT("?"));
 }

@@ -6,8 +6,12 @@
 // connect; a file's kind follows from its extension (the brand text
 // "FileExtension3", compared exactly, is kind 1; anything else kind 2).
 
+#include <memory>
+
 #include "documents/zelmorfileformat.h"
 #include "quendal/quendaldocument.h"
+
+class wxWindow;
 
 class QuendalDeviceDocument : public QuendalDocument {
  public:
@@ -33,6 +37,12 @@ class QuendalDeviceDocument : public QuendalDocument {
  private:
   wxDECLARE_DYNAMIC_CLASS(QuendalDeviceDocument);
 };
+
+// An empty vector for one of the family's parameter files read outside a
+// document (the batch download): its drive kind and descriptions follow the
+// file name as a document's open chooses them; the vector owns its
+// descriptions. `parent` is the parent of their messages.
+std::unique_ptr<InverterParameterObjectVector> QuendalNewFileVector(const wxString& path, wxWindow* parent);
 
 // Links the family's documents into the program so that its templates find
 // the document class by name; call once at start-up.

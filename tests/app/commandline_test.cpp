@@ -57,6 +57,9 @@ TEST(CommandLine, EverySwitchAndOptionStored) {
   EXPECT_EQ(line.batchJob.firmwareUpdate, "3.07b;fw.rec");  // split by the batch run, not here
   EXPECT_EQ(line.batchJob.eolFile, "eol.txt");
   EXPECT_EQ(app::InterfacePortAddress(line.interfaceOption), "serial.spf:COM2");
+  // A second-family drive is named by its whole address; other texts are ports.
+  EXPECT_EQ(app::InterfacePortAddress(wxT("serial.drivesupport:COM5[1]")), "serial.drivesupport:COM5[1]");
+  EXPECT_EQ(app::InterfacePortAddress(wxT("tcp.spf:x")), "serial.spf:tcp.spf:x");
 }
 
 TEST(CommandLine, ParametersAreFilesToOpenOrDownloads) {

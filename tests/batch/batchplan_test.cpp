@@ -93,6 +93,27 @@ TEST(BatchPlanTest, ExportTextChoosesTheExport) {
   }
 }
 
+TEST(BatchPlanTest, ADownloadWritesThroughTheDocumentElseToTheAddressesFamily) {
+  using app::batch::DownloadTarget;
+  const struct {
+    bool thread;
+    bool secondFamilyDocument;
+    const wchar_t* address;
+    DownloadTarget target;
+  } cases[] = {
+      {true, true, L"serial.spf:COM9", DownloadTarget::kSecondFamily},  // the document's thread wins
+      {true, false, L"serial.drivesupport:COM5[1]", DownloadTarget::kMainFamily},
+      {false, true, L"serial.drivesupport:COM5[1]", DownloadTarget::kSecondFamily},
+      {false, false, L"serial.spf:COM9", DownloadTarget::kMainFamily},
+      {false, false, L"simulator.spf:1", DownloadTarget::kMainFamily},
+      {false, true, L"", DownloadTarget::kAsked},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(wxString(c.address));
+    EXPECT_EQ(app::batch::ClassifyDownloadTarget(c.thread, c.secondFamilyDocument, c.address), c.target);
+  }
+}
+
 TEST(BatchPlanTest, ImportNamesFollowTheApplicationTable) {
   batchtest::ScratchFolder folder;
   const wxString cwd = wxGetCwd();

@@ -84,12 +84,14 @@ class ProgramRun {
     ASSERT_TRUE(config.Flush());
   }
 
-  // Runs to its end with the pty mapped as COM9 (when given); stdout and
-  // stderr into files; the exit status.
-  int Run(const std::string& arguments, const std::string& pty = std::string()) {
+  // Runs to its end with the pty mapped as COM9 (when given) and the further
+  // environment assignments; stdout and stderr into files; the exit status.
+  int Run(const std::string& arguments, const std::string& pty = std::string(),
+          const std::string& environment = std::string()) {
     std::string env = "cd '" + Work().utf8_string() + "' && env HOME='" + scratch_.Path().utf8_string() +
                       "' XDG_CONFIG_HOME='" + Config().utf8_string() + "' LANG=C.UTF-8";
     if (!pty.empty()) env += " QV_SERIAL_PORTS='COM9=" + pty + "'";
+    if (!environment.empty()) env += " " + environment;
     const std::string command =
         env + " '" ZELMORPC_PROGRAM "' " + arguments + " > '" + Out() + "' 2> '" + Err() + "'; echo $?";
     int status = 0;

@@ -4,7 +4,10 @@
 // caller's thread, before the function returns.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "drivesupport/drivesupport.h"
@@ -174,8 +177,10 @@ DS_EXPORT int ReadSingleParameterFromDrive(int bus, int part1, int part2, int pa
   return ds::kOk;
 }
 
-DS_EXPORT int WriteSingleParameterToDrive(int bus, int part1, int part2, uint16_t value) {
-  DS_ENTER("WriteSingleParameterToDrive");
+namespace {
+
+int WriteSingleParameter(ds::Bus& bus_, int bus, int part1, int part2, uint16_t value) {
+  int status_ = ds::kOk;
   ds::Drive* drive = bus_.Find(bus, status_);
   if (drive == nullptr) return status_;
   // Address words starting with 0 are actual values: read-only.
@@ -192,6 +197,31 @@ DS_EXPORT int WriteSingleParameterToDrive(int bus, int part1, int part2, uint16_
   }
   entry.value = number;
   return ds::kOk;
+}
+
+// With QV_DRIVESUPPORT_WRITE_LOG naming a file, every single-parameter
+// write that reached the bus appends "port bus part1 part2 value status",
+// closed at once: the drives live in the process's memory, so a test reads
+// here what another process wrote.
+void LogWrite(const std::wstring& port, int bus, int part1, int part2, uint16_t value, int status) {
+  const char* path = std::getenv("QV_DRIVESUPPORT_WRITE_LOG");
+  if (path == nullptr || *path == '\0') return;
+  std::string narrow;
+  for (wchar_t c : port) narrow += c > 32 && c < 127 ? static_cast<char>(c) : '_';
+  if (FILE* file = std::fopen(path, "a")) {
+    std::fprintf(file, "%s %d %d %d %u %d\n", narrow.empty() ? "-" : narrow.c_str(), bus, part1, part2,
+                 static_cast<unsigned>(value), status);
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+
+DS_EXPORT int WriteSingleParameterToDrive(int bus, int part1, int part2, uint16_t value) {
+  DS_ENTER("WriteSingleParameterToDrive");
+  const int status = WriteSingleParameter(bus_, bus, part1, part2, value);
+  LogWrite(bus_.port, bus, part1, part2, value, status);
+  return status;
 }
 
 DS_EXPORT int RestoreDefaultParamSet(int bus, int set) {

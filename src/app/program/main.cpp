@@ -69,6 +69,7 @@ void RegisterLibraries() {
     return Quendal::Connection::GetBusAddressesOfPort(port);
   };
   factories.secondFamilyDriverAvailable = [] { return Quendal::Connection::IsDriverAvailable(); };
+  factories.secondFamilyFileVector = QuendalNewFileVector;
   factories.resetSecondFamilyTexts = [] {
     QuendalEParameterTemplates::ResetLoaded();
     QuendalParameterTemplates::ResetLoaded();

@@ -2,7 +2,7 @@
 // library: the parameter-set reset over an own connection (a failure asks
 // once and never repeats; Abort while connecting gives 5101), the parameter
 // list read through a lent thread, and a write refused for a drive of the
-// wrong kind (E414).
+// wrong kind (E414) or of the other family.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,8 @@
 #include "link/invertercomthread.h"
 #include "link/zelmorrequests.h"
 #include "model/inverterparametervector.h"
+#include "model/parameterkeys.h"
+#include "model/zelmorparametervector.h"
 #include "parameters/readparameterlistdialog.h"
 #include "parameters/resetparametersetdialog.h"
 #include "parameters/writeparametersdialog.h"
@@ -157,6 +159,17 @@ TEST_F(SecondFamilyTest, AWriteToADriveOfTheWrongKindIsRefusedWithE414) {
             5101);
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Messages()[0].message, wxString::Format(wxT("E414 Invalid device! [%u]"), 0x0102u));
+}
+
+TEST_F(SecondFamilyTest, AMainFamilyVectorIsNotWrittenToASecondFamilyDrive) {
+  ZelmorParameterObjectVector vector;
+  vector.SetProperty(0x20005, qvx::pkey::kValue, qv::TypedValue(int32_t(1)), qvx::kSetAssign, nullptr);
+  EXPECT_EQ(WriteParametersDialog::Execute(frame, nullptr, &vector, {0x20005}, 2, 0, nullptr, 0,
+                                           wxT("serial.drivesupport:COM27[1]")),
+            5101);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("Nothing written: the parameters are of the main")))
+      << capture.Messages()[0].message;
 }
 
 TEST_F(SecondFamilyTest, TheBaseVariantReadsItsSetsBeforeWriting) {
