@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include "app/windowfactories.h"
@@ -86,6 +87,7 @@ bool SelfCommissioning::Execute(InverterDocument* document, wxWindow* parent) {
   wxBitmap bitmap;
   const wxString file = qvx::GetAppServices().GetResourcePath(wxT("selfcom.png"));
   wxImage image;
+  wxLogNull quiet;  // a picture that cannot be read is left out
   if (wxFileName::FileExists(file) && image.LoadFile(file, wxBITMAP_TYPE_ANY)) bitmap = wxBitmap(image);
   wxString title = selfcom::Title.GetText();
   if (document) title = document->GetUserReadableName() + wxT(" - ") + title;

@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -294,6 +295,7 @@ SelfComPageProcessPaused::SelfComPageProcessPaused(InverterDocument* document, S
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   wxImage image;
   const wxString file = qvx::GetAppServices().GetResourcePath(wxT("warning.png"));
+  wxLogNull quiet;  // a picture that cannot be read is left out
   if (wxFileName::FileExists(file) && image.LoadFile(file, wxBITMAP_TYPE_ANY)) {
     row->Add(new wxStaticBitmap(warning_, wxID_ANY, wxBitmap(image)), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kBorder);
   }
