@@ -20,5 +20,11 @@ using DriveSupportTestCallCountFn = int (*)(const char* function);
 using DriveSupportTestSetStateFn = void (*)(int bus, uint32_t state, uint32_t detail);
 // How long a self-commissioning run takes (default 2000 ms).
 using DriveSupportTestSetSelfComMsFn = void (*)(int ms);
+// Runs started from now on fail at `percent` of their time (below 0: they do
+// not fail): the drive trips (state 2) with `tripCode`.
+using DriveSupportTestSetSelfComFaultFn = void (*)(int percent, uint32_t tripCode);
+// How the drive's last self-commissioning run ended: 0 none yet or still
+// running, 1 finished, 2 cancelled (stopped or reset), 3 failed.
+using DriveSupportTestGetSelfComOutcomeFn = int (*)(int bus);
 // The speed reference the drive holds (0 without a drive at the address).
 using DriveSupportTestGetSetpointFn = int (*)(int bus);

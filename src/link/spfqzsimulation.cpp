@@ -28,6 +28,14 @@ constexpr uint16_t kTableOperatingPoint = 116;
 constexpr uint16_t kTableStimulationMask = 153;
 constexpr uint16_t kTableStimulationA = 154;
 constexpr uint16_t kTableStimulationB = 155;
+constexpr uint16_t kTableErrorAcknowledge = 133;
+// Self-commissioning: start (one code byte) and its stop and continue words.
+constexpr uint16_t kTableSelfComStart = 121;
+constexpr uint8_t kSelfComFirstCode = 170;
+constexpr uint8_t kSelfComLastCode = 172;
+constexpr uint16_t kTableSelfComCommand = 83;
+constexpr uint32_t kSelfComStop = 12;
+constexpr uint32_t kSelfComContinue = 13;
 
 constexpr size_t kOperatingDataSize = 28;
 
@@ -70,7 +78,11 @@ uint8_t SPF_QZ_Simulation::RD_Table(uint16_t table, uint8_t* length, uint8_t* da
   // the thread ends the wait early and the read is answered as usual.
   wait_(kReadDelayMs);
   if (length == nullptr || data == nullptr) return kAnswerBadArgument;
-  if (IsFloatTable(table)) {
+  std::vector<uint8_t> identification;
+  if (Model().ReadSelfCommissioningTable(table, &identification)) {
+    std::copy(identification.begin(), identification.end(), data);
+    *length = static_cast<uint8_t>(identification.size());
+  } else if (IsFloatTable(table)) {
     PutFloatLE(data, Model().GetTableValue(table));
     *length = 4;
   } else if (table == kTableOperatingData) {
@@ -111,6 +123,9 @@ uint8_t SPF_QZ_Simulation::WR_Table(uint16_t table, uint8_t, const uint8_t* data
       std::copy_n(data, block.size(), block.begin());
       return Model().SetStimulationBlockB(block);
     }
+    case kTableErrorAcknowledge:
+      Model().AcknowledgeError();
+      return kAnswerOk;
     default:
       return kAnswerOk;
   }
@@ -134,6 +149,12 @@ uint8_t SPF_QZ_Simulation::WR_RD_Table(uint16_t table, uint8_t direction, uint8_
       return Model().SetScopeChannels(std::move(codes));
     }
     if (table == kTableStimulationMask) return Model().SetStimulationMask(GetLE32(data));
+    // Codes the drive does not know change nothing.
+    if (table == kTableSelfComStart && data[0] >= kSelfComFirstCode && data[0] <= kSelfComLastCode) {
+      return Model().StartSelfCommissioning(data[0]);
+    }
+    if (table == kTableSelfComCommand && GetLE32(data) == kSelfComStop) return Model().StopSelfCommissioning();
+    if (table == kTableSelfComCommand && GetLE32(data) == kSelfComContinue) return Model().ContinueSelfCommissioning();
     return kAnswerOk;
   }
   if (table == kTableScope) return Model().ReadScopeSample(length, data);

@@ -7,15 +7,23 @@
 //
 // Answers (status 0 unless said otherwise):
 //   RD_Table     waits 20 ms first (the pace of a real link), then answers
-//                the actual-value tables 73-78, 96-98, 100-102, 104, 106,
-//                107 (one float), 85 (28 zero bytes), 88 (the state code),
-//                115 (the analog record), 117-119 and 141 (0); any other
-//                table 41, length and data unchanged.
-//   WR_Table     108 setpoint, 154 and 155 stimulation blocks; any other
-//                table is accepted and changes nothing.
+//                the tables the motor identification holds (its pause step
+//                209 and progress 220, one byte each; once it has results
+//                the rating 40 and the result list 42; 117 and 119 while
+//                they are not 0; 74 while a test turns the motor), the
+//                actual-value tables 73-78, 96-98, 100-102, 104, 106, 107
+//                (one float), 85 (28 zero bytes), 88 (the state code), 115
+//                (the analog record), 117-119 and 141 (0); any other table
+//                41, length and data unchanged.
+//   WR_Table     108 setpoint, 154 and 155 stimulation blocks, 133 error
+//                acknowledge; any other table is accepted and changes
+//                nothing.
 //   WR_RD_Table  write (0): table 1 sets the oscilloscope channels (every
 //                byte of the request that is not 0), 153 the stimulation
-//                mask, any other table answers the request unchanged;
+//                mask, 121 with code 170-172 starts the identification and
+//                83 with 12 stops it, with 13 continues it (each answering
+//                the model's status), any other table or code answers the
+//                request unchanged;
 //                read (1): table 1 one oscilloscope sample, 116 the request
 //                unchanged, any other table 7; another direction 7.
 //   RD_Page 41 (nothing read), WR_Page 0 (nothing written); port, bus

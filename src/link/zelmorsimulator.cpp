@@ -143,6 +143,8 @@ uint32_t ZelmorSimulator::GetStartCount() {
 }
 
 void ZelmorSimulator::Reset() {
+  // A fresh drive: no release, no identification, with the tests' settings.
+  selfCom_ = ZelmorSelfCommissioningModel(selfCom_.GetSettings());
   phaseStart_ = now_;
   state_ = kStateStarting;
   phase_ = Phase::kStarting;
@@ -185,7 +187,18 @@ void ZelmorSimulator::OnTimer(wxTimerEvent&) {
   Step();
 }
 
+bool ZelmorSimulator::SelfCommissioningHolds() {
+  return selfCom_.GetReleaseInput() ||
+         selfCom_.GetPhase(NowMs()) != ZelmorSelfCommissioningModel::Phase::kIdle;
+}
+
 void ZelmorSimulator::Step() {
+  // Released or identifying, the drive stands (PC control aside).
+  if (phase_ != Phase::kManual && phase_ != Phase::kStarting && SelfCommissioningHolds()) {
+    if (phase_ != Phase::kIdle) EnterIdle();
+    phaseStart_ = now_;
+    return;
+  }
   switch (phase_) {
     case Phase::kStarting:
       if (IsElapsed(kStartingMs)) EnterIdle();
@@ -444,7 +457,55 @@ double ZelmorSimulator::Jitter(double amplitude) {
 
 uint32_t ZelmorSimulator::GetState() {
   std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  // A standing drive reports what its identification and release input say.
+  if (state_ == kStateStopped || selfCom_.GetPhase(NowMs()) != ZelmorSelfCommissioningModel::Phase::kIdle) {
+    const uint32_t identification = selfCom_.GetState(NowMs());
+    if (identification != ZelmorSelfCommissioningModel::kStateReady) return identification;
+  }
   return state_;
+}
+
+// --- Motor identification ----------------------------------------------------------
+
+uint8_t ZelmorSimulator::StartSelfCommissioning(uint8_t code) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  const bool standstill = state_ == kStateStopped && TableValue(74) == 0.0f;
+  return selfCom_.Start(code, standstill, NowMs());
+}
+
+uint8_t ZelmorSimulator::StopSelfCommissioning() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  return selfCom_.Stop(NowMs());
+}
+
+uint8_t ZelmorSimulator::ContinueSelfCommissioning() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  return selfCom_.Continue(NowMs());
+}
+
+void ZelmorSimulator::AcknowledgeError() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  selfCom_.AcknowledgeError(NowMs());
+}
+
+bool ZelmorSimulator::ReadSelfCommissioningTable(uint16_t table, std::vector<uint8_t>* bytes) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  // The drive state is GetState's.
+  if (table == 88) return false;
+  return selfCom_.ReadTable(table, NowMs(), bytes);
+}
+
+void ZelmorSimulator::SetReleaseInput(bool asserted) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  now_ = clock_();
+  selfCom_.SetReleaseInput(asserted, NowMs());
+  if (asserted && phase_ != Phase::kManual && phase_ != Phase::kStarting) EnterIdle();
 }
 
 float ZelmorSimulator::GetTableValue(uint16_t table) {

@@ -35,6 +35,7 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include "link/zelmorselfcommissioningmodel.h"
 #include "qv/spline.h"
 
 namespace qvx {
@@ -118,12 +119,39 @@ class ZelmorSimulator : public wxEvtHandler {
   uint8_t SetStimulationBlockB(const StimulationBlockB& block);
   uint8_t SetStimulationMask(uint32_t mask);
 
+  // The motor identification (docs/demo-drive.md "Self-commissioning"),
+  // communication thread. With the release input asserted the drive leaves
+  // its demonstration cycle and stands released (state 3) at standstill;
+  // a started identification then reports state 4, the pause steps and the
+  // progress, re-initialises (state 0) and writes its results (tables 40
+  // and 42). Start, stop and continue answer the drive's status byte.
+  uint8_t StartSelfCommissioning(uint8_t code);
+  uint8_t StopSelfCommissioning();
+  uint8_t ContinueSelfCommissioning();
+  void AcknowledgeError();
+  // The answer of a table the identification holds (209, 220, 40, 42 once
+  // there are results, 117 and 119 while not 0, 74 while the motor turns).
+  bool ReadSelfCommissioningTable(uint16_t table, std::vector<uint8_t>* bytes);
+  // Tests: the release input, and the identification itself (its settings,
+  // motor value, trips and state) with the time in milliseconds, under the
+  // model's lock.
+  void SetReleaseInput(bool asserted);
+  template <class F>
+  auto WithSelfCommissioning(F&& f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = clock_();
+    return f(selfCom_, NowMs());
+  }
+
  private:
   enum class Phase { kStarting, kIdle, kSettle, kRunUp, kReverse, kRunDown, kManual };
 
   // Everything below runs with mutex_ held and now_ read for the operation.
   void Reset();
   void Step();
+  int64_t NowMs() const { return now_ / 10000; }
+  // The identification holds the drive: no demonstration cycle.
+  bool SelfCommissioningHolds();
   void EnterIdle();
   // Settle (to 0), run-up (to fn), reverse (to -fn), run-down (to 0).
   void EnterRampPhase(Phase phase, float target);
@@ -200,6 +228,7 @@ class ZelmorSimulator : public wxEvtHandler {
   double slope_ = 0;     // Hz per 100-ns tick
   double distance_ = 0;  // Hz
   qv::SplineCurveSet curves_;
+  ZelmorSelfCommissioningModel selfCom_;
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -41,8 +41,12 @@ IDENT2 = {
 #   0: bits 0+1 complete, 3 output states as single bits, 5 holding-brake output
 #   1: bit 2 active data set readable (0x700C2)
 #   2: bit 3 extended operating points (bit 19), bit 4 error history can be cleared (bit 20)
+#   2: bit 6 self-commissioning with pause steps and result list (bit 22)
 #   5: bit 5 output states from table 187, inputs 7-9 in the input record
-FEATURE_FLAGS = {0: 0x2B, 1: 0x04, 2: 0x18, 5: 0x20}
+#   6: bit 0 self-commissioning rating (bit 48), bit 3 standstill text at the
+#      reluctance pause (bit 51), bit 6 self-commissioning progress (bit 54)
+#   7: bit 1 progress gauge of the self-commissioning (bit 57)
+FEATURE_FLAGS = {0: 0x2B, 1: 0x04, 2: 0x58, 5: 0x20, 6: 0x49, 7: 0x02}
 
 # --- Menu groups (filter group = page * 32 + menu group) --------------------
 

@@ -25,6 +25,7 @@ constexpr uint16_t kTableMmi = 90;
 constexpr uint16_t kTableOperatingPoints = 116;
 constexpr uint16_t kTableScope = 1;
 constexpr uint16_t kTableDriveState = 88;
+constexpr uint16_t kTableMotorValue = 74;  // actual value 0x6004a, 0.0 at standstill
 // The Ethernet firmware update: transfer status written by the program, the
 // drive's update status read by it, the digest of the next image.
 constexpr uint16_t kTableTftpTransferStatus = 225;
@@ -184,6 +185,8 @@ std::vector<std::string> SplitTabs(const std::string& line) {
   }
 }
 
+int64_t NowMs() { return qv::platform::MonotonicNanoseconds() / 1000000; }
+
 // The answer to a write request: the request itself (the drive confirms what
 // it took).
 uint8_t Echo(const Request& request, Answer& answer) {
@@ -252,6 +255,13 @@ DemoDriveModel::DemoDriveModel(std::string loginText) : MinimalModel(std::move(l
     PutU32(image + 1288 + 4 * i, 2 * i);
   }
   MinimalModel::AddPageArea(kPageWrite, kLutAddress, std::move(lut));
+
+  // The identified values go into the active data set of their records.
+  selfCom_.SetResultSink([this](const ZelmorSelfCommissioningModel::Result& result) {
+    if (result.index < kRecordCount && parameters_[result.index]) {
+      PutF32(parameters_[result.index]->data() + kValueOffset, result.value);
+    }
+  });
 
   std::vector<uint8_t> pulses(kPulseMapSize, 0);
   for (uint32_t i = 0; i < kPulseMapSize / 4; ++i) PutU32(pulses.data() + 4 * i, i);
@@ -449,7 +459,20 @@ uint8_t DemoDriveModel::ReadTable(const Request& request, Answer& answer) {
     answer.Assign(state, sizeof state);
     return kOk;
   }
+  SyncSelfCommissioning(request.table);
   return MinimalModel::ReadTable(request, answer);
+}
+
+void DemoDriveModel::SyncSelfCommissioning(uint16_t table) {
+  std::vector<uint8_t> bytes;
+  if (selfCom_.ReadTable(table, NowMs(), &bytes)) SetTable(table, std::move(bytes));
+}
+
+void DemoDriveModel::SetMotorValue(float value) {
+  selfCom_.SetMotorValue(value);
+  std::vector<uint8_t> bytes(4);
+  PutF32(bytes.data(), value);
+  SetTable(kTableMotorValue, std::move(bytes));
 }
 
 // --- Ethernet firmware update -------------------------------------------------------------------
@@ -498,6 +521,7 @@ uint8_t DemoDriveModel::WriteTable(const Request& request) {
       for (uint16_t word : {kTableErrorWord1, kTablePendingWord2, kTableErrorWord2, kTablePendingWord1}) {
         SetTable(word, std::vector<uint8_t>(4, 0));
       }
+      selfCom_.AcknowledgeError(NowMs());
       return kOk;
     case 211:  // reset of the EtherNet/IP parameters
       return sized(1);
@@ -557,14 +581,22 @@ uint8_t DemoDriveModel::TableRequest(const Request& request, Answer& answer) {
     case 80:
     case 197:
       return InternalScopeRequest(request, answer);
-    case 83:  // self-commissioning stop (12) and continue (13), multi-pump acknowledge (14)
+    case 83: {  // self-commissioning stop (12) and continue (13), multi-pump acknowledge (14)
       if (read || request.size != 4) return kInvalidWriteSize;
-      if (GetU32(request.data) < 12 || GetU32(request.data) > 14) return kInvalidRequest;
-      return Echo(request, answer);
-    case 121:  // self-commissioning start
+      const uint32_t code = GetU32(request.data);
+      if (code < 12 || code > 14) return kInvalidRequest;
+      const uint8_t status = code == 12 ? selfCom_.Stop(NowMs()) : code == 13 ? selfCom_.Continue(NowMs()) : kOk;
+      return status == kOk ? Echo(request, answer) : status;
+    }
+    case 121: {  // self-commissioning start (the code tells the drive's generation)
       if (read || request.size != 1) return kInvalidWriteSize;
       if (request.data[0] < 170 || request.data[0] > 172) return kInvalidRequest;
-      return Echo(request, answer);
+      SyncSelfCommissioning(kTableMotorValue);
+      const std::vector<uint8_t>* motor = FindTable(kTableMotorValue);
+      const bool standstill = motor == nullptr || motor->size() < 4 || GetF32(motor->data()) == 0.0f;
+      const uint8_t status = selfCom_.Start(request.data[0], standstill, NowMs());
+      return status == kOk ? Echo(request, answer) : status;
+    }
     case 224:  // simulation on (0xAA) / reset (0xAB)
       if (read || request.size != 1) return kInvalidWriteSize;
       if (request.data[0] != 0xAA && request.data[0] != 0xAB) return kInvalidRequest;
@@ -671,6 +703,7 @@ uint8_t DemoDriveModel::ScopeRequest(const Request& request, Answer& answer) {
   }
   answer.size = 0;
   for (uint8_t code : scopeChannels_) {
+    SyncSelfCommissioning(code);
     PutU32(answer.data + answer.size, code == kTableDriveState ? TableWord(kTableDriveState) : TableWord(code));
     answer.size += 4;
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "internalscoperecorder.h"
+#include "link/zelmorselfcommissioningmodel.h"
 #include "minimalmodel.h"
 
 namespace driveemu {
@@ -58,6 +59,13 @@ class DemoDriveModel : public MinimalModel {
   // The drive's own oscilloscope (docs/internal-scope.md).
   InternalScopeRecorder& InternalScope() { return internalScope_; }
 
+  // The drive's motor identification (docs/demo-drive.md): its settings,
+  // release input and state. Its values replace the tables it holds; the
+  // parameters it identifies are written into their records.
+  ZelmorSelfCommissioningModel& SelfCommissioning() { return selfCom_; }
+  // Actual value 0x6004a (table 74): not 0.0 while the motor turns.
+  void SetMotorValue(float value);
+
  private:
   // A command byte (table 3) in normal operation or in the boot loader.
   uint8_t Command(uint8_t command);
@@ -81,6 +89,8 @@ class DemoDriveModel : public MinimalModel {
   // Under remote control from the PC the drive runs at the setpoint: the
   // output frequency (table 73) is its share of 50 Hz; else it stands.
   void FollowPcControl();
+  // The tables the motor identification holds take its values now.
+  void SyncSelfCommissioning(uint16_t table);
 
   std::array<std::optional<Record>, kRecordCount> parameters_;
   std::array<std::optional<Record>, kRecordCount> mmi_;
@@ -96,6 +106,7 @@ class DemoDriveModel : public MinimalModel {
   std::array<uint8_t, 16> tftpDigest_{};
   // Drive-state reads still answered "initialising" after a restart.
   int restartStateReads_ = 0;
+  ZelmorSelfCommissioningModel selfCom_;
 };
 
 }  // namespace driveemu

@@ -71,6 +71,14 @@ class Server {
   const std::string& PtyPath() const { return ptyPath_; }
   uint16_t TcpPort() const { return tcpPort_; }
 
+  // Runs `f` under the model lock, between two requests (the emulator's
+  // control channel changes the drive so).
+  template <class F>
+  void WithModel(F&& f) {
+    std::lock_guard<std::mutex> lock(modelMutex_);
+    f();
+  }
+
  private:
   struct Session;
   struct Link;

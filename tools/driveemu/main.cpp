@@ -5,21 +5,26 @@
 // (docs/demo-drive.md; demodrive.tsv beside the program unless --data names
 // another), or with --model=minimal a bare drive of a few tables.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "demodrivemodel.h"
 #include "driveserver.h"
 #include "minimalmodel.h"
 #include "platform/files.h"
+#include "selfcommissioningcontrol.h"
 
 namespace {
 
@@ -105,6 +110,10 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
   const std::string value = eq == std::string::npos ? std::string() : arg.substr(eq + 1);
   driveemu::Faults& f = options.faults;
   unsigned long n = 0;
+  if (auto* demo = dynamic_cast<driveemu::DemoDriveModel*>(&model)) {
+    const driveemu::OptionResult own = driveemu::ParseSelfCommissioningOption(arg, *demo);
+    if (own != driveemu::OptionResult::kNotMine) return own == driveemu::OptionResult::kOk;
+  }
   if (name == "--pty") {
     options.pty = true;
     return eq == std::string::npos;
@@ -254,6 +263,30 @@ bool OptionValue(const std::string& arg, const char* name, std::string* value) {
   return true;
 }
 
+// The control channel: one command per line on standard input, each
+// answered by one line on standard output, until end of input or the stop.
+void ServeControl(driveemu::Server& server, driveemu::DemoDriveModel* demo, const std::atomic<bool>& stop) {
+  std::string pending;
+  while (!stop) {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready <= 0) continue;
+    char chunk[256];
+    const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (n <= 0) return;
+    pending.append(chunk, static_cast<size_t>(n));
+    for (size_t eol; (eol = pending.find('\n')) != std::string::npos;) {
+      const std::string line = pending.substr(0, eol);
+      pending.erase(0, eol + 1);
+      std::string answer = "error the drive has no motor identification";
+      if (demo != nullptr) server.WithModel([&] { answer = driveemu::RunControlCommand(line, *demo); });
+      std::printf("%s\n", answer.c_str());
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,14 +294,18 @@ int main(int argc, char** argv) {
   std::string login = kDefaultLogin;
   std::string modelName = "demo";
   std::string dataFile;
+  bool control = false;
   std::vector<std::string> rest;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs(driveemu::kSelfCommissioningUsage, stdout);
       return 0;
     }
-    if (!OptionValue(arg, "--model", &modelName) && !OptionValue(arg, "--data", &dataFile)) {
+    if (arg == "--control") {
+      control = true;
+    } else if (!OptionValue(arg, "--model", &modelName) && !OptionValue(arg, "--data", &dataFile)) {
       rest.push_back(arg);
     }
   }
@@ -335,8 +372,17 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
 
+  std::atomic<bool> stopControl{false};
+  std::thread controlThread;
+  if (control) {
+    auto* demo = dynamic_cast<driveemu::DemoDriveModel*>(model.get());
+    controlThread = std::thread([&server, demo, &stopControl] { ServeControl(server, demo, stopControl); });
+  }
+
   int received = 0;
   sigwait(&signals, &received);
+  stopControl = true;
+  if (controlThread.joinable()) controlThread.join();
   server.Stop();
   return 0;
 }

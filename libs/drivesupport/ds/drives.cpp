@@ -172,9 +172,11 @@ void Bus::Advance(Drive& drive) {
   const Clock::time_point now = Clock::now();
   const double seconds = std::chrono::duration<double>(now - drive.lastUpdate).count();
   drive.lastUpdate = now;
-  if (drive.state == kSelfCommissioning && now >= drive.selfComEnd) {
-    drive.state = kStopped;
-    drive.table[SelfComAddress(drive.kind)].value = 0;
+  if (drive.state == kSelfCommissioning && drive.selfComFails && now >= drive.selfComFailAt) {
+    EndSelfCommissioning(drive, kTripped, kSelfComFailed);
+    drive.tripCode = drive.selfComFaultCode;
+  } else if (drive.state == kSelfCommissioning && now >= drive.selfComEnd) {
+    EndSelfCommissioning(drive, kStopped, kSelfComFinished);
     // The measurement renews the motor current.
     Entry& current = drive.table[drive.kind == 1 ? Address{1, 8, 0} : Address{8, 0, 0}];
     current.value = std::min(current.max, current.value + 1);
@@ -189,6 +191,23 @@ void Bus::Advance(Drive& drive) {
   if (drive.state == kRunning) drive.runTicks += static_cast<uint64_t>(seconds * 10.0);
   drive.table[SpeedValueAddress(drive.kind)].value = static_cast<int32_t>(std::lround(drive.speed));
   drive.table[CurrentValueAddress(drive.kind)].value = static_cast<int32_t>(std::lround(std::fabs(drive.speed) / 75.0));
+}
+
+void Bus::StartSelfCommissioning(Drive& drive, int ms, int faultPercent, uint32_t faultCode) {
+  const Clock::time_point now = Clock::now();
+  drive.state = kSelfCommissioning;
+  drive.selfComEnd = now + std::chrono::milliseconds(ms);
+  drive.selfComFails = faultPercent >= 0;
+  drive.selfComFailAt = now + std::chrono::milliseconds(static_cast<int64_t>(ms) * faultPercent / 100);
+  drive.selfComFaultCode = faultCode;
+  drive.selfComOutcome = kSelfComNone;
+}
+
+void Bus::EndSelfCommissioning(Drive& drive, uint32_t state, int outcome) {
+  if (drive.state != kSelfCommissioning) return;
+  drive.state = state;
+  drive.selfComOutcome = outcome;
+  drive.table[SelfComAddress(drive.kind)].value = 0;
 }
 
 }  // namespace drivesupport

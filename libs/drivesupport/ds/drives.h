@@ -38,6 +38,9 @@ enum State : uint32_t {
   kSelfCommissioning = 5,
 };
 
+// How the last self-commissioning run ended (the test hook reports it).
+enum SelfComOutcome : int { kSelfComNone = 0, kSelfComFinished = 1, kSelfComCancelled = 2, kSelfComFailed = 3 };
+
 // One parameter or actual value as the drive keeps it: what a read answers,
 // and whether the parameter list reports it as needing the raised level.
 struct Entry : QuendalValueRecord {
@@ -59,6 +62,11 @@ struct Drive {
   double speed = 0.0;    // raw speed, ramping toward the reference
   std::chrono::steady_clock::time_point lastUpdate{};
   std::chrono::steady_clock::time_point selfComEnd{};
+  // A run set to fail trips the drive at this time with this code.
+  bool selfComFails = false;
+  std::chrono::steady_clock::time_point selfComFailAt{};
+  uint32_t selfComFaultCode = 0;
+  int selfComOutcome = 0;  // SelfComOutcome of the last run
   uint64_t runTicks = 0;  // 100-ms units of running, for the counters
 };
 
@@ -93,6 +101,12 @@ class Bus {
   Drive* Find(int bus, int& status);
   // Brings the drive's state, speed ramp and self-commissioning up to now.
   static void Advance(Drive& drive);
+  // Starts a self-commissioning run of `ms` that fails at `faultPercent` of
+  // it with `faultCode` (below 0: it does not fail).
+  static void StartSelfCommissioning(Drive& drive, int ms, int faultPercent, uint32_t faultCode);
+  // Ends a running self-commissioning: the drive stands released, the start
+  // parameter reads 0.
+  static void EndSelfCommissioning(Drive& drive, uint32_t state, int outcome);
 
   // The drive of a kind, with its tables and identity.
   static Drive MakeDrive(int kind, int bus);

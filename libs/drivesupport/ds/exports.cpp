@@ -19,6 +19,10 @@ namespace {
 
 constexpr uint16_t kLibraryVersion = 0;
 int gSelfComMs = 2000;
+// A self-commissioning run fails at this share of its time (below 0: never)
+// with this trip code.
+int gSelfComFaultPercent = -1;
+uint32_t gSelfComFaultCode = 0;
 
 // The lock and the test hooks of a call; `status` answers the call when the
 // hooks say so.
@@ -184,8 +188,7 @@ DS_EXPORT int WriteSingleParameterToDrive(int bus, int part1, int part2, uint16_
   const bool selfCom = drive->kind == 1 ? (part1 == 4 && part2 == 2) : part1 == 52;
   if (selfCom && number == 1) {
     if (drive->state != ds::kStopped || drive->speed != 0.0) return ds::kRejected;
-    drive->state = ds::kSelfCommissioning;
-    drive->selfComEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(gSelfComMs);
+    ds::Bus::StartSelfCommissioning(*drive, gSelfComMs, gSelfComFaultPercent, gSelfComFaultCode);
   }
   entry.value = number;
   return ds::kOk;
@@ -213,13 +216,16 @@ DS_EXPORT int StopDrive(int bus, int kind) {
   DS_ENTER("StopDrive");
   DS_DRIVE(bus, kind);
   if (drive->state == ds::kRunning) drive->state = ds::kStopped;
+  // Stopping ends a self-commissioning run too: the drive stands released.
+  ds::Bus::EndSelfCommissioning(*drive, ds::kStopped, ds::kSelfComCancelled);
   return ds::kOk;
 }
 
 DS_EXPORT int ResetDrive(int bus, int kind) {
   DS_ENTER("ResetDrive");
   DS_DRIVE(bus, kind);
-  if (drive->state == ds::kTripped || drive->state == ds::kSelfCommissioning) {
+  ds::Bus::EndSelfCommissioning(*drive, ds::kStopped, ds::kSelfComCancelled);
+  if (drive->state == ds::kTripped) {
     drive->state = ds::kStopped;
     drive->tripCode = 0;
     drive->table[drive->kind == 1 ? ds::Address{4, 2, 0} : ds::Address{52, 0, 0}].value = 0;
@@ -307,4 +313,20 @@ DS_EXPORT int DsTestGetSetpoint(int busAddress) {
   std::lock_guard<std::mutex> guard(bus.lock);
   const auto it = bus.drives.find(busAddress);
   return it == bus.drives.end() ? 0 : it->second.setpoint;
+}
+
+DS_EXPORT void DsTestSetSelfComFault(int percent, uint32_t tripCode) {
+  ds::Bus& bus = ds::TheBus();
+  std::lock_guard<std::mutex> guard(bus.lock);
+  gSelfComFaultPercent = percent;
+  gSelfComFaultCode = tripCode;
+}
+
+DS_EXPORT int DsTestGetSelfComOutcome(int busAddress) {
+  ds::Bus& bus = ds::TheBus();
+  std::lock_guard<std::mutex> guard(bus.lock);
+  const auto it = bus.drives.find(busAddress);
+  if (it == bus.drives.end()) return ds::kSelfComNone;
+  ds::Bus::Advance(it->second);
+  return it->second.selfComOutcome;
 }

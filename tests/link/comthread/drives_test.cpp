@@ -2,12 +2,13 @@
 // the simulated drive, each on a thread of its own at the same time, with
 // their replies handled on the main thread's event queue (also run under
 // ThreadSanitizer); PC-side sampling at 20 ms against the simulated drive; a
-// wrong login and a drive that vanishes.
+// wrong login and a drive that vanishes; the emulator's motor identification.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,6 +123,7 @@ class EmulatorTcp {
     return true;
   }
   void Kill() { emulator_.Kill(); }
+  std::string Control(const std::string& line) { return emulator_.Control(line); }
 
  private:
   driveemu::EmulatorProcess emulator_;
@@ -308,6 +310,88 @@ TEST(ComThreadDrives, ADriveThatVanishesIsReportedAfterTheFailedRead) {
   EXPECT_TRUE(lost == SPF::kOffline || lost == SPF::kSendFailed || lost == SPF::kNoAnswer) << lost;
   EXPECT_EQ(replies.connects[1], SPF::kOffline) << "after the failed read's own reply";
   EXPECT_EQ(replies.values.size(), 1u) << "the second id was dropped with the loss";
+}
+
+// The motor identification of the emulator's demonstration drive through the
+// real link: a start refused until the release input is asserted and the
+// motor stands, a measurement with a pause, continued, to its results; and
+// one stopped while it runs.
+TEST(ComThreadDrives, TheEmulatorRunsAMotorIdentification) {
+  EmulatorTcp emulator;
+  ASSERT_TRUE(emulator.Start({"--control", "--selfcom-ms=1500", "--selfcom-pause=3:40", "--motor=12.5"}));
+  Replies replies;
+  replies.keepData = true;
+  std::vector<SPF::ErrorCode> starts, stops, continues;
+  replies.Bind(zelmorEVT_START_SELF_COM_REPLY, [&](ZelmorStartSelfComReplyWxEvent& e) { starts.push_back(e.GetStatus()); });
+  replies.Bind(zelmorEVT_STOP_SELF_COM_REPLY, [&](ZelmorStopSelfComReplyWxEvent& e) { stops.push_back(e.GetStatus()); });
+  replies.Bind(zelmorEVT_CONTINUE_SELF_COM_REPLY,
+               [&](ZelmorContinueSelfComReplyWxEvent& e) { continues.push_back(e.GetStatus()); });
+  Drive emu(ZelmorComThread::CreateIfLibraryAvailable(), replies);
+  ASSERT_TRUE(emu.thread && emu.started);
+  ASSERT_TRUE(ZelmorRequestConnect(emu.thread.get(), kTcpAddress, nullptr));
+  ASSERT_TRUE(PumpUntil([&] { return !replies.connects.empty(); }));
+  ASSERT_EQ(replies.connects[0], SPF::kOk);
+  ZelmorComThread* thread = emu.thread.get();
+
+  // The value of `id` as the drive answers it now.
+  auto read = [&](uint32_t id) {
+    const size_t before = replies.values.size();
+    EXPECT_TRUE(ZelmorRequestValue(thread, id));
+    EXPECT_TRUE(PumpUntil([&] { return replies.values.size() > before; }));
+    return replies.data[id].GetU32(0);
+  };
+  auto start = [&] {
+    const size_t before = starts.size();
+    EXPECT_TRUE(ZelmorRequestStartSelfCom(thread, &replies));
+    EXPECT_TRUE(PumpUntil([&] { return starts.size() > before; }));
+    return starts.back();
+  };
+
+  EXPECT_EQ(read(0x70058), 2u) << "ready, the release input not asserted";
+  EXPECT_EQ(start(), 39) << "refused without the release";
+  ASSERT_EQ(emulator.Control("release on").rfind("ok state=3", 0), 0u);
+  EXPECT_EQ(read(0x70058), 3u);
+  EXPECT_EQ(start(), 39) << "refused while the motor turns";
+  ASSERT_EQ(emulator.Control("motor 0").rfind("ok", 0), 0u);
+  ASSERT_EQ(start(), SPF::kOk);
+  EXPECT_NE(emulator.Control("status").find("start=172"), std::string::npos) << "feature bit 54: code 172";
+
+  // Measuring (4) until the pause at 40 %, which waits for continue.
+  EXPECT_EQ(read(0x70058), 4u);
+  ASSERT_TRUE(PumpUntil([&] { return (read(0x1400D1) & 0xFF) == 3; }));
+  EXPECT_EQ(read(0x1400DC) & 0xFF, 40u);
+  EXPECT_EQ(read(0x70058), 4u);
+  ASSERT_TRUE(ZelmorRequestContinueSelfCom(thread, &replies));
+  ASSERT_TRUE(PumpUntil([&] { return !continues.empty(); }));
+  EXPECT_EQ(continues[0], SPF::kOk);
+  // Then re-initialisation (0) and back to released (3) with the results.
+  ASSERT_TRUE(PumpUntil([&] { return read(0x70058) == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return read(0x70058) == 3; }));
+  EXPECT_EQ(read(0x1400DC) & 0xFF, 100u);
+  EXPECT_NE(emulator.Control("status").find("outcome=finished runs=1"), std::string::npos);
+
+  for (uint32_t id : {0x1B0001u, 0x210000u, 0x2010Bu}) ASSERT_TRUE(ZelmorRequestValue(thread, id));
+  ASSERT_TRUE(PumpUntil([&] { return replies.data.count(0x2010B) != 0; }));
+  ZelmorParameterObjectVector model;
+  auto view = [&](uint32_t id) { return ZelmorRecordView(replies.data[id].Data(), SPF::ValueData::kDataSize); };
+  ASSERT_TRUE(model.ApplyGroup27Record(0x1B0001, view(0x1B0001), nullptr));
+  ASSERT_TRUE(model.ApplyGroup33Record(0x210000, view(0x210000), nullptr));
+  EXPECT_EQ(model.GetLong(0x1B0001, wxS("value"), 0), 2);
+  EXPECT_EQ(model.GetULong(0x210001, wxS("value"), 0), 267u) << "the stator resistance was identified";
+  EXPECT_FLOAT_EQ(model.GetFloat(0x210011, wxS("value"), 0), 2.87f);
+  SPF::ParameterRecord record;
+  std::memcpy(record.Bytes(), replies.data[0x2010B].Data(), SPF::ParameterRecord::kSize);
+  EXPECT_FLOAT_EQ(record.GetFloat(SPF::ParameterRecord::kValue), 2.87f) << "and written into its parameter";
+
+  // A second run, stopped while it measures: released again, cancelled.
+  ASSERT_EQ(start(), SPF::kOk);
+  EXPECT_EQ(read(0x70058), 4u);
+  ASSERT_TRUE(ZelmorRequestStopSelfCom(thread, &replies));
+  ASSERT_TRUE(PumpUntil([&] { return !stops.empty(); }));
+  EXPECT_EQ(stops[0], SPF::kOk);
+  EXPECT_EQ(read(0x70058), 3u);
+  EXPECT_NE(emulator.Control("status").find("outcome=cancelled runs=2 stops=1"), std::string::npos)
+      << emulator.Control("status");
 }
 
 }  // namespace

@@ -32,16 +32,22 @@ bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string
   argv.push_back(nullptr);
 
   int out[2];
+  int in[2];
   if (::pipe2(out, O_CLOEXEC) != 0) {
     *error = std::strerror(errno);
+    return false;
+  }
+  if (::pipe2(in, O_CLOEXEC) != 0) {
+    *error = std::strerror(errno);
+    ::close(out[0]);
+    ::close(out[1]);
     return false;
   }
   const pid_t parent = ::getpid();
   pid_t pid = ::fork();
   if (pid < 0) {
     *error = std::strerror(errno);
-    ::close(out[0]);
-    ::close(out[1]);
+    for (int fd : {out[0], out[1], in[0], in[1]}) ::close(fd);
     return false;
   }
   if (pid == 0) {
@@ -51,11 +57,14 @@ bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string
       ::_exit(127);
     }
     ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(in[0], STDIN_FILENO);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   pid_ = pid;
   ::close(out[1]);
+  ::close(in[0]);
+  controlIn_ = in[1];
 
   std::string text;
   const int64_t deadline = qv::platform::MonotonicNanoseconds() + 10000000000LL;
@@ -85,7 +94,9 @@ bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string
     }
     text.erase(0, start);
   }
-  ::close(out[0]);
+  // What followed "ready" belongs to the control channel.
+  controlOut_ = out[0];
+  controlPending_ = text;
   if (!ready) {
     *error = "emulator did not report ready";
     Kill();
@@ -94,11 +105,48 @@ bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string
   return true;
 }
 
+std::string EmulatorProcess::Control(const std::string& line) {
+  if (controlIn_ < 0 || controlOut_ < 0) return std::string();
+  const std::string request = line + "\n";
+  size_t sent = 0;
+  while (sent < request.size()) {
+    const ssize_t n = ::write(controlIn_, request.data() + sent, request.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::string();
+    sent += static_cast<size_t>(n);
+  }
+  const int64_t deadline = qv::platform::MonotonicNanoseconds() + 10000000000LL;
+  for (;;) {
+    const size_t eol = controlPending_.find('\n');
+    if (eol != std::string::npos) {
+      const std::string answer = controlPending_.substr(0, eol);
+      controlPending_.erase(0, eol + 1);
+      return answer;
+    }
+    const int64_t left = (deadline - qv::platform::MonotonicNanoseconds()) / 1000000;
+    pollfd p{controlOut_, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return std::string();
+    char chunk[256];
+    const ssize_t n = ::read(controlOut_, chunk, sizeof chunk);
+    if (n <= 0) return std::string();
+    controlPending_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+void EmulatorProcess::CloseControl() {
+  for (int* fd : {&controlIn_, &controlOut_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+  controlPending_.clear();
+}
+
 int EmulatorProcess::Wait() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
+  CloseControl();
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -32,10 +32,18 @@ class EmulatorProcess {
   const std::string& PtyPath() const { return ptyPath_; }
   uint16_t TcpPort() const { return tcpPort_; }
 
+  // One line to the emulator's control channel (started with --control) and
+  // its answer ("ok ..." or "error ..."); empty when none came within 10 s.
+  std::string Control(const std::string& line);
+
  private:
   int Wait();
+  void CloseControl();
 
   pid_t pid_ = -1;
+  int controlIn_ = -1;   // the emulator's standard input
+  int controlOut_ = -1;  // its standard output after "ready"
+  std::string controlPending_;
   std::string ptyPath_;
   uint16_t tcpPort_ = 0;
 };
