@@ -357,8 +357,10 @@ std::vector<uint32_t> SelfComResultList(SelfCommissioning* wizard, InverterDocum
     if (!document->HasParameter(entry) || !document->HasParameter(SPF::MakeId(kResultGroup, i + 16))) continue;
     const int index = document->GetParameterPropertyInt(entry, wxT("value"), 0);
     if (index == kModeIndex && secondPass) *secondPass = true;
-    if (index <= 0) continue;
-    wizard->InsertParameterSorted(ids, keys, SPF::MakeId(2, static_cast<uint32_t>(index)));
+    // 0 is no entry; an index beyond the parameter range (the drive's 0xFFFF
+    // for an unused entry) names no parameter either.
+    const uint32_t id = index > 0 ? SPF::MakeId(2, static_cast<uint32_t>(index)) : 0;
+    if (id != 0) wizard->InsertParameterSorted(ids, keys, id);
   }
   return ids;
 }

@@ -107,6 +107,7 @@ TEST_F(PagesTest, ResultListTakesCompleteEntriesAndMarksTheMotorControlMode) {
   Make(0x2016E, 1, 1);
   Result(1, 0x10);
   Result(2, 0);      // none
+  Result(6, 0xFFFF);  // names no parameter
   Result(3, 0x11);
   Set(0x210004, qv::TypedValue(int32_t(0x12)));  // without its partner entry 20
   bool second = true;
