@@ -82,7 +82,7 @@ class Operator : public wxTimer {
     auto* next = dynamic_cast<wxButton*>(wizard->FindWindow(wxID_FORWARD));
     if (next == nullptr || !next->IsEnabled() || !next->IsShown()) return;
     if (id == Id::kDone || id == Id::kIntro || id == Id::kConfig || id == Id::kRelease || id == Id::kStandstill ||
-        id == Id::kStart) {
+        id == Id::kStart || id == Id::kPaused) {
       Press(wxID_FORWARD);
     }
   }
@@ -185,6 +185,27 @@ TEST_F(EndToEndTest, AMeasurementRunsToTheResultPageWithTheIdentifiedValues) {
   EXPECT_EQ(Field(status, "outcome"), "finished") << status;
   EXPECT_EQ(Field(status, "stops"), "0") << status;
   EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+}
+
+TEST_F(EndToEndTest, APauseStepWaitsForTheOperatorAndNextContinuesTheMeasurement) {
+  Connect({"--release=on", "--selfcom-ms=3000", "--selfcom-pause=3:30"});
+  Operator user;
+  std::string paused;
+  bool warning = false;
+  user.onPage = [&](Id id) {
+    if (id == Id::kPaused && paused.empty()) {
+      paused = emulator.Control("status");
+      auto* page = dynamic_cast<SelfComPageProcessPaused*>(user.wizard->GetPage(Id::kPaused));
+      warning = page->GetWarningRow()->IsShown();
+    }
+    return false;
+  };
+  EXPECT_EQ(Run(), wxID_OK);
+  EXPECT_EQ(Field(paused, "phase"), "paused") << paused;
+  EXPECT_TRUE(warning);
+  ASSERT_NE(std::find(user.seen.begin(), user.seen.end(), Id::kPaused), user.seen.end());
+  EXPECT_EQ(user.seen.back(), Id::kDone);
+  EXPECT_EQ(Field(emulator.Control("status"), "outcome"), "finished");
 }
 
 TEST_F(EndToEndTest, CancelDuringTheMeasurementStopsTheDrive) {
