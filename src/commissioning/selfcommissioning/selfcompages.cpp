@@ -1,5 +1,7 @@
 #include "commissioning/selfcommissioning/selfcompages.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
