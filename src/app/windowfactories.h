@@ -126,7 +126,17 @@ enum class DocumentDialogKind {
 enum class DocumentMenuKind { kParameter, kOscilloscope, kInternalOscilloscope, kCount };
 
 // Modal transfers for a document, returning the end code (5100 complete).
-enum class DocumentRunKind { kReadAll, kReadListed, kReadParameterList, kReadMmiData, kResetParameterSet, kCount };
+enum class DocumentRunKind {
+  kReadAll,
+  kReadListed,
+  kReadParameterList,
+  kReadMmiData,
+  kResetParameterSet,
+  // The identified parameters and the motor rating after a motor
+  // identification (main family; 5115 for any other document).
+  kReadSelfCommissioning,
+  kCount
+};
 
 template <typename E, typename F>
 using FactoryTable = std::array<F, static_cast<size_t>(E::kCount)>;
@@ -169,6 +179,13 @@ struct WindowFactories {
   using SelfCommissioning = std::function<int(InverterDocument* document, wxWindow* parent)>;
   using DocumentMenu = std::function<wxMenu*(InverterDocument* document, wxMenu* menu)>;
   using DocumentRun = std::function<int(wxWindow* parent, InverterDocument* document)>;
+  // A parameter table (a wxGrid of the parameter views) for a fixed list of
+  // parameters, owned by its parent; shown empty until the list is set.
+  using ParameterListGrid = std::function<wxWindow*(wxWindow* parent, const wxString& name)>;
+  // Binds such a grid to the document and shows the ids in list order, with
+  // the column of identified (compare) values when `comparison` is set.
+  using ShowParameterList = std::function<void(wxWindow* grid, InverterDocument* document,
+                                               const std::vector<uint32_t>& ids, bool comparison)>;
   // (parent, document or null, vector, ids, access level, level class,
   // result ids or null, transfer mode, device address).
   using WriteParameters = std::function<int(wxWindow* parent, InverterDocument* document,
@@ -210,6 +227,8 @@ struct WindowFactories {
   SelfCommissioning selfCommissioning;
   FactoryTable<DocumentMenuKind, DocumentMenu> documentMenus;
   FactoryTable<DocumentRunKind, DocumentRun> documentRuns;
+  ParameterListGrid parameterListGrid;
+  ShowParameterList showParameterList;
   WriteParameters writeParameters;
   WriteLanguageText writeLanguageText;
   ControlWarningDialog controlWarningDialog;

@@ -3,10 +3,14 @@
 #include "app/windowfactories.h"
 #include "commissioning/amortisation/amortisationdialog.h"
 #include "commissioning/developer/developerframe.h"
+#include "commissioning/selfcommissioning/selfcommissioning.h"
 #include "commissioning/simulation/simulationpanel.h"
 
 void RegisterCommissioningWindows(app::WindowFactories& factories) {
   // Self-commissioning wizard.
+  factories.selfCommissioning = [](InverterDocument* document, wxWindow* parent) {
+    return SelfCommissioning::Execute(document, parent) ? wxID_OK : wxID_CANCEL;
+  };
 
   // Developer frame and pane.
   factories.taskFrames[static_cast<size_t>(app::TaskFrameKind::kDeveloper)] =

@@ -4,6 +4,7 @@
 #include "parameters/differentvaluesdialog.h"
 #include "parameters/parameterdataobjects.h"
 #include "parameters/parameterdialog.h"
+#include "parameters/parametergrid.h"
 #include "parameters/parameterframe.h"
 #include "parameters/parametermainpanel.h"
 #include "parameters/parametermenu.h"
@@ -43,6 +44,14 @@ void RegisterParametersWindows(app::WindowFactories& factories) {
   run(Run::kReadParameterList) = &ReadParameterListDialog::Execute;
   run(Run::kReadMmiData) = &ReadMMIDataDialog::Execute;
   run(Run::kResetParameterSet) = &ResetParameterSetDialog::Execute;
+  run(Run::kReadSelfCommissioning) = &ReadParametersDialog::ExecuteReadSelfCommissioning;
+  factories.parameterListGrid = [](wxWindow* parent, const wxString& name) -> wxWindow* {
+    return new ParameterGrid(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, name);
+  };
+  factories.showParameterList = [](wxWindow* grid, InverterDocument* document, const std::vector<uint32_t>& ids,
+                                   bool comparison) {
+    if (auto* table = dynamic_cast<ParameterGrid*>(grid)) table->ShowParameters(document, ids, comparison);
+  };
   // The level class is the write mode of the records; the transfer mode
   // chooses the port dialog's option.
   factories.writeParameters = [](wxWindow* parent, InverterDocument* document, InverterParameterObjectVector& vector,

@@ -59,7 +59,10 @@ int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, 
       const InverterDocument::FeatureFlags flags = document->GetFeatureFlags();
       if (flags[6] & 0x01) ids.Add(0x1B0001);
       if (flags[2] & 0x40) ids.Add(0x210000);
-      document->GetRequestGroup2Ids(ids);
+      // The document fills a list of its own (it starts by emptying it).
+      qvx::ParameterIdList group2;
+      document->GetRequestGroup2Ids(group2);
+      for (uint32_t id : group2) ids.Add(id);
     }
     dialog.Engine().Ids().assign(ids.begin(), ids.end());
     result = dialog.ShowModal();
