@@ -385,8 +385,9 @@ TEST_F(LanguageTables, ShippedTablesLoadWithoutAnyMessage) {
     for (size_t i = 0; i < ResText::GetStaticCount(); ++i) {
       const ResText* t = ResText::GetStatic(i);
       EXPECT_FALSE(t->GetTranslation().empty()) << t->GetDomain() << "/" << t->GetKey();
-      // The English column is the built-in English.
-      if (id == wxString(wxT("en_US"))) {
+      // The English column is the built-in English (texts made from custom
+      // rows have no built-in text: theirs is the row of the first language).
+      if (id == wxString(wxT("en_US")) && ResText::FindDynamic(t->GetDomain(), t->GetKey()) != t) {
         EXPECT_EQ(t->GetTranslation(), t->GetDefaultText()) << t->GetKey();
       }
     }
