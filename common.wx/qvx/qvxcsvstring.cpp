@@ -679,7 +679,9 @@ void CsvTextFile::JoinContinuedLines() {
         size_t count = 0;
         for (wchar_t c : line) count += (c == q) ? 1 : 0;
         b[record.start + record.length] = L'\n';
-        if (!line.empty()) std::memmove(b + record.start + record.length + 1, line.data(), line.size() * sizeof(wchar_t));
+        if (!line.empty()) {
+          std::memmove(b + record.start + record.length + 1, line.data(), line.size() * sizeof(wchar_t));
+        }
         record.length += 1 + line.size();
         if (count & 1) open = false;
       }
