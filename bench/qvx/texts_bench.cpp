@@ -166,6 +166,23 @@ void BM_ReadCsvFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond)->Iterations(21);
 
+// The same reading without Python's runs in between: each of those forks
+// this process, after which every page it writes again takes a fault, so
+// BM_ReadCsvFile also counts that cost; this one is the reading alone.
+void BM_ReadCsvFileAlone(benchmark::State& state) {
+  const fs::path file = CsvFile();
+  const wxString name = Wx(file);
+  for (auto _ : state) {
+    qvx::CsvTextFile in(name);
+    in.Open();
+    wxArrayString fields;
+    while (!in.Eof()) in.ReadLine(fields);
+    benchmark::DoNotOptimize(fields);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(file)));
+}
+BENCHMARK(BM_ReadCsvFileAlone)->Unit(benchmark::kMillisecond)->Iterations(21);
+
 void BM_WriteCsvFile(benchmark::State& state) {
   const fs::path dir = BenchDir("csvw");
   const wxString name = Wx(dir / "out.csv");

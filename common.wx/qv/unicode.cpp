@@ -22,10 +22,28 @@ size_t FromUtf16(const void* bytes, size_t size, wchar_t* out) {
                       : static_cast<uint16_t>(p[2 * i + 1] << 8 | p[2 * i]);
   };
   wchar_t* const start = out;
-  for (size_t i = 0; i < units; ++i) {
+  size_t i = 0;
+  while (i < units) {
+    // Runs of eight units without a surrogate widen as a block (the common
+    // case, which the compiler turns into vector code).
+    constexpr size_t kRun = 8;
+    while (i + kRun <= units) {
+      uint16_t run[kRun];
+      unsigned surrogates = 0;
+      for (size_t k = 0; k < kRun; ++k) {
+        run[k] = unit(i + k);
+        surrogates |= (run[k] & 0xF800u) == 0xD800u ? 1u : 0u;
+      }
+      if (surrogates != 0) break;
+      for (size_t k = 0; k < kRun; ++k) out[k] = static_cast<wchar_t>(run[k]);
+      out += kRun;
+      i += kRun;
+    }
+    if (i >= units) break;
     const uint16_t u = unit(i);
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-      const uint16_t low = unit(i + 1);
+    ++i;
+    if (u >= 0xD800 && u <= 0xDBFF && i < units) {
+      const uint16_t low = unit(i);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         *out++ = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         ++i;

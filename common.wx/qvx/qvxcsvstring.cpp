@@ -49,7 +49,7 @@ std::wstring_view Token(std::wstring_view s, size_t& pos, std::wstring_view sep,
     while (pos < n && (s[pos] == ' ' || s[pos] == '\n' || s[pos] == '\r')) ++pos;
   }
   if (pos >= n) return {};
-  if (!first && StartsWith(s, pos, sep)) {
+  if (!first && (sep.size() == 1 ? s[pos] == sep[0] : StartsWith(s, pos, sep))) {
     pos += sep.size();
     if (pos >= n) return {};
   }
@@ -87,22 +87,17 @@ std::wstring_view Token(std::wstring_view s, size_t& pos, std::wstring_view sep,
 bool IsEscapeLetter(wchar_t c) { return c == 'n' || c == 't'; }
 
 void UnescapeInto(std::wstring_view f, wchar_t quote, wxString& out) {
-  out.clear();
+  const auto special = [quote](wchar_t c) { return c == '\\' || (quote != 0 && c == quote); };
+  size_t i = 0;
+  while (i < f.size() && !special(f[i])) ++i;
   // Fast path: nothing to decode and no marker.
-  bool plain = true;
-  for (wchar_t c : f) {
-    if (c == '\\' || (quote != 0 && c == quote)) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) {
+  if (i == f.size()) {
     out.assign(f.data(), f.size());
     return;
   }
   thread_local std::wstring r;
-  r.clear();
-  for (size_t i = 0; i < f.size(); ++i) {
+  r.assign(f.data(), i);
+  while (i < f.size()) {
     const wchar_t c = f[i];
     if (c == '\\') {
       // A run of m backslashes before "n" or "t": odd m is (m-1)/2 backslashes
@@ -118,19 +113,23 @@ void UnescapeInto(std::wstring_view f, wchar_t quote, wxString& out) {
         } else {
           r.push_back(f[end]);
         }
-        i = end;
+        i = end + 1;
       } else {
         r.append(m, '\\');
-        i = end - 1;
+        i = end;
       }
       continue;
     }
     if (quote != 0 && c == quote && i + 1 < f.size() && f[i + 1] == quote) {
       r.push_back(quote);
-      ++i;
+      i += 2;
       continue;
     }
-    r.push_back(c);
+    // A run of plain characters (a lone quote among them) is copied whole.
+    size_t end = i + 1;
+    while (end < f.size() && !special(f[end])) ++end;
+    r.append(f.data() + i, end - i);
+    i = end;
   }
   const size_t skip = (!r.empty() && r[0] == '\\') ? 1 : 0;
   out.assign(r.data() + skip, r.size() - skip);
@@ -530,8 +529,10 @@ CsvTextFile::CsvTextFile(const wxString& fileName, const wxString& separator, co
 CsvTextFile::~CsvTextFile() { Close(); }
 
 void CsvTextFile::Clear() {
-  lines_.clear();
-  firstLines_.clear();
+  block_.reset();
+  blockSize_ = 0;
+  blockCapacity_ = 0;
+  records_.clear();
   pending_.clear();
   readIndex_ = 0;
   lineNumber_ = 0;
@@ -539,7 +540,7 @@ void CsvTextFile::Clear() {
 
 bool CsvTextFile::Exists() const { return wxFileName::FileExists(fileName_); }
 bool CsvTextFile::IsOpened() const { return opened_; }
-bool CsvTextFile::Eof() const { return readIndex_ >= lines_.size(); }
+bool CsvTextFile::Eof() const { return readIndex_ >= records_.size(); }
 
 bool CsvTextFile::WriteValue(const wxString& value) {
   if (!pending_.empty()) pending_ += separator_;
@@ -553,30 +554,45 @@ bool CsvTextFile::WriteText(const wxString& text) {
   return true;
 }
 
+void CsvTextFile::AddRecord(std::wstring_view text) {
+  if (blockSize_ + text.size() > blockCapacity_) {
+    // Lines written one by one: the block grows geometrically.
+    const size_t capacity = std::max(blockSize_ + text.size(), std::max<size_t>(2 * blockCapacity_, 256));
+    auto grown = qv::platform::MakeLargeArray<wchar_t>(capacity);
+    if (!grown) throw std::bad_alloc();
+    if (blockSize_ > 0) std::memcpy(grown.get(), block_.get(), blockSize_ * sizeof(wchar_t));
+    block_ = std::move(grown);
+    blockCapacity_ = capacity;
+  }
+  if (!text.empty()) std::memcpy(block_.get() + blockSize_, text.data(), text.size() * sizeof(wchar_t));
+  records_.push_back({blockSize_, text.size(), records_.empty() ? 1 : records_.back().firstLine + 1});
+  blockSize_ += text.size();
+}
+
 bool CsvTextFile::EndLine() {
-  lines_.push_back(pending_.ToStdWstring());
-  firstLines_.push_back(firstLines_.empty() ? 1 : firstLines_.back() + 1);
+  AddRecord(View(pending_));
   pending_.clear();
   return true;
 }
 
 wxString CsvTextFile::ReadLineText() {
-  if (readIndex_ >= lines_.size()) return wxString();
-  lineNumber_ = firstLines_[readIndex_];
-  return wxString(lines_[readIndex_++]);
+  if (readIndex_ >= records_.size()) return wxString();
+  const Record& r = records_[readIndex_++];
+  lineNumber_ = r.firstLine;
+  return Make(RecordText(r));
 }
 
 bool CsvTextFile::ReadLine(wxArrayString& fields) {
-  if (readIndex_ >= lines_.size()) {
+  if (readIndex_ >= records_.size()) {
     fields.Clear();
     return true;
   }
-  lineNumber_ = firstLines_[readIndex_];
-  const std::wstring& line = lines_[readIndex_++];
+  const Record& r = records_[readIndex_++];
+  lineNumber_ = r.firstLine;
   if (separator_.empty()) {
-    SplitCsvLine(wxString(line), fields, separator_, quote_);
+    SplitCsvLine(Make(RecordText(r)), fields, separator_, quote_);
   } else {
-    Split(line, fields, View(separator_), QuoteChar(quote_));
+    Split(RecordText(r), fields, View(separator_), QuoteChar(quote_));
   }
   return true;
 }
@@ -588,65 +604,91 @@ bool CsvTextFile::DoOpen(const wxMBConv& conversion) {
   if (!wxFileName::FileExists(fileName_) || !file.Open(fileName_, wxFile::read)) return false;
   const wxFileOffset length = file.Length();
   if (length < 0) return false;
-  // Read into an uninitialised block on large pages: a table of megabytes
-  // costs more in fresh pages than in decoding.
   const size_t size = static_cast<size_t>(length);
-  const auto block = qv::platform::MakeLargeArray<char>(std::max<size_t>(size, 1));
-  if (!block) return false;
-  const std::string_view bytes(block.get(), size);
-  if (size > 0 && file.Read(block.get(), size) != static_cast<ssize_t>(size)) return false;
-  // Lines end at LF, CR LF or CR; a final line end makes no empty last line.
-  const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
-  if (dynamic_cast<const wxConvAuto*>(&conversion) != nullptr && bytes.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE) {
-    // UTF-16LE, the tables' own encoding: split at the code units of LF and
-    // CR (never part of a surrogate pair) and decode line by line, so that no
-    // copy of the whole file is made.
-    const unsigned char* p = u + 2;
-    ForEachLine((bytes.size() - 2) / 2, [p](size_t i) { return static_cast<unsigned>(p[2 * i] | p[2 * i + 1] << 8); },
-                [&](size_t start, size_t end) {
-                  lines_.emplace_back(qv::FromUtf16LE(p + 2 * start, 2 * (end - start)));
-                });
+  unsigned char head[2] = {0, 0};
+  const ssize_t headSize = size >= 2 ? file.Read(head, 2) : 0;
+  if (headSize < 0) return false;
+  if (dynamic_cast<const wxConvAuto*>(&conversion) != nullptr && headSize == 2 && head[0] == 0xFF && head[1] == 0xFE) {
+    // UTF-16LE, the tables' own encoding, decodes piece by piece straight
+    // into the block (surrogate pairs join, so it never needs more than a
+    // unit a character): only the block's pages are touched.
+    blockCapacity_ = std::max<size_t>((size - 2) / 2, 1);
+    block_ = qv::platform::MakeLargeArray<wchar_t>(blockCapacity_);
+    if (!block_) return false;
+    constexpr size_t kPiece = size_t(1) << 16;
+    const std::unique_ptr<unsigned char[]> piece(new unsigned char[kPiece + 3]);
+    size_t carried = 0;  // bytes kept for the next piece
+    size_t left = size - 2;
+    while (left > 0) {
+      const size_t want = std::min(kPiece, left);
+      if (file.Read(piece.get() + carried, want) != static_cast<ssize_t>(want)) return false;
+      left -= want;
+      size_t bytes = carried + want;
+      carried = 0;
+      if (left > 0) {
+        // An odd byte, and a unit that may begin a surrogate pair, wait for
+        // the next piece.
+        carried = bytes % 2;
+        if (bytes - carried >= 2 && (piece[bytes - carried - 1] & 0xFC) == 0xD8) carried += 2;
+        bytes -= carried;
+      }
+      blockSize_ += qv::FromUtf16LE(piece.get(), bytes, block_.get() + blockSize_);
+      if (carried > 0) std::memmove(piece.get(), piece.get() + bytes, carried);
+    }
   } else {
-    const wxString text = DecodeTextFileBytes(bytes.data(), bytes.size(), conversion);
-    const std::wstring_view s = View(text);
-    ForEachLine(s.size(), [s](size_t i) { return static_cast<unsigned>(s[i]); },
-                [&](size_t start, size_t end) { lines_.emplace_back(s.substr(start, end - start)); });
+    const auto bytes = qv::platform::MakeLargeArray<char>(std::max<size_t>(size, 1));
+    if (!bytes) return false;
+    std::memcpy(bytes.get(), head, static_cast<size_t>(headSize));
+    const size_t rest = size - static_cast<size_t>(headSize);
+    if (rest > 0 && file.Read(bytes.get() + headSize, rest) != static_cast<ssize_t>(rest)) return false;
+    const wxString text = DecodeTextFileBytes(bytes.get(), size, conversion);
+    blockCapacity_ = std::max<size_t>(text.length(), 1);
+    block_ = qv::platform::MakeLargeArray<wchar_t>(blockCapacity_);
+    if (!block_) return false;
+    blockSize_ = text.length();
+    if (blockSize_ > 0) std::memcpy(block_.get(), text.wc_str(), blockSize_ * sizeof(wchar_t));
   }
-  for (size_t i = 0; i < lines_.size(); ++i) firstLines_.push_back(i + 1);
+  // Lines end at LF, CR LF or CR; a final line end makes no empty last line.
+  const wchar_t* b = block_.get();
+  ForEachLine(blockSize_, [b](size_t i) { return static_cast<unsigned>(b[i]); },
+              [&](size_t start, size_t end) { records_.push_back({start, end - start, records_.size() + 1}); });
   opened_ = true;
-  if (separator_.empty() && !lines_.empty()) separator_ = DetectCsvSeparator(wxString(lines_[0]), quote_);
+  if (separator_.empty() && !records_.empty()) separator_ = DetectCsvSeparator(Make(RecordText(records_[0])), quote_);
   JoinContinuedLines();
   return true;
 }
 
 void CsvTextFile::JoinContinuedLines() {
   const wchar_t q = QuoteChar(quote_);
-  if (q == 0 || lines_.size() < 2) return;
-  std::vector<std::wstring> joined;
-  std::vector<size_t> numbers;
-  joined.reserve(lines_.size());
-  numbers.reserve(lines_.size());
-  for (size_t i = 0; i < lines_.size();) {
-    std::wstring line = std::move(lines_[i]);
-    numbers.push_back(firstLines_[i]);
-    ++i;
-    if (HasOpenQuote(line, q)) {
+  if (q == 0 || records_.size() < 2) return;
+  // In place: every line of the file is followed by its line end (one or two
+  // code units) in the block, so a joined record, whose lines are separated
+  // by one line feed, always fits where its lines lay; records are only
+  // moved toward the front.
+  wchar_t* b = block_.get();
+  size_t kept = 0;
+  for (size_t i = 0; i < records_.size();) {
+    Record record = records_[i++];
+    if (HasOpenQuote(RecordText(record), q)) {
       // The parity of the joined record is kept incrementally; the file's
       // line break becomes a line feed inside the record.
       bool open = true;
-      while (open && i < lines_.size()) {
+      while (open && i < records_.size()) {
+        const Record& next = records_[i++];
+        const std::wstring_view line = RecordText(next);
         size_t count = 0;
-        for (wchar_t c : lines_[i]) count += (c == q) ? 1 : 0;
-        line += L'\n';
-        line += lines_[i];
-        ++i;
+        for (wchar_t c : line) count += (c == q) ? 1 : 0;
+        b[record.start + record.length] = L'\n';
+        if (!line.empty()) {
+          std::memmove(b + record.start + record.length + 1, line.data(), line.size() * sizeof(wchar_t));
+        }
+        record.length += 1 + line.size();
         if (count & 1) open = false;
       }
     }
-    joined.push_back(std::move(line));
+    records_[kept++] = record;
   }
-  lines_ = std::move(joined);
-  firstLines_ = std::move(numbers);
+  records_.resize(kept);
 }
 
 bool CsvTextFile::DoCreate() {

@@ -28,7 +28,10 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/memory.h"
 
 namespace qv::platform {
 class AppendFile;
@@ -216,7 +219,7 @@ class CsvTextFile : public CsvFile {
   // The number of the file line (from 1) on which the record last read
   // begins; 0 before the first read.
   size_t GetLineNumber() const { return lineNumber_; }
-  size_t GetRecordCount() const { return lines_.size(); }
+  size_t GetRecordCount() const { return records_.size(); }
 
  protected:
   bool DoOpen(const wxMBConv& conversion) override;
@@ -224,10 +227,23 @@ class CsvTextFile : public CsvFile {
   bool DoClose() override;
 
  private:
+  // A record: its code points in the block, and the file line it begins on.
+  struct Record {
+    size_t start;
+    size_t length;
+    size_t firstLine;
+  };
+  std::wstring_view RecordText(const Record& r) const { return std::wstring_view(block_.get() + r.start, r.length); }
+  void AddRecord(std::wstring_view text);
   void JoinContinuedLines();
 
-  std::vector<std::wstring> lines_;  // records, code points
-  std::vector<size_t> firstLines_;  // file line number of each record
+  // Every record's text in one block (the file's lines lie in it as read, a
+  // record joined over several lines in place), so that reading a table of
+  // megabytes makes no allocation per line.
+  qv::platform::LargeArray<wchar_t> block_;
+  size_t blockSize_ = 0;
+  size_t blockCapacity_ = 0;
+  std::vector<Record> records_;
   wxString pending_;
   size_t readIndex_ = 0;
   size_t lineNumber_ = 0;

@@ -2,6 +2,9 @@
 
 #include "qvx/qvxevents.h"
 
+#include <mutex>
+#include <vector>
+
 wxDEFINE_EVENT(zelmorEVT_CONNECT_INFO, ZelmorConnectInfoWxEvent);
 wxDEFINE_EVENT(zelmorEVT_DISCONNECT_INFO, ZelmorDisconnectInfoWxEvent);
 wxDEFINE_EVENT(zelmorEVT_ERROR_ACK_REPLY, ZelmorErrorAckReplyWxEvent);
@@ -28,6 +31,68 @@ wxDEFINE_EVENT(zelmorEVT_OSCILLOSCOPE, ZelmorOscilloscopeWxEvent);
 
 ZelmorValueWxEvent::ZelmorValueWxEvent(SPF::ErrorCode status) : wxCommandEvent(zelmorEVT_VALUE, 0) {
   value_.SetStatus(status);
+}
+
+namespace {
+
+// Freed value events kept for reuse; more than the deepest burst of replies
+// queued at once goes back to the heap.
+struct ValueEventPool {
+  static constexpr size_t kKept = 320;
+  std::mutex mutex;
+  std::vector<void*> blocks;
+};
+
+ValueEventPool& Pool() {
+  // Never destroyed: events may still be freed while statics go.
+  static ValueEventPool* pool = [] {
+    auto* p = new ValueEventPool;
+    p->blocks.reserve(ValueEventPool::kKept);
+    return p;
+  }();
+  return *pool;
+}
+
+// Under the address sanitizer every event is its own heap block, so a use
+// after free is still found.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+}  // namespace
+
+void* ZelmorValueWxEvent::operator new(size_t size) {
+  if (kPooled && size == sizeof(ZelmorValueWxEvent)) {
+    ValueEventPool& pool = Pool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    if (!pool.blocks.empty()) {
+      void* block = pool.blocks.back();
+      pool.blocks.pop_back();
+      return block;
+    }
+  }
+  return ::operator new(size);
+}
+
+void ZelmorValueWxEvent::operator delete(void* block, size_t size) noexcept {
+  if (block == nullptr) return;
+  if (kPooled && size == sizeof(ZelmorValueWxEvent)) {
+    ValueEventPool& pool = Pool();
+    const std::lock_guard<std::mutex> lock(pool.mutex);
+    if (pool.blocks.size() < ValueEventPool::kKept) {
+      pool.blocks.push_back(block);
+      return;
+    }
+  }
+  ::operator delete(block);
 }
 
 ZelmorParameterSetWxEvent::ZelmorParameterSetWxEvent(SPF::ErrorCode status, uint32_t mode)

@@ -77,6 +77,13 @@ class ZelmorValueWxEvent : public wxCommandEvent {
   explicit ZelmorValueWxEvent(SPF::ErrorCode status = SPF::kUndefinedError);
   wxEvent* Clone() const override { return new ZelmorValueWxEvent(*this); }
 
+  // A complete read posts hundreds of these (some 2.4 KB each) in a burst,
+  // and forwarding copies each once more: their memory is reused from a
+  // small pool rather than taken from the heap (and fresh pages) each time.
+  // Any thread may allocate and free them.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
+
   SPF::ValueData& GetValueData() { return value_; }
   const SPF::ValueData& GetValueData() const { return value_; }
   uint32_t GetId() const { return value_.GetId(); }

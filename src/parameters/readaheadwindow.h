@@ -27,6 +27,8 @@ class ReadAheadWindow {
   static constexpr size_t kDefaultDepth = 16;
 
   explicit ReadAheadWindow(size_t depth = kDefaultDepth) : depth_(depth == 0 ? 1 : depth) {}
+  // Takes effect at the next Fill.
+  void SetDepth(size_t depth) { depth_ = depth == 0 ? 1 : depth; }
 
   // Queues the reads of entries `next` .. `next` + depth - 1 (below `count`)
   // that are not queued yet, in order; stops at an entry whose request id is

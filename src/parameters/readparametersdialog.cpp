@@ -21,6 +21,9 @@ const qvx::ResText kSkipped(wxT("ReadParametersDlg"), wxT("skipped"), wxT("$1 no
 // The status a reply for another id than the expected one is reported with.
 constexpr int kMismatchStatus = SPF::kInvalidParameter;
 
+// Reads queued ahead over a network connection.
+constexpr size_t kNetworkReadAhead = 256;
+
 }  // namespace
 
 ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread)
@@ -65,6 +68,7 @@ int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, 
       for (uint32_t id : group2) ids.Add(id);
     }
     dialog.Engine().Ids().assign(ids.begin(), ids.end());
+    dialog.QueueFirstReads();
     result = dialog.ShowModal();
   }
   if (result == TransferEngine::kResultOk && list != List::kSelfCommissioning) {
@@ -128,12 +132,60 @@ wxString ReadParametersDialog::GetFailureText(uint32_t id, int status) {
 }
 
 void ReadParametersDialog::OnValue(ZelmorValueWxEvent& event) {
-  HandleValue(event, event.GetId(), event.GetStatus(), true);
+  Receive(event, event.GetId(), event.GetStatus(), true);
 }
 
 void ReadParametersDialog::OnSecondFamilyValue(wxCommandEvent& event) {
   const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
-  HandleValue(event, second.id(event), static_cast<SPF::ErrorCode>(second.status(event)), false);
+  Receive(event, second.id(event), static_cast<SPF::ErrorCode>(second.status(event)), false);
+}
+
+void ReadParametersDialog::QueueFirstReads() {
+  // Over a network a stale read costs some 50 us, so the window reaches
+  // over the time the dialog takes to open; on a serial line it stays short.
+  if (document_ != nullptr && document_->GetDevicePort().IsTcp()) window_.SetDepth(kNetworkReadAhead);
+  const std::vector<uint32_t>& ids = Engine().Ids();
+  InverterComThread* thread = GetThread();
+  if (thread == nullptr || ids.empty()) return;
+  window_.Fill(
+      0, ids.size(), [&](size_t i) { return ReplyIdOf(ids[i]); },
+      [&](size_t i) { return InverterRequestValue(thread, ids[i]); });
+}
+
+void ReadParametersDialog::Receive(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
+  const TransferEngine::State state = Engine().GetState();
+  if (state == TransferEngine::State::kWaiting || taking_ || !held_.empty()) {
+    // Before the start only replies of the first reads can arrive; they
+    // wait for it. Later replies queue behind held ones to keep the order.
+    if (state == TransferEngine::State::kWaiting && !window_.IsAwaiting()) return;
+    held_.push_back({std::unique_ptr<wxEvent>(event.Clone()), id, status, mainFamily});
+    if (state != TransferEngine::State::kWaiting) TakeHeldReplies();
+    return;
+  }
+  HandleValue(event, id, status, mainFamily);
+}
+
+void ReadParametersDialog::TakeHeldReplies() {
+  // A choice box opened by one of them lets replies arrive meanwhile: they
+  // join the queue and this loop takes them.
+  if (taking_) return;
+  taking_ = true;
+  while (!held_.empty()) {
+    HeldReply reply = std::move(held_.front());
+    held_.pop_front();
+    HandleValue(*reply.event, reply.id, reply.status, reply.mainFamily);
+  }
+  taking_ = false;
+}
+
+void ReadParametersDialog::OnInternalIdle() {
+  const bool waiting = Engine().GetState() == TransferEngine::State::kWaiting;
+  AccessParametersDialog::OnInternalIdle();
+  // Taken as an event, as replies are: the values they forward then reach
+  // the document in the same pass, also when the last one ends the dialog.
+  if (waiting && Engine().GetState() != TransferEngine::State::kWaiting && !held_.empty()) {
+    CallAfter([this] { TakeHeldReplies(); });
+  }
 }
 
 void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {

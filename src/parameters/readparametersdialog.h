@@ -3,9 +3,15 @@
 // through a document's communication thread and forwards every value it
 // receives to the document, which stores it as if it had asked itself. The
 // reads of the next few ids wait in the thread's queue meanwhile
-// (ReadAheadWindow), so the thread does not idle between replies.
+// (ReadAheadWindow), so the thread does not idle between replies. The first
+// reads are queued as soon as the dialog is built, so the drive answers
+// while the window opens; their replies wait until the transfer starts and
+// are then taken in order.
 
 #include <wx/string.h>
+
+#include <deque>
+#include <memory>
 
 #include "link/types/spfdatatypes.h"
 
@@ -47,11 +53,26 @@ class ReadParametersDialog : public AccessParametersDialog {
   static int Execute(wxWindow* parent, InverterDocument* document, List list);
   void OnValue(ZelmorValueWxEvent& event);
   void OnSecondFamilyValue(wxCommandEvent& event);
+  // A reply as it arrives: held while the transfer has not started (or held
+  // replies are still being taken), else handled.
+  void Receive(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
   void HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
+  // Queues the first reads before the dialog is shown.
+  void QueueFirstReads();
+  void TakeHeldReplies();
+  void OnInternalIdle() override;
   // The id the reply to the read of `id` carries.
   uint32_t ReplyIdOf(uint32_t id) const;
 
   InverterDocument* document_;
   ReadAheadWindow window_;
   bool asking_ = false;  // the Abort/Retry/Ignore box is open
+  struct HeldReply {
+    std::unique_ptr<wxEvent> event;
+    uint32_t id;
+    SPF::ErrorCode status;
+    bool mainFamily;
+  };
+  std::deque<HeldReply> held_;  // replies of the first reads, oldest first
+  bool taking_ = false;          // held replies are being handled
 };

@@ -306,6 +306,63 @@ TEST(CsvTextFile, OpenQuoteJoinsTheRestOfTheFile) {
   EXPECT_TRUE(in.Eof());
 }
 
+// The file is decoded in pieces of 64 KiB: a surrogate pair, a line end or a
+// record split by a piece's end reads as if the file were decoded whole.
+TEST(CsvTextFile, ReadsCharactersAndRecordsSplitAtPieceEnds) {
+  ScratchDir dir("csv-pieces");
+  constexpr size_t kPieceUnits = 1 << 15;  // after the byte-order mark
+  const std::vector<uint16_t> pair = {0xD83D, 0xDE00};  // U+1F600
+  const wxString smiley(static_cast<wchar_t>(0x1F600));
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> at;  // units placed about the piece's end
+    wxString read;             // what they read as
+    bool oddByte;              // a stray last byte after the table
+  } cases[] = {
+      {"pair split", pair, smiley, false},
+      {"lone high surrogate", {0xD83D, 'z'}, wxString(L"\uFFFDz"), false},
+      {"lone low surrogate", {0xDE00, 'z'}, wxString(L"\uFFFDz"), true},
+      {"CR LF split", {'z', '\r', '\n'}, wxT("z"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t shift = 0; shift < 3; ++shift) {
+      // The first unit lands one before, on and one after the piece's last.
+      std::vector<uint16_t> units = {'a', ';'};
+      units.resize(kPieceUnits - 2 + shift, 'x');
+      const size_t filler = units.size() - 2;
+      units.insert(units.end(), c.at.begin(), c.at.end());
+      for (wchar_t ch : std::wstring(L"\r\n\"two\r\nlines\";end\r\n")) units.push_back(static_cast<uint16_t>(ch));
+      units.insert(units.end(), pair.begin(), pair.end());
+      std::string bytes(qv::kUtf16LEBom, 2);
+      for (uint16_t u : units) {
+        bytes.push_back(static_cast<char>(u & 0xFF));
+        bytes.push_back(static_cast<char>(u >> 8));
+      }
+      if (c.oddByte) bytes.push_back('\x41');
+      qvtest::WriteBytes(dir.path() / "p.csv", bytes);
+      qvx::CsvTextFile in(dir.File("p.csv"));
+      ASSERT_TRUE(in.Open());
+      ASSERT_EQ(in.GetSeparator(), wxT(";"));
+      wxArrayString fields;
+      in.ReadLine(fields);
+      ASSERT_EQ(fields.size(), 2u);
+      EXPECT_EQ(fields[1], wxString(wxT('x'), filler) + c.read);
+      // The CR LF case ends the first line itself: the next holds no field
+      // of its own before the quoted record.
+      if (c.at.back() == '\n') {
+        in.ReadLine(fields);
+        EXPECT_TRUE(fields.empty());
+      }
+      in.ReadLine(fields);
+      EXPECT_EQ(std::vector<wxString>(fields.begin(), fields.end()), (std::vector<wxString>{"two\nlines", "end"}));
+      in.ReadLine(fields);
+      EXPECT_EQ(std::vector<wxString>(fields.begin(), fields.end()), std::vector<wxString>{smiley});
+      EXPECT_TRUE(in.Eof());
+    }
+  }
+}
+
 TEST(CsvTextFile, DecodesByByteOrderMarkElseUtf8ElseLatin1) {
   ScratchDir dir("csv-enc");
   struct Case {

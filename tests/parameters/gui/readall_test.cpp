@@ -81,7 +81,10 @@ TEST_F(ReadAllTest, TheListedReadBringsTheIdentificationGroups) {
   ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
 }
 
-class ReadAllFailures : public ReadAllTest {};
+class ReadAllFailures : public ReadAllTest {
+ protected:
+  void ExpectBrokenAnswersReadAgain(std::vector<std::string> faults);
+};
 
 TEST_F(ReadAllFailures, AbortWhileTheDriveAnswersLateGives5101AndNoCompletion) {
   // The connect takes the first requests; a late answer mid-read.
@@ -101,16 +104,27 @@ TEST_F(ReadAllFailures, AbortWhileTheDriveAnswersLateGives5101AndNoCompletion) {
   EXPECT_NE(doc->GetState(), InverterDocument::kStateComplete);
 }
 
-// Broken answers mid-read, while later reads wait in the thread's queue: the
-// failed id is asked for again after them, and the document still gets
-// every value once, in list order, and one completion.
-TEST_F(ReadAllFailures, FailedRepliesMidReadAreAskedAgainAndEveryValueArrivesOnceInOrder) {
-  Connect(Link::kTcp, {"--fault-bad-crc=40", "--fault-short=44"});
+// Broken answers while later reads wait in the thread's queue: the failed id
+// is asked for again after them, and the document still gets every value
+// once, in list order, and one completion. Early in the read the replies
+// arrive while the dialog opens and wait for its start; later ones are
+// taken as they come.
+void ReadAllFailures::ExpectBrokenAnswersReadAgain(std::vector<std::string> faults) {
+  Connect(Link::kTcp, std::move(faults));
+  if (HasFatalFailure()) return;
   EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
   ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
   ExpectEveryIdForwardedInOrder(*doc, received);
   EXPECT_EQ(capture.Count(), 0u) << "one failure of an id asks nothing";
   EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
+}
+
+TEST_F(ReadAllFailures, FailedRepliesWhileTheDialogOpensAreAskedAgainAndEveryValueArrivesOnceInOrder) {
+  ExpectBrokenAnswersReadAgain({"--fault-bad-crc=40", "--fault-short=44"});
+}
+
+TEST_F(ReadAllFailures, FailedRepliesLateInTheReadAreAskedAgainAndEveryValueArrivesOnceInOrder) {
+  ExpectBrokenAnswersReadAgain({"--fault-bad-crc=420", "--fault-short=560"});
 }
 
 TEST_F(ReadAllFailures, NoDocumentGives5115AndAThreadlessOneTheConnectError) {
