@@ -65,6 +65,20 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, bool socket) {
   return true;
 }
 
+// The status a record fault gives the request; 0 when none does.
+uint8_t RecordFaultStatus(const Faults& faults, const Request& request) {
+  if (request.code != spfframe::kTableRequest || request.size < 2) {
+    return 0;
+  }
+  const uint16_t index = static_cast<uint16_t>((request.data[0] | request.data[1] << 8) & 0x3FF);
+  for (const Faults::RecordStatus& fault : faults.recordStatuses) {
+    if (fault.table == request.table && fault.index == index) {
+      return fault.status;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 // Login state of one client session, per bus address.
@@ -481,6 +495,8 @@ bool Server::Handle(Session& session, Link& link, const spfframe::Header& header
         } else if ((header.code == spfframe::kWriteTable || header.code == spfframe::kTableRequest) &&
                    std::find(f.refuseTables.begin(), f.refuseTables.end(), request.table) != f.refuseTables.end()) {
           status = kMessageNotProcessed;
+        } else if (const uint8_t faulted = RecordFaultStatus(f, request)) {
+          status = faulted;
         } else if (header.code == spfframe::kReadTable) {
           status = model_.ReadTable(request, answer);
         } else if (header.code == spfframe::kWriteTable) {

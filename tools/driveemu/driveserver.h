@@ -34,6 +34,14 @@ struct Faults {
   bool refuseLogin = false;      // every login answers 35
   // Writes and table requests to these tables answer 39 (not processed).
   std::vector<uint16_t> refuseTables;
+  // Table requests for one record of a table (its index, the first two
+  // payload bytes) answer this status, reads and writes alike.
+  struct RecordStatus {
+    uint16_t table = 0;
+    uint16_t index = 0;
+    uint8_t status = 0;
+  };
+  std::vector<RecordStatus> recordStatuses;
   // Flash records (page 128 writes) counted from 1:
   uint32_t flashFailAt = 0;      // answer 39 (not processed) and store nothing
   uint32_t flashHangAfter = 0;   // after answering, the drive answers nothing more

@@ -62,6 +62,8 @@ const char kUsage[] =
     "  --fault-refuse-login     refuse every login\n"
     "  --fault-refuse-table=T   answer 39 to every write and table request of table T\n"
     "                           (repeatable)\n"
+    "  --fault-record=T:I:S     answer S (1-255) to every table request for record I of\n"
+    "                           table T (repeatable)\n"
     "faults of the boot loader, at flash record number N (page 128 writes, from 1):\n"
     "  --fault-flash-fail=N     answer 39 (not processed) and store nothing\n"
     "  --fault-flash-hang-after=N  answer nothing more after flash record N\n";
@@ -217,6 +219,19 @@ bool ParseOption(const std::string& arg, driveemu::ServerOptions& options, drive
       return false;
     }
     f.refuseTables.push_back(static_cast<uint16_t>(n));
+    return true;
+  }
+  if (name == "--fault-record") {
+    const size_t c1 = value.find(':');
+    const size_t c2 = c1 == std::string::npos ? c1 : value.find(':', c1 + 1);
+    unsigned long index = 0;
+    unsigned long status = 0;
+    if (c2 == std::string::npos || !ParseNumber(value.substr(0, c1), 65535, &n) ||
+        !ParseNumber(value.substr(c1 + 1, c2 - c1 - 1), 1023, &index) ||
+        !ParseNumber(value.substr(c2 + 1), 255, &status) || status == 0) {
+      return false;
+    }
+    f.recordStatuses.push_back({static_cast<uint16_t>(n), static_cast<uint16_t>(index), static_cast<uint8_t>(status)});
     return true;
   }
   if (name == "--scope-cycle-us" || name == "--scope-dump") {
