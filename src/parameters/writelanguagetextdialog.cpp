@@ -16,6 +16,7 @@ namespace {
 
 const qvx::ResText kWriting(wxT("WriteLanguageTextDlg"), wxT("writing"), wxT("Writing language texts"));
 const qvx::ResText kErrorMsg(wxT("WriteLanguageTextDlg"), wxT("errormsg"), wxT("Writing failed!\n$1"));
+const qvx::ResText kSkipped(wxT("WriteLanguageTextDlg"), wxT("skipped"), wxT("$1 not written (status $2)"));
 const qvx::ResText kEnd(wxT("WriteLanguageTextDlg"), wxT("end"), wxT("Language texts end before $1 (no label)"));
 
 }  // namespace
@@ -75,8 +76,11 @@ void WriteLanguageTextDialog::OnParameterSet(ZelmorParameterSetWxEvent& event) {
   } else if (status == SPF::kLoginRequired || status == SPF::kUndefinedError || status == SPF::kEmptyRecord) {
     kind = TransferEngine::Reply::kAcceptedSkip;
   }
-  if (kind == TransferEngine::Reply::kSuccess && engine.IsExpectedId(event.GetId()) && document_) {
+  const bool matches = engine.IsExpectedId(event.GetId());
+  if (matches && kind == TransferEngine::Reply::kSuccess && document_) {
     wxPostEvent(document_, event);
+  } else if (matches && kind == TransferEngine::Reply::kAcceptedSkip) {
+    qvx::Log::Write(kSkipped.Format(DescribeId(event.GetId()), wxString::Format(wxT("%d"), status)));
   }
   engine.OnReply(event.GetId(), kind, status, SPF::kWrongParameterId);
 }

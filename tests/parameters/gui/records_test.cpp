@@ -2,7 +2,8 @@
 // read to their end over an own connection (31 and 32 skipped) and written
 // back; the lookup table and the pulse map written into the drive's memory
 // and read back; the language texts written as the drive's names, ending at
-// the first parameter without a label; the self-commissioning read.
+// the first parameter without a label, names the drive takes without
+// success (40, 1, 4203) skipped and logged; the self-commissioning read.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "parameters/transferblocks.h"
 #include "parameters/writelanguagetextdialog.h"
 #include "parameters/writeparametersdialog.h"
+#include "qvx/qvxlog.h"
 #include "transferfixture.h"
 
 namespace {
@@ -43,7 +45,12 @@ std::string DataFileWithMoreMmiRecords() {
 
 class RecordsTest : public ::testing::Test, protected transfertest::TransferFixture {
  protected:
-  void ConnectWithRecords() { ConnectAndRead(Link::kTcp, {"--data=" + DataFileWithMoreMmiRecords()}); }
+  // Parameter records 1000 and 1001 answer 40 and 1, operator-panel record
+  // 41 answers 1 (an empty record: 4203).
+  void ConnectWithRecords() {
+    ConnectAndRead(Link::kTcp, {"--data=" + DataFileWithMoreMmiRecords(), "--fault-record=9:1000:40",
+                                "--fault-record=9:1001:1", "--fault-record=90:41:1"});
+  }
 
   std::vector<uint32_t> Group(uint32_t group) const {
     std::vector<uint32_t> ids;
@@ -139,6 +146,10 @@ TEST_F(RecordsTest, LanguageTextsBecomeTheDrivesNamesUpToTheFirstEmptyLabel) {
   ASSERT_EQ(group2.size(), 3u);
   ASSERT_TRUE(v.SetProperty(group2[0], pkey::kLabel, TextValue(wxT("Sprache eins")), 3, nullptr));
   ASSERT_TRUE(v.SetProperty(0xE0014, pkey::kLabel, TextValue(wxT("Anzeige")), 3, nullptr));
+  // Names the drive takes without success (see ConnectWithRecords).
+  for (uint32_t id : {0x203E8u, 0x203E9u, 0xE0029u}) {
+    v.CreateObjectAndSetProperty(id, pkey::kLabel, TextValue(wxT("Abgelehnt")), 3, nullptr);
+  }
   ASSERT_TRUE(v.SetProperty(group2[1], pkey::kLabel, TextValue(wxString()), 3, nullptr));
   const wxString untouched = v.GetString(group2[2], pkey::kLabel, wxString());
   ASSERT_TRUE(v.SetProperty(group2[2], pkey::kLabel, TextValue(wxT("Nie geschrieben")), 3, nullptr));
@@ -149,14 +160,24 @@ TEST_F(RecordsTest, LanguageTextsBecomeTheDrivesNamesUpToTheFirstEmptyLabel) {
     confirmed.push_back(event.GetId());
     event.Skip();
   });
+  const size_t logged = qvx::Log::GetLines().size();
   EXPECT_EQ(WriteLanguageTextDialog::Execute(frame, doc.get(), &v,
-                                             {0x30001, group2[0], 0xE0014, group2[1], group2[2]}, 2, 0, wxString()),
+                                             {0x30001, group2[0], 0x203E8, 0xE0014, 0x203E9, 0xE0029, group2[1],
+                                              group2[2]},
+                                             2, 0, wxString()),
             5100);
   doctest::Pump();
   // The drive confirmed the two names before the empty label, and the
-  // document received them.
+  // document received them; the skips are in the log.
   ASSERT_GE(confirmed.size(), 2u);
   EXPECT_EQ(std::vector<uint32_t>(confirmed.begin(), confirmed.begin() + 2), (std::vector<uint32_t>{group2[0], 0xE0014}));
+  std::vector<wxString> skips;
+  const wxArrayString lines = qvx::Log::GetLines();
+  for (size_t i = logged; i < lines.size(); ++i) {
+    if (lines[i].Contains(wxT(" not written (status "))) skips.push_back(lines[i].AfterLast(wxT('(')));
+  }
+  EXPECT_EQ(skips, (std::vector<wxString>{wxT("status 40)"), wxT("status 1)"), wxT("status 4203)")}));
+  for (const qvx::MessageRequest& m : capture.Messages()) ADD_FAILURE() << m.message;
   (void)untouched;
 }
 
