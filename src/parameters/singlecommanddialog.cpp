@@ -60,9 +60,11 @@ void SingleCommandDialog::FinishCommand(int status) {
   const wxString text = GetFailureText(0, status);
   if (IsBatchMode()) {
     qvx::Log::WriteError(text);
-  } else {
-    AskErrorChoiceBox(text, true);
+  } else if (AskErrorChoiceBox(text, true) == TransferEngine::kChoiceRetry) {
+    if (!progressTimer_.IsRunning()) progressTimer_.Start(kProgressIntervalMs);
+    // Posts the command again; ends with 5101 when it cannot be posted.
+    engine.Continue();
+    return;
   }
-  // Whatever the answer: the command is not repeated.
   engine.FinishTransfer(TransferEngine::kResultCancel);
 }

@@ -3,7 +3,8 @@
 // sends one command and waits for its one reply while the gauge follows the
 // progress the drive's library reports (polled every 250 ms). The reply
 // ends the transfer: 5100 (5101 after an abort) for status 0, otherwise the
-// failure text (logged in batch runs, else shown) and 5101.
+// failure text: logged in batch runs (5101), else shown with Abort/Retry/
+// Ignore, where Retry sends the command again and the others end with 5101.
 
 #include <wx/timer.h>
 
@@ -36,7 +37,7 @@ class SingleCommandDialog : public AccessParametersDialog {
 
   InverterDocument* GetDocument() const { return document_; }
   void StopProgressTimer() { progressTimer_.Stop(); }
-  // Ends the transfer on the reply's status (see above).
+  // Ends the transfer on the reply's status or, on Retry, sends the command again (see above).
   void FinishCommand(int status);
 
   // Each tick also repaints the dialog at once.

@@ -251,15 +251,19 @@ bool WriteParametersDialog::ProcessNext() {
         engine.FinishTransfer(TransferEngine::kResultCancel);
         return true;
       }
-      const std::vector<uint32_t> reads = variant == SecondFamilyVariant::kBase
-                                              ? std::vector<uint32_t>{0x2000E, 0x20025, kIdPreReadEnd}
-                                              : std::vector<uint32_t>{0x20072, 0x200F0, 0x20276, kIdPreReadEnd};
-      const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
-      preReading_ = second.requestValues && second.requestValues(GetThread(), reads);
-      return preReading_;
+      return RequestPreRead();
     }
   }
   return WriteNext();
+}
+
+bool WriteParametersDialog::RequestPreRead() {
+  const std::vector<uint32_t> reads = GetVariant() == SecondFamilyVariant::kBase
+                                          ? std::vector<uint32_t>{0x2000E, 0x20025, kIdPreReadEnd}
+                                          : std::vector<uint32_t>{0x20072, 0x200F0, 0x20276, kIdPreReadEnd};
+  const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
+  preReading_ = second.requestValues && second.requestValues(GetThread(), reads);
+  return preReading_;
 }
 
 void WriteParametersDialog::SkipUnwritable(uint32_t id) {
@@ -368,23 +372,33 @@ void WriteParametersDialog::OnPreRead(wxCommandEvent& event) {
   const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
   const uint32_t id = second.id(event);
   const int status = second.status(event);
-  if (status != 0) {
-    preReading_ = false;
+  if (status != 0 && !preReadRepeat_) {
     const wxString text = GetFailureText(id, status);
     if (IsBatchMode()) {
       qvx::Log::WriteError(text);
     } else {
-      AskErrorChoice(text);
+      // The replies to the rest of the failed request still come, up to its
+      // end marker; the request goes again after them.
+      preReadRepeat_ = AskErrorChoice(text) == TransferEngine::kChoiceRetry;
     }
-    engine.FinishTransfer(TransferEngine::kResultCancel);
-    return;
+    if (!preReadRepeat_) {
+      preReading_ = false;
+      engine.FinishTransfer(TransferEngine::kResultCancel);
+      return;
+    }
   }
   if (id != kIdPreReadEnd) {
-    preReadValues_.push_back(second.firstWord(event));
+    if (!preReadRepeat_) preReadValues_.push_back(second.firstWord(event));
     if (engine.IsAbortRequested()) {
       preReading_ = false;
       engine.FinishTransfer(TransferEngine::kResultCancel);
     }
+    return;
+  }
+  if (preReadRepeat_) {
+    preReadRepeat_ = false;
+    preReadValues_.clear();
+    if (engine.IsAbortRequested() || !RequestPreRead()) engine.FinishTransfer(TransferEngine::kResultCancel);
     return;
   }
   preReading_ = false;

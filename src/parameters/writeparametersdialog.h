@@ -74,6 +74,8 @@ class WriteParametersDialog : public AccessParametersDialog {
   SecondFamilyVariant GetVariant() const;
   // False when the user or the check refused the file.
   bool PassesBoardTypeCheck();
+  // Posts the reads that decide which parameter sets may be written.
+  bool RequestPreRead();
   bool WriteNext();
   // Reports an id that cannot be written and moves past it.
   void SkipUnwritable(uint32_t id);
@@ -87,5 +89,7 @@ class WriteParametersDialog : public AccessParametersDialog {
   InverterDocument* document_ = nullptr;
   bool firstStep_ = true;
   bool preReading_ = false;
+  // A failed pre-read is to be repeated once the rest of its replies came.
+  bool preReadRepeat_ = false;
   std::vector<uint32_t> preReadValues_;
 };

@@ -1,8 +1,9 @@
 // The second family's transfers on screen against our drive-support
 // library: the parameter-set reset over an own connection (a failure asks
-// once and never repeats; Abort while connecting gives 5101), the parameter
-// list read through a lent thread, and a write refused for a drive of the
-// wrong kind (E414) or of the other family.
+// Abort/Retry/Ignore and only Retry sends it again; Abort while connecting
+// gives 5101), the parameter list read through a lent thread (again on
+// Retry), a write refused for a drive of the wrong kind (E414) or of the
+// other family, and the reads before a write, repeated on Retry.
 
 #include <gtest/gtest.h>
 
@@ -90,19 +91,45 @@ TEST_F(SecondFamilyTest, TheParameterSetIsResetOverAnOwnConnection) {
   EXPECT_EQ(ResetParameterSetDialog::Execute(frame, nullptr), 5115);
 }
 
-TEST_F(SecondFamilyTest, AFailedResetAsksOnceAndIsNotRepeated) {
+// A reset the drive refuses `failures` times in a row, answered alike each time.
+struct ResetFailureCase {
+  const char* name;
+  int answer;
+  bool batch;
+  int failures;
+  size_t boxes;
+  int result;
+  int calls;
+};
+
+class ResetFailure : public SecondFamilyTest, public ::testing::WithParamInterface<ResetFailureCase> {};
+
+TEST_P(ResetFailure, OnlyRetrySendsTheResetAgain) {
+  const ResetFailureCase& param = GetParam();
   PortHolder port(wxT("serial.drivesupport:COM22[2]"));
   quendaltest::Hooks hooks = port.Hooks();
-  hooks.Inject("RestoreDefaultParamSet", 4, 5);
+  hooks.Inject("RestoreDefaultParamSet", 4, param.failures);
   const int before = hooks.Calls("RestoreDefaultParamSet");
+  app.batch = param.batch;
+  qvx::MessageCapture answers(param.answer);
   ResetParameterSetDialog dialog(frame, nullptr, wxT("serial.drivesupport:COM22[1]"));
   dialog.Engine().Ids() = {0};
-  EXPECT_EQ(dialog.ShowModal(), 5101) << "Retry was chosen: still the end";
-  ASSERT_EQ(capture.Count(), 1u);
-  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("Reset parameter set failed!\n")))
-      << capture.Messages()[0].message;
-  EXPECT_EQ(hooks.Calls("RestoreDefaultParamSet"), before + 1);
+  EXPECT_EQ(dialog.ShowModal(), param.result);
+  ASSERT_EQ(answers.Count(), param.boxes);
+  for (const qvx::MessageRequest& m : answers.Messages()) {
+    EXPECT_TRUE(m.message.StartsWith(wxT("Reset parameter set failed!\n"))) << m.message;
+  }
+  EXPECT_EQ(hooks.Calls("RestoreDefaultParamSet"), before + param.calls);
+  EXPECT_FALSE(dialog.IsProgressTimerRunning());
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, ResetFailure,
+                         ::testing::Values(ResetFailureCase{"Abort", wxID_ABORT, false, 1, 1, 5101, 1},
+                                           ResetFailureCase{"Ignore", wxID_IGNORE, false, 1, 1, 5101, 1},
+                                           ResetFailureCase{"Retry", wxID_RETRY, false, 1, 1, 5100, 2},
+                                           ResetFailureCase{"RetryFailingAgain", wxID_RETRY, false, 2, 2, 5100, 3},
+                                           ResetFailureCase{"Batch", wxID_RETRY, true, 1, 0, 5101, 1}),
+                         [](const ::testing::TestParamInfo<ResetFailureCase>& info) { return info.param.name; });
 
 TEST_F(SecondFamilyTest, AbortWhileConnectingGives5101) {
   PortHolder port(wxT("serial.drivesupport:COM23[2]"));
@@ -130,12 +157,15 @@ TEST_F(SecondFamilyTest, TheParameterListIsReadThroughALentThread) {
   port.Thread()->SetReplyHandler(&port.Replies());
   EXPECT_EQ(capture.Count(), 0u);
 
+  // A failed read asks; Retry (the fixture's answer) reads again.
   port.Hooks().Inject("ReadParameterListFromDrive", 4, 1);
+  const int before = port.Hooks().Calls("ReadParameterListFromDrive");
   ReadParameterListDialog failing(frame, nullptr, port.Thread());
   failing.Engine().Ids() = {0};
-  EXPECT_EQ(failing.ShowModal(), 5101);
+  EXPECT_EQ(failing.ShowModal(), 5100);
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("Reading parameter list failed!\n")));
+  EXPECT_EQ(port.Hooks().Calls("ReadParameterListFromDrive"), before + 2);
   port.Thread()->SetReplyHandler(&port.Replies());
   EXPECT_EQ(ReadParameterListDialog::Execute(frame, nullptr), 5115);
 }
@@ -172,15 +202,43 @@ TEST_F(SecondFamilyTest, AMainFamilyVectorIsNotWrittenToASecondFamilyDrive) {
       << capture.Messages()[0].message;
 }
 
-TEST_F(SecondFamilyTest, TheBaseVariantReadsItsSetsBeforeWriting) {
+// The reads before a write of the base variant, the next `failures` single
+// reads failing: a failed request's later replies are waited for, not
+// asked about, so three failures fail the repeated request once more.
+struct PreReadCase {
+  const char* name;
+  int failures;
+  int answer;
+  size_t boxes;
+  size_t values;
+};
+
+class PreRead : public SecondFamilyTest, public ::testing::WithParamInterface<PreReadCase> {};
+
+TEST_P(PreRead, TheBaseVariantReadsItsSetsBeforeWriting) {
+  const PreReadCase& param = GetParam();
+  PortHolder port(wxT("serial.drivesupport:COM26[2]"));
+  port.Hooks().Inject("ReadSingleParameterFromDrive", 4, param.failures);
+  qvx::MessageCapture answers(param.answer);
   SecondFamilyVector vector(false);  // a kind-2 drive
   WriteParametersDialog dialog(frame, wxT("serial.drivesupport:COM26[1]"), &vector, 2, 0);
   dialog.Engine().Ids() = {0x20005};
   // A vector that is not the family's own has no linked values: the id
   // cannot be written and the write reports it.
   EXPECT_EQ(dialog.ShowModal(), 5101);
-  EXPECT_EQ(dialog.GetPreReadValues().size(), 2u) << "0x2000E and 0x20025 read before the end marker";
-  EXPECT_EQ(capture.Count(), 0u);
+  EXPECT_EQ(dialog.GetPreReadValues().size(), param.values) << "0x2000E and 0x20025 read before the end marker";
+  ASSERT_EQ(answers.Count(), param.boxes);
+  for (const qvx::MessageRequest& m : answers.Messages()) {
+    EXPECT_TRUE(m.message.StartsWith(wxT("Writing parameter failed!\n"))) << m.message;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Failures, PreRead,
+                         ::testing::Values(PreReadCase{"None", 0, wxID_ABORT, 0, 2},
+                                           PreReadCase{"Abort", 1, wxID_ABORT, 1, 0},
+                                           PreReadCase{"Ignore", 1, wxID_IGNORE, 1, 0},
+                                           PreReadCase{"Retry", 1, wxID_RETRY, 1, 2},
+                                           PreReadCase{"RetryFailingAgain", 3, wxID_RETRY, 2, 2}),
+                         [](const ::testing::TestParamInfo<PreReadCase>& info) { return info.param.name; });
 
 }  // namespace
