@@ -1,5 +1,6 @@
 #include "parameters/parameterswindows.h"
 
+#include "app/selectcomportdialog.h"
 #include "app/windowfactories.h"
 #include "parameters/differentvaluesdialog.h"
 #include "parameters/parameterdataobjects.h"
@@ -52,6 +53,14 @@ void RegisterParametersWindows(app::WindowFactories& factories) {
                                    bool comparison) {
     if (auto* table = dynamic_cast<ParameterGrid*>(grid)) table->ShowParameters(document, ids, comparison);
   };
+  WriteParametersDialog::SetPortSelector([](wxWindow* parent, const wxString& title, const wxString& prompt,
+                                             int option) {
+    wxString address;
+    if (app::SelectComPortDialog::SelectPort(parent, title, prompt, address, option, wxString(), false) != wxID_OK) {
+      return wxString();
+    }
+    return address;
+  });
   // The level class is the write mode of the records; the transfer mode
   // chooses the port dialog's option.
   factories.writeParameters = [](wxWindow* parent, InverterDocument* document, InverterParameterObjectVector& vector,

@@ -298,10 +298,11 @@ bool WriteParametersDialog::WriteNext() {
         return second.requestSetParameter && second.requestSetParameter(thread, id, value, nullptr);
       }
     } else if (group == 2) {
-      // Record n goes to index n.
+      // Record n goes to index n. The vector builds an empty record for an
+      // id it does not hold, which would land on index 0.
       SPF::ParameterRecord record;
       auto* zelmorVector = dynamic_cast<ZelmorParameterObjectVector*>(vector_);
-      if (zelmorVector && zelmorVector->BuildParameterInfoRecord(id, record)) {
+      if (zelmorVector && zelmorVector->HasObject(id) && zelmorVector->BuildParameterInfoRecord(id, record)) {
         return ZelmorRequestSetParameter(zelmor, record, accessLevel_, writeMode_);
       }
     } else if (group == 14) {

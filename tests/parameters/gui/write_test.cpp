@@ -1,21 +1,30 @@
 // The write dialog on screen against the drive emulator: modified values
 // reach the drive and read back equal, the confirmed ids come back in order;
 // a value the drive refuses asks Abort/Retry/Ignore after its repeats (in
-// batch runs only the log) and never ends with 5100; the board-type check
-// refuses, asks or lets a file through; the lookup table and pulse map reach
-// the drive's memory; the language texts become the drive's names.
+// batch runs only the log) and never ends with 5100; an id the file does not
+// hold is not sent; the board-type check refuses, asks or lets a file
+// through; without a drive the connection dialog asks for one.
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "../../mainframe/emulatorwritelog.h"
+#include "app/selectcomportdialog.h"
+#include "app/windowfactories.h"
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
+#include "parameters/parameterswindows.h"
 #include "parameters/writelanguagetextdialog.h"
 #include "parameters/writeparametersdialog.h"
 #include "qvx/qvxlog.h"
@@ -29,6 +38,15 @@ using transfertest::AsTransfer;
 using transfertest::Link;
 
 namespace pkey = qvx::pkey;
+
+// The first group-2 number the application's level 2 may write; 0 when none.
+uint32_t FirstWritable(InverterParameterObjectVector& v) {
+  for (size_t i = 0; i < v.GetObjectCount(); ++i) {
+    const uint32_t id = v.GetIdAt(i);
+    if ((id >> 16) == 2 && !SPF::IsRecordTextParameter(id) && v.GetLong(id, pkey::kPwlWr, 10) <= 2) return id;
+  }
+  return 0;
+}
 
 // Group-2 numbers the application's level 2 may write, the drive's
 // limits apart: value and the value it gets.
@@ -148,6 +166,29 @@ INSTANTIATE_TEST_SUITE_P(Answers, WriteRefusal,
                                            RefusalCase{"Batch", wxID_ABORT, true, 0, false}),
                          [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
+class WriteMissing : public ::testing::Test, protected transfertest::TransferFixture {};
+
+TEST_F(WriteMissing, AnIdTheVectorDoesNotHoldIsNotSent) {
+  const std::string log = ::testing::TempDir() + "/write_missing.log";
+  std::remove(log.c_str());
+  ConnectAndRead(Link::kTcp, {"--write-log=" + log});
+  InverterParameterObjectVector& v = *doc->GetParameterVector();
+  const uint32_t present = FirstWritable(v);
+  ASSERT_NE(present, 0u);
+  uint32_t missing = 0x203FF;
+  while (v.HasObject(missing)) --missing;
+  qvx::ParameterIdList written;
+  EXPECT_EQ(WriteParametersDialog::Execute(frame, doc.get(), &v, {missing, present}, 2, 0, &written, 0, wxString()),
+            5101);
+  EXPECT_EQ(written, qvx::ParameterIdList{present});
+  EXPECT_EQ(capture.Count(), 0u) << "a skip, not a failure";
+  std::vector<unsigned> indexes;
+  for (const mftest::LoggedWrite& w : mftest::ReadWriteLog(log)) {
+    if (w.table == mftest::kParameterTable) indexes.push_back(w.index);
+  }
+  EXPECT_EQ(indexes, std::vector<unsigned>{static_cast<unsigned>(v.GetLong(present, pkey::kIndex, -1))});
+}
+
 // The drive emulator is board type "RSS".
 struct BoardCase {
   const char* name;
@@ -165,12 +206,7 @@ TEST_P(WriteBoardType, TheFileMustFitTheDrive) {
   const BoardCase& param = GetParam();
   ConnectAndRead(Link::kTcp);
   InverterParameterObjectVector& v = *doc->GetParameterVector();
-  uint32_t id = 0;
-  for (size_t i = 0; i < v.GetObjectCount() && id == 0; ++i) {
-    const uint32_t candidate = v.GetIdAt(i);
-    if ((candidate >> 16) == 2 && !SPF::IsRecordTextParameter(candidate) && v.GetLong(candidate, pkey::kPwlWr, 10) <= 2)
-      id = candidate;
-  }
+  const uint32_t id = FirstWritable(v);
   ASSERT_NE(id, 0u);
   v.RemoveProperty(0xF0002, pkey::kValue);
   if (param.mode >= 0) {
@@ -202,5 +238,87 @@ INSTANTIATE_TEST_SUITE_P(
                       BoardCase{"NotAskedWithoutMode", -1, "RS", wxID_NO, 5100, 0, true},
                       BoardCase{"MatchingType", 2, "RSS", wxID_NO, 5100, 0, true}),
     [](const ::testing::TestParamInfo<BoardCase>& info) { return info.param.name; });
+
+// No drive and no address: the connection dialog asks for one (through the
+// application's registration); Cancel gives 5101 without a transfer dialog,
+// a drive chosen there is written.
+struct PortCase {
+  const char* name;
+  bool languageTexts;
+  bool choose;  // TCP to the emulator and OK, else Cancel
+  int result;
+};
+
+class WritePortChoice : public ::testing::TestWithParam<PortCase>, protected transfertest::TransferFixture {
+ protected:
+  WritePortChoice() { RegisterParametersWindows(app::GetWindowFactories()); }
+  ~WritePortChoice() override {
+    WriteParametersDialog::SetPortSelector(nullptr);
+    app::ResetWindowFactories();
+  }
+};
+
+TEST_P(WritePortChoice, TheConnectionDialogChoosesTheDrive) {
+  const PortCase& param = GetParam();
+  ConnectAndRead(Link::kTcp);
+  InverterParameterObjectVector& v = *doc->GetParameterVector();
+  const uint32_t id = FirstWritable(v);
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(v.SetProperty(id, pkey::kLabel, TextValue(wxT("Gewaehlt")), 3, nullptr));
+  int portDialogs = 0;
+  int transferDialogs = 0;
+  qvtest::DialogDriver* self = nullptr;
+  qvtest::DialogDriver driver([&](wxDialog* d) {
+    if (AsTransfer(d) != nullptr) {
+      ++transferDialogs;  // it ends by itself
+      return;
+    }
+    auto* dialog = dynamic_cast<app::SelectComPortDialog*>(d);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "another dialog";
+      d->EndModal(wxID_CANCEL);
+      return;
+    }
+    ++portDialogs;
+    wxButton* button = dialog->GetOkButton();
+    if (param.choose) {
+      dialog->GetInterfaceChoice()->SetSelection(1);
+      wxCommandEvent chosen(wxEVT_CHOICE, app::SelectComPortDialog::kIdInterface);
+      chosen.SetEventObject(dialog->GetInterfaceChoice());
+      chosen.SetInt(1);
+      dialog->GetInterfaceChoice()->ProcessWindowEvent(chosen);
+      dialog->GetIpText()->SetValue(wxT("127.0.0.1"));
+      EXPECT_TRUE(button->IsEnabled());
+    } else {
+      button = static_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+    }
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+    self->Start(20);
+  });
+  self = &driver;
+  qvx::ParameterIdList written;
+  const int result = param.languageTexts
+                         ? WriteLanguageTextDialog::Execute(frame, nullptr, &v, {id}, 2, 0, wxString())
+                         : WriteParametersDialog::Execute(frame, nullptr, &v, {id}, 2, 0, &written, 0, wxString());
+  driver.Stop();
+  EXPECT_EQ(result, param.result);
+  EXPECT_EQ(portDialogs, 1);
+  if (!param.choose) {
+    EXPECT_EQ(transferDialogs, 0);
+  }
+  if (!param.languageTexts) {
+    EXPECT_EQ(written.Contains(id), param.choose);
+  }
+  for (const qvx::MessageRequest& m : capture.Messages()) ADD_FAILURE() << m.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WritePortChoice,
+                         ::testing::Values(PortCase{"ParametersCancelled", false, false, 5101},
+                                           PortCase{"ParametersToTheChosenDrive", false, true, 5100},
+                                           PortCase{"LanguageTextsCancelled", true, false, 5101},
+                                           PortCase{"LanguageTextsToTheChosenDrive", true, true, 5100}),
+                         [](const ::testing::TestParamInfo<PortCase>& info) { return info.param.name; });
 
 }  // namespace
