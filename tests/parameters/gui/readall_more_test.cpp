@@ -1,0 +1,116 @@
+// An own-thread transfer whose address gets no thread tells the user and
+// gives 5101; an aborted read-all whose drive still owes an answer leaves
+// that answer to a destroyed dialog, which it must not reach: the thread is
+// the document's again and answers it.
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "link/invertercomthread.h"
+#include "link/spfqz.h"
+#include "link/types/spfparameterids.h"
+#include "link/zelmorrequests.h"
+#include "model/parameterkeys.h"
+#include "model/zelmorparametervector.h"
+#include "parameters/writeparametersdialog.h"
+#include "platform/clock.h"
+#include "support/dialogdriver.h"
+#include "transferfixture.h"
+
+namespace {
+
+using doctest::PumpUntil;
+using transfertest::Link;
+
+// Why no thread can be made for the address.
+enum class Shortage {
+  kEveryLibraryCopyInUse,  // as many drives open as the protocol library has copies
+  kSecondFamilyNotBuiltIn,
+};
+
+struct NoThreadCase {
+  const char* name;
+  const wchar_t* address;
+  Shortage shortage;
+};
+
+void PrintTo(const NoThreadCase& c, std::ostream* os) { *os << c.name; }
+
+class NoThread : public ::testing::TestWithParam<NoThreadCase>, protected transfertest::TransferFixture {};
+
+TEST_P(NoThread, TheUserIsToldAndTheTransferGives5101) {
+  const NoThreadCase& param = GetParam();
+  std::vector<std::unique_ptr<SPF::SPF_QZ>> held;
+  const SecondFamilyLink registered = GetSecondFamily();
+  if (param.shortage == Shortage::kEveryLibraryCopyInUse) {
+    while (SPF::SPF_QZ::IsLibraryAvailable() && held.size() < 64) held.push_back(std::make_unique<SPF::SPF_QZ>());
+    ASSERT_FALSE(SPF::SPF_QZ::IsLibraryAvailable());
+  } else {
+    RegisterSecondFamily(SecondFamilyLink());
+  }
+
+  ZelmorParameterObjectVector vector;
+  vector.SetProperty(0x20005, qvx::pkey::kValue, qv::TypedValue(int32_t(1)), qvx::kSetAssign, nullptr);
+  qvx::ParameterIdList written;
+  const int result =
+      WriteParametersDialog::Execute(frame, nullptr, &vector, {0x20005}, 2, 0, &written, 0, param.address);
+  RegisterSecondFamily(registered);
+
+  EXPECT_EQ(result, 5101);
+  ASSERT_EQ(app.reported.size(), 1u);
+  EXPECT_EQ(app.reported[0], wxT("Unable to start communication thread"));
+  ASSERT_EQ(capture.Count(), 1u) << "shown once";
+  EXPECT_EQ(capture.Messages()[0].message, app.reported[0]);
+  EXPECT_TRUE(written.IsEmpty());
+}
+
+const NoThreadCase kNoThreadCases[] = {
+    {"MainFamilyWithEveryLibraryCopyInUse", L"serial.spf:COM9|1000000", Shortage::kEveryLibraryCopyInUse},
+    {"SecondFamilyNotBuiltIn", L"serial.drivesupport:COM21[1]", Shortage::kSecondFamilyNotBuiltIn},
+};
+
+INSTANTIATE_TEST_SUITE_P(Addresses, NoThread, ::testing::ValuesIn(kNoThreadCases),
+                         [](const ::testing::TestParamInfo<NoThreadCase>& info) { return info.param.name; });
+
+class LateAnswer : public ::testing::Test, protected transfertest::TransferFixture {};
+
+TEST_F(LateAnswer, AnAnswerDueAfterTheAbortedDialogIsGoneReachesOnlyTheDocument) {
+  // Request 40 is among the first reads, queued as the dialog is built: the
+  // drive holds its answer back while the dialog opens and is aborted, and
+  // the thread gives up on it only after the dialog has been destroyed.
+  constexpr int kLateMs = 1500;
+  Connect(Link::kTcp, {"--fault-late=40:" + std::to_string(kLateMs)});
+  if (HasFatalFailure()) return;
+  qvtest::DialogDriver driver([&](wxDialog* dialog) {
+    auto* abort = wxDynamicCast(dialog->FindWindow(wxID_ABORT), wxButton);
+    ASSERT_NE(abort, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+    click.SetEventObject(abort);
+    abort->GetEventHandler()->ProcessEvent(click);
+  });
+  const int64_t start = qv::platform::MonotonicNanoseconds();
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5101);
+  const int64_t returnedMs = (qv::platform::MonotonicNanoseconds() - start) / 1000000;
+  EXPECT_EQ(driver.seen, 1);
+  ASSERT_LT(returnedMs, kLateMs) << "the dialog is gone while the drive still owes the answer";
+
+  // Past the late answer: nothing completes the document, and the thread,
+  // its own again, answers it.
+  const size_t before = received.size();
+  PumpUntil([] { return false; }, kLateMs / 1000 + 1);
+  EXPECT_EQ(completions, 0);
+  EXPECT_NE(doc->GetState(), InverterDocument::kStateComplete);
+  ASSERT_TRUE(doc->HasCommThread());
+  EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
+  ASSERT_TRUE(InverterRequestValue(doc->GetCommThread(), 0x20101));
+  ASSERT_TRUE(PumpUntil([&] { return received.size() > before; }));
+  EXPECT_EQ(received.back(), SPF::GetReadRequestId(0x20101));
+}
+
+}  // namespace
