@@ -3,6 +3,7 @@
 #include "qvx/qvxrestext.h"
 
 #include <wx/config.h>
+#include <wx/datetime.h>
 #include <wx/display.h>
 #include <wx/event.h>
 #include <wx/filename.h>
@@ -268,17 +269,40 @@ wxWindow* GetRootWindow(wxWindow* window) {
   return nullptr;
 }
 
+namespace {
+
+// The icon's picture as last decoded, by file and modification time: windows
+// that open often (the transfer dialogs) do not read and decode it each time.
+// GUI thread only.
+struct DecodedIcon {
+  wxString path;
+  wxDateTime modified;
+  wxImage image;
+};
+
+const wxImage* LoadAppIconImage(const wxString& path) {
+  static DecodedIcon cache;
+  if (!wxFileName::FileExists(path)) return nullptr;
+  wxLogNull quiet;  // an unreadable file is no message
+  const wxDateTime modified = wxFileName(path).GetModificationTime();
+  if (!modified.IsValid()) return nullptr;
+  if (cache.image.IsOk() && cache.path == path && cache.modified == modified) return &cache.image;
+  if (wxImage::FindHandler(wxBITMAP_TYPE_ICO) == nullptr) wxImage::AddHandler(new wxICOHandler);
+  wxImage image;
+  if (!image.LoadFile(path, wxBITMAP_TYPE_ICO) || !image.IsOk()) return nullptr;
+  cache = {path, modified, image};
+  return &cache.image;
+}
+
+}  // namespace
+
 void SetAppIcon(wxWindow* window) {
   auto* top = dynamic_cast<wxTopLevelWindow*>(window);
   if (top == nullptr) return;
-  const wxString path = ResText::GetResourcePath(wxT("app.ico"));
-  if (!wxFileName::FileExists(path)) return;
-  if (wxImage::FindHandler(wxBITMAP_TYPE_ICO) == nullptr) wxImage::AddHandler(new wxICOHandler);
-  wxLogNull quiet;  // an unreadable file is no message
-  wxImage image;
-  if (!image.LoadFile(path, wxBITMAP_TYPE_ICO) || !image.IsOk()) return;
+  const wxImage* image = LoadAppIconImage(ResText::GetResourcePath(wxT("app.ico")));
+  if (image == nullptr) return;
   wxIcon icon;
-  icon.CopyFromBitmap(wxBitmap(image));
+  icon.CopyFromBitmap(wxBitmap(*image));
   if (icon.IsOk()) top->SetIcon(icon);
 }
 
