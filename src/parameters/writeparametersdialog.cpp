@@ -299,7 +299,7 @@ bool WriteParametersDialog::WriteNext() {
       }
     } else if (group == 2) {
       // Record n goes to index n. The vector builds an empty record for an
-      // id it does not hold, which would land on index 0.
+      // id it does not hold, which would land on index 0 (so for group 14).
       SPF::ParameterRecord record;
       auto* zelmorVector = dynamic_cast<ZelmorParameterObjectVector*>(vector_);
       if (zelmorVector && zelmorVector->HasObject(id) && zelmorVector->BuildParameterInfoRecord(id, record)) {
@@ -308,7 +308,7 @@ bool WriteParametersDialog::WriteNext() {
     } else if (group == 14) {
       SPF::ParameterRecord record;
       auto* zelmorVector = dynamic_cast<ZelmorParameterObjectVector*>(vector_);
-      if (zelmorVector && zelmorVector->BuildMmiInfoRecord(id, record)) {
+      if (zelmorVector && zelmorVector->HasObject(id) && zelmorVector->BuildMmiInfoRecord(id, record)) {
         return ZelmorRequestSetMMIData(zelmor, record, writeMode_);
       }
       SkipUnwritable(id);

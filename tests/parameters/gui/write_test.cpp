@@ -177,16 +177,22 @@ TEST_F(WriteMissing, AnIdTheVectorDoesNotHoldIsNotSent) {
   ASSERT_NE(present, 0u);
   uint32_t missing = 0x203FF;
   while (v.HasObject(missing)) --missing;
+  uint32_t missingMmi = 0xE03FF;  // an operator-panel record
+  while (v.HasObject(missingMmi)) --missingMmi;
   qvx::ParameterIdList written;
-  EXPECT_EQ(WriteParametersDialog::Execute(frame, doc.get(), &v, {missing, present}, 2, 0, &written, 0, wxString()),
+  EXPECT_EQ(WriteParametersDialog::Execute(frame, doc.get(), &v, {missing, missingMmi, present}, 2, 0, &written, 0,
+                                           wxString()),
             5101);
   EXPECT_EQ(written, qvx::ParameterIdList{present});
   EXPECT_EQ(capture.Count(), 0u) << "a skip, not a failure";
   std::vector<unsigned> indexes;
+  size_t panelWrites = 0;
   for (const mftest::LoggedWrite& w : mftest::ReadWriteLog(log)) {
     if (w.table == mftest::kParameterTable) indexes.push_back(w.index);
+    if (w.table == mftest::kOperatorPanelTable) ++panelWrites;
   }
   EXPECT_EQ(indexes, std::vector<unsigned>{static_cast<unsigned>(v.GetLong(present, pkey::kIndex, -1))});
+  EXPECT_EQ(panelWrites, 0u);
 }
 
 // The drive emulator is board type "RSS".
