@@ -1,8 +1,10 @@
 // The complete read after a connect through the read-all dialog, over
 // loopback TCP and over the emulator's pseudo-terminal at 38400 baud:
-//   ratio_thread  the dialog's time over the time the document's thread
-//                 takes for the same ids queued at once without a dialog
-//                 (goal: at most 1.05);
+//   ratio_thread  the dialog's time, until the document has taken the last
+//                 value forwarded to it (not the work the document does after
+//                 its read), over the time the document's thread takes for
+//                 the same ids queued at once without a dialog, its replies
+//                 counted by a loop that never sleeps (goal: at most 1.05);
 //   ratio_one_by_one  the same against the thread given one id at a time,
 //                 each after the last answer (the dialog's own pace);
 //   ratio_wire    (pseudo-terminal) the dialog's time over the wire time of
@@ -14,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -132,11 +135,20 @@ void ReadAll(benchmark::State& state, bool pty) {
       state.SkipWithError("the document did not connect");
       break;
     }
+    // Seen before the document's own handler stores the value.
+    int64_t lastValue = 0;
+    doc->Bind(zelmorEVT_VALUE, [&](ZelmorValueWxEvent& event) {
+      if (event.GetId() != ReadParametersDialog::kIdReadComplete) lastValue = qv::platform::MonotonicNanoseconds();
+      event.Skip();
+    });
     state.ResumeTiming();
     const int64_t start = qv::platform::MonotonicNanoseconds();
     const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
-    dialogSeconds += Seconds(start);
+    const int64_t returned = qv::platform::MonotonicNanoseconds();
     state.PauseTiming();
+    // The values still on their way to the document, and its after-read work.
+    wxTheApp->ProcessPendingEvents();
+    dialogSeconds += static_cast<double>(std::max(returned, lastValue) - start) * 1e-9;
     const double raw = ReadThroughThread(*doc, false);
     const double sequential = ReadThroughThread(*doc, true);
     if (result != wxID_OK || raw < 0 || sequential < 0) {

@@ -82,30 +82,34 @@ class AccessParametersDialog::OwnThread : public TransferThread {
   wxString address_;
 };
 
-AccessParametersDialog::AccessParametersDialog(wxWindow* parent, InverterComThread* thread)
-    : wxDialog(parent, wxID_ANY, kTitle.GetText(), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, wxT("dialog")),
-      borrowedThread_(thread) {
+AccessParametersDialog::AccessParametersDialog(InverterComThread* thread) : borrowedThread_(thread) {
   if (thread) {
     borrowed_ = std::make_unique<BorrowedThread>(thread);
     BecomeReplyHandler(thread);
   }
   engine_ = std::make_unique<TransferEngine>(static_cast<TransferShell&>(*this), borrowed_.get(), false);
-  Build();
+}
+
+AccessParametersDialog::AccessParametersDialog(wxWindow* parent, InverterComThread* thread)
+    : AccessParametersDialog(thread) {
+  CreateDialogWindow(parent);
 }
 
 AccessParametersDialog::AccessParametersDialog(wxWindow* parent, const wxString& address)
-    : wxDialog(parent, wxID_ANY, kTitle.GetText(), wxDefaultPosition, wxDefaultSize,
-               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, wxT("dialog")),
-      devicePort_(DevicePort::Parse(address)) {
+    : devicePort_(DevicePort::Parse(address)) {
   engine_ = std::make_unique<TransferEngine>(static_cast<TransferShell&>(*this), nullptr, true);
+  CreateDialogWindow(parent);
+}
+
+void AccessParametersDialog::CreateDialogWindow(wxWindow* parent) {
+  Create(parent, wxID_ANY, kTitle.GetText(), wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,
+         wxT("dialog"));
   Build();
 }
 
 AccessParametersDialog::~AccessParametersDialog() {
   // A late reply of a borrowed thread must not reach the destroyed dialog.
-  InverterComThread* thread = GetThread();
-  if (thread && thread->GetReplyHandler() == this) thread->SetReplyHandler(nullptr);
+  ReleaseReplyHandler();
   engine_.reset();  // releases an own thread (100 tries, then waits in its deletion)
 }
 
@@ -133,7 +137,7 @@ void AccessParametersDialog::Build() {
   Bind(zelmorEVT_DISCONNECT_INFO, &AccessParametersDialog::OnDisconnectInfo, this);
   const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
   BindSecondFamilyEvent(*this, second.connectInfo,
-                        [this](wxCommandEvent& event) { engine_->OnConnectReply(GetSecondFamilyTransfers().status(event)); });
+                        [this](wxCommandEvent& event) { OnConnectStatus(GetSecondFamilyTransfers().status(event)); });
   BindSecondFamilyEvent(*this, second.disconnectInfo, [this](wxCommandEvent&) { engine_->OnDisconnectReply(); });
   // The title-bar close is disabled; Escape and the window manager's close act as Abort.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
@@ -165,6 +169,11 @@ InverterComThread* AccessParametersDialog::GetThread() const {
 
 void AccessParametersDialog::BecomeReplyHandler(InverterComThread* thread) { thread->SetReplyHandler(this); }
 
+void AccessParametersDialog::ReleaseReplyHandler() {
+  InverterComThread* thread = GetThread();
+  if (thread && thread->GetReplyHandler() == this) thread->SetReplyHandler(nullptr);
+}
+
 int AccessParametersDialog::GetGaugeValue() const { return gauge_->GetValue(); }
 
 void AccessParametersDialog::SetMessage(const wxString& text) {
@@ -183,6 +192,11 @@ void AccessParametersDialog::SetProgress(int percent) {
 }
 
 void AccessParametersDialog::PulseProgress() { gauge_->Pulse(); }
+
+void AccessParametersDialog::ShowNow() {
+  wxTheApp->ProcessPendingEvents();
+  Update();
+}
 
 void AccessParametersDialog::UpdateProgress() { SetProgress(engine_->ComputeProgress()); }
 
@@ -225,8 +239,7 @@ void AccessParametersDialog::ShowConnectError(int status) {
 void AccessParametersDialog::EnableAbort(bool enable) { abortButton_->Enable(enable); }
 
 void AccessParametersDialog::EndTransfer(int result) {
-  InverterComThread* thread = GetThread();
-  if (thread && thread->GetReplyHandler() == this) thread->SetReplyHandler(nullptr);
+  ReleaseReplyHandler();
   if (IsModal()) {
     EndModal(result);
   } else {
@@ -235,8 +248,14 @@ void AccessParametersDialog::EndTransfer(int result) {
   }
 }
 
-void AccessParametersDialog::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
-  engine_->OnConnectReply(event.GetStatus());
+void AccessParametersDialog::OnConnectInfo(ZelmorConnectInfoWxEvent& event) { OnConnectStatus(event.GetStatus()); }
+
+void AccessParametersDialog::OnConnectStatus(int status) {
+  const TransferEngine::State state = engine_->GetState();
+  if (status != 0 && (state == TransferEngine::State::kWaiting || state == TransferEngine::State::kTransferring)) {
+    OnConnectionLost();
+  }
+  engine_->OnConnectReply(status);
 }
 
 void AccessParametersDialog::OnDisconnectInfo(ZelmorDisconnectInfoWxEvent&) { engine_->OnDisconnectReply(); }

@@ -46,6 +46,12 @@ class AccessParametersDialog : public wxDialog, protected TransferShell {
   wxString DescribeId(uint32_t id);
 
  protected:
+  // Borrowed-thread mode without the window: the subclass may queue its
+  // first requests before CreateDialogWindow builds it, so that the drive
+  // answers while the window is made (the replies wait for the start).
+  explicit AccessParametersDialog(InverterComThread* thread);
+  void CreateDialogWindow(wxWindow* parent);
+
   bool PrepareTransfer() override { return true; }
   virtual qvx::ParameterObjectVector* GetParameterVector() = 0;
 
@@ -56,6 +62,12 @@ class AccessParametersDialog : public wxDialog, protected TransferShell {
   int AskErrorChoiceBox(const wxString& text, bool withRetry);
   // The thread's reply handler from now on (exchanged atomically).
   void BecomeReplyHandler(InverterComThread* thread);
+  // No longer the thread's reply handler (when it still was).
+  void ReleaseReplyHandler();
+  // The thread lost its connection before or while the transfer ran: it has
+  // dropped every request still waiting in its queues (and connects again
+  // at the next one).
+  virtual void OnConnectionLost() {}
 
   // TransferShell
   int AskErrorChoice(const wxString& text) override { return AskErrorChoiceBox(text, true); }
@@ -67,11 +79,14 @@ class AccessParametersDialog : public wxDialog, protected TransferShell {
   void ShowConnectError(int status) override;
   void EnableAbort(bool enable) override;
   wxString GetPortText() override { return devicePort_.ToString(); }
+  void ShowNow() override;
   void EndTransfer(int result) override;
 
  private:
   void Build();
   void OnConnectInfo(ZelmorConnectInfoWxEvent& event);
+  // A connect-info status of either family.
+  void OnConnectStatus(int status);
   void OnDisconnectInfo(ZelmorDisconnectInfoWxEvent& event);
 
   class BorrowedThread;

@@ -34,3 +34,8 @@ void ReadAheadWindow::DiscardQueued() {
   for (const Entry& e : queued_) stale_.push_back(e.requestId);
   queued_.clear();
 }
+
+void ReadAheadWindow::Forget() {
+  queued_.clear();
+  stale_.clear();
+}

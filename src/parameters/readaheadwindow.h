@@ -43,6 +43,8 @@ class ReadAheadWindow {
   bool TakeReply();
   // The step failed: everything still queued turns stale.
   void DiscardQueued();
+  // The thread dropped every queued read: no reply is awaited any more.
+  void Forget();
 
   bool IsAwaiting() const { return !queued_.empty() || !stale_.empty(); }
   size_t QueuedCount() const { return queued_.size(); }

@@ -21,15 +21,62 @@ const qvx::ResText kSkipped(wxT("ReadParametersDlg"), wxT("skipped"), wxT("$1 no
 // The status a reply for another id than the expected one is reported with.
 constexpr int kMismatchStatus = SPF::kInvalidParameter;
 
-// Reads queued ahead over a network connection.
-constexpr size_t kNetworkReadAhead = 256;
+// Reads queued ahead over a network connection: more than a drive's whole
+// list (some 700 ids).
+constexpr size_t kNetworkReadAhead = 4096;
+
+// While replies keep coming they are taken this often (a 60-byte answer over
+// TCP takes some 45 us, so a batch holds a few dozen; the read-ahead keeps
+// the thread busy meanwhile).
+constexpr int kReplyBatchMs = 1;
+
+// Posted when the first reply after a quiet spell reaches the inbox.
+wxDEFINE_EVENT(kEvtRepliesWaiting, wxThreadEvent);
 
 }  // namespace
 
-ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread)
-    : AccessParametersDialog(parent, thread), document_(document) {
+ReadParametersDialog::ReadParametersDialog(InverterDocument* document, InverterComThread* thread)
+    : AccessParametersDialog(thread),
+      document_(document),
+      secondFamilyValue_(GetSecondFamilyTransfers().value),
+      secondFamilyConnectInfo_(GetSecondFamilyTransfers().connectInfo) {
   Bind(zelmorEVT_VALUE, &ReadParametersDialog::OnValue, this);
-  BindSecondFamilyEvent(*this, GetSecondFamilyTransfers().value, [this](wxCommandEvent& e) { OnSecondFamilyValue(e); });
+  BindSecondFamilyEvent(*this, secondFamilyValue_, [this](wxCommandEvent& e) { OnSecondFamilyValue(e); });
+  Bind(kEvtRepliesWaiting, [this](wxThreadEvent&) { TakeInbox(); });
+  batchTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeInbox(); });
+}
+
+ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread)
+    : ReadParametersDialog(document, thread) {
+  CreateDialogWindow(parent);
+}
+
+ReadParametersDialog::~ReadParametersDialog() {
+  // No reply may reach the inbox while it goes.
+  ReleaseReplyHandler();
+}
+
+void ReadParametersDialog::QueueEvent(wxEvent* event) {
+  const wxEventType type = event->GetEventType();
+  const bool fromThread = type == zelmorEVT_VALUE || type == zelmorEVT_CONNECT_INFO ||
+                          (type != wxEVT_NULL && (type == secondFamilyValue_ || type == secondFamilyConnectInfo_));
+  if (!fromThread) {
+    AccessParametersDialog::QueueEvent(event);
+    return;
+  }
+  if (inbox_.Push(std::unique_ptr<wxEvent>(event))) AccessParametersDialog::QueueEvent(new wxThreadEvent(kEvtRepliesWaiting));
+}
+
+void ReadParametersDialog::TakeInbox() {
+  // A choice box opened by one of the replies runs an event loop of its own:
+  // what arrives meanwhile waits for this batch's end, keeping the order.
+  if (takingInbox_) return;
+  qvx::EventInbox::Events replies = inbox_.Take();
+  if (replies.empty()) return;  // quiet: the next reply wakes the loop
+  takingInbox_ = true;
+  for (const std::unique_ptr<wxEvent>& reply : replies) ProcessEvent(*reply);
+  takingInbox_ = false;
+  batchTimer_.StartOnce(kReplyBatchMs);
 }
 
 int ReadParametersDialog::ExecuteReadAll(wxWindow* parent, InverterDocument* document) {
@@ -51,7 +98,7 @@ int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, 
   pause.Borrow(document);
   int result = TransferEngine::kResultCancel;
   {
-    ReadParametersDialog dialog(parent, document, pause.GetThread());
+    ReadParametersDialog dialog(document, pause.GetThread());
     qvx::ParameterIdList ids;
     if (list == List::kListed || document->UsesSchematics()) ids.Add(0x20101);
     if (list == List::kAll) {
@@ -69,6 +116,7 @@ int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, 
     }
     dialog.Engine().Ids().assign(ids.begin(), ids.end());
     dialog.QueueFirstReads();
+    dialog.CreateDialogWindow(parent);
     result = dialog.ShowModal();
   }
   if (result == TransferEngine::kResultOk && list != List::kSelfCommissioning) {
@@ -141,8 +189,10 @@ void ReadParametersDialog::OnSecondFamilyValue(wxCommandEvent& event) {
 }
 
 void ReadParametersDialog::QueueFirstReads() {
-  // Over a network a stale read costs some 50 us, so the window reaches
-  // over the time the dialog takes to open; on a serial line it stays short.
+  // Over a network a stale read costs some 50 us, so the whole list is
+  // queued: the window may take 10 to 25 ms to open, and the transfer does
+  // not start before, while the drive answers a read every 45 us or so. On
+  // a serial line, where a stale read costs its wire time, it stays short.
   if (document_ != nullptr && document_->GetDevicePort().IsTcp()) window_.SetDepth(kNetworkReadAhead);
   const std::vector<uint32_t>& ids = Engine().Ids();
   InverterComThread* thread = GetThread();
@@ -176,6 +226,26 @@ void ReadParametersDialog::TakeHeldReplies() {
     HandleValue(*reply.event, reply.id, reply.status, reply.mainFamily);
   }
   taking_ = false;
+  if (connectionLost_) {
+    connectionLost_ = false;
+    ResumeAfterConnectionLoss();
+  }
+}
+
+void ReadParametersDialog::OnConnectionLost() {
+  // After the replies that came before the loss (the inbox keeps the order).
+  if (Engine().GetState() == TransferEngine::State::kWaiting || taking_ || !held_.empty()) {
+    connectionLost_ = true;
+    return;
+  }
+  ResumeAfterConnectionLoss();
+}
+
+void ReadParametersDialog::ResumeAfterConnectionLoss() {
+  window_.Forget();
+  // With the choice box open, its answer decides how the step goes on (and
+  // asks again); otherwise the step's read is queued again now.
+  if (!asking_) Engine().Continue();
 }
 
 void ReadParametersDialog::OnInternalIdle() {
@@ -183,7 +253,7 @@ void ReadParametersDialog::OnInternalIdle() {
   AccessParametersDialog::OnInternalIdle();
   // Taken as an event, as replies are: the values they forward then reach
   // the document in the same pass, also when the last one ends the dialog.
-  if (waiting && Engine().GetState() != TransferEngine::State::kWaiting && !held_.empty()) {
+  if (waiting && Engine().GetState() != TransferEngine::State::kWaiting && (!held_.empty() || connectionLost_)) {
     CallAfter([this] { TakeHeldReplies(); });
   }
 }

@@ -4,11 +4,13 @@
 // receives to the document, which stores it as if it had asked itself. The
 // reads of the next few ids wait in the thread's queue meanwhile
 // (ReadAheadWindow), so the thread does not idle between replies. The first
-// reads are queued as soon as the dialog is built, so the drive answers
-// while the window opens; their replies wait until the transfer starts and
-// are then taken in order.
+// reads are queued before the window is made, so the drive answers while it
+// opens; their replies wait until the transfer starts and are then taken in
+// order. The replies reach the GUI thread in batches (qvx::EventInbox) rather
+// than each waking its event loop.
 
 #include <wx/string.h>
+#include <wx/timer.h>
 
 #include <deque>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "parameters/accessparametersdialog.h"
 #include "parameters/readaheadwindow.h"
+#include "qvx/qvxeventinbox.h"
 
 class InverterDocument;
 class ZelmorValueWxEvent;
@@ -27,6 +30,7 @@ class ReadParametersDialog : public AccessParametersDialog {
   static constexpr uint32_t kIdReadComplete = 0x10001;
 
   ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread);
+  ~ReadParametersDialog() override;
 
   // The complete read after a connect (0x20101 first for the main family,
   // then the document's connect-time ids); on 5100 the document gets one
@@ -40,6 +44,10 @@ class ReadParametersDialog : public AccessParametersDialog {
   // dialog for a second-family document.
   static int ExecuteReadSelfCommissioning(wxWindow* parent, InverterDocument* document);
 
+  // Value replies and connect infos of the thread go to the inbox, so that
+  // they keep their order; other events as usual.
+  void QueueEvent(wxEvent* event) override;
+
  protected:
   qvx::ParameterObjectVector* GetParameterVector() override;
   bool ProcessNext() override;
@@ -47,19 +55,27 @@ class ReadParametersDialog : public AccessParametersDialog {
   wxString GetFailureText(uint32_t id, int status) override;
   void EndTransfer(int result) override;
   int AskErrorChoice(const wxString& text) override;
+  void OnConnectionLost() override;
 
  private:
   enum class List { kAll, kListed, kSelfCommissioning };
+  // Without the window (CreateDialogWindow makes it).
+  ReadParametersDialog(InverterDocument* document, InverterComThread* thread);
   static int Execute(wxWindow* parent, InverterDocument* document, List list);
+  // Hands the replies kept in the inbox to their handlers, in order; while
+  // there were some, the next batch is taken after kReplyBatchMs.
+  void TakeInbox();
   void OnValue(ZelmorValueWxEvent& event);
   void OnSecondFamilyValue(wxCommandEvent& event);
   // A reply as it arrives: held while the transfer has not started (or held
   // replies are still being taken), else handled.
   void Receive(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
   void HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
-  // Queues the first reads before the dialog is shown.
+  // Queues the first reads (before the window is made).
   void QueueFirstReads();
   void TakeHeldReplies();
+  // The reads queued ahead were dropped: asked for again from the step on.
+  void ResumeAfterConnectionLoss();
   void OnInternalIdle() override;
   // The id the reply to the read of `id` carries.
   uint32_t ReplyIdOf(uint32_t id) const;
@@ -75,4 +91,12 @@ class ReadParametersDialog : public AccessParametersDialog {
   };
   std::deque<HeldReply> held_;  // replies of the first reads, oldest first
   bool taking_ = false;          // held replies are being handled
+  bool connectionLost_ = false;  // to be resumed once the held replies are taken
+  qvx::EventInbox inbox_;
+  wxTimer batchTimer_;
+  bool takingInbox_ = false;
+  // The second family's value and connect-info types, as registered when
+  // the dialog was made (the thread's posts are sorted by them).
+  wxEventType secondFamilyValue_ = wxEVT_NULL;
+  wxEventType secondFamilyConnectInfo_ = wxEVT_NULL;
 };

@@ -80,6 +80,10 @@ void TransferEngine::StartTransfer() {
   shell_.ShowMessage(shell_.GetTitleText());
   qvx::Log::Write(kConnected.Format(own_ ? shell_.GetPortText() : wxString(),
                                     thread_ ? thread_->GetSerialNumber() : wxString()));
+  shell_.ShowNow();
+  // What ran meanwhile (replies of requests queued ahead) may have moved the
+  // transfer on or ended it.
+  if (state_ != State::kTransferring) return;
   AfterStep();
 }
 

@@ -55,6 +55,9 @@ class TransferShell {
   virtual void ShowConnectError(int status) = 0;
   virtual void EnableAbort(bool enable) = 0;
   virtual wxString GetPortText() = 0;
+  // Lets the events waiting in the application run, then paints the window
+  // at once, so the transfer's message shows before the first step.
+  virtual void ShowNow() {}
   // Ends the modal loop with the result.
   virtual void EndTransfer(int result) = 0;
 };

@@ -27,6 +27,8 @@ class FifoThread {
     return true;
   }
   bool IsIdle() const { return waiting_.empty(); }
+  // A lost connection: the thread drops every waiting read.
+  void DropAll() { waiting_.clear(); }
   // Answers the oldest waiting read: its id, and whether it failed.
   uint32_t Serve(bool* failed) {
     const uint32_t id = waiting_.front();
@@ -52,6 +54,7 @@ struct Case {
   std::map<uint32_t, int> failures;  // id: how many of its reads fail
   bool ignoreFailures;               // a failed entry is skipped, not asked again
   std::vector<uint32_t> expected;    // the values the step logic takes, in order
+  int dropAfter = 0;                 // the thread drops its queue after this reply was handled
 };
 
 // The dialog's loop over the window: a reply is dropped when stale, else it is
@@ -66,6 +69,8 @@ TEST(ReadAheadWindowTest, StepsSeeEveryReplyOnceInListOrder) {
       {"skipped failures", {1, 2, 3, 4, 5, 6}, 4, {{2, 9}, {5, 9}}, true, {1, 3, 4, 6}},
       {"an id twice in the list", {1, 2, 1, 3, 1}, 8, {}, false, {1, 2, 1, 3, 1}},
       {"twice, with a failure", {1, 2, 3, 2, 4}, 8, {{1, 1}, {2, 1}}, false, {1, 2, 3, 2, 4}},
+      {"the queue dropped after a failure", {1, 2, 3, 4, 5, 6, 7, 8}, 4, {{3, 1}}, false, {1, 2, 3, 4, 5, 6, 7, 8}, 3},
+      {"the queue dropped mid-window", {1, 2, 3, 4, 5, 6, 7, 8}, 4, {}, false, {1, 2, 3, 4, 5, 6, 7, 8}, 2},
   };
   for (const Case& c : cases) {
     FifoThread thread;
@@ -96,6 +101,12 @@ TEST(ReadAheadWindowTest, StepsSeeEveryReplyOnceInListOrder) {
         ++next;
       }
       if (next < c.ids.size()) {
+        ASSERT_TRUE(fill()) << c.name;
+      }
+      if (replies == c.dropAfter) {
+        // What the dialog does when the connect info of the loss arrives.
+        thread.DropAll();
+        window.Forget();
         ASSERT_TRUE(fill()) << c.name;
       }
     }

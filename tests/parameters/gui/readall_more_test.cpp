@@ -1,11 +1,15 @@
 // An own-thread transfer whose address gets no thread tells the user and
 // gives 5101; an aborted read-all whose drive still owes an answer leaves
 // that answer to a destroyed dialog, which it must not reach: the thread is
-// the document's again and answers it.
+// the document's again and answers it. A link lost in the middle of a
+// read-all drops the reads queued ahead: they are asked for again and the
+// read completes; the simulated drive, which answers no parameter record,
+// ends the read with 5101 rather than leaving it waiting.
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <ostream>
@@ -87,13 +91,7 @@ TEST_F(LateAnswer, AnAnswerDueAfterTheAbortedDialogIsGoneReachesOnlyTheDocument)
   constexpr int kLateMs = 1500;
   Connect(Link::kTcp, {"--fault-late=40:" + std::to_string(kLateMs)});
   if (HasFatalFailure()) return;
-  qvtest::DialogDriver driver([&](wxDialog* dialog) {
-    auto* abort = wxDynamicCast(dialog->FindWindow(wxID_ABORT), wxButton);
-    ASSERT_NE(abort, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
-    click.SetEventObject(abort);
-    abort->GetEventHandler()->ProcessEvent(click);
-  });
+  qvtest::DialogDriver driver([&](wxDialog* dialog) { transfertest::ClickAbort(dialog); });
   const int64_t start = qv::platform::MonotonicNanoseconds();
   EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5101);
   const int64_t returnedMs = (qv::platform::MonotonicNanoseconds() - start) / 1000000;
@@ -111,6 +109,59 @@ TEST_F(LateAnswer, AnAnswerDueAfterTheAbortedDialogIsGoneReachesOnlyTheDocument)
   ASSERT_TRUE(InverterRequestValue(doc->GetCommThread(), 0x20101));
   ASSERT_TRUE(PumpUntil([&] { return received.size() > before; }));
   EXPECT_EQ(received.back(), SPF::GetReadRequestId(0x20101));
+}
+
+// Gives up on a transfer dialog still open after `seconds` (Abort), so a
+// read that waits for nothing fails instead of hanging the test.
+class Watchdog : public wxTimer {
+ public:
+  explicit Watchdog(int seconds) { StartOnce(seconds * 1000); }
+  void Notify() override {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxDialog*>(w);
+      if (dialog != nullptr && dialog->IsModal() && transfertest::AsTransfer(dialog) != nullptr) {
+        fired = true;
+        transfertest::ClickAbort(dialog);
+      }
+    }
+  }
+  bool fired = false;
+};
+
+class LinkLoss : public ::testing::Test, protected transfertest::TransferFixture {};
+
+TEST_F(LinkLoss, ReadsDroppedWithALostLinkAreAskedForAgain) {
+  // The drive drops the link after its 300th answer, in the middle of the
+  // read-all: the thread reconnects at the next read.
+  Connect(Link::kTcp, {"--fault-drop-after=300"});
+  if (HasFatalFailure()) return;
+  Watchdog watchdog(30);
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
+  EXPECT_FALSE(watchdog.fired);
+  ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
+  qvx::ParameterIdList ids{0x20101};
+  doc->GetCyclicParameterIds(ids);
+  std::vector<uint32_t> expected;
+  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
+  ASSERT_GE(received.size(), expected.size());
+  EXPECT_EQ(std::vector<uint32_t>(received.begin(), received.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST_F(LinkLoss, TheSimulatedDriveEndsABatchReadAllWith5101) {
+  // It answers no parameter record (each such read loses the link), so the
+  // read fails; in a batch run the log says so and nothing waits.
+  app.batch = true;
+  doc = std::make_unique<ZelmorDeviceDocument>();
+  ASSERT_TRUE(doc->OnOpenDocument(wxT("simulator.spf:")));
+  ASSERT_TRUE(PumpUntil([&] { return doc->HasCommThread() && doc->IsDeviceConnected(); }));
+  Watchdog watchdog(30);
+  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5101);
+  EXPECT_FALSE(watchdog.fired);
+  EXPECT_EQ(capture.Count(), 0u) << "no box in a batch run";
+  doctest::Pump();
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
 }
 
 }  // namespace

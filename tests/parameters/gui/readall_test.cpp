@@ -90,12 +90,8 @@ TEST_F(ReadAllFailures, AbortWhileTheDriveAnswersLateGives5101AndNoCompletion) {
   // The connect takes the first requests; a late answer mid-read.
   Connect(Link::kTcp, {"--fault-late=40:1500"});
   qvtest::DialogDriver driver([&](wxDialog* dialog) {
-    auto* abort = wxDynamicCast(dialog->FindWindow(wxID_ABORT), wxButton);
-    ASSERT_NE(abort, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
-    click.SetEventObject(abort);
-    abort->GetEventHandler()->ProcessEvent(click);
-    EXPECT_FALSE(abort->IsEnabled());
+    transfertest::ClickAbort(dialog);
+    EXPECT_FALSE(dialog->FindWindow(wxID_ABORT)->IsEnabled());
     EXPECT_EQ(AsTransfer(dialog)->GetMessageText(), wxT("Aborting"));
   });
   EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5101);

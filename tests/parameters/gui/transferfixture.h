@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -142,6 +143,15 @@ class ScreenshotOnEvent : public wxEventFilter {
 
 // The modal dialog shown, as the transfer dialog it is.
 inline AccessParametersDialog* AsTransfer(wxDialog* dialog) { return dynamic_cast<AccessParametersDialog*>(dialog); }
+
+// A click on the dialog's Abort button.
+inline void ClickAbort(wxDialog* dialog) {
+  auto* abort = wxDynamicCast(dialog->FindWindow(wxID_ABORT), wxButton);
+  ASSERT_NE(abort, nullptr);
+  wxCommandEvent click(wxEVT_BUTTON, wxID_ABORT);
+  click.SetEventObject(abort);
+  abort->GetEventHandler()->ProcessEvent(click);
+}
 
 inline const char* LinkName(const ::testing::TestParamInfo<Link>& info) {
   return info.param == Link::kTcp ? "Tcp" : "Pty";
