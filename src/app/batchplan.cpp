@@ -62,11 +62,6 @@ DownloadTarget ClassifyDownloadTarget(bool documentHasThread, bool documentIsSec
   return DevicePort::Parse(address).IsDriveSupport() ? DownloadTarget::kSecondFamily : DownloadTarget::kMainFamily;
 }
 
-std::vector<uint32_t> SecondFamilyUnwrittenIds(bool kind1) {
-  if (kind1) return {0x20072, 0x200F0, 0x20276};
-  return {0x2000E, 0x20025};
-}
-
 ExportTarget ClassifyExport(const wxString& text, wxString* path) {
   struct Prefix {
     const wxChar* text;

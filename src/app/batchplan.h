@@ -7,7 +7,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
 namespace app::batch {
@@ -51,10 +51,6 @@ std::vector<DownloadStep> PlanDownloads(const wxArrayString& files, const std::v
 // the connection dialog would ask for.
 enum class DownloadTarget { kMainFamily, kSecondFamily, kAsked };
 DownloadTarget ClassifyDownloadTarget(bool documentHasThread, bool documentIsSecondFamily, const wxString& address);
-
-// The ids a second-family file never writes: the values that decide which
-// parameter sets the drive takes are the drive's own (kind 1 or kind 2).
-std::vector<uint32_t> SecondFamilyUnwrittenIds(bool kind1);
 
 enum class ExportTarget { kXmlAll, kXmlParameters, kUpdateFile, kCsv, kDeviceFile };
 // "::name" the whole XML export, ":#:name" the XML export of parameters and

@@ -22,6 +22,7 @@
 #include "app/zelmorpc.h"
 #include "documents/documentservices.h"
 #include "documents/documenttexts.h"
+#include "documents/inverterdocument.h"
 #include "documents/zelmordevicedocument.h"
 #include "documents/zelmorfileformat.h"
 #include "link/zelmorevents.h"
@@ -203,12 +204,13 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
     // link refuses them below): listed below it they could only fail.
     if (levelClass >= 1) collect(level, 14);
   } else if (secondFamily) {
-    qvx::ParameterIdList part;
-    vector->CollectIdsForWrite(part, static_cast<uint8_t>(std::clamp(level, 0, 255)), 2, 0);
-    const std::vector<uint32_t> unwritten = batch::SecondFamilyUnwrittenIds(vector->IsQuendalE());
-    for (uint32_t id : part) {
-      if (std::find(unwritten.begin(), unwritten.end(), id) == unwritten.end()) ids.Add(id);
+    collect(level, 2);
+    const std::vector<uint32_t>& guarded = InverterDocument::GetParameterSetGuardIds(vector->IsQuendalE());
+    qvx::ParameterIdList kept;
+    for (uint32_t id : ids) {
+      if (std::find(guarded.begin(), guarded.end(), id) == guarded.end()) kept.Add(id);
     }
+    ids = kept;
     transferMode = 2;
   } else {
     collect(level, 2);

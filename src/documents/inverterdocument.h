@@ -292,6 +292,12 @@ class InverterDocument : public qvx::Document {
   virtual bool IsQuendal() const { return false; }
   virtual bool IsQuendalBase() const { return false; }
   virtual bool IsQuendalE() const { return false; }
+  // The values that decide which parameter sets a second-family drive takes
+  // (of its E variant or of its base variant), in the order a write reads
+  // them first: they are the drive's own, never written from a file.
+  static const std::vector<uint32_t>& GetParameterSetGuardIds(bool quendalE);
+  // True for one of them on a second-family document.
+  bool IsParameterSetGuard(uint32_t id) const;
   virtual int GetDocumentAccessLevel() const;
   virtual bool CopyParametersFrom(InverterDocument* other, const qvx::ParameterIdList* ids);
   virtual void SendManualControlValues(wxEvtHandler* handler, int cookie) = 0;

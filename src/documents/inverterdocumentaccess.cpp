@@ -428,6 +428,18 @@ void InverterDocument::GetLutIds(qvx::ParameterIdList& out) const {
   }
 }
 
+const std::vector<uint32_t>& InverterDocument::GetParameterSetGuardIds(bool quendalE) {
+  static const std::vector<uint32_t> kBase{0x2000E, 0x20025};
+  static const std::vector<uint32_t> kE{0x20072, 0x200F0, 0x20276};
+  return quendalE ? kE : kBase;
+}
+
+bool InverterDocument::IsParameterSetGuard(uint32_t id) const {
+  if (!IsQuendalBase() && !IsQuendalE()) return false;
+  const std::vector<uint32_t>& guarded = GetParameterSetGuardIds(IsQuendalE());
+  return std::find(guarded.begin(), guarded.end(), id) != guarded.end();
+}
+
 void InverterDocument::GetParameterFileIds(qvx::ParameterIdList& out) const {
   std::vector<uint32_t> ids;
   if (vector_) {
@@ -435,8 +447,7 @@ void InverterDocument::GetParameterFileIds(qvx::ParameterIdList& out) const {
       const uint32_t id = vector_->GetIdAt(i);
       const uint32_t g = id >> 16;
       if (g == 13 || g == 17 || g == 24 || g == 25 || g == 28) continue;
-      if (IsQuendalBase() && (id == 0x2000E || id == 0x20025)) continue;
-      if (IsQuendalE() && (id == 0x20072 || id == 0x200F0 || id == 0x20276)) continue;
+      if (IsParameterSetGuard(id)) continue;
       ids.push_back(id);
     }
   }

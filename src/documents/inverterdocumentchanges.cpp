@@ -187,9 +187,7 @@ int InverterDocument::WriteToDevice(wxWindow* parent, int what, qvx::ParameterId
       addTables();
       qvx::ParameterIdList kept;
       for (uint32_t id : ids) {
-        if (IsQuendalBase() && (id == 0x2000E || id == 0x20025)) continue;
-        if (IsQuendalE() && (id == 0x20072 || id == 0x200F0 || id == 0x20276)) continue;
-        kept.Add(id);
+        if (!IsParameterSetGuard(id)) kept.Add(id);
       }
       ids = kept;
       break;

@@ -258,9 +258,8 @@ bool WriteParametersDialog::ProcessNext() {
 }
 
 bool WriteParametersDialog::RequestPreRead() {
-  const std::vector<uint32_t> reads = GetVariant() == SecondFamilyVariant::kBase
-                                          ? std::vector<uint32_t>{0x2000E, 0x20025, kIdPreReadEnd}
-                                          : std::vector<uint32_t>{0x20072, 0x200F0, 0x20276, kIdPreReadEnd};
+  std::vector<uint32_t> reads = InverterDocument::GetParameterSetGuardIds(GetVariant() == SecondFamilyVariant::kE);
+  reads.push_back(kIdPreReadEnd);
   const SecondFamilyTransfers& second = GetSecondFamilyTransfers();
   preReading_ = second.requestValues && second.requestValues(GetThread(), reads);
   return preReading_;
