@@ -18,6 +18,7 @@
 #include "commissioning/developer/developertexts.h"
 #include "commissioning/developer/lutrecords.h"
 #include "documents/inverterdocument.h"
+#include "link/types/spfparameterids.h"
 #include "link/zelmorevents.h"
 #include "model/parameteridlist.h"
 #include "model/parameterkeys.h"
@@ -377,10 +378,9 @@ void DeveloperPanel::OnReadButton(wxCommandEvent&) {
   InverterDocument* document = document_.get();
   if (document == nullptr) return;
   activity_->Start();
-  for (uint32_t id : {kScalar1Id, kScalar2Id, 0x190000u, 0x19000Au, 0x190014u, 0x19001Eu, 0x190028u, 0x190032u,
-                      0x19003Cu, 0x190046u, kTable1RecordId, kTable2RecordId}) {
-    document->RequestParameter(id);
-  }
+  SPF::IdList ids;
+  SPF::AddGroup25Ids(ids);
+  for (uint32_t id : ids) document->RequestParameter(id);
   if (document->HasGroup(kPulseMapGroup)) document->RequestParameter(kPulseMapRecordId);
   document->RequestParameter(kLutHeaderRecordId);
 }

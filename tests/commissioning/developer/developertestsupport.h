@@ -17,6 +17,7 @@
 #include "commissioning/developer/lutrecords.h"
 #include "documents/zelmordocument.h"
 #include "link/types/spfdatatypes.h"
+#include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
 #include "support/hostframe.h"
@@ -80,10 +81,9 @@ class TestDocument : public ZelmorDocument {
     const ZelmorRecordView view(bytes.data(), bytes.size());
     const ZelmorRecordView lut(bytes.data() + SPF::kLutHeaderSize, bytes.size() - SPF::kLutHeaderSize);
     Values().ApplyLutHeaderRecord(view, nullptr);
-    for (uint32_t part : {0x190051u, 0x190052u, 0x190000u, 0x19000Au, 0x190014u, 0x19001Eu, 0x190028u, 0x190032u,
-                          0x19003Cu, 0x190046u, 0x190064u, 0x190190u}) {
-      Values().ApplyLutDataRecord(part, lut, nullptr);
-    }
+    SPF::IdList parts;
+    SPF::AddGroup25Ids(parts);
+    for (uint32_t part : parts) Values().ApplyLutDataRecord(part, lut, nullptr);
     if (pulseMap) {
       std::vector<uint8_t> pulses(ZelmorRecordView::kSize, 0);
       std::copy(map.begin(), map.end(), pulses.begin());
