@@ -1,9 +1,10 @@
 #pragma once
-// Files: replacing a file safely, and where the program lives.
+// Files: reading and replacing a file safely, and where the program lives.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qv::platform {
 
@@ -42,6 +43,11 @@ class AtomicFileWriter {
 
 // The whole file in one call; errorNumber (may be null) receives errno on failure.
 bool WriteFileReplacing(const std::string& path, const void* data, size_t size, int* errorNumber);
+
+// The whole file's bytes in one call (what it holds at the time it is read,
+// up to its end); false, with errno in errorNumber (may be null), when it
+// cannot be opened or read, or is no regular file.
+bool ReadFileWhole(const std::string& path, std::vector<uint8_t>* bytes, int* errorNumber);
 
 // Absolute path of the running executable, and the folder that holds it
 // (no trailing separator). The program's data folders ("resources",

@@ -10,8 +10,6 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "documents/inverterdocument.h"
@@ -19,6 +17,7 @@
 #include "link/deviceport.h"
 #include "link/spfconnection.h"
 #include "platform/datagram.h"
+#include "platform/files.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxstocktexts.h"
@@ -62,12 +61,6 @@ wxString FindIgnoringCase(const wxString& folder, const wxString& name) {
   return wxString();
 }
 
-bool ReadWholeFile(const wxString& path, std::vector<uint8_t>* bytes) {
-  std::ifstream file(path.fn_str(), std::ios::binary);
-  if (!file) return false;
-  bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
 }  // namespace
 
 TFTPFirmwareUpdateDialog::TFTPFirmwareUpdateDialog(InverterDocument* document, wxWindow* parent,
@@ -184,7 +177,7 @@ bool TFTPFirmwareUpdateDialog::UploadFile(const wxString& remoteName, const wxSt
   gauge_->SetValue(0);
   std::vector<uint8_t> image;
   if (!qv::platform::ResolveHostIPv4(document_->GetDevicePort().GetOptions().ToStdString(), &server.host) ||
-      !ReadWholeFile(localPath, &image)) {
+      !qv::platform::ReadFileWhole(localPath.utf8_string(), &image, nullptr)) {
     ShowError(TftpErrorText.GetText());
     return false;
   }

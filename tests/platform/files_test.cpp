@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,28 @@ TEST_F(AtomicFileTest, WritableByOthersMeansTheGroupOrOthersWriteBit) {
     EXPECT_EQ(qv::platform::IsWritableByOthers(file.string()), c.open) << std::oct << c.mode;
   }
   EXPECT_FALSE(qv::platform::IsWritableByOthers((dir_ / "missing").string()));
+}
+
+TEST_F(AtomicFileTest, ReadsAWholeFileAndRefusesWhatIsNoFile) {
+  std::string large(200000, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
+  for (const std::string& content : {large, std::string()}) {
+    const std::string path = (dir_ / "image.bin").string();
+    ASSERT_TRUE(qv::platform::WriteFileReplacing(path, content.data(), content.size(), nullptr));
+    std::vector<uint8_t> bytes{1, 2, 3};
+    ASSERT_TRUE(qv::platform::ReadFileWhole(path, &bytes, nullptr));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content);
+  }
+  const struct {
+    fs::path path;
+    int error;
+  } refused[] = {{dir_ / "missing.bin", ENOENT}, {dir_, EISDIR}};
+  for (const auto& c : refused) {
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    EXPECT_FALSE(qv::platform::ReadFileWhole(c.path.string(), &bytes, &error)) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutable) {

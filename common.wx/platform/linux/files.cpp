@@ -97,6 +97,33 @@ bool WriteFileReplacing(const std::string& path, const void* data, size_t size, 
   return ok;
 }
 
+bool ReadFileWhole(const std::string& path, std::vector<uint8_t>* bytes, int* errorNumber) {
+  const auto fail = [errorNumber](int fd, int error) {
+    if (fd >= 0) ::close(fd);
+    if (errorNumber) *errorNumber = error;
+    return false;
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(-1, errno);
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return fail(fd, errno);
+  if (!S_ISREG(status.st_mode)) return fail(fd, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  bytes->clear();
+  bytes->reserve(static_cast<size_t>(status.st_size));
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof(buffer));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(fd, errno);
+    }
+    if (n == 0) break;
+    bytes->insert(bytes->end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  return true;
+}
+
 std::string ProgramFile() {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);

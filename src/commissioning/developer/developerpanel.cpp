@@ -5,9 +5,7 @@
 
 #include <wx/activityindicator.h>
 #include <wx/button.h>
-#include <wx/ffile.h>
 #include <wx/grid.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -62,18 +60,6 @@ wxString Choose(wxWindow* parent, bool save, const wxString& title, const wxStri
   request.wildcard = kBinWildcard;
   request.name = name;
   return app::ChooseFile(parent, request);
-}
-
-// The whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const wxString& path, std::vector<uint8_t>* bytes) {
-  // The caller shows the failure in a box of its own.
-  wxLogNull quiet;
-  wxFFile file(path, wxS("rb"));
-  if (!file.IsOpened()) return false;
-  const wxFileOffset length = file.Length();
-  if (length < 0) return false;
-  bytes->resize(static_cast<size_t>(length));
-  return bytes->empty() || file.Read(bytes->data(), bytes->size()) == bytes->size();
 }
 
 // Written whole through a temporary file renamed into place; an error box
@@ -552,7 +538,7 @@ void DeveloperPanel::OnReadLutBinFileButton(wxCommandEvent&) {
   const wxString path = Choose(this, false, text::ReadLutBin.GetText(), wxString());
   if (path.empty()) return;
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, &bytes)) {
+  if (!qv::platform::ReadFileWhole(path.utf8_string(), &bytes, nullptr)) {
     qvx::ShowErrorMessage(this, text::CannotOpen.Format(path));
     return;
   }
@@ -603,7 +589,7 @@ void DeveloperPanel::OnMergeBinFileButton(wxCommandEvent&) {
   std::vector<uint8_t> lut;
   std::vector<uint8_t> parameters;
   for (const auto& [path, bytes] : {std::pair{&lutPath, &lut}, std::pair{&parameterPath, &parameters}}) {
-    if (!ReadWholeFile(*path, bytes)) {
+    if (!qv::platform::ReadFileWhole(path->utf8_string(), bytes, nullptr)) {
       qvx::ShowErrorMessage(this, text::CannotOpen.Format(*path));
       return;
     }
