@@ -1,10 +1,10 @@
 #include "commissioning/selfcommissioning/selfcomdisplay.h"
 
+#include "commissioning/selfcommissioning/selfcomcontroller.h"
+
 namespace selfcom {
 
 namespace {
-constexpr uint32_t kModeItem = 0x2016E;
-constexpr uint32_t kModeItemRDSD = 0x20170;
 const wxChar* const kSeparator = wxT("    |    ");
 }  // namespace
 
@@ -14,14 +14,14 @@ std::vector<std::pair<uint32_t, bool>> ConfigItemChanges(bool rdsd, int mode) {
     for (uint32_t id : ids) changes.emplace_back(id, shown);
   };
   if (rdsd) {
-    set({kModeItem, 0x2010B, 0x201A2, 0x200CA, 0x2018F}, false);
-    set({kModeItemRDSD}, true);
+    set({selfcomid::kMode, 0x2010B, 0x201A2, 0x200CA, 0x2018F}, false);
+    set({selfcomid::kModeRDSD}, true);
     if (mode == 1) set({0x20144, 0x20148}, true);
     if (mode == 2) set({0x20144, 0x20148}, false);
     return changes;
   }
-  set({kModeItem}, true);
-  set({kModeItemRDSD}, false);
+  set({selfcomid::kMode}, true);
+  set({selfcomid::kModeRDSD}, false);
   // Per mode: 0x20144/0x20148, 0x20149/0x2014a, 0x201a2, 0x2010b, 0x200ca, 0x2018f.
   bool first = true, second = true, field = true, slip = true, ca = true, brake = true;
   if (mode >= 1 && mode <= 99) {

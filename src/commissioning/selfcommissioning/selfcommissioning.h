@@ -95,7 +95,6 @@ class SelfCommissioning : public wxWizard, public SelfComView {
   std::array<SelfComPageBase*, static_cast<size_t>(SelfComPageId::kCount)> pages_{};
   // A switch the controller asked for, done on the next event round.
   SelfComPageId pending_ = SelfComPageId::kCount;
-  bool compareCleared_ = false;
 
   wxDECLARE_DYNAMIC_CLASS(SelfCommissioning);
 };
