@@ -125,18 +125,16 @@ TEST_F(AmortisationLists, BadOrMissingListsGiveAClearMessageAndEmptyLists) {
 class AmortisationCommaLocale : public qvtest::CommaLocaleTest {};
 
 TEST_F(AmortisationCommaLocale, APowerIsReadWithAPointAndShownInTheLocaleInForce) {
-  char path[] = "/tmp/amortisationlocaleXXXXXX";
-  const std::string folder = mkdtemp(path) ? path : "/tmp";
-  amtest::WriteFile(wxString::FromUTF8(folder.c_str()), wxT("custom1/choices.xml"),
+  const apptest::ScratchFolder folder;
+  amtest::WriteFile(folder.Path(), wxT("custom1/choices.xml"),
                     amtest::ChoicesFile("<choice load=\"Pump\" type=\"Centrifugal\" power=\"7.5\"/>\n"));
-  app::SetProgramFolder(wxString::FromUTF8(folder.c_str()));
+  app::SetProgramFolder(folder.Path());
   auto* dialog = new ZULAmortisationDialog(nullptr, wxString(), wxT("frame"));
   ASSERT_EQ(dialog->GetChoices().size(), 1u);
   EXPECT_DOUBLE_EQ(dialog->GetChoices()[0].power, 7.5);
   EXPECT_EQ(Entries(dialog->GetPowerList()), std::vector<wxString>{wxT("7,50 kW")});
   dialog->Destroy();
   app::SetProgramFolder(wxString());
-  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 TEST(AmortisationFolder, CaseFilesMustStayInsideTheCustomerFolder) {

@@ -10,10 +10,10 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/apptestsupport.h"
 #include "app/launcher.h"
 #include "app/programfiles.h"
 #include "commissioning/amortisation/amortisationdialog.h"
@@ -39,8 +39,6 @@ inline std::string ChoicesFile(const std::string& choices) {
 class FolderTest : public testing::Test {
  protected:
   FolderTest() {
-    char path[] = "/tmp/amortisationtestXXXXXX";
-    folder_ = mkdtemp(path) ? path : "/tmp";
     app::SetProgramFolder(Folder());
     previousHandler_ = qvx::SetMessageHandler([this](const qvx::MessageRequest& request) {
       messages.push_back(request.message);
@@ -55,17 +53,16 @@ class FolderTest : public testing::Test {
     app::SetUrlLauncher(previousLauncher_);
     qvx::SetMessageHandler(previousHandler_);
     app::SetProgramFolder(wxString());
-    std::system(("rm -rf '" + folder_ + "'").c_str());
   }
 
-  wxString Folder() const { return wxString::FromUTF8(folder_.c_str()); }
+  wxString Folder() const { return folder_.Path(); }
   void Write(const wxString& relative, const std::string& content) { WriteFile(Folder(), relative, content); }
 
   std::vector<wxString> messages;
   std::vector<wxString> launched;
 
  private:
-  std::string folder_;
+  apptest::ScratchFolder folder_;
   qvx::MessageHandler previousHandler_;
   app::UrlLauncher previousLauncher_;
 };
