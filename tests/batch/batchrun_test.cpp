@@ -15,6 +15,7 @@
 
 #include "../app/xwindows.h"
 #include "batchprocess.h"
+#include "support/emulatorwritelog.h"
 
 namespace {
 
@@ -76,24 +77,9 @@ TEST(BatchRunTest, WarningsSwitchKeepsTheConsoleQuietAndTheLogWhole) {
 }
 
 // Table writes the emulator recorded: table, status and payload bytes.
-struct Write {
-  unsigned table = 0;
-  unsigned status = 0;
-  std::vector<uint8_t> data;
-};
+using Write = qvtest::LoggedWrite;
 
-std::vector<Write> ReadWrites(const wxString& path) {
-  std::vector<Write> writes;
-  for (const std::string& line : SplitLines(ReadFile(path))) {
-    std::istringstream in(line);
-    Write w;
-    std::string hex;
-    in >> w.table >> w.status >> hex;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) w.data.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    writes.push_back(w);
-  }
-  return writes;
-}
+std::vector<Write> ReadWrites(const wxString& path) { return qvtest::ReadWriteLog(path.utf8_string()); }
 
 // The write level of every parameter record of the demonstration drive.
 std::map<unsigned, unsigned> DemoWriteLevels() {

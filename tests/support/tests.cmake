@@ -1,6 +1,6 @@
 # Helpers shared by test programs of several folders: the decimal-comma
-# locale, running outside programs and the window tests' host frame and
-# screenshots. Include as "support/....h".
+# locale, running outside programs, the drive emulator's write log and the
+# window tests' host frame and screenshots. Include as "support/....h".
 add_library(qvtestsupport STATIC support/commalocale.cpp support/runcommand.cpp)
 qv_warnings(qvtestsupport)
 target_include_directories(qvtestsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
