@@ -58,9 +58,11 @@ bool InverterDocument::OpenParameterFile(const wxString& path, const FileKind& k
   }
   ScopeFileData scopes;
   if (!ReadScopeRoots(file.GetRoot(), scopes)) return false;
+  // The name (the language of the drive's default names) first: taking the
+  // objects derives each label in it.
+  vector_->SetName(read->GetName());
   vector_->TakeObjects(*read, nullptr);
   TakeScopeData(file.GetRoot(), scopes);
-  vector_->SetName(read->GetName());
   vector_->RefreshDerivedTexts(nullptr);
 
   ChooseSchematic();

@@ -14,7 +14,9 @@ The emulator file is UTF-8 text, described in docs/demo-drive.md. The
 factory-settings file is a device parameter file of the program (header,
 then a ZIP archive with one stored UTF-16LE XML entry, XOR-ed with the
 device kind's content key): the group-2 parameters as the drive leaves the
-factory, named by the firmware version (01.52) and the board type (RSS).
+factory, each with every property its record gives when the drive is read
+(names, menu group, unit, limits), named by the firmware version (01.52) and
+the board type (RSS). The simulated drive's document is this file.
 
   generate.py           write the files
   generate.py --check   fail when a checked-in file differs from what would be written
@@ -183,12 +185,27 @@ def factory_settings_name():
     return "files/%02x.%02x.default%s" % (D.FIRMWARE[0], D.FIRMWARE[1], BOARD_SUFFIXES.get(D.BOARD_TYPE, ""))
 
 
+def record_properties(p):
+    """The properties a parameter gets from its record when the program reads
+    the drive (the emulator's record of param_line below), in the record's
+    order: its names, menu group and page, number in the group, unit, access
+    levels, limits and both data-set values, the numbers as the drive sends
+    them (32-bit floats, an IPv4 address as an unsigned number)."""
+    if p.unit == "ipv4":
+        lo, hi, value2, value = 0.0, 4294967295.0, float(p.value2), float(p.value)
+    else:
+        lo, hi, value2, value = (f32(x) for x in (p.lo, p.hi, p.value2, p.value))
+    return [("unit", "string", p.unit), ("group", "long", str(p.fg & 31)), ("index", "long", str(p.index)),
+            ("group_index", "long", str(p.gi)), ("ucsel", "long", str(p.fg >> 5)),
+            ("pwl_rd", "long", str(p.rd)), ("pwl_wr", "long", str(p.wr)), ("status", "long", "0"),
+            ("def_name", "string", p.def_name), ("usr_name", "string", p.usr_name),
+            ("value", "double", repr(value)), ("limit_lo", "double", repr(lo)),
+            ("limit_hi", "double", repr(hi)), ("value_2", "double", repr(value2))]
+
+
 def factory_settings():
     def prop(key, kind, value):
         return '<property key="%s" type="%s" value=%s/>' % (key, kind, quoteattr(value))
-
-    def number(x):
-        return repr(float(x))
 
     items = []
     version = "%02x.%02x" % D.FIRMWARE
@@ -196,10 +213,8 @@ def factory_settings():
                        (0xC0001, [prop("value", "string", version)])):
         items.append('<parameter id="#%08x"><property-map>%s</property-map></parameter>' % (oid, "".join(props)))
     for p in sorted(D.PARAMETERS, key=lambda p: p.index):
-        props = [prop("value", "double", number(p.value)), prop("value_2", "double", number(p.value2)),
-                 prop("pwl_rd", "long", str(p.rd)), prop("pwl_wr", "long", str(p.wr))]
         items.append('<parameter id="#%08x"><property-map>%s</property-map></parameter>'
-                     % (2 << 16 | p.index, "".join(props)))
+                     % (2 << 16 | p.index, "".join(prop(*f) for f in record_properties(p))))
     xml = '<Device type="Zelmor"><parameterlist>%s</parameterlist></Device>' % "".join(items)
     buf = io.BytesIO()
     # Stored, with a fixed time: the same bytes on every machine.
