@@ -120,6 +120,10 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
         features_ = fresh;
         presence_ = thread_->GetSpfConnection().GetPresenceSets();
         boardTypeName_ = thread_->GetBoardTypeName();
+        // The drive's type number is its firmware version (1.52 names the
+        // factory settings 01.52.default...); not BCD means not known.
+        deviceTypeCode_ = deviceVersion_;
+        DetermineFactorySettingsFile();
       }
       if (deviceVersion_ != 0xFFFFFFFF &&
           ((deviceVersion_ & 1) != 0 || (boardTypeName_ != wxT("RD/SD") && boardTypeName_ != wxT("R")))) {

@@ -2,8 +2,9 @@
 // ("simulator.spf:"), describes every parameter as the document of the same
 // drive read over the link does (the drive emulator over TCP): the same
 // parameters, each with its name, menu number, menu group, unit, limits,
-// precision and access levels, in English and in German. A value written
-// on the simulated drive is confirmed.
+// precision and access levels, in English and in German. A drive read over
+// the link finds the factory settings of its type. A value written on the
+// simulated drive is confirmed.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <wx/filename.h>
 
 #include "documents/zelmordevicedocument.h"
 #include "documenttestsupport.h"
@@ -118,6 +121,29 @@ TEST_P(SimulatedDriveDescriptions, EveryParameterIsDescribedAsTheDriveReadOverTh
   EXPECT_EQ(got.GetDouble(0x20001, pkey::kLimitHi, 0), 400.0);
   EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
   simulated.reset();
+  read.reset();
+}
+
+// The drive read over the link names its type by its firmware version (1.52),
+// so the document finds the shipped factory settings of that type and board
+// and offers "Factory settings"; the file holds the drive's own parameters.
+TEST_P(SimulatedDriveDescriptions, AConnectedDriveOffersTheFactorySettingsOfItsType) {
+  Drive drive;
+  ASSERT_TRUE(drive.Start(Link::kTcp));
+  auto read = std::make_unique<ZelmorDeviceDocument>();
+  EXPECT_FALSE(read->GetPropertyBool(wxT("FactorySettings")));
+  ASSERT_TRUE(read->OnOpenDocument(drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return read->GetState() == InverterDocument::kStateComplete; }))
+      << "state " << read->GetState();
+  EXPECT_EQ(read->GetDeviceTypeCode(), (1u << 16) | 52u);
+  EXPECT_TRUE(read->GetPropertyBool(wxT("FactorySettings")));
+  const wxString factory = read->GetFactorySettingsFile();
+  EXPECT_TRUE(factory.EndsWith(wxT("/files/01.52.defaultrss"))) << factory;
+  ASSERT_TRUE(wxFileName::FileExists(factory)) << factory;
+  ZelmorDeviceDocument settings;
+  ASSERT_TRUE(settings.OnOpenDocument(factory));
+  EXPECT_EQ(ParameterIds(settings.Values()), ParameterIds(read->Values())) << "the drive's own parameters";
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
   read.reset();
 }
 
