@@ -632,15 +632,19 @@ void ZelmorDocument::ShowActualState(wxTextCtrl* control) {
   control->SetValue(stateText(state));
   const bool connected = IsDeviceConnected();
   if (connected) {
-    if (state == 7 || state > 11) {
+    if (state > 11) {
       control->SetValue(wxString());
       control->SetBackgroundColour(*wxWHITE);
       control->SetForegroundColour(*wxBLACK);
       control->UnsetToolTip();
-      ShowDefaultCase(state, __LINE__);
+      // Every refresh passes here: one box per value, not one per refresh.
+      if (reportedStates_.insert(state).second) ShowDefaultCase(state, __LINE__);
       return;
     }
     wxColour background(255, 128, 0);
+    // The motor runs (the simulated drive under PC control reports it so):
+    // shown like a running enabled drive.
+    if (state == 7) background = wxColour(0, 176, 80);
     if (state == 2) background = wxColour(152, 255, 152);
     if (state == 3) {
       if (values_->GetDouble(0x6004B, pkey::kValue, 0.0) == 0.0) {

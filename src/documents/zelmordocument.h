@@ -94,7 +94,9 @@ class ZelmorDocument : public InverterDocument {
   qvx::ParameterIdList& GetActualValueListIds(qvx::ParameterIdList& ids) override;
   void OnParameterChanged(uint32_t id) override;
   // The drive state's text on its colour (light grey on white and the
-  // tool tip "Device disconnected" without a connection).
+  // tool tip "Device disconnected" without a connection). A state the
+  // program has no text for (above 11) leaves the field empty and is
+  // reported once per document and value, not on every refresh.
   void ShowActualState(wxTextCtrl* control) override;
   bool UsesSchematics() const override { return true; }
   bool IsTypeRDSD() const override;
@@ -178,6 +180,8 @@ class ZelmorDocument : public InverterDocument {
   int descriptionIndex_ = -1;
   std::unique_ptr<DocumentTimer> connectTimer_;
   std::unordered_set<uint32_t> readAllOutstanding_;
+  // Drive states already reported as unknown (ShowActualState).
+  std::unordered_set<uint32_t> reportedStates_;
   // Guards the change rules against formulas that feed each other.
   int ruleDepth_ = 0;
 
