@@ -115,7 +115,9 @@ TEST_F(EmulatorTest, ErrorStateShowsHistoryCountersAndTheInjectedError) {
   EXPECT_EQ(doc->GetParameterPropertyUInt(0x70077, qvx::pkey::kValue, 0), 5u) << "the injected error";
   auto* row = dynamic_cast<status::PlainRow*>(panel->GetCurrentErrorRow());
   ASSERT_NE(row, nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return row->GetValueText().StartsWith(wxT("5")) || !row->GetValueText().empty(); }));
+  // The row shows the error the drive holds, not merely some text.
+  EXPECT_TRUE(PumpUntil([&] { return !row->GetValueText().empty(); }));
+  EXPECT_EQ(row->GetValueText(), wxT("5"));
   statustest::Screenshot("errorstate_emulator");
 
   // The acknowledge clears it on the drive; the next read shows it.
@@ -306,6 +308,9 @@ TEST_F(EmulatorTest, ActualValuesRefreshAndCopyToTheSidebar) {
   // The row of 0x30005 shows the drive's value.
   app::ControlItemInterface* first = values->GetRows().Rows()[0];
   EXPECT_EQ(first->GetProperties().GetLong(wxT("valueid"), 0), 0x30005);
+  auto* firstRow = dynamic_cast<status::PlainRow*>(first);
+  ASSERT_NE(firstRow, nullptr);
+  EXPECT_EQ(firstRow->GetValueText(), wxT("1")) << "the drive's enable input is on";
   statustest::Screenshot("actualvalues_frame");
 
   // A context menu outside every row selects nothing.
