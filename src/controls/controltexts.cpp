@@ -26,6 +26,41 @@ const qvx::ResText ErrorCount(wxT("ControlItemError"), wxT("errorNo"), wxT("Numb
 const qvx::ResText ErrorWarning(wxT("ControlItemError"), wxT("warning"), wxT(" (Warning)"));
 const qvx::ResText NoError(wxT("Application"), wxT("noErr"), wxT("No error"));
 
+// The captions of the pages we ship (schematics/*.xml name them as
+// "resource:Text|Schematic|<key>"), so that they follow the interface language.
+extern const qvx::ResText ShippedPageTexts[] = {
+    {wxT("Schematic"), wxT("cockpit title"), wxT("Drive: live values")},
+    {wxT("Schematic"), wxT("cockpit2 title"), wxT("Drive (second family): live values")},
+    {wxT("Schematic"), wxT("cockpit3 title"), wxT("Drive (second family, E variant): live values")},
+    {wxT("Schematic"), wxT("motor"), wxT("Motor")},
+    {wxT("Schematic"), wxT("recorder"), wxT("Recorder")},
+    {wxT("Schematic"), wxT("state and errors"), wxT("State and errors")},
+    {wxT("Schematic"), wxT("run by hand"), wxT("Run the drive by hand")},
+    {wxT("Schematic"), wxT("more views"), wxT("More views")},
+    {wxT("Schematic"), wxT("output frequency"), wxT("Output frequency")},
+    {wxT("Schematic"), wxT("motor current"), wxT("Motor current")},
+    {wxT("Schematic"), wxT("standard title"), wxT("Drive overview")},
+    {wxT("Schematic"), wxT("main settings"), wxT("Main settings")},
+    {wxT("Schematic"), wxT("drive state"), wxT("Drive state")},
+    {wxT("Schematic"), wxT("welcome title"), wxT("Welcome to the drive commissioning program")},
+    {wxT("Schematic"), wxT("welcome what"), wxT("What you can do here")},
+    {wxT("Schematic"), wxT("welcome connect 1"), wxT("Connect to a drive over a serial port or the network")},
+    {wxT("Schematic"), wxT("welcome connect 2"), wxT("and read, edit and write its parameters.")},
+    {wxT("Schematic"), wxT("welcome watch 1"), wxT("Watch actual values, the drive state and its errors live,")},
+    {wxT("Schematic"), wxT("welcome watch 2"), wxT("run the drive by hand and record it with the oscilloscopes.")},
+    {wxT("Schematic"), wxT("welcome files"), wxT("Open parameter files to compare and prepare them offline.")},
+    {wxT("Schematic"), wxT("welcome start 1"), wxT("To start, connect to a drive or open a file.")},
+    {wxT("Schematic"), wxT("welcome start 2"), wxT("Without a drive, start:  zelmorpc simulator.spf:")},
+    {wxT("Schematic"), wxT("frequency inverter"), wxT("Frequency inverter")},
+    {wxT("Schematic"), wxT("amortisation title"), wxT("Amortisation of a drive")},
+    {wxT("Schematic"), wxT("amortisation motor"), wxT("What the motor does")},
+    {wxT("Schematic"), wxT("amortisation motor 1"), wxT("The case's motor, its hours of use a year,")},
+    {wxT("Schematic"), wxT("amortisation motor 2"), wxT("its average flow and the price of energy.")},
+    {wxT("Schematic"), wxT("amortisation costs"), wxT("What it costs")},
+    {wxT("Schematic"), wxT("amortisation costs 1"), wxT("Energy costs with and without the drive")},
+    {wxT("Schematic"), wxT("amortisation costs 2"), wxT("and the time until it has paid for itself.")},
+};
+
 const qvx::ResText FrameTitle(wxT("ControlFrame"), wxT("Name"), wxT("Control"));
 const qvx::ResTextMenu FrameMenu(wxT("ControlFrame"), wxT("File"), wxT("&Control"));
 const qvx::ResTextMenu Exit(wxT("Application"), wxT("file.exit(window)"), wxT("E&xit"));

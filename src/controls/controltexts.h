@@ -26,6 +26,8 @@ extern const qvx::ResText ErrorCount;            // ControlItemError "errorNo": 
 extern const qvx::ResText ErrorWarning;          // ControlItemError "warning": " (Warning)"
 extern const qvx::ResText NoError;               // Application "noErr": "No error"
 
+// Captions of the shipped pages, domain "Schematic".
+extern const qvx::ResText ShippedPageTexts[];
 extern const qvx::ResText FrameTitle;            // ControlFrame "Name": "Control"
 extern const qvx::ResTextMenu FrameMenu;         // ControlFrame "File": "&Control"
 extern const qvx::ResTextMenu Exit;              // Application "file.exit(window)"

@@ -7,12 +7,15 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/scrolwin.h>
+#include <wx/textctrl.h>
 
 #include <fstream>
+#include <set>
 
 #include "app/programfiles.h"
 #include "app/windowfactories.h"
 #include "controls/controlitemfactory.h"
+#include "controls/controlitemgauge.h"
 #include "controls/controlitemtext.h"
 #include "controls/controlmainpanel.h"
 #include "controls/controlswindows.h"
@@ -21,7 +24,9 @@
 #include "controlstestsupport.h"
 #include "documents/zelmordevicedocument.h"
 #include "mainframe/mainframetestsupport.h"
+#include "qvx/qvxrestext.h"
 #include "qvx/qvxxmlparser.h"
+#include "widgets/circulargauge.h"
 #include "widgets/tipwindow.h"
 
 namespace {
@@ -371,6 +376,49 @@ TEST_F(StartPageTest, EveryShippedPageLoadsOnTheSimulatedDrive) {
   window->Destroy();
 }
 
+// Every caption of every page we ship comes from the text tables, in each
+// language they hold: the heading reads as the table gives it, none stays a
+// bare reference.
+TEST_F(StartPageTest, EveryCaptionOfEveryShippedPageIsInTheInterfaceLanguage) {
+  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ASSERT_NE(doc, nullptr);
+  auto* window = new wxFrame(nullptr, wxID_ANY, wxT("pages"), wxPoint(0, 0), wxSize(1000, 700));
+  window->Show();
+  struct Language {
+    const char* id;
+    const char* welcome;  // the start page's heading
+    const char* motor;    // the cockpit's heading of the manual box
+  } languages[] = {
+      {"de_DE", "Willkommen zur Inbetriebnahme von Antrieben", "Antrieb von Hand fahren"},
+      {"en_US", "Welcome to the drive commissioning program", "Run the drive by hand"},
+  };
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.id);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(wxString::FromUTF8(language.id), nullptr));
+    std::set<wxString> captions;
+    for (const char* name : {"welcome", "standard", "cockpit", "cockpit2", "cockpit3", "amortisation"}) {
+      auto* panel = new SchematicMainPanel(wxFileName(wxString(wxT("schematics/")) + name + wxT(".xml")),
+                                           std::string(name) == "welcome" ? nullptr : doc, window, wxID_ANY,
+                                           wxDefaultPosition, wxDefaultSize, 0, wxS("panel"));
+      for (ControlItem* item : panel->GetItems()) {
+        auto* text = dynamic_cast<ControlItemText*>(item);
+        if (text == nullptr || text->GetCaption() == nullptr) continue;
+        const wxString caption = text->GetCaption()->GetLabel();
+        EXPECT_FALSE(caption.empty()) << name;
+        EXPECT_FALSE(caption.StartsWith(wxT("resource:")) || caption.StartsWith(wxT("Text|"))) << name << ": "
+                                                                                                 << caption;
+        captions.insert(caption);
+      }
+      panel->GetPaneWindow()->Destroy();
+      mftest::Pump(0);
+    }
+    EXPECT_EQ(captions.count(wxString::FromUTF8(language.welcome)), 1u);
+    EXPECT_EQ(captions.count(wxString::FromUTF8(language.motor)), 1u);
+  }
+  window->Destroy();
+}
+
 // Connected to the simulated drive, the main window's centre pane shows the
 // drive's own page with live values; its control pane the manual-control
 // panel.
@@ -402,11 +450,31 @@ TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
     if (auto* s = dynamic_cast<ControlItemStatus*>(item)) status = s;
   }
   ASSERT_NE(status, nullptr);
-  // The simulated drive starts up (state "initialising" for about 2 s).
-  for (int i = 0; i < 30; ++i) {
+  ControlItemGauge* gauge = nullptr;
+  for (ControlItem* item : panel->GetItems()) {
+    if (auto* g = dynamic_cast<ControlItemGauge*>(item); g && g->GetParameterId() == 0x60049) gauge = g;
+  }
+  ASSERT_NE(gauge, nullptr) << "the output frequency's gauge";
+  ASSERT_NE(gauge->GetMeter(), nullptr);
+  // The simulated drive starts up ("Initialisation" for about 2 s), stands
+  // ready for a second, then runs its demonstration ramps: the field shows
+  // each state's text, the gauge follows the output frequency.
+  std::set<wxString> states;
+  std::set<double> shown;
+  ASSERT_TRUE(mftest::PumpUntil([&] {
     panel->Update();
     mftest::Pump(100);
-  }
+    states.insert(status->GetField()->GetValue());
+    if (doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kValue, 0.0) != 0.0) {
+      EXPECT_EQ(gauge->GetMeter()->GetTarget(), doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kValue, 0.0));
+      shown.insert(gauge->GetMeter()->GetTarget());
+    }
+    return shown.size() >= 3 && states.count(wxT("Ready")) > 0;
+  }, 20)) << states.size() << " texts, " << shown.size() << " frequencies";
+  EXPECT_EQ(states.count(wxString()), 0u) << "a text for every state";
+  const wxString now = status->GetField()->GetValue();
+  EXPECT_TRUE(now == wxT("Enabled") || now == wxT("Motor running") || now == wxT("Ready")) << now;
+  EXPECT_EQ(status->GetField()->GetForegroundColour(), *wxBLACK) << "not greyed: connected";
   EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0]);
   ctltest::Screenshot("cockpit-simulator");
 
