@@ -128,19 +128,23 @@ TEST_F(ReadAllFailures, FailedRepliesLateInTheReadAreAskedAgainAndEveryValueArri
 // One answer comes later than the library waits: the link is closed and
 // made again, the read that went unanswered and those queued behind it are
 // asked for again, and the read ends with every value and no box. Request
-// 150 and 400 fall into the first read-all; 1100 into a second one.
+// 150 and 400 fall into the first read-all; 1100 into a second one. (Over
+// the pty the drive's one line stays silent while it holds the answer back,
+// so only an answer late by less than the four tries of a read is
+// survivable there.)
 struct LateCase {
   const char* name;
+  Link link;
   const char* fault;
   int readAlls;  // read-alls run; the late answer falls into the last one
 };
 
 void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 
-class LateAnswerOverTcp : public ::testing::TestWithParam<LateCase>, protected transfertest::TransferFixture {};
+class OneLateAnswer : public ::testing::TestWithParam<LateCase>, protected transfertest::TransferFixture {};
 
-TEST_P(LateAnswerOverTcp, IsDroppedAndTheReadEndsWithEveryValue) {
-  Connect(Link::kTcp, {GetParam().fault});
+TEST_P(OneLateAnswer, IsDroppedAndTheReadEndsWithEveryValue) {
+  Connect(GetParam().link, {GetParam().fault});
   if (HasFatalFailure()) return;
   for (int run = 1; run <= GetParam().readAlls; ++run) {
     received.clear();
@@ -157,12 +161,13 @@ TEST_P(LateAnswerOverTcp, IsDroppedAndTheReadEndsWithEveryValue) {
 }
 
 const LateCase kLateCases[] = {
-    {"EarlyInTheRead", "--fault-late=150:1500", 1},
-    {"LateInTheReadAndLongerThanAnyWait", "--fault-late=400:6000", 1},
-    {"InASecondRead", "--fault-late=1100:1500", 2},
+    {"TcpEarlyInTheRead", Link::kTcp, "--fault-late=150:1500", 1},
+    {"TcpLateInTheReadAndLongerThanAnyWait", Link::kTcp, "--fault-late=400:6000", 1},
+    {"TcpInASecondRead", Link::kTcp, "--fault-late=1100:1500", 2},
+    {"PtyEarlyInTheRead", Link::kPty, "--fault-late=150:1500", 1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, LateAnswerOverTcp, ::testing::ValuesIn(kLateCases),
+INSTANTIATE_TEST_SUITE_P(Faults, OneLateAnswer, ::testing::ValuesIn(kLateCases),
                          [](const ::testing::TestParamInfo<LateCase>& info) { return info.param.name; });
 
 TEST_F(ReadAllFailures, NoDocumentGives5115AndAThreadlessOneTheConnectError) {
