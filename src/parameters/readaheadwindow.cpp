@@ -21,13 +21,19 @@ bool ReadAheadWindow::Fill(size_t next, size_t count, const std::function<uint32
   return (!queued_.empty() && queued_.front().index == next) || !stale_.empty();
 }
 
-bool ReadAheadWindow::TakeReply() {
-  if (!stale_.empty()) {
-    stale_.pop_front();
-    return true;
+ReadAheadWindow::Taken ReadAheadWindow::TakeReply(uint32_t requestId) {
+  if (!queued_.empty() && queued_.front().requestId == requestId) {
+    queued_.pop_front();
+    return Taken::kStep;
   }
-  if (!queued_.empty()) queued_.pop_front();
-  return false;
+  if (const auto stale = std::find(stale_.begin(), stale_.end(), requestId); stale != stale_.end()) {
+    stale_.erase(stale);
+    return Taken::kStale;
+  }
+  if (!IsAwaited(requestId)) return Taken::kSurplus;
+  // A reply for a later entry: the step's, for another id than it asked for.
+  queued_.pop_front();
+  return Taken::kStep;
 }
 
 void ReadAheadWindow::DiscardQueued() {

@@ -6,12 +6,16 @@
 // in list order:
 // - the thread serves its id queue first in, first out, so replies come in
 //   the order of the posts;
-// - after a failed step the reads queued behind it turn stale: their replies,
-//   the next ones to arrive, are dropped, and those entries are asked for
-//   again once the step has gone on;
+// - after a failed step the reads queued behind it turn stale: their replies
+//   are dropped, and those entries are asked for again once the step has
+//   gone on;
 // - a request id is never queued while a read of it is awaited (the thread
 //   keeps an id that already waits in its queue only once, which would merge
-//   two replies into one).
+//   two replies into one), so a reply is told by its id: the step's own, a
+//   stale one, or one that nothing awaits any more. The last kind comes from
+//   a lost link: a read posted after the thread emptied its queue but before
+//   its notice of the loss reached the dialog is answered, and so is the
+//   same read posted again once the notice came.
 // Only reads, which change nothing on the drive, are queued ahead. The depth
 // covers a wake-up of the event loop of a few milliseconds over TCP (some
 // 50 us a read); on a serial line a failed step costs the wire time of the
@@ -38,9 +42,15 @@ class ReadAheadWindow {
   bool Fill(size_t next, size_t count, const std::function<uint32_t(size_t)>& requestId,
             const std::function<bool(size_t)>& post);
 
-  // A reply arrived. True when it answers a stale read (drop it); otherwise
-  // it answers the oldest queued entry, which leaves the window.
-  bool TakeReply();
+  enum class Taken {
+    kStep,     // the oldest queued entry's reply (or, with another id, in its
+               // place): that entry leaves the window
+    kStale,    // a read queued behind a failed step: dropped
+    kSurplus,  // a reply nothing awaits (a second answer to a read asked for
+               // twice): dropped, and the window is as it was
+  };
+  // A reply with request id `requestId` arrived.
+  Taken TakeReply(uint32_t requestId);
   // The step failed: everything still queued turns stale.
   void DiscardQueued();
   // The thread dropped every queued read: no reply is awaited any more.

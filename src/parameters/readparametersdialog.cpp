@@ -261,12 +261,19 @@ void ReadParametersDialog::OnInternalIdle() {
 void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
   TransferEngine& engine = Engine();
   if (engine.GetState() != TransferEngine::State::kTransferring) return;
-  if (window_.TakeReply()) {
-    // A read queued behind a failed step: dropped; its entry is asked for
-    // again when the step goes on (an abort meanwhile ends the transfer
-    // here). While the choice box is open the step has not ended yet.
-    if (!asking_) engine.Continue();
-    return;
+  switch (window_.TakeReply(id)) {
+    case ReadAheadWindow::Taken::kStep:
+      break;
+    case ReadAheadWindow::Taken::kStale:
+      // A read queued behind a failed step: dropped; its entry is asked for
+      // again when the step goes on (an abort meanwhile ends the transfer
+      // here). While the choice box is open the step has not ended yet.
+      if (!asking_) engine.Continue();
+      return;
+    case ReadAheadWindow::Taken::kSurplus:
+      // The read was asked for twice around a lost link and its first
+      // answer counted already.
+      return;
   }
   const bool inList = engine.NextIndex() < engine.Ids().size();
   const uint32_t expected = inList ? engine.Ids()[engine.NextIndex()] : 0;

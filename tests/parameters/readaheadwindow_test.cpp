@@ -55,10 +55,15 @@ struct Case {
   bool ignoreFailures;               // a failed entry is skipped, not asked again
   std::vector<uint32_t> expected;    // the values the step logic takes, in order
   int dropAfter = 0;                 // the thread drops its queue after this reply was handled
+  // The link is lost at this reply: it fails, and the thread drops its queue
+  // before the dialog handles the reply; the notice of the loss reaches the
+  // dialog after the step's read was posted again.
+  int lostAt = 0;
+  bool answeredBeforeNotice = false;  // the thread took that read before the notice came
 };
 
-// The dialog's loop over the window: a reply is dropped when stale, else it is
-// the step's; a failure is asked again (or skipped) after the queued reads.
+// The dialog's loop over the window: a reply is dropped when stale or a
+// second answer, else it is the step's; a failure is asked again (or skipped) after the queued reads.
 TEST(ReadAheadWindowTest, StepsSeeEveryReplyOnceInListOrder) {
   const Case cases[] = {
       {"no failure", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 4, {}, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
@@ -71,6 +76,11 @@ TEST(ReadAheadWindowTest, StepsSeeEveryReplyOnceInListOrder) {
       {"twice, with a failure", {1, 2, 3, 2, 4}, 8, {{1, 1}, {2, 1}}, false, {1, 2, 3, 2, 4}},
       {"the queue dropped after a failure", {1, 2, 3, 4, 5, 6, 7, 8}, 4, {{3, 1}}, false, {1, 2, 3, 4, 5, 6, 7, 8}, 3},
       {"the queue dropped mid-window", {1, 2, 3, 4, 5, 6, 7, 8}, 4, {}, false, {1, 2, 3, 4, 5, 6, 7, 8}, 2},
+      {"a lost link, the read again still waiting", {1, 2, 3, 4, 5, 6, 7, 8}, 8, {}, false,
+       {1, 2, 3, 4, 5, 6, 7, 8}, 0, 3, false},
+      {"a lost link, the read again answered twice", {1, 2, 3, 4, 5, 6, 7, 8}, 8, {}, false,
+       {1, 2, 3, 4, 5, 6, 7, 8}, 0, 3, true},
+      {"a lost link at the last entry, answered twice", {1, 2, 3}, 8, {}, false, {1, 2, 3}, 0, 3, true},
   };
   for (const Case& c : cases) {
     FifoThread thread;
@@ -84,12 +94,33 @@ TEST(ReadAheadWindowTest, StepsSeeEveryReplyOnceInListOrder) {
     };
     ASSERT_TRUE(fill()) << c.name;
     int replies = 0;
+    int surplus = 0;
+    std::deque<uint32_t> answered;  // served by the thread, reply not handled yet
+    // The next reply to reach the dialog: one already answered, else the
+    // thread serves its oldest read.
+    auto nextReply = [&](bool* failed) {
+      *failed = false;
+      if (answered.empty()) return thread.Serve(failed);
+      const uint32_t id = answered.front();
+      answered.pop_front();
+      return id;
+    };
     while (next < c.ids.size() && replies++ < 1000) {
-      ASSERT_FALSE(thread.IsIdle()) << c.name << ": a reply is awaited at entry " << next;
+      ASSERT_FALSE(answered.empty() && thread.IsIdle()) << c.name << ": a reply is awaited at entry " << next;
       bool failed = false;
-      const uint32_t id = thread.Serve(&failed);
-      if (window.TakeReply()) {
+      const uint32_t id = nextReply(&failed);
+      const bool lost = replies == c.lostAt;
+      if (lost) {
+        failed = true;
+        thread.DropAll();
+      }
+      const ReadAheadWindow::Taken kind = window.TakeReply(id);
+      if (kind == ReadAheadWindow::Taken::kStale) {
         ASSERT_TRUE(fill()) << c.name;
+        continue;
+      }
+      if (kind == ReadAheadWindow::Taken::kSurplus) {
+        ++surplus;
         continue;
       }
       ASSERT_EQ(id, c.ids[next]) << c.name << ": the step's own reply";
@@ -103,6 +134,14 @@ TEST(ReadAheadWindowTest, StepsSeeEveryReplyOnceInListOrder) {
       if (next < c.ids.size()) {
         ASSERT_TRUE(fill()) << c.name;
       }
+      if (lost) {
+        if (c.answeredBeforeNotice) {
+          bool again = false;
+          answered.push_back(thread.Serve(&again));
+        }
+        window.Forget();
+        ASSERT_TRUE(fill()) << c.name;
+      }
       if (replies == c.dropAfter) {
         // What the dialog does when the connect info of the loss arrives.
         thread.DropAll();
@@ -110,8 +149,19 @@ TEST(ReadAheadWindowTest, StepsSeeEveryReplyOnceInListOrder) {
         ASSERT_TRUE(fill()) << c.name;
       }
     }
+    // A second answer may come after the last step: it changes nothing.
+    while (!answered.empty() || !thread.IsIdle()) {
+      bool failed = false;
+      const uint32_t id = nextReply(&failed);
+      EXPECT_EQ(window.TakeReply(id), ReadAheadWindow::Taken::kSurplus) << c.name << ": a reply after the end";
+      ++surplus;
+    }
     EXPECT_EQ(taken, c.expected) << c.name;
-    EXPECT_EQ(thread.merged, 0) << c.name << ": no post merged into a waiting one";
+    // Only the read posted again around the loss may merge, when the thread
+    // still held it; when it had taken it, its second answer is dropped.
+    const bool merges = c.lostAt != 0 && !c.answeredBeforeNotice;
+    EXPECT_EQ(thread.merged, merges ? 1 : 0) << c.name << ": posts merged into a waiting one";
+    EXPECT_EQ(surplus, c.answeredBeforeNotice ? 1 : 0) << c.name << ": second answers dropped";
     EXPECT_LE(thread.maxWaiting, c.depth) << c.name;
     EXPECT_FALSE(window.IsAwaiting()) << c.name;
     EXPECT_TRUE(thread.IsIdle()) << c.name;
@@ -130,8 +180,8 @@ TEST(ReadAheadWindowTest, APostThatFailsStopsTheFillAndAnUnqueuedStepAwaitsNothi
   ReadAheadWindow window(8);
   EXPECT_TRUE(window.Fill(0, 5, id, post));
   EXPECT_EQ(posted, (std::vector<uint32_t>{0, 1}));
-  EXPECT_FALSE(window.TakeReply());
-  EXPECT_FALSE(window.TakeReply());
+  EXPECT_EQ(window.TakeReply(100), ReadAheadWindow::Taken::kStep);
+  EXPECT_EQ(window.TakeReply(101), ReadAheadWindow::Taken::kStep);
   EXPECT_FALSE(window.IsAwaiting());
   EXPECT_FALSE(window.Fill(2, 5, id, post)) << "entry 2 could not be queued";
   // The step moved past entry 2 (skipped): the fill goes on from there.
@@ -142,8 +192,8 @@ TEST(ReadAheadWindowTest, APostThatFailsStopsTheFillAndAnUnqueuedStepAwaitsNothi
   EXPECT_TRUE(window.Fill(4, 5, id, post)) << "entry 3 is stale now, its reply is awaited";
   EXPECT_EQ(window.StaleCount(), 2u);
   EXPECT_EQ(window.QueuedCount(), 0u);
-  EXPECT_TRUE(window.TakeReply());
-  EXPECT_TRUE(window.TakeReply());
+  EXPECT_EQ(window.TakeReply(103), ReadAheadWindow::Taken::kStale);
+  EXPECT_EQ(window.TakeReply(104), ReadAheadWindow::Taken::kStale);
   EXPECT_FALSE(window.IsAwaiting());
 }
 

@@ -9,8 +9,10 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,51 @@ TEST_F(ReadAllFailures, FailedRepliesWhileTheDialogOpensAreAskedAgainAndEveryVal
 TEST_F(ReadAllFailures, FailedRepliesLateInTheReadAreAskedAgainAndEveryValueArrivesOnceInOrder) {
   ExpectBrokenAnswersReadAgain({"--fault-bad-crc=420", "--fault-short=560"});
 }
+
+// One answer comes later than the library waits: the link is closed and
+// made again, the read that went unanswered and those queued behind it are
+// asked for again, and the read ends with every value and no box. Request
+// 150 and 400 fall into the first read-all; 1100 into a second one. (Over
+// the pty the drive's one line stays silent while it holds the answer back,
+// so only an answer late by less than the four tries of a read is
+// survivable there.)
+struct LateCase {
+  const char* name;
+  Link link;
+  const char* fault;
+  int readAlls;  // read-alls run; the late answer falls into the last one
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class OneLateAnswer : public ::testing::TestWithParam<LateCase>, protected transfertest::TransferFixture {};
+
+TEST_P(OneLateAnswer, IsDroppedAndTheReadEndsWithEveryValue) {
+  Connect(GetParam().link, {GetParam().fault});
+  if (HasFatalFailure()) return;
+  for (int run = 1; run <= GetParam().readAlls; ++run) {
+    received.clear();
+    EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100) << "read-all " << run;
+    ASSERT_EQ(capture.Count(), 0u) << "read-all " << run << ": " << capture.Messages()[0].message;
+    ASSERT_TRUE(PumpUntil([&] { return completions == run; })) << "read-all " << run;
+    // What the document read itself before the dialog borrowed its thread
+    // is not the dialog's.
+    const auto first = std::find(received.begin(), received.end(), SPF::GetReadRequestId(0x20101));
+    received.erase(received.begin(), first);
+    ExpectEveryIdForwardedInOrder(*doc, received);
+  }
+  EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
+}
+
+const LateCase kLateCases[] = {
+    {"TcpEarlyInTheRead", Link::kTcp, "--fault-late=150:1500", 1},
+    {"TcpLateInTheReadAndLongerThanAnyWait", Link::kTcp, "--fault-late=400:6000", 1},
+    {"TcpInASecondRead", Link::kTcp, "--fault-late=1100:1500", 2},
+    {"PtyEarlyInTheRead", Link::kPty, "--fault-late=150:1500", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, OneLateAnswer, ::testing::ValuesIn(kLateCases),
+                         [](const ::testing::TestParamInfo<LateCase>& info) { return info.param.name; });
 
 TEST_F(ReadAllFailures, NoDocumentGives5115AndAThreadlessOneTheConnectError) {
   EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, nullptr), 5115);
