@@ -40,8 +40,10 @@ int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version
   const WindowFactories& factories = GetWindowFactories();
   uint32_t lineCount = 0;
   int imageKind = 0;
-  if (!factories.firmwareFileCheck || !factories.firmwareFileCheck(file, &lineCount, &imageKind)) {
-    ZELMORpc::ReportError(this, batch::texts::E121(file));
+  wxString problem;
+  if (!factories.firmwareFileCheck || !factories.firmwareFileCheck(file, &lineCount, &imageKind, &problem)) {
+    // The second line says where and what: "line 61: checksum 3A, computed 7C".
+    ZELMORpc::ReportError(this, problem.empty() ? batch::texts::E121(file) : batch::texts::E121(file) + wxT("\n") + problem);
     return batch::kStepFailed;
   }
   // An unreadable version fails here, before anything reaches the drive: a

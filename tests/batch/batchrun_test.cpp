@@ -254,6 +254,9 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
   ASSERT_TRUE(drive.Start(writes));
   MakeFirmwareFile(run);
   std::ofstream(run.WorkFile(wxT("bad.rec")).utf8_string()) << "S1 not a record\n";
+  // A version block of 99.09 with a wrong checksum behind the end record.
+  std::ofstream(run.WorkFile(wxT("after.rec")).utf8_string())
+      << ReadFile(run.WorkFile(wxT("fw.rec"))) << "S1090100515646579909" "00\n";
   const std::string i = "-b -q -i=" + drive.Interface() + " ";
   const struct {
     std::string arguments;
@@ -266,7 +269,8 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
       // The drive is newer: the unattended question answers No.
       {"-u='1.40;fw.rec'", 0, {"Firmware in device: '01.52'", "Are you sure you want to overwrite the firmware?"}},
       {"-u='1.5x;fw.rec'", 1, {"E133 Invalid version: '1.5x'!", "Batch step failed"}},
-      {"-u=bad.rec", 1, {"E121 File bad.rec is not a valid SREC file!"}},
+      {"-u=bad.rec", 1, {"E121 File bad.rec is not a valid SREC file!", "line 1: ' ' in column 3 is not a hexadecimal digit"}},
+      {"-u=after.rec", 1, {"E121 File after.rec is not a valid SREC file!", "line 20: text after the end record of line 19"}},
       {"-d bad.rec", 1, {"Firmware update: 'bad.rec'", "E121 File bad.rec is not a valid SREC file!"}},
   };
   for (const auto& c : cases) {
