@@ -72,6 +72,14 @@ size_t AddressBytes(int type) {
 
 bool IsDataRecord(int type) { return type >= 1 && type <= 3; }
 
+// A character as the user can read it: itself when printable ASCII, else
+// its code ("\xC3"), whatever the file's encoding.
+wxString CharText(char c) {
+  const auto code = static_cast<unsigned char>(c);
+  return code >= 0x20 && code < 0x7F ? wxString(static_cast<wchar_t>(code), 1)
+                                     : wxString::Format(wxS("\\x%02X"), static_cast<unsigned>(code));
+}
+
 wxString Number(uint64_t value) { return wxString::Format(wxS("%llu"), static_cast<unsigned long long>(value)); }
 wxString HexByte(uint8_t value) { return wxString::Format(wxS("%02X"), static_cast<unsigned>(value)); }
 wxString Address(uint64_t value) {
@@ -148,7 +156,7 @@ bool SRecordFile::Parse(const char* text, size_t size) {
     if (type == 4) return Fail(number, ProblemReserved.GetText());
     for (size_t i = 2; i < length; ++i) {
       if (kHex.value[static_cast<uint8_t>(line[i])] < 0)
-        return Fail(number, ProblemHex.Format(wxString(line[i]), Number(i + 1)));
+        return Fail(number, ProblemHex.Format(CharText(line[i]), Number(i + 1)));
     }
     const size_t count = ByteAt(line, 2);
     if (2 * count + 4 > length) return Fail(number, ProblemShort.Format(Number(count), Number(2 * count + 4), Number(length)));

@@ -273,6 +273,7 @@ TEST(SRecordFile, SaysWhichLineIsWrongAndWhy) {
       {"S3 ending exactly at 4 GiB", 3, RecordLine(3, 0xFFFFFFF0, std::vector<uint8_t>(16, 1)), "", 5},
       {"no end record", 99, "", "no end record (S7, S8 or S9)", 4},
       {"non-hex character", 3, "S10701100A0G0C0DA6", "line 3: 'G' in column 12 is not a hexadecimal digit", 3},
+      {"a byte outside ASCII", 3, "S10701100A\xC3" "0B0C0DB9", "line 3: '\\xC3' in column 11 is not a hexadecimal digit", 3},
       {"count beyond the line", 3, "S10801100A0B0C0DB8", "line 3: byte count 8 needs 20 characters, the line has 18", 3},
       {"five characters", 3, "S1070", "line 3: not an S-record (S0 to S9 and at least 6 characters)", 3},
       {"reserved type S4", 3, "S40701100A0B0C0DB9", "line 3: reserved record type S4", 3},
