@@ -77,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::sort(spans.begin(), spans.end());
   for (size_t i = 1; i < spans.size(); ++i) Require(spans[i].first >= spans[i - 1].second, "overlapping records");
 
-  // The kept records, written again, are accepted with the same content.
+  // The kept records, written again, are accepted with the same content
+  // (the first of them on line 2, which carries the image kind).
+  if (file.GetRecordCount() == 0) return 0;
   std::string again = "S00600004844521B\n";
   for (size_t i = 0; i < file.GetRecordCount(); ++i) {
     const SRecordFile::Record& r = file.GetRecord(i);

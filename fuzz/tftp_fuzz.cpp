@@ -128,7 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(!client.IsSending(), "a refused write still sending");
       return 0;
     }
-    Require(client.GetBlockSize() <= blockSize && client.GetBlockSize() >= 8, "a block size not asked for");
+    // The size asked for or less, or the standard 512 when the server did
+    // not take the option (RFC 2347).
+    Require(client.GetBlockSize() == 512 || (client.GetBlockSize() >= 8 && client.GetBlockSize() <= blockSize),
+            "a block size not asked for");
     script->blockSize = client.GetBlockSize();
     script->writeStarted = true;
     const size_t sent = client.Write(file.data(), file.size());
@@ -139,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Require(!client.IsReceiving(), "a refused read still receiving");
       return 0;
     }
-    Require(client.GetBlockSize() <= blockSize, "a block size not asked for");
+    Require(client.GetBlockSize() == 512 || (client.GetBlockSize() >= 8 && client.GetBlockSize() <= blockSize),
+            "a block size not asked for");
     std::vector<uint8_t> piece(700);
     size_t total = 0, n = 0;
     while ((n = client.Read(piece.data(), piece.size())) > 0) {
