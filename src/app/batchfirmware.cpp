@@ -90,6 +90,17 @@ int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version
   int result = dialog->ShowModal();
   Enable(true);
   dialog->Destroy();
+  // The log keeps the end of every flash step and, after a flash, the version
+  // the drive reports now: the reason of a failure is told by the dialog.
+  if (result == batch::kStepOk) {
+    qvx::Log::Write(batch::texts::FirmwareFlashed.GetText());
+    batch::StepDevice after;
+    if (after.Connect(address) && after.GetFirmwareVersion() != 0)
+      qvx::Log::Write(batch::texts::FirmwareInDevice.Format(VersionText(after.GetFirmwareVersion())));
+  } else {
+    qvx::Log::Write(batch::texts::FirmwareNotFlashed.Format(wxString::Format(wxT("%d"), result)));
+  }
+  batch::CatchUp(this);
   if (current != nullptr) current->SendManualControlValues(nullptr, -1);
 
   if (batchJob_ != nullptr && result == batch::kStepOk) {

@@ -288,6 +288,30 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
   EXPECT_TRUE(ReadWrites(writes).empty()) << ReadFile(writes);
 }
 
+// A flash that ends well leaves its end and the version the drive reports
+// afterwards in the log (a 4 KiB image of kind 1 with the version block of
+// 2.07 at 0x100, made by srec_cat).
+TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersion) {
+  ProgramRun run;
+  Emulator drive;
+  ASSERT_TRUE(drive.Start(wxString(), {}, 38400));
+  std::string image(4096, '\0');
+  for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 53 + 5) & 0xFF);
+  image[0] = 1;
+  image.replace(0x100, 6, std::string("QVFW\x07\x02", 6));
+  std::ofstream(run.WorkFile(wxT("new.bin")).utf8_string(), std::ios::binary) << image;
+  int status = 0;
+  qvtest::RunCommand("cd '" + run.Work().utf8_string() +
+                         "' && srec_cat new.bin -binary -o new.rec -motorola -obs=32 -execution-start-address=0",
+                     &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=new.rec", drive.Pty()), 0) << run.Printed() << run.Log();
+  const std::vector<std::string> lines = run.LogLines();
+  const int done = LineOf(lines, "Firmware update done.");
+  EXPECT_GE(done, 0) << run.Log();
+  EXPECT_GT(LineOf(lines, "Firmware in device: '02.07'"), done) << run.Log();
+}
+
 TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
   {
     ProgramRun run;
