@@ -90,12 +90,13 @@ int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version
   int result = dialog->ShowModal();
   Enable(true);
   dialog->Destroy();
-  // The log keeps the end of every flash step and, after a flash, the version
-  // the drive reports now: the reason of a failure is told by the dialog.
+  // The log keeps the end of every flash step and, after a flash in a batch
+  // run, the version the drive reports now: the reason of a failure is told
+  // by the dialog.
   if (result == batch::kStepOk) {
     qvx::Log::Write(batch::texts::FirmwareFlashed.GetText());
     batch::StepDevice after;
-    if (after.Connect(address) && after.GetFirmwareVersion() != 0)
+    if (batchJob_ != nullptr && after.Connect(address) && after.GetFirmwareVersion() != 0)
       qvx::Log::Write(batch::texts::FirmwareInDevice.Format(VersionText(after.GetFirmwareVersion())));
   } else {
     qvx::Log::Write(batch::texts::FirmwareNotFlashed.Format(wxString::Format(wxT("%d"), result)));
