@@ -54,14 +54,15 @@ void BM_SRecordCheckAndRead16MiB(benchmark::State& state) {
   double ours = 0, theirs = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    uint32_t lines = 0;
-    int kind = 0;
-    if (!SRecordFile::Check(fixture.Path(), &lines, &kind)) state.SkipWithError("check failed");
     SRecordFile file;
-    file.Open(fixture.Path());
+    if (!file.Load(fixture.Path())) state.SkipWithError("check failed");
     FlashRecord record;
     size_t records = 0;
-    while (file.ReadNext(&record) == SRecordFile::Next::kRecord) ++records;
+    for (size_t r = 0; r < file.GetRecordCount(); ++r) {
+      file.BuildRecord(r, &record);
+      ++records;
+    }
+    benchmark::DoNotOptimize(record);
     benchmark::DoNotOptimize(records);
     ours += Seconds(start);
     state.PauseTiming();

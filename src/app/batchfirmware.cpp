@@ -40,8 +40,10 @@ int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version
   const WindowFactories& factories = GetWindowFactories();
   uint32_t lineCount = 0;
   int imageKind = 0;
-  if (!factories.firmwareFileCheck || !factories.firmwareFileCheck(file, &lineCount, &imageKind)) {
-    ZELMORpc::ReportError(this, batch::texts::E121(file));
+  wxString problem;
+  if (!factories.firmwareFileCheck || !factories.firmwareFileCheck(file, &lineCount, &imageKind, &problem)) {
+    // The second line says where and what: "line 61: checksum 3A, computed 7C".
+    ZELMORpc::ReportError(this, problem.empty() ? batch::texts::E121(file) : batch::texts::E121(file) + wxT("\n") + problem);
     return batch::kStepFailed;
   }
   // An unreadable version fails here, before anything reaches the drive: a
@@ -88,6 +90,18 @@ int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version
   int result = dialog->ShowModal();
   Enable(true);
   dialog->Destroy();
+  // The log keeps the end of every flash step and, after a flash in a batch
+  // run, the version the drive reports now: the reason of a failure is told
+  // by the dialog.
+  if (result == batch::kStepOk) {
+    qvx::Log::Write(batch::texts::FirmwareFlashed.GetText());
+    batch::StepDevice after;
+    if (batchJob_ != nullptr && after.Connect(address) && after.GetFirmwareVersion() != 0)
+      qvx::Log::Write(batch::texts::FirmwareInDevice.Format(VersionText(after.GetFirmwareVersion())));
+  } else {
+    qvx::Log::Write(batch::texts::FirmwareNotFlashed.Format(wxString::Format(wxT("%d"), result)));
+  }
+  batch::CatchUp(this);
   if (current != nullptr) current->SendManualControlValues(nullptr, -1);
 
   if (batchJob_ != nullptr && result == batch::kStepOk) {

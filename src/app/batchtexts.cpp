@@ -13,6 +13,8 @@ const qvx::ResText LanguageDownload(MAIN, wxT("cmd.LangTextDownload"), wxT("Lang
 const qvx::ResText EolFileSave(MAIN, wxT("cmd.EOLFileSave"), wxT("Save EOL file: '$1'"));
 const qvx::ResText FirmwareInDevice(MAIN, wxT("cmd.FirmwareUpdate.version"), wxT("Firmware in device: '$1'"));
 const qvx::ResText FirmwareNotNecessary(MAIN, wxT("cmd.FirmwareUpdate.skipped"), wxT("Firmware update not necessary."));
+const qvx::ResText FirmwareFlashed(MAIN, wxT("cmd.FirmwareUpdate.done"), wxT("Firmware update done."));
+const qvx::ResText FirmwareNotFlashed(MAIN, wxT("cmd.FirmwareUpdate.failed"), wxT("Firmware update failed ($1)."));
 const qvx::ResText FirmwareNewerQuestion(
     MAIN, wxT("cmd.FirmwareUpdate.question"),
     wxT("Firmware in device ('$1') is newer than firmware file ('$2')!\nAre you sure you want to overwrite the firmware?"));

@@ -17,6 +17,8 @@ extern const qvx::ResText LanguageDownload;       // "Language text download: '$
 extern const qvx::ResText EolFileSave;            // "Save EOL file: '$1'"
 extern const qvx::ResText FirmwareInDevice;       // "Firmware in device: '$1'"
 extern const qvx::ResText FirmwareNotNecessary;   // "Firmware update not necessary."
+extern const qvx::ResText FirmwareFlashed;        // "Firmware update done."
+extern const qvx::ResText FirmwareNotFlashed;     // "Firmware update failed ($1)."
 extern const qvx::ResText FirmwareNewerQuestion;  // "Firmware in device ('$1') is newer ..."
 // Reasons a failure or a skip gives in the log.
 extern const qvx::ResText StepFailed;        // "Batch step failed: $1"

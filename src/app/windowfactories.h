@@ -171,7 +171,8 @@ struct WindowFactories {
   using AmortisationDialog = std::function<wxDialog*(wxWindow* parent, const wxString& title, const wxString& name)>;
   // The S-record check: true for a valid file, with its record count and
   // image kind; no message.
-  using FirmwareFileCheck = std::function<bool(const wxString& file, uint32_t* lineCount, int* imageKind)>;
+  using FirmwareFileCheck =
+      std::function<bool(const wxString& file, uint32_t* lineCount, int* imageKind, wxString* problem)>;
   // The serial update dialog for a checked file; shown modally by the
   // caller, end code 5100 after a successful update.
   using FirmwareUpdateDialog = std::function<wxDialog*(wxWindow* parent, const wxString& address,

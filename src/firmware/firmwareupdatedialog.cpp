@@ -167,8 +167,9 @@ FirmwareUpdateDialog::~FirmwareUpdateDialog() {
   engine_.Close();
 }
 
-bool FirmwareUpdateDialog::CheckFile(const wxString& fileName, uint32_t* lineCount, int* imageKind) {
-  return SRecordFile::Check(fileName, lineCount, imageKind);
+bool FirmwareUpdateDialog::CheckFile(const wxString& fileName, uint32_t* lineCount, int* imageKind,
+                                     wxString* problem) {
+  return SRecordFile::Check(fileName, lineCount, imageKind, problem);
 }
 
 void FirmwareUpdateDialog::OnInternalIdle() {

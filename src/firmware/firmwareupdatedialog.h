@@ -34,7 +34,7 @@ class FirmwareUpdateDialog : public wxDialog {
   ~FirmwareUpdateDialog() override;
 
   // The file check before the dialog is made (SRecordFile::Check).
-  static bool CheckFile(const wxString& fileName, uint32_t* lineCount, int* imageKind);
+  static bool CheckFile(const wxString& fileName, uint32_t* lineCount, int* imageKind, wxString* problem = nullptr);
 
   // The results of CheckFile, set before the dialog is shown.
   void SetTotalLines(uint32_t lines) { engine_.SetTotalLines(lines); }

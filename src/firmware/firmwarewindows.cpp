@@ -22,7 +22,9 @@ void RegisterFirmwareWindows(app::WindowFactories& factories) {
   factories.documentDialogs[static_cast<size_t>(Kind::kBluetoothName)] = Make<BluetoothNameDialog>();
   factories.documentDialogs[static_cast<size_t>(Kind::kBluetoothPin)] = Make<BluetoothPinDialog>();
   factories.documentDialogs[static_cast<size_t>(Kind::kTftpFirmwareUpdate)] = Make<TFTPFirmwareUpdateDialog>();
-  factories.firmwareFileCheck = &FirmwareUpdateDialog::CheckFile;
+  factories.firmwareFileCheck = [](const wxString& file, uint32_t* lineCount, int* imageKind, wxString* problem) {
+    return FirmwareUpdateDialog::CheckFile(file, lineCount, imageKind, problem);
+  };
   factories.firmwareUpdateDialog = [](wxWindow* parent, const wxString& address, const wxString& file,
                                       uint32_t lineCount, int imageKind) -> wxDialog* {
     auto* dialog = new FirmwareUpdateDialog(parent, address, file);

@@ -47,9 +47,21 @@ void SerialUpdateEngine::Start() {
     Finish();
     return;
   }
-  if (!file_.Open(fileName_)) {
-    // Nothing starts; the dialog waits until the user closes it.
-    view_.ReportError(FileOpenErrorText.Format(fileName_));
+  // The file is read and checked once more, whole, into memory: only the
+  // records of that check are sent, whatever happens to the file meanwhile.
+  if (!file_.Load(fileName_)) {
+    if (file_.GetProblem().empty()) {
+      // Nothing starts; the dialog waits until the user closes it.
+      view_.ReportError(FileOpenErrorText.Format(fileName_));
+      return;
+    }
+  }
+  if (!file_.GetProblem().empty() || !file_.CheckImageKind()) {
+    // The file changed since its check: nothing reaches the drive.
+    view_.ReportError(ErrorFileFormat.GetText() + wxS("\n") + file_.GetProblem());
+    file_.Clear();
+    result_ = kCancel;
+    Finish();
     return;
   }
   if (!device_.Start()) {
@@ -117,20 +129,17 @@ void SerialUpdateEngine::SendNextRecord() {
     state_ = kSyntaxError;
     return;
   }
-  FlashRecord record;
-  const SRecordFile::Next next = file_.ReadNext(&record);
-  if (totalLines_ > 0) SetProgress(static_cast<int>(100.0 * file_.GetLinesRead() / totalLines_));
-  switch (next) {
-    case SRecordFile::Next::kRecord:
-      device_.PostFlashRecord(record, verify_);
-      break;
-    case SRecordFile::Next::kEnd:
-      state_ = kAllSent;
-      break;
-    case SRecordFile::Next::kSyntaxError:
-      state_ = kSyntaxError;
-      break;
+  const uint32_t total = totalLines_ > 0 ? totalLines_ : file_.GetLineCount();
+  if (nextRecord_ >= file_.GetRecordCount()) {
+    if (total > 0) SetProgress(static_cast<int>(100.0 * file_.GetLineCount() / total));
+    state_ = kAllSent;
+    return;
   }
+  FlashRecord record;
+  file_.BuildRecord(nextRecord_, &record);
+  if (total > 0) SetProgress(static_cast<int>(100.0 * file_.GetRecord(nextRecord_).line / total));
+  ++nextRecord_;
+  device_.PostFlashRecord(record, verify_);
 }
 
 void SerialUpdateEngine::SendNext() {
@@ -145,7 +154,7 @@ void SerialUpdateEngine::SendNext() {
 
 void SerialUpdateEngine::Terminate(int result) {
   result_ = result;
-  file_.Close();
+  file_.Clear();
   if (!device_.HasThread()) {
     Finish();
   } else if (!device_.IsConnected()) {
@@ -161,13 +170,13 @@ void SerialUpdateEngine::Terminate(int result) {
 void SerialUpdateEngine::Finish() {
   if (finished_) return;
   finished_ = true;
-  file_.Close();
+  file_.Clear();
   if (device_.HasThread()) device_.Release();
   view_.EndModal(result_);
 }
 
 void SerialUpdateEngine::Close() {
-  file_.Close();
+  file_.Clear();
   if (!finished_ && device_.HasThread()) device_.Release();
   finished_ = true;
 }

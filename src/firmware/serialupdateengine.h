@@ -103,7 +103,7 @@ class SerialUpdateEngine {
   // Closing the window is refused while the drive is in its boot loader
   // (states 7 to 12): leaving then would leave it half programmed.
   bool CanClose() const { return state_ < kStartSent || state_ > kDisconnecting; }
-  // The window goes: the file is closed and the thread stopped.
+  // The window goes: the records are dropped and the thread stopped.
   void Close();
 
   int GetState() const { return state_; }
@@ -129,7 +129,9 @@ class SerialUpdateEngine {
   View& view_;
   DevicePort address_;
   wxString fileName_;
+  // The checked records; the next one to send.
   SRecordFile file_;
+  size_t nextRecord_ = 0;
   int state_ = kConstructed;
   bool started_ = false;
   bool aborted_ = false;

@@ -208,34 +208,86 @@ bool wxTFTP::StartTransfer(int opcode, const TftpAddress& server, const std::str
   pendingAt_ = 0;
   errorCode_ = -1;
   errorText_.clear();
-  if (!SendUntilAnswer(BuildRequest(opcode, fileName), server)) {
-    // Reads and writes alike say why they failed.
-    errorCode_ = 9;
-    errorText_ = "Could not connect to server";
-    return false;
-  }
+  optionsAcknowledged_ = false;
+  // What the request asks for: an option acknowledgement may answer only these.
+  requestedBlockSize_ = blockSize_ != kDefaultBlockSize ? blockSize_ : 0;
+  requestedTimeout_ = timeout_ != 1 ? timeout_ : 0;
+  requestedTransferSize_ = transferSize_ >= 0;
+  serverHost_ = server.host;
+  const std::vector<uint8_t> request = BuildRequest(opcode, fileName);
   const bool read = opcode == kRRQ;
-  receiving_ = read;
-  sending_ = !read;
-  blockNumber_ = read ? 1 : 0;
-  startingTransfer_ = true;
-  const int answer = ProcessPacket(true);
-  startingTransfer_ = false;
-  const bool started = answer == kOACK || answer == (read ? kDATA : kACK);
-  if (!started) sending_ = receiving_ = false;
-  return started;
+  for (int send = 1; send <= kSends; ++send) {
+    port_->Send(request.data(), request.size(), server);
+    if (send == kSends) break;
+    // Packets from other hosts, and datagrams too short for their opcode, are
+    // not the answer: the wait for the server's answer goes on.
+    const int64_t deadline = port_->NowMs() + TimeoutMs();
+    for (;;) {
+      const int64_t left = deadline - port_->NowMs();
+      if (left <= 0 || port_->Wait(static_cast<int>(left)) <= 0) break;
+      receiving_ = read;
+      sending_ = !read;
+      blockNumber_ = read ? 1 : 0;
+      startingTransfer_ = true;
+      dataAccepted_ = false;
+      const int answer = ProcessPacket(true);
+      startingTransfer_ = false;
+      if (answer == 0) {
+        sending_ = receiving_ = false;
+        continue;
+      }
+      if (answer < 0) {
+        peerFixed_ = false;
+        return false;
+      }
+      // A write starts with OACK or ACK 0 (the block number then stands at
+      // 1); a read with OACK or DATA 1. Anything else, ACK 1 for instance,
+      // would lose the first block at the server.
+      bool started = false;
+      if (answer == kOACK) {
+        started = optionsAcknowledged_;
+      } else if (answer == (read ? kDATA : kACK)) {
+        started = read ? dataAccepted_ : blockNumber_ == 1;
+        if (!started) {
+          SendError(peer_, 4, "Illegal TFTP operation");
+          errorCode_ = 4;
+          errorText_ = read ? "The server did not start with block 1" : "The server did not acknowledge block 0";
+        }
+      }
+      if (!started) {
+        sending_ = receiving_ = false;
+        peerFixed_ = false;
+      }
+      return started;
+    }
+  }
+  // Reads and writes alike say why they failed.
+  sending_ = receiving_ = false;
+  errorCode_ = 9;
+  errorText_ = "Could not connect to server";
+  return false;
 }
 
 int wxTFTP::ProcessPacket(bool takeSourceAsPeer) {
   // Room for the negotiated block; never less than the 516 bytes of a
   // standard block.
+  // One byte more than the largest packet: a longer datagram shows as such.
   const size_t capacity = std::max<size_t>(kDefaultBlockSize, blockSize_) + kHeader;
-  if (receiveBuffer_.size() < capacity) receiveBuffer_.resize(capacity);
+  if (receiveBuffer_.size() < capacity + 1) receiveBuffer_.resize(capacity + 1);
   TftpAddress from;
-  const int size = port_->Receive(receiveBuffer_.data(), capacity, &from);
+  const int size = port_->Receive(receiveBuffer_.data(), capacity + 1, &from);
   if (size < 2) return 0;
   const uint8_t* packet = receiveBuffer_.data();
   const size_t n = static_cast<size_t>(size);
+  // No opcode has a high byte; a DATA, ACK or ERROR needs its four header
+  // bytes. Such datagrams are no packets of ours: they are dropped unanswered.
+  if (packet[0] != 0) return 0;
+  if ((packet[1] == kDATA || packet[1] == kACK || packet[1] == kERROR) && n < kHeader) return 0;
+  if (takeSourceAsPeer && from.host != serverHost_) {
+    // Only the host the request went to may answer it.
+    SendError(from, 5, "Unknown transfer ID");
+    return 0;
+  }
   if (takeSourceAsPeer) {
     peer_ = from;
     peerFixed_ = true;
@@ -251,14 +303,22 @@ int wxTFTP::ProcessPacket(bool takeSourceAsPeer) {
       HandleRequest(from, opcode, packet, n);
       break;
     case kDATA:
-      if (receiving_ && n >= kHeader) {
+      if (receiving_ && n > blockSize_ + kHeader) {
+        // Larger than the block size: refused, not cut to size.
+        SendError(from, 4, "Block larger than the block size");
+        errorCode_ = 4;
+        errorText_ = "The server sent a block larger than the block size";
+        sending_ = receiving_ = false;
+        return -1;
+      }
+      if (receiving_) {
         HandleData(from, packet, n);
       } else {
         SendError(from, 4, "Data not expected");
       }
       break;
     case kACK:
-      if (sending_ && n >= kHeader) {
+      if (sending_) {
         HandleAck(packet, n);
       } else {
         SendError(from, 4, "ACK not expected");
@@ -274,6 +334,13 @@ int wxTFTP::ProcessPacket(bool takeSourceAsPeer) {
     case kOACK:
       if (startingTransfer_) {
         HandleOptionAck(packet, n);
+      } else if (optionsAcknowledged_ && sending_ && blockNumber_ == 1) {
+        // The server repeats its option acknowledgement: our block 1 was
+        // lost. It stands for ACK 0 again; block 1 goes out once more.
+        resendNow_ = true;
+      } else if (optionsAcknowledged_ && receiving_ && blockNumber_ == 1) {
+        // Our ACK 0 was lost.
+        SendAck(from, 0);
       } else {
         SendError(from, 4, "OACK not expected");
       }
@@ -285,29 +352,52 @@ int wxTFTP::ProcessPacket(bool takeSourceAsPeer) {
   return opcode;
 }
 
-void wxTFTP::HandleOptionAck(const uint8_t* packet, size_t size) {
-  const std::vector<std::string> entries = SplitOptions(packet + 2, size - 2);
-  for (size_t i = 0; i + 1 < entries.size();) {
-    long long value = 0;
+bool wxTFTP::AcceptOptions(const uint8_t* options, size_t size) {
+  const std::vector<std::string> entries = SplitOptions(options, size);
+  if (entries.size() % 2 != 0) return false;
+  bool seenBlockSize = false, seenTimeout = false, seenTransferSize = false;
+  for (size_t i = 0; i < entries.size(); i += 2) {
     const std::string& name = entries[i];
-    const bool known = EqualsNoCase(name, "blksize") || EqualsNoCase(name, "tsize") || EqualsNoCase(name, "timeout");
-    if (!known) {
-      ++i;
-      continue;
+    long long value = 0;
+    if (!ParseDecimal(entries[i + 1], &value)) return false;
+    if (EqualsNoCase(name, "blksize")) {
+      // RFC 2348: at most what was asked for, and at least 8.
+      if (seenBlockSize || requestedBlockSize_ == 0 || value < kMinBlockSize || value > requestedBlockSize_) return false;
+      seenBlockSize = true;
+    } else if (EqualsNoCase(name, "timeout")) {
+      // RFC 2349: the server takes the time-out as asked or not at all.
+      if (seenTimeout || requestedTimeout_ == 0 || value != requestedTimeout_) return false;
+      seenTimeout = true;
+    } else if (EqualsNoCase(name, "tsize")) {
+      if (seenTransferSize || !requestedTransferSize_ || value > INT32_MAX) return false;
+      seenTransferSize = true;
+    } else {
+      return false;
     }
-    // Values outside what the protocol allows are not taken: a block
-    // larger than a datagram, or a time-out of no or hours of seconds.
-    if (ParseDecimal(entries[i + 1], &value)) {
-      if (EqualsNoCase(name, "blksize") && value >= kMinBlockSize && value <= kMaxBlockSize) {
-        blockSize_ = static_cast<uint32_t>(value);
-      } else if (EqualsNoCase(name, "tsize") && value <= INT32_MAX) {
-        transferSize_ = static_cast<int>(value);
-      } else if (EqualsNoCase(name, "timeout") && value >= 1 && value <= 255) {
-        timeout_ = static_cast<int>(value);
-      }
-    }
-    i += 2;
   }
+  for (size_t i = 0; i < entries.size(); i += 2) {
+    long long value = 0;
+    ParseDecimal(entries[i + 1], &value);
+    if (EqualsNoCase(entries[i], "blksize")) blockSize_ = static_cast<uint32_t>(value);
+    if (EqualsNoCase(entries[i], "tsize")) transferSize_ = static_cast<int>(value);
+  }
+  // An option the server did not acknowledge is not in force (RFC 2347).
+  if (!seenBlockSize) blockSize_ = kDefaultBlockSize;
+  if (!seenTimeout) timeout_ = 1;
+  return true;
+}
+
+void wxTFTP::HandleOptionAck(const uint8_t* packet, size_t size) {
+  if (!AcceptOptions(packet + 2, size - 2)) {
+    // RFC 2347: options not asked for, or values out of their range, end
+    // the transfer with ERROR 8.
+    SendError(peer_, 8, "Option negotiation failed");
+    errorCode_ = 8;
+    errorText_ = "The server answered with options that were not asked for or out of their range";
+    sending_ = receiving_ = false;
+    return;
+  }
+  optionsAcknowledged_ = true;
   if (receiving_) {
     AcknowledgeAndAwait(peer_, 0);
   } else {
@@ -340,6 +430,7 @@ bool wxTFTP::HandleData(const TftpAddress& from, const uint8_t* packet, size_t s
     SendAck(from, blockNumber_ - 1);
     return false;
   }
+  dataAccepted_ = true;
   pending_.assign(packet + kHeader, packet + size);
   pendingAt_ = 0;
   if (size < blockSize_ + kHeader) sending_ = receiving_ = false;
@@ -390,10 +481,12 @@ bool wxTFTP::SendData(const uint8_t* data, size_t size) {
     // go out again: only a wait that ends empty does, so a delayed ACK never
     // doubles the traffic.
     const int64_t deadline = port_->NowMs() + TimeoutMs();
+    resendNow_ = false;
     for (;;) {
       const int64_t left = deadline - port_->NowMs();
       if (left <= 0 || port_->Wait(static_cast<int>(left)) <= 0) break;
       ProcessPacket(false);
+      if (resendNow_) break;
       if (blockNumber_ != block) {
         // The peer took a short block as the last one: the write is done.
         if (size < blockSize_) sending_ = false;

@@ -131,11 +131,16 @@ class wxTFTP {
   // acknowledging again after each empty wait (six acknowledgements in all);
   // true when a packet is readable or the transfer has ended.
   bool AcknowledgeAndAwait(const TftpAddress& to, uint32_t block);
+  // The opcode handled; 0 for a datagram dropped or answered with ERROR 4/5
+  // and nothing else, -1 when it ended the transfer (a block too large).
   int ProcessPacket(bool takeSourceAsPeer);
   void HandleRequest(const TftpAddress& from, int opcode, const uint8_t* packet, size_t size);
   bool HandleData(const TftpAddress& from, const uint8_t* packet, size_t size);
   void HandleAck(const uint8_t* packet, size_t size);
   void HandleOptionAck(const uint8_t* packet, size_t size);
+  // Takes the options of an acknowledgement when each was asked for and
+  // lies in its range; false (nothing changed) otherwise.
+  bool AcceptOptions(const uint8_t* options, size_t size);
   bool SendOptionAck(const TftpAddress& to);
   void SendAck(const TftpAddress& to, uint32_t block);
   bool SendData(const uint8_t* data, size_t size);
@@ -146,6 +151,16 @@ class wxTFTP {
   TftpAddress peer_;
   bool peerFixed_ = false;
   bool startingTransfer_ = false;
+  // The request's options (0 / false: not asked for), the host it went to,
+  // whether the server acknowledged them, and a repeated acknowledgement
+  // that asks for block 1 again.
+  uint32_t requestedBlockSize_ = 0;
+  int requestedTimeout_ = 0;
+  bool requestedTransferSize_ = false;
+  uint32_t serverHost_ = 0;
+  bool optionsAcknowledged_ = false;
+  bool resendNow_ = false;
+  bool dataAccepted_ = false;  // the last DATA was the expected block
   int mode_ = wxTFTP_OCTET;
   uint32_t blockSize_ = 512;
   int timeout_ = 1;

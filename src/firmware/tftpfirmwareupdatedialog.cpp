@@ -136,6 +136,8 @@ void TFTPFirmwareUpdateDialog::OnUpdate(wxCommandEvent&) {
   if (!document_->IsDeviceConnected() || !document_->GetDevicePort().IsTcp()) return ShowError(NoConnectionText.GetText());
   const wxString path = ChooseImageFile();
   if (path.empty()) return;
+  // A new attempt after a digest the drive refused.
+  aborted_ = false;
   const wxFileName chosen(path);
   const wxString name = chosen.GetFullName().Upper();
   if (name != kMainImage && name != kPlcImage) return ShowError(NotSupportedText.GetText());
@@ -203,6 +205,9 @@ bool TFTPFirmwareUpdateDialog::UploadFile(const wxString& remoteName, const wxSt
 void TFTPFirmwareUpdateDialog::OnUploadProgress(wxThreadEvent& event) { gauge_->SetValue(event.GetInt()); }
 
 void TFTPFirmwareUpdateDialog::OnUploadDone(wxThreadEvent& event) {
+  // The server's own words, when it sent any, follow the message.
+  const wxString why = wxString::FromUTF8(upload_ ? upload_->GetErrorText() : std::string());
+  const wxString failed = why.empty() ? TftpErrorText.GetText() : TftpErrorText.GetText() + wxT("\n") + why;
   upload_.reset();
   const wxString name = uploading_;
   uploading_.clear();
@@ -214,10 +219,10 @@ void TFTPFirmwareUpdateDialog::OnUploadDone(wxThreadEvent& event) {
     case TftpImageUpload::kAborted:
       break;
     case TftpImageUpload::kStartFailed:
-      ShowError(TftpErrorText.GetText());
+      ShowError(failed);
       break;
     default:  // a block was not acknowledged
-      ShowError(TftpErrorText.GetText());
+      ShowError(failed);
       update_->Enable();
       gauge_->SetValue(0);
       SetStatus(wxString());
@@ -239,8 +244,13 @@ void TFTPFirmwareUpdateDialog::OnParameterChanged(wxCommandEvent& event) {
     if (status == lastDriveStatus_) return;
     lastDriveStatus_ = status;
     if (status == 2 || status == 5) {
-      ShowError(Md5ErrorText.GetText());
       aborted_ = true;
+      if (upload_) upload_->Abort();
+      ShowError(Md5ErrorText.GetText());
+      // "please try again": the update button starts a new attempt.
+      update_->Enable();
+      gauge_->SetValue(0);
+      SetStatus(wxString());
     } else if (status == 1) {
       UploadPlcImage();
     } else if (status == 4) {

@@ -2,8 +2,10 @@
 // One firmware image written to the drive's TFTP server on a worker thread:
 // progress and the result reach the owner as queued events, so the window
 // stays responsive and no handler runs re-entrantly during a transfer.
-// Abort is a flag the worker looks at before every block; an aborted write
-// tells the server "Aborted by user".
+// Abort is a flag the worker looks at before every block and at least every
+// 50 ms while it waits for the server, so an upload ends within that time
+// whatever the server does; an aborted write tells the server "Aborted by
+// user".
 
 #include <atomic>
 #include <cstdint>
@@ -38,9 +40,13 @@ class TftpImageUpload {
 
   void Start();
   void Abort() { aborted_.store(true, std::memory_order_release); }
+  // Why the transfer failed as the client knows it (the text of the server's
+  // ERROR packet, for one); read once the result event arrived.
+  const std::string& GetErrorText() const { return errorText_; }
 
  private:
   Result Run();
+  Result Send(wxTFTP& client);
   void Post(const wxEventType& type, int value);
 
   wxEvtHandler* target_;
@@ -49,5 +55,6 @@ class TftpImageUpload {
   std::vector<uint8_t> image_;
   PortFactory ports_;
   std::atomic<bool> aborted_{false};
+  std::string errorText_;  // written by the worker before its result event
   std::thread worker_;
 };

@@ -254,6 +254,9 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
   ASSERT_TRUE(drive.Start(writes));
   MakeFirmwareFile(run);
   std::ofstream(run.WorkFile(wxT("bad.rec")).utf8_string()) << "S1 not a record\n";
+  // A version block of 99.09 with a wrong checksum behind the end record.
+  std::ofstream(run.WorkFile(wxT("after.rec")).utf8_string())
+      << ReadFile(run.WorkFile(wxT("fw.rec"))) << "S1090100515646579909" "00\n";
   const std::string i = "-b -q -i=" + drive.Interface() + " ";
   const struct {
     std::string arguments;
@@ -266,7 +269,8 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
       // The drive is newer: the unattended question answers No.
       {"-u='1.40;fw.rec'", 0, {"Firmware in device: '01.52'", "Are you sure you want to overwrite the firmware?"}},
       {"-u='1.5x;fw.rec'", 1, {"E133 Invalid version: '1.5x'!", "Batch step failed"}},
-      {"-u=bad.rec", 1, {"E121 File bad.rec is not a valid SREC file!"}},
+      {"-u=bad.rec", 1, {"E121 File bad.rec is not a valid SREC file!", "line 1: ' ' in column 3 is not a hexadecimal digit"}},
+      {"-u=after.rec", 1, {"E121 File after.rec is not a valid SREC file!", "line 20: text after the end record of line 19"}},
       {"-d bad.rec", 1, {"Firmware update: 'bad.rec'", "E121 File bad.rec is not a valid SREC file!"}},
   };
   for (const auto& c : cases) {
@@ -282,6 +286,30 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
   }
   // Nothing was flashed: no page writes, no commands to the boot loader.
   EXPECT_TRUE(ReadWrites(writes).empty()) << ReadFile(writes);
+}
+
+// A flash that ends well leaves its end and the version the drive reports
+// afterwards in the log (a 4 KiB image of kind 1 with the version block of
+// 2.07 at 0x100, made by srec_cat).
+TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersion) {
+  ProgramRun run;
+  Emulator drive;
+  ASSERT_TRUE(drive.Start(wxString(), {}, 38400));
+  std::string image(4096, '\0');
+  for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 53 + 5) & 0xFF);
+  image[0] = 1;
+  image.replace(0x100, 6, std::string("QVFW\x07\x02", 6));
+  std::ofstream(run.WorkFile(wxT("new.bin")).utf8_string(), std::ios::binary) << image;
+  int status = 0;
+  qvtest::RunCommand("cd '" + run.Work().utf8_string() +
+                         "' && srec_cat new.bin -binary -o new.rec -motorola -obs=32 -execution-start-address=0",
+                     &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=new.rec", drive.Pty()), 0) << run.Printed() << run.Log();
+  const std::vector<std::string> lines = run.LogLines();
+  const int done = LineOf(lines, "Firmware update done.");
+  EXPECT_GE(done, 0) << run.Log();
+  EXPECT_GT(LineOf(lines, "Firmware in device: '02.07'"), done) << run.Log();
 }
 
 TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {

@@ -225,6 +225,18 @@ TEST_F(UpdateTest, NoThreadOrNoFileStartsNothing) {
   EXPECT_EQ(refusing.Take(), "start; no thread; release; end 5101");
 }
 
+// The file is checked again, whole, when the update starts: one that went
+// bad after the first check sends nothing and never touches the drive.
+TEST_F(UpdateTest, AFileThatChangedAfterItsCheckSendsNothing) {
+  std::ofstream(path_) << "S00600004844521B\n"
+                          "S10801000102030405E7\n"
+                          "S9030100FB\n"
+                          "S10801040102030405E0\n";
+  engine_->Start();
+  EXPECT_EQ(rec_.Take(), "report Syntax error in file.\nline 4: text after the end record of line 3; release; end 5101");
+  EXPECT_TRUE(rec_.records.empty());
+}
+
 TEST_F(UpdateTest, KindThreeResetsWithC2) {
   engine_->SetImageKind(3);
   engine_->Start();

@@ -82,17 +82,18 @@ TEST(SRecordFile, AcceptsAndRebuildsWhatSrecCatWrites) {
     EXPECT_EQ(kind, 1);
 
     SRecordFile file;
-    ASSERT_TRUE(file.Open(srec));
+    ASSERT_TRUE(file.Load(srec)) << file.GetProblem();
+    EXPECT_EQ(file.GetLineCount(), lines);
     std::vector<uint8_t> flash;
     FlashRecord record;
-    while (file.ReadNext(&record) == SRecordFile::Next::kRecord) {
+    for (size_t r = 0; r < file.GetRecordCount(); ++r) {
+      file.BuildRecord(r, &record);
       ASSERT_GE(record.address, kBase);
       const size_t at = record.address - kBase, length = record.buffer.GetLength();
       ASSERT_EQ(length % 16, 0u);
       if (flash.size() < at + length) flash.resize(at + length, 0xFF);
       for (size_t i = 0; i < length; ++i) flash[at + i] &= record.buffer.Data()[i];
     }
-    EXPECT_EQ(file.GetLinesRead(), lines);
 
     const std::string out = folder.File("out.bin"), filled = folder.File("filled.bin");
     RunTool("srec_cat '" + srec + "' -offset -" + std::to_string(kBase) + " -o '" + out + "' -binary");
@@ -232,29 +233,113 @@ TEST(SRecordFile, FlashRecordsArePaddedWithFFToSixteen) {
   EXPECT_FALSE(BuildFlashRecord(0, tooMany.data(), tooMany.size(), &record));
 }
 
-TEST(SRecordFile, ReaderSkipsOtherRecordsAndCountsEveryLine) {
+// Each broken file is refused with the line and the reason the user reads
+// in the second line of E121; no record of it is kept for sending.
+TEST(SRecordFile, SaysWhichLineIsWrongAndWhy) {
+  const std::vector<std::string> valid = {
+      "S00600004844521B",
+      RecordLine(1, 0x100, {1, 'Q', 'V', 'F', 'W', 0x52, 0x01, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+      "S10701100A0B0C0DB9",
+      "S5030002FA",
+      "S9030100FB",
+  };
+  std::string badChecksumAfterEnd = RecordLine(1, 0x104, {0x99, 0x09});
+  badChecksumAfterEnd.back() = badChecksumAfterEnd.back() == '0' ? '1' : '0';
+  struct Case {
+    const char* name;
+    size_t line;            // 1-based line to replace; 0 to append, 99 to drop the last
+    std::string text;
+    const char* problem;    // empty: the file passes
+    uint32_t stopLine;
+  };
+  const std::string longLine = "S1" + std::string(600, 'F');
+  const Case cases[] = {
+      {"valid", 0, "", "", 5},
+      {"blank lines after the end record", 0, "\n  \t\r\n", "", 5},
+      {"a record after the end record", 0, badChecksumAfterEnd, "line 6: text after the end record of line 5", 6},
+      {"NUL followed by junk", 3, std::string("S10701100A0B0C0DB9\0junk", 23), "line 3: NUL character in column 19", 3},
+      {"NUL at the start of a line", 3, std::string("\0S10701100A0B0C0DB9", 19), "line 3: NUL character in column 1", 3},
+      {"wrong checksum", 3, "S10701100A0B0C0DBA", "line 3: checksum BA, computed B9", 3},
+      {"a record over the version block", 3, RecordLine(1, 0x104, {0x99, 0x09}),
+       "line 3: record at 0x0104 overlaps line 2", 3},
+      {"a record ending on the next one's first byte", 3, RecordLine(1, 0xF8, {1, 2, 3, 4, 5, 6, 7, 8, 9}),
+       "line 3: record at 0x00F8 overlaps line 2", 3},
+      {"S1 past 64 KiB", 3, RecordLine(1, 0xFFFC, std::vector<uint8_t>(8, 1)),
+       "line 3: record at 0xFFFC with 8 bytes goes past the end of the S1 address range (0x10000)", 3},
+      {"S2 past 16 MiB", 3, RecordLine(2, 0xFFFFF8, std::vector<uint8_t>(16, 1)),
+       "line 3: record at 0xFFFFF8 with 16 bytes goes past the end of the S2 address range (0x1000000)", 3},
+      {"S3 wrapping past 4 GiB", 3, RecordLine(3, 0xFFFFFFF0, std::vector<uint8_t>(32, 1)),
+       "line 3: record at 0xFFFFFFF0 with 32 bytes goes past the end of the S3 address range (0x100000000)", 3},
+      {"S3 ending exactly at 4 GiB", 3, RecordLine(3, 0xFFFFFFF0, std::vector<uint8_t>(16, 1)), "", 5},
+      {"no end record", 99, "", "no end record (S7, S8 or S9)", 4},
+      {"non-hex character", 3, "S10701100A0G0C0DA6", "line 3: 'G' in column 12 is not a hexadecimal digit", 3},
+      {"a byte outside ASCII", 3, "S10701100A\xC3" "0B0C0DB9", "line 3: '\\xC3' in column 11 is not a hexadecimal digit", 3},
+      {"count beyond the line", 3, "S10801100A0B0C0DB8", "line 3: byte count 8 needs 20 characters, the line has 18", 3},
+      {"five characters", 3, "S1070", "line 3: not an S-record (S0 to S9 and at least 6 characters)", 3},
+      {"reserved type S4", 3, "S40701100A0B0C0DB9", "line 3: reserved record type S4", 3},
+      {"no room for address and checksum", 3, "S102FFFE",
+       "line 3: byte count 2 leaves no room for address and checksum", 3},
+      {"a line longer than the reader takes", 3, longLine, "line 3: longer than 511 characters", 3},
+  };
   ScratchFolder folder;
-  const std::string path = folder.File("mixed.srec");
-  WriteText(path, "S00600004844521B\n" + RecordLine(2, 0x12345, {1, 2, 3, 4, 5}) + "\nS5030002FA\n" +
-                      RecordLine(3, 0x89ABCDEF, std::vector<uint8_t>(32, 7)) + "\nS70500000000FA\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> lines = valid;
+    if (c.line == 99) {
+      lines.pop_back();
+    } else if (c.line > 0) {
+      lines[c.line - 1] = c.text;
+    }
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    if (c.line == 0) text += c.text;
+    const std::string path = folder.File("case.srec");
+    WriteText(path, text);
+    uint32_t stop = 0;
+    int kind = -1;
+    wxString problem;
+    EXPECT_EQ(SRecordFile::Check(path, &stop, &kind, &problem), std::string(c.problem).empty());
+    EXPECT_EQ(problem.utf8_string(), c.problem);
+    EXPECT_EQ(stop, c.stopLine);
+    SRecordFile file;
+    EXPECT_EQ(file.Load(path), std::string(c.problem).empty());
+    if (!std::string(c.problem).empty()) {
+      EXPECT_EQ(file.GetRecordCount(), 0u);
+    }
+  }
+}
+
+// srec_cat writes no end record unless asked for an execution start address:
+// the check says so in the words a user can look up.
+TEST(SRecordFile, AFileWithoutExecutionStartAddressHasNoEndRecord) {
+  ScratchFolder folder;
+  const std::string bin = folder.File("in.bin"), srec = folder.File("in.srec");
+  WriteBytes(bin, std::vector<uint8_t>(100, 1));
+  RunTool("srec_cat '" + bin + "' -binary -o '" + srec + "' -motorola");
+  uint32_t lines = 0;
+  int kind = -1;
+  wxString problem;
+  EXPECT_FALSE(SRecordFile::Check(srec, &lines, &kind, &problem));
+  EXPECT_EQ(problem, wxS("no end record (S7, S8 or S9)"));
+  EXPECT_EQ(lines, 6u) << "header, four data records, S5";
+}
+
+TEST(SRecordFile, KeepsTheDataRecordsWithTheirLinesAndSkipsTheRest) {
+  const std::string text = "S00600004844521B\n" + RecordLine(2, 0x12345, {1, 2, 3, 4, 5}) + "\nS5030002FA\n" +
+                           RecordLine(3, 0x89ABCDEF, std::vector<uint8_t>(32, 7)) + "\nS70500000000FA\n\n \r\n";
   SRecordFile file;
-  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.Parse(text.data(), text.size())) << file.GetProblem();
+  ASSERT_EQ(file.GetRecordCount(), 2u);
   FlashRecord record;
-  ASSERT_EQ(file.ReadNext(&record), SRecordFile::Next::kRecord);
+  file.BuildRecord(0, &record);
   EXPECT_EQ(record.address, 0x12345u);
   EXPECT_EQ(record.buffer.GetLength(), 16);
-  EXPECT_EQ(file.GetLinesRead(), 2u);
-  ASSERT_EQ(file.ReadNext(&record), SRecordFile::Next::kRecord);
+  EXPECT_EQ(file.GetRecord(0).line, 2u);
+  file.BuildRecord(1, &record);
   EXPECT_EQ(record.address, 0x89ABCDEFu);
   EXPECT_EQ(record.buffer.GetLength(), 32);
-  EXPECT_EQ(file.GetLinesRead(), 4u);
-  EXPECT_EQ(file.ReadNext(&record), SRecordFile::Next::kEnd);
-  EXPECT_EQ(file.GetLinesRead(), 5u);
-
-  // A file that changed after its check: a record shorter than its count.
-  WriteText(path, "S00600004844521B\nS1130100AABB\n");
-  ASSERT_TRUE(file.Open(path));
-  EXPECT_EQ(file.ReadNext(&record), SRecordFile::Next::kSyntaxError);
+  EXPECT_EQ(file.GetRecord(1).line, 4u);
+  EXPECT_EQ(file.GetLineCount(), 5u) << "the end record's line; blank lines after it count for nothing";
 }
 
 }  // namespace

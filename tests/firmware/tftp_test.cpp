@@ -223,6 +223,106 @@ TEST(Tftp, StrayPacketsNeitherResendNorDisturbTheTransfer) {
   EXPECT_EQ(s.port->NowMs(), 0) << "no wait ran out";
 }
 
+Bytes Oack(const std::string& options) { return Packet({0, 6}, options); }
+
+// The server repeats its option acknowledgement when our block 1 was lost:
+// that is the acknowledgement of block 0 once more, and block 1 goes out
+// again at once; no ERROR ends the transfer.
+TEST(Tftp, ARepeatedOackResendsBlockOne) {
+  int dataOnes = 0;
+  Scripted s([&dataOnes](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    if (Opcode(sent.packet) == 2) port.Answer(Oack(std::string("tsize\0" "700\0", 10)), kTransfer);
+    if (Opcode(sent.packet) == 3) {
+      const bool lost = Block(sent.packet) == 1 && ++dataOnes == 1;
+      port.Answer(lost ? Oack(std::string("tsize\0" "700\0", 10)) : Ack(Block(sent.packet)), kTransfer);
+    }
+  });
+  ASSERT_TRUE(s.client->SetTransferSize(700));
+  ASSERT_TRUE(s.client->StartWrite(kServer, "f"));
+  const Bytes data(700, 3);
+  EXPECT_EQ(s.client->Write(data.data(), data.size()), data.size());
+  std::vector<uint32_t> blocks;
+  for (const auto& p : s.port->SentPackets()) {
+    EXPECT_NE(Opcode(p.packet), 5) << "no ERROR packet";
+    if (Opcode(p.packet) == 3) blocks.push_back(Block(p.packet));
+  }
+  EXPECT_EQ(blocks, (std::vector<uint32_t>{1, 1, 2}));
+  EXPECT_EQ(s.port->NowMs(), 0) << "block 1 went out again without waiting for a time-out";
+}
+
+// Hostile or broken first answers to a write request: each refuses the
+// transfer before a byte of data goes out (or starts it only with the right
+// peer), with the ERROR code the client sends.
+TEST(Tftp, FirstAnswersThatDoNotStartAWriteRefuseIt) {
+  const TftpAddress otherHost{0x0200007F, 40000};  // 127.0.0.2
+  struct Case {
+    const char* name;
+    uint32_t blockSize;
+    int timeout, transferSize;
+    std::vector<std::pair<Bytes, TftpAddress>> answers;
+    bool starts;
+    int errorSent;  // the code of the ERROR the client sends the server, -1: none
+  };
+  const Case cases[] = {
+      {"blksize not asked for", 512, 1, 100, {{Oack(std::string("blksize\0" "1024\0", 13)), kTransfer}}, false, 8},
+      {"timeout not asked for", 512, 1, 100, {{Oack(std::string("timeout\0" "255\0", 12)), kTransfer}}, false, 8},
+      {"blksize above the asked", 1428, 1, -1, {{Oack(std::string("blksize\0" "2000\0", 13)), kTransfer}}, false, 8},
+      {"blksize below 8", 1428, 1, -1, {{Oack(std::string("blksize\0" "4\0", 10)), kTransfer}}, false, 8},
+      {"timeout other than asked", 512, 3, -1, {{Oack(std::string("timeout\0" "5\0", 10)), kTransfer}}, false, 8},
+      {"an unknown option", 512, 1, 100, {{Oack(std::string("tsize\0" "100\0" "foo\0" "1\0", 16)), kTransfer}}, false, 8},
+      {"an option without value", 512, 1, 100, {{Oack(std::string("tsize\0", 6)), kTransfer}}, false, 8},
+      {"a smaller blksize and tsize", 1428, 1, 100,
+       {{Oack(std::string("blksize\0" "1024\0" "tsize\0" "100\0", 23)), kTransfer}}, true, -1},
+      {"ACK 1 first", 512, 1, -1, {{Ack(1), kTransfer}}, false, 4},
+      {"an answer from another host, then the server's", 512, 1, -1, {{Ack(0), otherHost}, {Ack(0), kTransfer}}, true, 5},
+      {"a short datagram, then ACK 0", 512, 1, -1, {{Packet({0, 4, 0}), kTransfer}, {Ack(0), kTransfer}}, true, -1},
+      {"an opcode high byte, then ACK 0", 512, 1, -1, {{Packet({1, 4, 0, 0}), kTransfer}, {Ack(0), kTransfer}}, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scripted s([&c](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+      if (Opcode(sent.packet) == 2 && sent.at == 0) {
+        for (const auto& a : c.answers) port.Answer(a.first, a.second);
+      }
+      if (Opcode(sent.packet) == 3) port.Answer(Ack(Block(sent.packet)), kTransfer);
+    });
+    ASSERT_TRUE(s.client->SetBlockSize(c.blockSize));
+    ASSERT_TRUE(s.client->SetTimeout(c.timeout));
+    ASSERT_TRUE(s.client->SetTransferSize(c.transferSize));
+    EXPECT_EQ(s.client->StartWrite(kServer, "f"), c.starts);
+    int errorSent = -1;
+    for (const auto& p : s.port->SentPackets()) {
+      if (Opcode(p.packet) == 5) errorSent = static_cast<int>(Block(p.packet));
+    }
+    EXPECT_EQ(errorSent, c.errorSent);
+    if (c.starts) {
+      const Bytes data(100, 1);
+      EXPECT_EQ(s.client->Write(data.data(), data.size()), data.size());
+      const auto& last = s.port->SentPackets().back();
+      EXPECT_EQ(Opcode(last.packet), 3);
+      EXPECT_EQ(Block(last.packet), 1u) << "the first block is block 1";
+      EXPECT_EQ(last.to, kTransfer);
+    } else {
+      for (const auto& p : s.port->SentPackets()) EXPECT_NE(Opcode(p.packet), 3) << "no data went out";
+      EXPECT_FALSE(s.client->IsSending());
+      EXPECT_FALSE(s.client->GetErrorText().empty());
+    }
+  }
+}
+
+// A DATA block larger than the block size is refused, not cut to size.
+TEST(Tftp, AnOversizedBlockIsRefused) {
+  Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    if (Opcode(sent.packet) == 1) port.Answer(Packet({0, 3, 0, 1}, std::string(600, 'x')), kTransfer);
+  });
+  EXPECT_FALSE(s.client->StartRead(kServer, "f"));
+  ASSERT_GE(s.port->SentPackets().size(), 2u);
+  EXPECT_EQ(Opcode(s.port->SentPackets().back().packet), 5);
+  EXPECT_EQ(Block(s.port->SentPackets().back().packet), 4u);
+  uint8_t buffer[1024];
+  EXPECT_EQ(s.client->Read(buffer, sizeof buffer), 0u);
+}
+
 TEST(Tftp, ErrorPacketEndsTheTransferWithItsCodeAndText) {
   Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
     if (Opcode(sent.packet) == 1) port.Answer(Packet({0, 5, 0, 1}, std::string("File not found\0", 15)), kTransfer);
@@ -420,6 +520,32 @@ TEST(TftpServer, CompletesThroughTenPercentPacketLoss) {
   const Bytes stored = AwaitFile(server.FilePath("lossy"), data.size());
   EXPECT_EQ(MD5Hex(stored.data(), stored.size()), MD5Hex(data.data(), data.size()));
   EXPECT_EQ(proxy.Dropped(), 6);
+}
+
+// A real server answers a write with "tsize" by OACK; when the first block
+// is lost, it repeats its OACK. Every upload completes, at both servers.
+TEST(TftpServer, EveryUploadCompletesWhenTheFirstBlockIsLost) {
+  for (Server::Kind kind : {Server::kHpa, Server::kAtftpd}) {
+    Server server(kind);
+    ASSERT_TRUE(server.IsReady()) << server.Name();
+    for (int upload = 0; upload < 3; ++upload) {
+      SCOPED_TRACE(std::string(server.Name()) + " upload " + std::to_string(upload));
+      auto lost = std::make_shared<bool>(false);
+      Proxy proxy(server.Address(), [lost](int side, const uint8_t* packet, int size) {
+        const bool first = side == 0 && size >= 4 && packet[1] == 3 && packet[2] == 0 && packet[3] == 1 && !*lost;
+        if (first) *lost = true;
+        return first;
+      });
+      const Bytes data = RandomBytes(3000, static_cast<unsigned>(upload));
+      wxTFTP client;
+      ASSERT_TRUE(client.SetTransferSize(static_cast<int>(data.size())));
+      const std::string name = "lost" + std::to_string(upload);
+      ASSERT_TRUE(WriteFile(client, proxy.Address(), name, data)) << client.GetErrorText();
+      EXPECT_EQ(AwaitFile(server.FilePath(name), data.size()), data);
+      EXPECT_EQ(proxy.Dropped(), 1);
+      EXPECT_FALSE(proxy.HasClientError());
+    }
+  }
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(FirmwareLanguageTest, FirmwareUpdateChoosesAFileClosesTheTaskWindowsAndFr
   std::vector<Started> started;
   std::vector<wxString> checked;
   app::WindowFactories& factories = app::GetWindowFactories();
-  factories.firmwareFileCheck = [&](const wxString& file, uint32_t* lines, int* kind) {
+  factories.firmwareFileCheck = [&](const wxString& file, uint32_t* lines, int* kind, wxString*) {
     checked.push_back(file);
     *lines = 12;
     *kind = 0;

@@ -141,9 +141,13 @@ class TftpUpdateTest : public ::testing::Test {
     if (untilMessage) user.endWhen = [this] { return capture.Count() > 0; };
     const int result = dialog.ShowModal();
     if (maxGauge) *maxGauge = user.maxGauge;
+    updateEnabledAtEnd = dialog.GetUpdateButton()->IsEnabled();
+    gaugeAtEnd = dialog.GetGauge()->GetValue();
     return result;
   }
 
+  bool updateEnabledAtEnd = false;
+  int gaugeAtEnd = -1;
   doctest::AppFixture app;
   doctest::FakeServices services;
   qvx::MessageCapture capture{wxID_OK};
@@ -179,6 +183,9 @@ TEST_F(TftpUpdateTest, ADigestTheDriveCannotConfirmIsReported) {
   EXPECT_EQ(Run(images.File("SPSRS.BIN"), true), wxID_ABORT);
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Messages()[0].message, wxT("MD5 checksum not OK, please try again!"));
+  // "please try again": Update starts a new attempt without closing the dialog.
+  EXPECT_TRUE(updateEnabledAtEnd);
+  EXPECT_EQ(gaugeAtEnd, 0);
 }
 
 // Abort during the transfer: the drive's server hears "Aborted by user" (a

@@ -111,6 +111,9 @@ TEST(TftpImageUploadTest, ARefusedRequestAndAnAbortBeforeTheStartSendNoBlock) {
     upload.Start();
     ASSERT_TRUE(events.PumpUntil([&] { return events.result >= 0; }));
     EXPECT_EQ(events.result, TftpImageUpload::kStartFailed);
+    // The server's own reason, for the message the user reads.
+    EXPECT_FALSE(upload.GetErrorText().empty());
+    EXPECT_NE(upload.GetErrorText(), "Could not connect to server");
   }
   {
     Events events;
@@ -141,6 +144,42 @@ TEST(TftpImageUploadTest, DestroyingTheUploadMidTransferStopsTheWorker) {
   wxAppConsole::GetInstance()->ProcessPendingEvents();
   EXPECT_EQ(events.result, TftpImageUpload::kAborted);
   EXPECT_LT(proxy.DataBlocks(), 400);
+}
+
+// A server that stops answering, before the first block or in the middle:
+// Abort ends the upload within a second (the time-out alone would be 5 s of
+// repeats), and the destructor does not wait on the network either.
+TEST(TftpImageUploadTest, AbortEndsAStalledUploadWithinOneSecond) {
+  Server server(Server::kHpa);
+  ASSERT_TRUE(server.IsReady());
+  struct Case {
+    const char* name;
+    int silentFromBlock;  // the server's answers from this ACK on are lost; 0: it never answers the request
+  };
+  for (const Case& c : {Case{"silent after block 3", 3}, Case{"silent from the request on", 0}}) {
+    SCOPED_TRACE(c.name);
+    const int from = c.silentFromBlock;
+    Proxy proxy(server.Address(), [from](int side, const uint8_t* packet, int size) {
+      if (side != 1) return false;
+      if (from == 0) return true;
+      return size >= 4 && packet[1] == 4 && (packet[2] << 8 | packet[3]) >= from;
+    });
+    Events events;
+    auto upload = std::make_unique<TftpImageUpload>(&events, proxy.Address(), "STALLED.BIN",
+                                                    RandomBytes(50 * TftpImageUpload::kBlockSize, 12));
+    upload->Start();
+    if (from > 0) {
+      ASSERT_TRUE(events.PumpUntil([&] { return proxy.DataBlocks() >= from; }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // inside the wait for an answer
+    const auto abortAt = std::chrono::steady_clock::now();
+    upload->Abort();
+    ASSERT_TRUE(events.PumpUntil([&] { return events.result >= 0; }));
+    upload.reset();
+    const auto took = std::chrono::steady_clock::now() - abortAt;
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_EQ(events.result, TftpImageUpload::kAborted);
+  }
 }
 
 }  // namespace
