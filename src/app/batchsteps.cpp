@@ -165,7 +165,7 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
   const FileKind descriptor = kind == kMotorFile    ? ZelmorFileFormat::MotorParameterFile()
                               : kind == kDeviceFile ? ZelmorFileFormat::ParameterFile()
                               : kind == kUpdateFile ? ZelmorFileFormat::ParameterUpdateFile()
-                                                    : ZelmorFileFormat::SecondFamilyParameterFile();
+                                                    : QuendalFileKind();
   qvx::EncodedXMLFile xml(descriptor);
   const qvx::FileResult loaded = xml.Load(file);
   if (!loaded.IsOk()) {
