@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
       drive.library->SetMemory(1, 0x0100A740, memory);
-      SPF::PulseMap map;
+      SPF::PulsMapData map;
       drive.connection.ReadPulseMap(map);
       break;
     }

@@ -10,7 +10,7 @@ namespace qvx {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CheckBox, wxControl);
 
-CheckBox::CheckBox(wxWindow* parent, wxWindowID id, const wxString& label) : parent_(parent) {
+CheckBox::CheckBox(wxWindow* parent, wxWindowID id, const wxString& label) {
   Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, wxDefaultValidator, wxT("qvxCheckBox"));
   if (parent) SetBackgroundColour(parent->GetBackgroundColour());
   noLabel_ = label.empty();

@@ -34,7 +34,6 @@ class CheckBox : public wxControl {
   void OnInnerFocus(wxFocusEvent& event);
   void OnPaint(wxPaintEvent& event);
 
-  wxWindow* parent_ = nullptr;
   wxCheckBox* check_ = nullptr;
   bool hasFocus_ = false;
   bool noLabel_ = false;

@@ -13,11 +13,16 @@ class wxListCtrl;
 
 namespace qvx {
 
+constexpr int kMinRestoredColumnWidth = 15;
+
 wxString GetGridConfigPath(wxGrid* grid);
 wxString GetListConfigPath(wxListCtrl* list);
 void SaveGridColumnWidths(wxGrid* grid);
-// Stored widths are set without range check; a missing key leaves its
-// column alone.
+// A stored width is set within what the window can show: at least the
+// narrowest column a grid accepts (kMinRestoredColumnWidth for a list), at
+// most the width of the display the window is on, so that an edited or
+// damaged configuration neither hides a column nor makes it wider than any
+// screen; a missing key leaves its column alone.
 void RestoreGridColumnWidths(wxGrid* grid);
 void SaveListColumnWidths(wxListCtrl* list);
 void RestoreListColumnWidths(wxListCtrl* list);

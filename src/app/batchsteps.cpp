@@ -25,6 +25,7 @@
 #include "documents/inverterdocument.h"
 #include "documents/zelmordevicedocument.h"
 #include "documents/zelmorfileformat.h"
+#include "link/spfconnecterror.h"
 #include "link/zelmorevents.h"
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
@@ -82,7 +83,16 @@ StepDevice::~StepDevice() = default;
 bool StepDevice::Connect(const wxString& address) {
   document_->SetDevicePort(DevicePort::Parse(address));
   if (!document_->StartCommunication()) return false;
-  PollUntil([this] { return GetFirmwareVersion() != 0; });
+  // A port that cannot be opened answers at once: that ends the step with
+  // its reason (nothing would follow but failures without one). A drive
+  // that has not answered yet shows in the steps that follow.
+  SPF::ErrorCode status = SPF::kOk;
+  const auto failed = [this, &status] { return document_->GetConnectStatus(&status) && status != SPF::kOk; };
+  PollUntil([this, &failed] { return GetFirmwareVersion() != 0 || failed(); });
+  if (GetFirmwareVersion() == 0 && failed()) {
+    qvx::Log::WriteError(SPF::FormatConnectError(status, document_->GetDevicePort().ToString()));
+    return false;
+  }
   return true;
 }
 
@@ -165,7 +175,7 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
   const FileKind descriptor = kind == kMotorFile    ? ZelmorFileFormat::MotorParameterFile()
                               : kind == kDeviceFile ? ZelmorFileFormat::ParameterFile()
                               : kind == kUpdateFile ? ZelmorFileFormat::ParameterUpdateFile()
-                                                    : ZelmorFileFormat::SecondFamilyParameterFile();
+                                                    : QuendalFileKind();
   qvx::EncodedXMLFile xml(descriptor);
   const qvx::FileResult loaded = xml.Load(file);
   if (!loaded.IsOk()) {
@@ -282,9 +292,13 @@ int MainFrame::BatchExport(const wxString& file, const wxString& address) {
     case batch::ExportTarget::kUpdateFile:
       written = document.WriteParameterUpdateFile(path);
       break;
-    case batch::ExportTarget::kCsv:
-      written = document.ExportCsv(path);
+    case batch::ExportTarget::kCsv: {
+      // The export itself is silent; the run's log gets its reason.
+      qvx::FileResult failure;
+      written = document.ExportCsv(path, &failure);
+      if (!written) ZELMORpc::ReportError(this, qvx::FormatFileError(path, failure));
       break;
+    }
     case batch::ExportTarget::kDeviceFile:
       written = device->Get().OnSaveDocument(path);
       break;
@@ -296,7 +310,10 @@ int MainFrame::BatchSaveEolFile(const wxString& file, const wxString& address) {
   std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(this, address);
   if (!device) return kStepFailed;
   if (Run(DocumentRunKind::kReadListed, this, device->Get()) != kStepOk) return kStepFailed;
-  return device->Get().ExportInfoFile(file) ? kStepOk : kStepFailed;
+  qvx::FileResult failure;
+  if (device->Get().ExportInfoFile(file, &failure)) return kStepOk;
+  ZELMORpc::ReportError(this, qvx::FormatFileError(file, failure));
+  return kStepFailed;
 }
 
 namespace {

@@ -39,8 +39,10 @@ class StepDevice {
   StepDevice& operator=(const StepDevice&) = delete;
 
   // Starts the communication to the address and waits (PollUntil) for the
-  // drive's identification. False only when the communication could not be
-  // started; a drive that does not answer shows in the steps that follow.
+  // drive's identification. False when the communication could not be
+  // started or its connect failed (logged with the reason, such as a port
+  // that cannot be opened); a drive that does not answer in the wait shows
+  // in the steps that follow.
   bool Connect(const wxString& address);
   // The drive's firmware version from its identification, 0 before it came.
   uint32_t GetFirmwareVersion() const;

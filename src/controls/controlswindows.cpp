@@ -27,6 +27,8 @@ void RegisterControlsWindows(app::WindowFactories& factories) {
   factories.schematicDialog = [](InverterDocument* document, const wxString& schematicFile, wxWindow* parent,
                                  int id, const wxString& title, const wxPoint& pos, const wxSize& size, long style,
                                  const wxString& name) -> wxDialog* {
+    // Command texts name pages inside the "schematics" folder only.
+    if (SchematicPageName(schematicFile).empty()) return nullptr;
     return new SchematicDialog(document, schematicFile, parent, id, title, pos, size, style, name);
   };
   factories.controlWarningDialog = [](wxWindow* parent) { return ShowControlWarningDialog(parent); };

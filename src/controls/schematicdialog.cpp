@@ -44,8 +44,10 @@ SchematicDialog::SchematicDialog(InverterDocument* document, const wxString& fil
 SchematicDialog::~SchematicDialog() { qvx::SaveWindowGeometry(this); }
 
 void SchematicDialog::CreateContent(const wxString& fileName) {
-  panel_ = new SchematicMainPanel(wxFileName(wxS("schematics"), fileName), document_, this, wxID_ANY,
-                                  wxDefaultPosition, wxDefaultSize, 0, wxS("panel"));
+  // A name that leads out of the folder gets an empty page.
+  const wxString page = SchematicPageName(fileName);
+  panel_ = new SchematicMainPanel(page.empty() ? wxFileName() : wxFileName(wxS("schematics/") + page), document_,
+                                  this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxS("panel"));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(panel_->GetPaneWindow(), 1, wxEXPAND);
   SetSizer(sizer);
@@ -65,7 +67,7 @@ void SchematicDialog::OnCommand(wxCommandEvent& event) {
     dialog->Destroy();
   } else if (call.GetName() == wxS("schematic")) {
     // Pages may open each other in a ring; the depth bound ends it.
-    if (depth_ >= kMaxSchematicDialogDepth) return;
+    if (depth_ >= kMaxSchematicDialogDepth || SchematicPageName(call.GetArg()).empty()) return;
     SchematicDialog dialog(document_, call.GetArg(), this, wxID_ANY, wxString(), wxDefaultPosition,
                            wxDefaultSize, DefaultStyle(), wxS("frame"));
     dialog.ShowModal();

@@ -54,6 +54,26 @@ wxFileName SchematicLanguageVariant(const wxFileName& file, const wxString& lang
   return variant.FileExists() ? variant : file;
 }
 
+wxString SchematicPageName(const wxString& name) {
+  wxString text(name);
+  text.Replace(wxS("\\"), wxS("/"));
+  if (text.empty() || text[0] == wxS('/') || wxFileName(text, wxPATH_UNIX).IsAbsolute() ||
+      (text.length() > 1 && text[1] == wxS(':'))) {
+    return wxString();
+  }
+  wxArrayString steps;
+  for (const wxString& step : wxSplit(text, wxS('/'), 0)) {
+    if (step.empty() || step == wxS(".")) continue;
+    if (step == wxS("..")) {
+      if (steps.empty()) return wxString();
+      steps.RemoveAt(steps.size() - 1);
+      continue;
+    }
+    steps.Add(step);
+  }
+  return steps.empty() ? wxString() : wxJoin(steps, wxS('/'), 0);
+}
+
 wxString SchematicPicturePath(const wxFileName& page, const wxString& source) {
   if (source.empty()) return wxString();
   wxString relative(source);

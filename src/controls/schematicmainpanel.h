@@ -32,6 +32,12 @@ wxFileName SchematicLanguageVariant(const wxFileName& file, const wxString& lang
 // name that leads out of the page's folder.
 wxString SchematicPicturePath(const wxFileName& page, const wxString& source);
 
+// A page named by a command text (schematic(<name>)), relative to the
+// program's "schematics" folder: the name with "/" separators and its "."
+// and ".." steps resolved. Empty for an empty or absolute name or one whose
+// ".." steps lead out of the folder.
+wxString SchematicPageName(const wxString& name);
+
 // The automatic scale for a window of W x H and a picture of w x h: the
 // smaller fit less a 20-pixel margin, cut to one decimal, within the bounds;
 // `current` when the window leaves no room.

@@ -40,6 +40,7 @@
 #include "qv/rpncalc.h"
 #include "qv/spline.h"
 #include "qvx/qvxdocview.h"
+#include "qvx/qvxfileresult.h"
 #include "qvx/qvxpropertymap.h"
 #include "qvx/qvxscopedata.h"
 
@@ -237,7 +238,7 @@ class InverterDocument : public qvx::Document {
   virtual void RequestFilteredParameters();
   virtual bool RequestGroup11Values() = 0;
   virtual bool SendLUT(const SPF::LutData& table, const SPF::LutHeader& header, wxEvtHandler* handler) = 0;
-  virtual bool SendPulsMap(const SPF::PulseMap& map, wxEvtHandler* handler) = 0;
+  virtual bool SendPulsMap(const SPF::PulsMapData& map, wxEvtHandler* handler) = 0;
   virtual bool InitSimulation(wxEvtHandler* handler) = 0;
   virtual bool ResetSimulation(wxEvtHandler* handler) = 0;
   virtual bool AcknowledgeError(wxEvtHandler* handler) = 0;
@@ -436,8 +437,10 @@ class InverterDocument : public qvx::Document {
   // parameters the application's level may read as a ";" table (quoted
   // where needed, formulas made inert); the device information lines.
   bool ExportXml(const wxString& path, bool wholeDocument);
-  bool ExportCsv(const wxString& path);
-  bool ExportInfoFile(const wxString& path);
+  // These two show no message; a caller that reports the failure itself
+  // gets its reason (the file result with the system error) in *failure.
+  bool ExportCsv(const wxString& path, qvx::FileResult* failure = nullptr);
+  bool ExportInfoFile(const wxString& path, qvx::FileResult* failure = nullptr);
   // The EtherCAT device description: resources/EtherCatTemplate.xml with
   // one <Entry> per process-data slot that carries a value in place of its
   // marker line; written whole (UTF-8, CR LF), so a failed export leaves

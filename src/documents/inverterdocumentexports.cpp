@@ -25,12 +25,19 @@ namespace {
 
 enum class WriteResult { kOk, kCannotCreate, kCannotWrite };
 
-// The text as UTF-8 without byte-order mark, replacing the file whole.
-WriteResult WriteUtf8File(const wxString& path, const wxString& text) {
+// The text as UTF-8 without byte-order mark, replacing the file whole;
+// *failure (may be null) receives the reason of a failure.
+WriteResult WriteUtf8File(const wxString& path, const wxString& text, qvx::FileResult* failure = nullptr) {
   qv::platform::AtomicFileWriter writer;
-  if (!writer.Open(std::string(path.utf8_str()))) return WriteResult::kCannotCreate;
+  const auto failed = [&](WriteResult result, uint32_t code) {
+    if (failure != nullptr) *failure = qvx::FileResult(code, static_cast<uint32_t>(writer.Error()));
+    return result;
+  };
+  if (!writer.Open(std::string(path.utf8_str()))) return failed(WriteResult::kCannotCreate, qvx::kFileCannotCreate);
   const wxScopedCharBuffer bytes = text.utf8_str();
-  if (!writer.Write(bytes.data(), bytes.length()) || !writer.Commit()) return WriteResult::kCannotWrite;
+  if (!writer.Write(bytes.data(), bytes.length()) || !writer.Commit()) {
+    return failed(WriteResult::kCannotWrite, qvx::kFileWriteFailed);
+  }
   return WriteResult::kOk;
 }
 
@@ -107,6 +114,21 @@ constexpr EtherCatSlots kEtherCatSlots[] = {
 // Sub-indexes 1 and 2 of both objects are the module's own.
 constexpr uint32_t kFirstSubIndex = 3;
 
+// The template is ISO-8859-1 text and says so in its XML declaration; the
+// description is written as UTF-8, so its declaration has to say that.
+wxString DeclaredAsUtf8(const wxString& line) {
+  if (!line.StartsWith(wxT("<?xml"))) return line;
+  const size_t end = line.find(wxT("?>"));
+  const size_t at = line.find(wxT("encoding"));
+  if (end == wxString::npos || at == wxString::npos || at > end) return line;
+  size_t pos = at + 8;
+  while (pos < end && (line[pos] == wxT(' ') || line[pos] == wxT('='))) ++pos;
+  if (pos >= end || (line[pos] != wxT('"') && line[pos] != wxT('\''))) return line;
+  const size_t close = line.find(line[pos], pos + 1);
+  if (close == wxString::npos || close > end) return line;
+  return line.Left(pos + 1) + wxT("UTF-8") + line.Mid(close);
+}
+
 }  // namespace
 
 wxString InverterDocument::GetEtherCatDataType(uint32_t) const { return wxString(); }
@@ -142,7 +164,7 @@ bool InverterDocument::ExportEtherCatFile(const wxString& path) {
       }
     }
     if (slots == nullptr) {
-      text << line << wxT("\r\n");
+      text << (n == 0 ? DeclaredAsUtf8(line) : line) << wxT("\r\n");
       continue;
     }
     const wxString prefix = line.Left(static_cast<size_t>(at));
@@ -194,7 +216,7 @@ bool InverterDocument::ExportXml(const wxString& path, bool wholeDocument) {
   return WriteUtf8FileReporting(parent, path, text);
 }
 
-bool InverterDocument::ExportCsv(const wxString& path) {
+bool InverterDocument::ExportCsv(const wxString& path, qvx::FileResult* failure) {
   static const wxString* const kColumns[] = {&pkey::kLabel,   &pkey::kPwlRd,    &pkey::kPwlWr,   &pkey::kStatus,
                                              &pkey::kDefName, &pkey::kUsrName,  &pkey::kUnit,    &pkey::kLimitLo,
                                              &pkey::kLimitHi, &pkey::kValue,    &pkey::kValue2};
@@ -222,10 +244,10 @@ bool InverterDocument::ExportCsv(const wxString& path) {
   }
   // As many fields as the header.
   if (ordered.IsEmpty()) text += wxT("NO_DATA;;;;;;;;;;;\r\n");
-  return WriteUtf8File(path, text) == WriteResult::kOk;
+  return WriteUtf8File(path, text, failure) == WriteResult::kOk;
 }
 
-bool InverterDocument::ExportInfoFile(const wxString& path) {
+bool InverterDocument::ExportInfoFile(const wxString& path, qvx::FileResult* failure) {
   static const struct {
     const wxChar* key;
     uint32_t id;
@@ -237,5 +259,5 @@ bool InverterDocument::ExportInfoFile(const wxString& path) {
     if (!HasParameter(line.id)) continue;
     text += wxString(line.key) + wxT("\t") + vector_->GetString(line.id, pkey::kValue, wxString()) + wxT("\r\n");
   }
-  return WriteUtf8File(path, text) == WriteResult::kOk;
+  return WriteUtf8File(path, text, failure) == WriteResult::kOk;
 }

@@ -182,6 +182,7 @@ bool ZelmorDocument::IsDeviceIdentified() const { return identified_ && IsDevice
 bool ZelmorDocument::StartCommunication() {
   if (!CreateCommThread()) return false;
   identified_ = false;
+  connectReplied_ = false;
   if (!StartCommThread()) {
     CloseCommThread(100, 50);
     return false;
@@ -244,7 +245,7 @@ int ZelmorDocument::ReadBluetoothPin(wxEvtHandler* handler, int cookie) {
 bool ZelmorDocument::SendLUT(const SPF::LutData& table, const SPF::LutHeader& header, wxEvtHandler* handler) {
   return ZelmorRequestSendLUT(thread_.get(), table, header, handler);
 }
-bool ZelmorDocument::SendPulsMap(const SPF::PulseMap& map, wxEvtHandler* handler) {
+bool ZelmorDocument::SendPulsMap(const SPF::PulsMapData& map, wxEvtHandler* handler) {
   return ZelmorRequestSendPulsMap(thread_.get(), map, handler);
 }
 bool ZelmorDocument::InitSimulation(wxEvtHandler* handler) {

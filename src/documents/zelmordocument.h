@@ -39,6 +39,12 @@ class ZelmorDocument : public InverterDocument {
   int GetConnectTimerInterval() const;
   // The connect time-out (the timer calls it).
   void OnConnectTimer();
+  // The status of the current thread's last connect reply; false before
+  // the first one came.
+  bool GetConnectStatus(SPF::ErrorCode* status) const {
+    if (connectReplied_ && status != nullptr) *status = connectStatus_;
+    return connectReplied_;
+  }
 
   // ---- Device operations ---------------------------------------------------
   bool CreateCommThread() override;
@@ -55,7 +61,7 @@ class ZelmorDocument : public InverterDocument {
   bool RequestAllParameterValues() override;
   bool RequestGroup11Values() override;
   bool SendLUT(const SPF::LutData& table, const SPF::LutHeader& header, wxEvtHandler* handler) override;
-  bool SendPulsMap(const SPF::PulseMap& map, wxEvtHandler* handler) override;
+  bool SendPulsMap(const SPF::PulsMapData& map, wxEvtHandler* handler) override;
   bool InitSimulation(wxEvtHandler* handler) override;
   bool ResetSimulation(wxEvtHandler* handler) override;
   bool AcknowledgeError(wxEvtHandler* handler) override;
@@ -175,6 +181,8 @@ class ZelmorDocument : public InverterDocument {
   bool deviceInfoChanged_ = false;
   // The connect of the current thread passed the identification check.
   bool identified_ = false;
+  bool connectReplied_ = false;
+  SPF::ErrorCode connectStatus_ = SPF::kOk;
   wxString boardTypeName_ = wxT("R");
   std::unique_ptr<ZelmorComThread> thread_;
   int descriptionIndex_ = -1;

@@ -95,6 +95,8 @@ void ZelmorDocument::UpdateFeatureProperties() {
 void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
   if (connectTimer_) connectTimer_->Stop();
   const SPF::ErrorCode status = event.GetStatus();
+  connectReplied_ = true;
+  connectStatus_ = status;
   // A lost connection, or one that is not yet checked, takes no writes.
   identified_ = false;
   if (status == SPF::kOk) {
@@ -267,6 +269,11 @@ void ZelmorDocument::StoreValue(ZelmorValueWxEvent& event, qvx::ModifiedOrCreate
     case 2:
       values_->ApplyParameterInfoRecord(record(), &collector);
       AfterRecord(id, collector);
+      // Stamped after the record's own bookkeeping, which decides whether the
+      // document changed: the time of arrival changes nothing of the drive's
+      // data, but a value read again unchanged is current again for its
+      // listeners (the edit items grey values older than 2 s).
+      values_->StampValue(id, &collector);
       break;
     case 3: values_->ApplyInputRecord(view, id, features_, applBoardType_, &collector); break;
     case 4: values_->ApplyOperatingDataRecord(view, kind, &collector); break;
@@ -407,6 +414,8 @@ void ZelmorDocument::OnParameterSet(ZelmorParameterSetWxEvent& event) {
           NotifyParameterChanged(kIdNames);
           Modify(true);
         }
+        // The drive's answer holds the value it now has.
+        values_->StampValue(id, nullptr);
         values_->MarkPropertyClean(id, pkey::kLabel);
         values_->MarkClean(id);
         OnParameterChanged(id);

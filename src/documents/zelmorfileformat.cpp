@@ -14,9 +14,11 @@ FileKind ZelmorFileFormat::ParameterUpdateFile() {
 
 FileKind ZelmorFileFormat::ScopeFile() { return FileKind(wxT("*TS*"), wxT("ZelmorScope"), kScopeKey); }
 
-FileKind ZelmorFileFormat::SecondFamilyParameterFile() {
-  return FileKind(wxT("*TQ*"), wxT("Quendal"), kSecondFamilyKey);
+FileKind QuendalFileKind() {
+  return FileKind(wxT("*TQ*"), wxT("Quendal"), ZelmorFileFormat::kSecondFamilyKey);
 }
+
+FileKind ZelmorFileFormat::SecondFamilyParameterFile() { return QuendalFileKind(); }
 
 bool ZelmorFileFormat::Detect(const wxString& path, FileKind& kind, wxString* error) {
   using Factory = FileKind (*)();

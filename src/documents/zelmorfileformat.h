@@ -24,8 +24,8 @@ class ZelmorFileFormat {
   static FileKind MotorParameterFile();   // "*TM*", "ZelmorMotorParameter"
   static FileKind ParameterUpdateFile();  // "*U2*", "ZelmorParameterUpdate"
   static FileKind ScopeFile();            // "*TS*", "ZelmorScope"
-  // The second family's parameter files (both drive kinds).
-  static FileKind SecondFamilyParameterFile();  // "*TQ*", "Quendal"
+  // The earlier name of QuendalFileKind().
+  static FileKind SecondFamilyParameterFile();
 
   // The kind of a file from its header alone (motor, device, update, scope
   // markers in this order). A container failure sets *error (when given) to
@@ -33,3 +33,7 @@ class ZelmorFileFormat {
   // and leaves *error alone.
   static bool Detect(const wxString& path, FileKind& kind, wxString* error = nullptr);
 };
+
+// The second family's parameter files (both drive kinds): "*TQ*", "Quendal".
+FileKind QuendalFileKind();
+

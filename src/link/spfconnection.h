@@ -51,7 +51,8 @@ constexpr size_t kPulseMapSize = 2228;
 constexpr size_t kProfinetNameSize = 256;
 using LutHeader = std::array<uint8_t, kLutHeaderSize>;
 using LutData = std::array<uint8_t, kLutDataSize>;
-using PulseMap = std::array<uint8_t, kPulseMapSize>;
+using PulsMapData = std::array<uint8_t, kPulseMapSize>;
+using PulseMap = PulsMapData;  // the earlier name; new code uses PulsMapData
 // An 8-bit text (ISO 8859-1), zero-terminated.
 using ProfinetName = std::array<char, kProfinetNameSize>;
 using Md5Digest = std::array<uint8_t, 16>;
@@ -301,8 +302,8 @@ class Connection : public ::Connection {
   // 34 blocks of 64 bytes and one of 52 from page 1, 0x0100A740; reading
   // stops at the first failed block and gives its status (the map keeps the
   // blocks read so far), so no block is taken for drive data unread.
-  ErrorCode ReadPulseMap(PulseMap& map);
-  ErrorCode WritePulseMap(const PulseMap& map);
+  ErrorCode ReadPulseMap(PulsMapData& map);
+  ErrorCode WritePulseMap(const PulsMapData& map);
   // The 62-byte record of page 0, 0x01003180; 41 when its CRC does not match.
   ErrorCode ReadBluetoothRecord(PageRecord& record);
   // Its 60-byte record; 4206 when it is not of type 190.

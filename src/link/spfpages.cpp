@@ -132,7 +132,7 @@ ErrorCode Connection::WriteLut(const LutData& data, const LutHeader& header) {
 
 // --- Pulse map -------------------------------------------------------------------------------
 
-ErrorCode Connection::ReadPulseMap(PulseMap& map) {
+ErrorCode Connection::ReadPulseMap(PulsMapData& map) {
   for (size_t offset = 0; offset < map.size(); offset += kBlock) {
     const size_t size = std::min(kBlock, map.size() - offset);
     uint8_t block[kBlock];
@@ -143,7 +143,7 @@ ErrorCode Connection::ReadPulseMap(PulseMap& map) {
   return kOk;
 }
 
-ErrorCode Connection::WritePulseMap(const PulseMap& map) {
+ErrorCode Connection::WritePulseMap(const PulsMapData& map) {
   for (size_t offset = 0; offset < map.size(); offset += kBlock) {
     const size_t size = std::min(kBlock, map.size() - offset);
     const ErrorCode status =

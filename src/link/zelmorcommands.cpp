@@ -129,7 +129,7 @@ SPF::ErrorCode ReadByGroup(ZelmorComThread& thread, uint32_t id, SPF::ValueData&
     }
     case 27: SelectSlot(thread, Slot::kOne); return c.ReadTable40(value);
     case 28: {
-      SPF::PulseMap map{};
+      SPF::PulsMapData map{};
       const SPF::ErrorCode status = c.ReadPulseMap(map);
       StoreRecord(value, map);
       return status;
@@ -336,7 +336,7 @@ SPF::ErrorCode ZelmorSetSendLUTCommand::DoExecute(ZelmorComThread* thread) {
   return status;
 }
 
-ZelmorSetSendPulsMapCommand::ZelmorSetSendPulsMapCommand(const SPF::PulseMap& map, wxEvtHandler* target)
+ZelmorSetSendPulsMapCommand::ZelmorSetSendPulsMapCommand(const SPF::PulsMapData& map, wxEvtHandler* target)
     : ZelmorCommandProcessor(target), map_(map) {}
 
 SPF::ErrorCode ZelmorSetSendPulsMapCommand::DoExecute(ZelmorComThread* thread) {

@@ -148,12 +148,12 @@ class ZelmorSetSendLUTCommand : public ZelmorCommandProcessor {
 // ZelmorParameterSetWxEvent (id 0x1C0001, mode 1, no data).
 class ZelmorSetSendPulsMapCommand : public ZelmorCommandProcessor {
  public:
-  ZelmorSetSendPulsMapCommand(const SPF::PulseMap& map, wxEvtHandler* target);
+  ZelmorSetSendPulsMapCommand(const SPF::PulsMapData& map, wxEvtHandler* target);
   ~ZelmorSetSendPulsMapCommand() override = default;
   SPF::ErrorCode DoExecute(ZelmorComThread* thread) override;
 
  private:
-  SPF::PulseMap map_;
+  SPF::PulsMapData map_;
 };
 
 // Writes a simulation value: the float's 4 bytes to the table numbered by the

@@ -109,7 +109,7 @@ bool ZelmorRequestSendLUT(ZelmorComThread* thread, const SPF::LutData& table, co
   return Post<ZelmorSetSendLUTCommand>(thread, table, header, target);
 }
 
-bool ZelmorRequestSendPulsMap(ZelmorComThread* thread, const SPF::PulseMap& map, wxEvtHandler* target) {
+bool ZelmorRequestSendPulsMap(ZelmorComThread* thread, const SPF::PulsMapData& map, wxEvtHandler* target) {
   return Post<ZelmorSetSendPulsMapCommand>(thread, map, target);
 }
 

@@ -43,7 +43,7 @@ bool ZelmorRequestWriteBluetoothPin(ZelmorComThread* thread, uint32_t pin);
 
 bool ZelmorRequestSendLUT(ZelmorComThread* thread, const SPF::LutData& table, const SPF::LutHeader& header,
                           wxEvtHandler* target);
-bool ZelmorRequestSendPulsMap(ZelmorComThread* thread, const SPF::PulseMap& map, wxEvtHandler* target);
+bool ZelmorRequestSendPulsMap(ZelmorComThread* thread, const SPF::PulsMapData& map, wxEvtHandler* target);
 
 bool ZelmorRequestInitSimulation(ZelmorComThread* thread, wxEvtHandler* target);
 bool ZelmorRequestResetSimulation(ZelmorComThread* thread, wxEvtHandler* target);

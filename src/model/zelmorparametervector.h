@@ -152,6 +152,10 @@ class ZelmorParameterObjectVector : public InverterParameterObjectVector {
   // the analog inputs also drive their input parameter (true for them).
   bool SetRawValue(uint32_t id, qvx::ParameterObjectObserver* observer, double raw);
 
+  // "timestamp" now (a value arrived from the drive), then the observer's
+  // OnValueUpdated.
+  void StampValue(uint32_t id, qvx::ParameterObjectObserver* observer);
+
  private:
   void ApplyRecordHeader(uint32_t id, const SPF::ParameterRecord& record,
                          qvx::ParameterObjectObserver* observer);
@@ -160,8 +164,6 @@ class ZelmorParameterObjectVector : public InverterParameterObjectVector {
   // groups the user may write).
   void SetWritableValue(uint32_t id, const qv::TypedValue& value,
                         qvx::ParameterObjectObserver* observer);
-  // "timestamp" now, then the observer's OnValueUpdated.
-  void StampValue(uint32_t id, qvx::ParameterObjectObserver* observer);
   // SetProperty with mode 0 and the observer.
   void Store(uint32_t id, const wxString& key, const qv::TypedValue& value,
              qvx::ParameterObjectObserver* observer);

@@ -154,7 +154,7 @@ bool ParameterMenu::IdentifyCompareFile(wxWindow* parent, InverterDocument* docu
       break;
     case 3:
       if (document->IsQuendal()) {
-        *kind = ZelmorFileFormat::SecondFamilyParameterFile();
+        *kind = QuendalFileKind();
         return true;
       }
       break;

@@ -324,7 +324,7 @@ bool WriteParametersDialog::WriteNext() {
       }
     } else if (id == kIdPulseMap && vector_) {
       const std::vector<uint8_t> bytes = BuildPulseMapBlock(*vector_);
-      SPF::PulseMap map{};
+      SPF::PulsMapData map{};
       std::copy(bytes.begin(), bytes.end(), map.begin());
       return ZelmorRequestSendPulsMap(zelmor, map, nullptr);
     } else if (((group == 24 || group == 25) && hasLookupTable) || (group == 28 && hasPulseMap)) {

@@ -18,7 +18,7 @@ class QuendalDeviceDocument : public QuendalDocument {
   QuendalDeviceDocument() = default;
   ~QuendalDeviceDocument() override;
 
-  static FileKind FileFormat() { return ZelmorFileFormat::SecondFamilyParameterFile(); }
+  static FileKind FileFormat() { return QuendalFileKind(); }
   // Kind 1 for the brand's kind-1 extension, else kind 2.
   static bool IsKind1FileName(const wxString& path);
 

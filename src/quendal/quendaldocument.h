@@ -71,7 +71,7 @@ class QuendalDocument : public InverterDocument {
   uint32_t RequestFixedParameters();
   bool RequestGroup11Values() override { return false; }
   bool SendLUT(const SPF::LutData&, const SPF::LutHeader&, wxEvtHandler*) override { return false; }
-  bool SendPulsMap(const SPF::PulseMap&, wxEvtHandler*) override { return false; }
+  bool SendPulsMap(const SPF::PulsMapData&, wxEvtHandler*) override { return false; }
   // The family has no simulation, multi-pump or drive-type commands, and
   // a self-commissioning run cannot be continued: each answers "not
   // supported" (false) and sends nothing. A stop of self-commissioning

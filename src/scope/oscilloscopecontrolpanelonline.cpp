@@ -15,6 +15,7 @@
 #include "model/parameteridlist.h"
 #include "model/parameterkeys.h"
 #include "qvx/qvxmessage.h"
+#include "scope/oscilloscoperules.h"
 #include "scope/scopesettings.h"
 #include "scope/scopetexts.h"
 #include "widgets/choicectrl.h"
@@ -424,7 +425,7 @@ void OscilloscopeControlPanelOnline::OnStartButton(wxCommandEvent&) {
   lastShownError_ = 0;
   if (document_ == nullptr) return;
   const int result = document_->OscilloscopeCommand(
-      action_, static_cast<uint32_t>(model->GetDuration() * 1000), static_cast<uint32_t>(model->GetSampleInterval() * 1000),
+      action_, scope::MillisecondsOf(model->GetDuration()), scope::MillisecondsOf(model->GetSampleInterval()),
       model->GetRollMode(), model->GetStopOnError(), model->GetStopOnVirtualOutput());
   ShowScopeError(result);
 }

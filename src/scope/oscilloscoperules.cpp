@@ -95,6 +95,13 @@ uint32_t CalculatedNoOfSamples(double duration, double interval) {
   return n >= kMax ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(n);
 }
 
+uint32_t MillisecondsOf(double seconds) {
+  const double ms = std::round(seconds * 1000);
+  if (!(ms > 0)) return 0;
+  constexpr double kMax = std::numeric_limits<uint32_t>::max();
+  return ms >= kMax ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(ms);
+}
+
 double FitSampleIntervalToMemory(double duration, double interval, uint32_t capacity) {
   if (capacity == 0) return interval;
   // The count falls as the interval rises: with an interval above the

@@ -57,6 +57,11 @@ DurationShown ShowDuration(double duration);
 // 0 or less or a count beyond 32 bits.
 uint32_t CalculatedNoOfSamples(double duration, double interval);
 
+// Seconds as the whole milliseconds the drive's recording command takes:
+// rounded to the nearest (1.005 s is 1005 ms, though 1.005 * 1000 lies just
+// below 1005), 0 for no time or none at all, capped at 32 bits.
+uint32_t MillisecondsOf(double seconds);
+
 // The sample interval raised along the 1-2-5 series until the duration's
 // samples fit the capacity. A capacity of 0 fits nothing: the interval stays.
 double FitSampleIntervalToMemory(double duration, double interval, uint32_t capacity);

@@ -9,6 +9,7 @@
 
 #include "documents/inverterdocument.h"
 #include "link/zelmorevents.h"
+#include "qvx/qvxappservices.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxstocktexts.h"
 #include "status/statustexts.h"
@@ -48,8 +49,13 @@ void ConfirmCommandDialog::OnAction(wxCommandEvent&) {
                                                                  wxString::Format(wxS("%d"), __LINE__)));
     return;
   }
-  // Without a thread no reply would ever come: say so at once.
-  if (!SendCommand()) qvx::ShowErrorMessage(this, FailureText());
+  // Checked again at the press: the level, the connection and the data may
+  // have changed since the dialog opened. Without a thread no reply would
+  // ever come: say so at once.
+  if (qvx::GetAppServices().GetAccessLevel() < RequiredAccessLevel() || !document_->IsDeviceConnected() ||
+      document_->GetState() != InverterDocument::kStateComplete || !SendCommand()) {
+    qvx::ShowErrorMessage(this, FailureText());
+  }
 }
 
 void ConfirmCommandDialog::OnReply(int status) {

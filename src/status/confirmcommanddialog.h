@@ -1,7 +1,9 @@
 #pragma once
 // The base of the two confirmations of an action on the connected drive
 // that cannot be undone: a warning, the action button (id 6050) and "&Close",
-// and a status bar. The action button sends the command; the dialog stays
+// and a status bar. The action button sends the command, provided the
+// access level, the connection and the document's complete data still hold
+// at the press (else the failure text says it was not sent); the dialog stays
 // open until the drive's reply: success closes it, a failure shows the
 // dialog's error text and leaves it open for another try.
 //
@@ -34,6 +36,9 @@ class ConfirmCommandDialog : public wxDialog {
   virtual bool SendCommand() = 0;
   // The failure text of the dialog's command.
   virtual wxString FailureText() const = 0;
+  // The access level the command needs (that of the menu item opening the
+  // dialog).
+  virtual int RequiredAccessLevel() const = 0;
   // Source file and line for the internal-error text.
   virtual const char* SourceFile() const = 0;
 
@@ -59,6 +64,7 @@ class DeleteErrorHistoryDialog : public ConfirmCommandDialog {
  private:
   bool SendCommand() override;
   wxString FailureText() const override;
+  int RequiredAccessLevel() const override { return 4; }
   const char* SourceFile() const override { return __FILE__; }
 };
 
@@ -72,5 +78,6 @@ class EthernetipParameterResetDialog : public ConfirmCommandDialog {
  private:
   bool SendCommand() override;
   wxString FailureText() const override;
+  int RequiredAccessLevel() const override { return 0; }
   const char* SourceFile() const override { return __FILE__; }
 };

@@ -37,6 +37,17 @@ int LineOf(const std::vector<std::string>& lines, const std::string& text) {
   return -1;
 }
 
+// Each text on a line of its own, after the line of the one before it.
+void ExpectLinesInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& texts,
+                        const std::string& log) {
+  int at = -1;
+  for (const std::string& text : texts) {
+    const int found = LineOf(lines, text);
+    EXPECT_GT(found, at) << text << "\n" << log;
+    at = found;
+  }
+}
+
 TEST(BatchRunTest, AJobThatCannotRunFailsWithItsMessage) {
   const struct {
     const char* arguments;
@@ -277,12 +288,7 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
     SCOPED_TRACE(c.arguments);
     EXPECT_EQ(run.Run(i + c.arguments, drive.Pty()), c.exitCode) << run.Printed() << run.Log();
     const std::vector<std::string> lines = run.LogLines();
-    int at = -1;
-    for (const std::string& line : c.lines) {
-      const int found = LineOf(lines, line);
-      EXPECT_GT(found, at) << line << "\n" << run.Log();
-      at = found;
-    }
+    ExpectLinesInOrder(lines, c.lines, run.Log());
   }
   // Nothing was flashed: no page writes, no commands to the boot loader.
   EXPECT_TRUE(ReadWrites(writes).empty()) << ReadFile(writes);
@@ -333,6 +339,37 @@ TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
     ASSERT_TRUE(drive.Start(wxString(), {"--fault-refuse-table=133"}));
     EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -r", drive.Pty()), 1) << run.Printed();
     EXPECT_GE(LineOf(run.LogLines(), "Reset error: the drive answered 39."), 0) << run.Log();
+    EXPECT_EQ(LastLine(run.Log()), "Return (1)");
+  }
+}
+
+// A step that fails says why in the log: the file that could not be
+// created with the system's reason, the port that could not be opened;
+// nothing claims a connection that never came.
+TEST(BatchRunTest, AFailedStepLogsItsReason) {
+  Emulator drive;
+  ASSERT_TRUE(drive.Start(wxString()));
+  const struct {
+    std::string arguments;
+    std::vector<std::string> lines;  // in this order
+  } cases[] = {
+      {"-i=" + drive.Interface() + " -x=sub/dir/x.csv",
+       {"E10202 Unable to create file 'sub/dir/x.csv'!", "No such file or directory", "Batch step failed"}},
+      {"-i=" + drive.Interface() + " -e=sub/dir/eol.txt",
+       {"E10202 Unable to create file 'sub/dir/eol.txt'!", "No such file or directory", "Batch step failed"}},
+      {"-i=COM7 -r", {"E102 Cannot open serial port 'COM7'!", "Batch step failed"}},
+      {"-i=COM7 -x=out.csv", {"E102 Cannot open serial port 'COM7'!", "Batch step failed"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ProgramRun run;
+    EXPECT_EQ(run.Run("-b -q " + c.arguments, drive.Pty()), 1) << run.Printed() << run.Log();
+    const std::vector<std::string> lines = run.LogLines();
+    ExpectLinesInOrder(lines, c.lines, run.Log());
+    EXPECT_LT(LineOf(lines, "the drive answered"), 0) << run.Log();
+    if (c.arguments.find("COM7") != std::string::npos) {
+      EXPECT_LT(LineOf(lines, "Connected to Device"), 0) << run.Log();
+    }
     EXPECT_EQ(LastLine(run.Log()), "Return (1)");
   }
 }

@@ -318,6 +318,48 @@ TEST_F(SchematicTest, ADialogIsTitledByItsPageAndStopsARingOfPagesAtItsDepth) {
   while (!chain.empty()) chain.pop_back();
 }
 
+TEST_F(SchematicTest, ACommandTextOpensPagesInsideTheSchematicsFolderOnly) {
+  pages.Write("inside.xml", std::string(kHead) + "<control type=\"Text\" label=\"inside\"/></schematic>");
+  wxFileName::Mkdir(pages.Dir() + wxS("/sub"), wxS_DIR_DEFAULT);
+  // A page beside the folder, in the program's own folder.
+  pages.Write("../outside.xml", "<schematic><description name=\"Outside\"/><background src=\"schematics/bg\"/>"
+                                "<control type=\"Text\" label=\"outside\"/></schematic>");
+  const struct {
+    const char* name;
+    const char* resolved;  // empty: refused
+  } cases[] = {
+      {"inside.xml", "inside.xml"},         {"./inside.xml", "inside.xml"},
+      {"sub/../inside.xml", "inside.xml"},  {"sub\\..\\inside.xml", "inside.xml"},
+      {"sub/x.xml", "sub/x.xml"},           {"../outside.xml", ""},
+      {"..\\outside.xml", ""},             {"sub/../../outside.xml", ""},
+      {"/etc/passwd", ""},                  {"C:\\outside.xml", ""},
+      {"", ""},                             {"..", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SchematicPageName(wxString::FromUTF8(c.name)), c.resolved) << c.name;
+
+  // The dialog a page's button would open: the outside page is not read.
+  SchematicDialog inside(doc.get(), wxS("sub/../inside.xml"), frame, wxID_ANY, wxString(), wxDefaultPosition,
+                         wxDefaultSize, SchematicDialog::DefaultStyle(), wxS("frame"));
+  EXPECT_EQ(inside.GetPanel()->GetItems().size(), 1u);
+  SchematicDialog outside(doc.get(), wxS("../outside.xml"), frame, wxID_ANY, wxString(), wxDefaultPosition,
+                          wxDefaultSize, SchematicDialog::DefaultStyle(), wxS("frame"));
+  EXPECT_EQ(outside.GetPanel()->GetItems().size(), 0u);
+  EXPECT_NE(outside.GetPanel()->GetName(), "Outside");
+  EXPECT_EQ(capture.Count(), 0u) << "refused without reading, so no file error";
+  // The main window's factory opens no dialog for it at all.
+  RegisterControlsWindows(app::GetWindowFactories());
+  const auto& factory = app::GetWindowFactories().schematicDialog;
+  ASSERT_TRUE(factory);
+  EXPECT_EQ(factory(doc.get(), wxS("../outside.xml"), frame, wxID_ANY, wxString(), wxDefaultPosition,
+                    wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxS("frame")),
+            nullptr);
+  wxDialog* opened = factory(doc.get(), wxS("inside.xml"), frame, wxID_ANY, wxString(), wxDefaultPosition,
+                             wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxS("frame"));
+  ASSERT_NE(opened, nullptr);
+  opened->Destroy();
+  app::ResetWindowFactories();
+}
+
 // The program's registration makes the main window's "Schematic" pane show
 // the start page on its first idle step.
 class StartPageTest : public mftest::MainFrameTest {

@@ -322,6 +322,42 @@ TEST_F(ValueItemsOnDrive, AWrittenValueIsRedUntilConfirmedAndGreysWithAge) {
   now = stamp + 5000;
   item->UpdateFromDocument();
   EXPECT_EQ(field->GetForegroundColour(), wxColour(144, 144, 144)) << "older than 2 s: grey at once";
+
+  // A parameter of the drive's list ages the same way, and reading it again
+  // (the same value) makes it current again.
+  const auto stampOf = [&](uint32_t id) {
+    return device->GetParameterProperty(id, pkey::kTimestamp, TypedValue()).GetInt64(0);
+  };
+  const int64_t written = stampOf(kFullScale);
+  EXPECT_GT(written, 0) << "the write's confirmation carries the drive's value";
+  auto* listed = Create<ControlItemWithEdit>(wxT("EditwithLabel"), Bound(kFullScale), device.get());
+  ASSERT_TRUE(listed && listed->IsCreated());
+  auto* listedField = dynamic_cast<qvx::DoubleWithUnitCtrl*>(listed->GetField());
+  ASSERT_NE(listedField, nullptr);
+  wxMilliSleep(5);
+  ASSERT_TRUE(device->RequestParameter(kFullScale));
+  ASSERT_TRUE(PumpUntil([&] { return stampOf(kFullScale) > written; }, 10));
+  const int64_t read = stampOf(kFullScale);
+  now = read + 5000;
+  listed->UpdateFromDocument();
+  EXPECT_EQ(listedField->GetForegroundColour(), wxColour(144, 144, 144)) << "5 s old";
+  now = read + 1900;
+  listed->UpdateFromDocument();
+  EXPECT_EQ(listedField->GetForegroundColour(), app::GetBlackColour());
+  EXPECT_TRUE(listed->IsRefreshTimerRunning());
+  now = read + 2060;
+  listed->FireRefreshTimer();
+  EXPECT_EQ(listedField->GetForegroundColour(), wxColour(144, 144, 144));
+  // Read again: the notification alone turns it black.
+  const double value = device->GetParameterPropertyDouble(kFullScale, pkey::kValue, 0);
+  const bool modified = device->IsModified();
+  now = read + 100;  // the field is refreshed only by the read's notification
+  ASSERT_TRUE(device->RequestParameter(kFullScale));
+  ASSERT_TRUE(PumpUntil([&] { return stampOf(kFullScale) > read; }, 10));
+  ASSERT_TRUE(PumpUntil([&] { return listedField->GetForegroundColour() == app::GetBlackColour(); }, 10))
+      << "a value read again is current again";
+  EXPECT_EQ(device->GetParameterPropertyDouble(kFullScale, pkey::kValue, 0), value);
+  EXPECT_EQ(device->IsModified(), modified) << "a read changes nothing of the document";
 }
 
 // The time graph on the drive: each batch of reads ends with the

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <type_traits>
+
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
@@ -88,6 +91,23 @@ class FilesTest : public ::testing::Test {
   qvx::MessageCapture capture;
   wxString dir;
 };
+
+TEST_F(FilesTest, TheSecondFamilysKindIsQuendalFileKindWithItsOwnKey) {
+  const FileKind quendal = QuendalFileKind();
+  EXPECT_EQ(quendal.GetMarker(), wxT("*TQ*"));
+  EXPECT_EQ(quendal.GetKindName(), wxT("Quendal"));
+  EXPECT_EQ(quendal.GetContentKey(), 195);
+  for (const FileKind& main : {ZelmorFileFormat::ParameterFile(), ZelmorFileFormat::MotorParameterFile(),
+                               ZelmorFileFormat::ParameterUpdateFile(), ZelmorFileFormat::ScopeFile()}) {
+    EXPECT_NE(quendal.GetContentKey(), main.GetContentKey()) << main.GetKindName();
+  }
+  // The earlier name stands for the same kind.
+  EXPECT_EQ(ZelmorFileFormat::SecondFamilyParameterFile().GetMarker(), quendal.GetMarker());
+  EXPECT_EQ(ZelmorFileFormat::SecondFamilyParameterFile().GetContentKey(), quendal.GetContentKey());
+  // The pulse map's record is PulsMapData, 557 words.
+  static_assert(std::is_same_v<SPF::PulsMapData, std::array<uint8_t, 2228>>);
+  static_assert(std::is_same_v<SPF::PulseMap, SPF::PulsMapData>);
+}
 
 TEST_F(FilesTest, KindsDifferInMarkerNameAndKeyAndAreDetectedFromTheHeader) {
   const FileKind kinds[] = {ZelmorFileFormat::ParameterFile(), ZelmorFileFormat::MotorParameterFile(),

@@ -310,6 +310,24 @@ TEST_F(EtherCatTest, MarkersKeepTheirIndentationAndOtherLinesAreCopied) {
   EXPECT_EQ(RunCommand("xmllint --noout " + Quoted(out)), "");
 }
 
+TEST_F(EtherCatTest, ANonAsciiNameReadsBackTheSameInAnOutsideXmlParser) {
+  ZelmorDocument doc;
+  Configure(doc, {1, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0});
+  doc.Values().SetProperty(0x20070, pkey::kValueTable, TextValue(wxString::FromUTF8("1:Drehmoment \xC3\xBC" "ber")),
+                           qvx::kSetAssign, nullptr);
+  const wxString out = Path(wxT("umlaut.xml"));
+  ASSERT_TRUE(doc.ExportEtherCatFile(out)) << (capture.Count() ? capture.Messages()[0].message : wxString());
+  // The shipped template declares its own character set; the file written
+  // from it must be read the way it was written.
+  const std::string parse =
+      "python3 -c 'import sys, xml.etree.ElementTree as E; "
+      "t = E.parse(sys.argv[1]).find(\".//TxPdo/Entry/Name\").text; "
+      "sys.stdout.buffer.write(t.encode(\"utf-8\"))' ";
+  EXPECT_EQ(RunCommand(parse + Quoted(out)), "Drehmoment \xC3\xBC" "ber");
+  EXPECT_EQ(RunCommand("xmllint --xpath 'string(//TxPdo/Entry/Name)' " + Quoted(out)), "Drehmoment \xC3\xBC" "ber");
+  EXPECT_EQ(ReadBytes(out).substr(0, 38), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
 // ---- Analog input type rule --------------------------------------------------------
 
 TEST_F(ShippedFilesTest, TheAnalogInputTypeSetsLimitsUnitsAndScalingOncePerChange) {

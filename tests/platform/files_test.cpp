@@ -66,6 +66,46 @@ TEST_F(AtomicFileTest, AbandonedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+TEST_F(AtomicFileTest, ASaveRemovesTheTemporariesAKilledSaveOfTheSameFileLeft) {
+  const std::string path = (dir_ / "dev.zel").string();
+  ASSERT_TRUE(qv::platform::WriteFileReplacing(path, "old", 3, nullptr));
+  // A save still running holds its temporary file.
+  qv::platform::AtomicFileWriter running;
+  ASSERT_TRUE(running.Open(path));
+  ASSERT_TRUE(running.Write("running", 7));
+  const struct {
+    const char* name;
+    bool removed;
+  } entries[] = {
+      {"dev.zel.tmp-a1B2c3", true},    {"dev.zel.tmp-ZZZZZZ", true},  {"dev.zel.tmp-abc", false},
+      {"dev.zel.tmp-abcdefg", false},  {"dev.zel.tmp-ab_d.f", false}, {"dev.zel.tmp-", false},
+      {"other.zel.tmp-a1B2c3", false}, {"xdev.zel.tmp-a1B2c3", false}, {"dev.zel", false},
+  };
+  for (const auto& e : entries) {
+    if (fs::exists(dir_ / e.name)) continue;
+    std::ofstream(dir_ / e.name) << "killed";
+  }
+  // A leftover that is a folder is no temporary file of ours.
+  fs::create_directories(dir_ / "dev.zel.tmp-D1r000");
+
+  ASSERT_TRUE(qv::platform::WriteFileReplacing(path, "new", 3, nullptr));
+  EXPECT_EQ(Read(path), "new");
+  for (const auto& e : entries) EXPECT_EQ(fs::exists(dir_ / e.name), !e.removed) << e.name;
+  EXPECT_TRUE(fs::is_directory(dir_ / "dev.zel.tmp-D1r000"));
+  // The running save's file was kept, and that save still ends well.
+  ASSERT_TRUE(running.Commit());
+  EXPECT_EQ(Read(path), "running");
+  size_t temporaries = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    const std::string name = entry.path().filename().string();
+    const bool ours = name.rfind("dev.zel.tmp-", 0) == 0 && name.size() == 18 &&
+                      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 12) ==
+                          std::string::npos;
+    temporaries += ours && fs::is_regular_file(entry.path());
+  }
+  EXPECT_EQ(temporaries, 0u) << "the running save's temporary became the file";
+}
+
 TEST_F(AtomicFileTest, FolderThatRefusesTheTemporaryReportsTheError) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
   const std::string path = (dir_ / "doc.zel").string();

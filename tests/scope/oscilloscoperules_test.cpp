@@ -111,6 +111,17 @@ TEST(PcAcquisition, SamplesFitTheMemory) {
   EXPECT_EQ(FitDurationToMemory(0.5, 0.02, 10), 0);
 }
 
+TEST(PcAcquisition, DurationsAndIntervalsGoToTheDriveAsRoundedMilliseconds) {
+  const struct {
+    double seconds;
+    uint32_t ms;
+  } cases[] = {
+      {1.005, 1005}, {0.007, 7},   {0.02, 20},       {2, 2000},    {0.0014, 1},         {0.0015, 2},
+      {0.0004, 0},   {0, 0},       {-1, 0},          {345600, 345600000}, {5e6, UINT32_MAX}, {NAN, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MillisecondsOf(c.seconds), c.ms) << c.seconds;
+}
+
 TEST(PcAcquisition, ScaleStepsRiseAndFallStrictly) {
   struct Case {
     double from;

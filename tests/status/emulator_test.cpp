@@ -136,6 +136,7 @@ TEST_F(EmulatorTest, ClearingTheHistoryUsesTable196AndTheDialogTable83) {
   Reread(panel);
   ASSERT_FALSE(panel->GetCounterEntries().empty());
 
+  app.level = 4;  // the menu item's level
   auto* dialog = new DeleteErrorHistoryDialog(doc.get(), frame, wxID_ANY, wxT("Delete error history"));
   dialog->Show();
   Press(dialog->GetActionButton());
@@ -147,6 +148,7 @@ TEST_F(EmulatorTest, ClearingTheHistoryUsesTable196AndTheDialogTable83) {
   ASSERT_TRUE(PumpUntil([&] { return capture.Count() == 2; })) << "a second press sends again";
   statustest::Screenshot("delete_history_dialog");
   dialog->Destroy();
+  app.level = 3;
 
   ASSERT_NE(panel->GetClearButton(), nullptr) << "feature 20, level 3 and a thread";
   capture.Clear();
@@ -165,6 +167,7 @@ TEST_F(EmulatorTest, TheDialogsCloseOnSuccessAndReportRefusals) {
   ASSERT_NO_FATAL_FAILURE(Connect({"--fault-refuse-table=196", "--fault-refuse-table=211"}));
   frame = new HostFrame();
   frame->Show();
+  app.level = 4;
   auto* remove = new DeleteErrorHistoryDialog(doc.get(), frame, wxID_ANY, wxT("Delete error history"));
   remove->Show();
   Press(remove->GetActionButton());
@@ -188,6 +191,63 @@ TEST_F(EmulatorTest, TheDialogsCloseOnSuccessAndReportRefusals) {
   ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
   doctest::Pump();
   EXPECT_EQ(capture.Count(), 1u) << "no message from a destroyed dialog";
+}
+
+// A document whose data are being read again (its state is no longer 10).
+class RereadingDocument : public ZelmorDeviceDocument {
+ public:
+  void SetReading(bool reading) { state_ = reading ? kStateConnected : kStateComplete; }
+};
+
+TEST_F(EmulatorTest, TheDialogsCheckLevelConnectionAndDataAgainAtThePress) {
+  ASSERT_TRUE(drive.Start(Link::kTcp, {}));
+  auto* rereading = new RereadingDocument;
+  doc.reset(rereading);
+  ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }));
+  frame = new HostFrame();
+  frame->Show();
+  auto* remove = new DeleteErrorHistoryDialog(doc.get(), frame, wxID_ANY, wxT("Delete error history"));
+  remove->Show();
+  // The level fell below the menu item's since the dialog opened: nothing is
+  // sent (the drive would accept it and the dialog would close).
+  app.level = 3;
+  Press(remove->GetActionButton());
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Messages()[0].message, wxT("E261 Sending delete error history failed!"));
+  doctest::Pump();
+  ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
+  doctest::Pump();
+  EXPECT_TRUE(remove->IsShown()) << "no reply: nothing was sent";
+  EXPECT_EQ(capture.Count(), 1u);
+  app.level = 4;
+  Press(remove->GetActionButton());
+  ASSERT_TRUE(PumpUntil([&] { return !remove->IsShown(); }));
+  remove->Destroy();
+
+  // The data are being read again: the reset waits for them.
+  auto* reset = new EthernetipParameterResetDialog(doc.get(), frame, wxID_ANY, wxT("Reset EtherNet/IP parameter"));
+  reset->Show();
+  rereading->SetReading(true);
+  Press(reset->GetActionButton());
+  ASSERT_EQ(capture.Count(), 2u);
+  EXPECT_EQ(capture.Messages()[1].message, wxT("E263 Sending reset EtherNet/IP parameter failed!"));
+  ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
+  doctest::Pump();
+  EXPECT_TRUE(reset->IsShown());
+  rereading->SetReading(false);
+  app.level = 1;  // the reset's menu item needs no level
+  Press(reset->GetActionButton());
+  ASSERT_TRUE(PumpUntil([&] { return !reset->IsShown(); }));
+  EXPECT_EQ(capture.Count(), 2u);
+
+  // Disconnected: nothing is sent either.
+  reset->Show();
+  doc->CloseCommunication();
+  Press(reset->GetActionButton());
+  ASSERT_EQ(capture.Count(), 3u);
+  EXPECT_EQ(capture.Messages()[2].message, wxT("E263 Sending reset EtherNet/IP parameter failed!"));
+  reset->Destroy();
 }
 
 TEST_F(EmulatorTest, TheDialogsWithoutDocumentOrThreadSaySo) {

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <limits.h>
 #include <unistd.h>
@@ -33,6 +35,55 @@ void SyncFolder(const std::string& folder) {
   }
 }
 
+// The temporary files of a target are its name followed by this and six
+// characters of mkostemp's set.
+constexpr char kTempInfix[] = ".tmp-";
+constexpr size_t kTempRandom = 6;
+
+bool IsTempOf(const std::string& entry, const std::string& targetName) {
+  const std::string prefix = targetName + kTempInfix;
+  if (entry.size() != prefix.size() + kTempRandom || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < entry.size(); ++i) {
+    const char c = entry[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files a save of the target left when it was killed
+// before its rename. A writer holds a lock on its temporary file while it
+// writes, so the file of a save still running (in this process or another)
+// is left alone; a killed process holds no lock.
+void RemoveLeftoverTemps(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (name.empty()) return;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* list = ::fdopendir(dir);
+  if (list == nullptr) {
+    ::close(dir);
+    return;
+  }
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(list)) {
+    if (IsTempOf(entry->d_name, name)) leftovers.emplace_back(entry->d_name);
+  }
+  for (const std::string& leftover : leftovers) {
+    const int fd = ::openat(dir, leftover.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dir, leftover.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+      ::unlinkat(dir, leftover.c_str(), 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(list);
+}
+
 }  // namespace
 
 AtomicFileWriter::~AtomicFileWriter() { Abort(); }
@@ -41,15 +92,28 @@ bool AtomicFileWriter::Open(const std::string& path) {
   Abort();
   error_ = 0;
   target_ = path;
-  std::vector<char> name(path.begin(), path.end());
-  static const char kSuffix[] = ".tmp-XXXXXX";
-  name.insert(name.end(), kSuffix, kSuffix + sizeof(kSuffix));
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = errno;
-    return false;
+  RemoveLeftoverTemps(path);
+  // The lock marks the file as in use; a file that another save's clean-up
+  // removed between its creation and the lock is made again.
+  for (int attempt = 0;; ++attempt) {
+    std::string name = path + kTempInfix + std::string(kTempRandom, 'X');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = errno;
+      return false;
+    }
+    struct stat made {};
+    if (::flock(fd_, LOCK_EX) == 0 && ::fstat(fd_, &made) == 0 && made.st_nlink > 0) {
+      temp_ = name;
+      break;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    if (attempt == 2) {
+      error_ = EAGAIN;
+      return false;
+    }
   }
-  temp_.assign(name.data());
   // mkostemp creates the file 0600: a replaced file keeps its own rights, a
   // new one gets the usual 0644 (umask is process-wide and not safe to probe
   // while other threads run).

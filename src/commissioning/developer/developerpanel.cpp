@@ -517,7 +517,7 @@ void DeveloperPanel::OnPulsMapEnter(wxCommandEvent&) {
     qvx::ShowMessage(this, message, text::PulseMapCaption.GetText(), qvx::kMsgNotice);
     return;
   }
-  SPF::PulseMap map{};
+  SPF::PulsMapData map{};
   for (size_t i = 0; i < values.size(); ++i) SPF::PutLE32(map.data() + 4 * i, values[i]);
   StorePulsMap(*document, map);
   pulseMapText_->DiscardEdits();

@@ -105,8 +105,8 @@ SPF::LutData BuildLutData(const InverterDocument* document) {
   return data;
 }
 
-SPF::PulseMap BuildPulsMapData(const InverterDocument* document) {
-  SPF::PulseMap map{};
+SPF::PulsMapData BuildPulsMapData(const InverterDocument* document) {
+  SPF::PulsMapData map{};
   if (document == nullptr) return map;
   for (uint32_t k = 0; k < kPulseMapEntries; ++k) SPF::PutLE32(map.data() + 4 * size_t{k}, UIntOf(document, kPulseMapFirstId + k));
   return map;
@@ -154,7 +154,7 @@ void StoreTable2(InverterDocument& document, const LutBinImage& image) {
   StoreTable(document, image.data() + SPF::kLutHeaderSize + kTable2Offset, kTable2FirstId);
 }
 
-void StorePulsMap(InverterDocument& document, const SPF::PulseMap& map) {
+void StorePulsMap(InverterDocument& document, const SPF::PulsMapData& map) {
   for (uint32_t k = 0; k < kPulseMapEntries; ++k) {
     StoreUInt(document, kPulseMapFirstId + k, SPF::GetLE32(map.data() + 4 * size_t{k}));
   }

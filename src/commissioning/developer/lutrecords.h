@@ -76,7 +76,7 @@ int TableKind(uint32_t flags);
 // All zero without a document.
 SPF::LutHeader BuildLutHeader(const InverterDocument* document);
 SPF::LutData BuildLutData(const InverterDocument* document);
-SPF::PulseMap BuildPulsMapData(const InverterDocument* document);
+SPF::PulsMapData BuildPulsMapData(const InverterDocument* document);
 
 // The present grid ids (0x190001..0x19004E whose index is no multiple of
 // 10) in ascending order, at most 64: the record has 64 slots, and a
@@ -96,7 +96,7 @@ void StoreScalars(InverterDocument& document, const LutBinImage& image);
 void StoreGridValues(InverterDocument& document, const LutBinImage& image);
 void StoreTable1(InverterDocument& document, const LutBinImage& image);
 void StoreTable2(InverterDocument& document, const LutBinImage& image);
-void StorePulsMap(InverterDocument& document, const SPF::PulseMap& map);
+void StorePulsMap(InverterDocument& document, const SPF::PulsMapData& map);
 // The five stores of a whole image, in that order.
 void StoreLutImage(InverterDocument& document, const LutBinImage& image);
 

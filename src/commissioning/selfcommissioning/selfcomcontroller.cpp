@@ -154,6 +154,8 @@ void SelfComController::OnEnter(SelfComPageId page, int64_t nowMs) {
       break;
     case Page::kPaused:
       if (drive_.HasFeature(22) || drive_.HasFeature(54)) Listen(kPauseStep);
+      // A fault while the measurement waits ends it as during the measurement.
+      Listen(kDriveState);
       break;
     case Page::kReset:
       Listen(kDriveState);
@@ -266,6 +268,8 @@ void SelfComController::OnNotification(uint32_t id, int64_t /*nowMs*/) {
     case Page::kPaused:
       if (!main) {
         view_.ReportUnexpectedCase(__LINE__);
+      } else if (id == kDriveState && IsFault()) {
+        Show(Page::kError);
       } else if (id == kPauseStep && IsRunningStep(drive_.GetUInt(kPauseStep))) {
         Show(Page::kMeasurement);
       }

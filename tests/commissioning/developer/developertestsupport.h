@@ -50,8 +50,8 @@ inline LutBinImage SampleImage(uint32_t value1 = 1234, uint32_t flags = 0x01, co
   return image;
 }
 
-inline SPF::PulseMap SamplePulseMap(uint32_t base = 7) {
-  SPF::PulseMap map{};
+inline SPF::PulsMapData SamplePulseMap(uint32_t base = 7) {
+  SPF::PulsMapData map{};
   for (size_t i = 0; i < developer::kPulseMapEntries; ++i) SPF::PutLE32(map.data() + 4 * i, base + 11 * i);
   return map;
 }
@@ -68,14 +68,14 @@ class TestDocument : public ZelmorDocument {
     sentTables.push_back(table);
     return true;
   }
-  bool SendPulsMap(const SPF::PulseMap& map, wxEvtHandler*) override {
+  bool SendPulsMap(const SPF::PulsMapData& map, wxEvtHandler*) override {
     sentMaps.push_back(map);
     return true;
   }
 
   // The parameters of groups 24 and 25 (and 28) from an image, as a read
   // from the drive creates them.
-  void LoadImage(const LutBinImage& image, bool pulseMap, const SPF::PulseMap& map = SamplePulseMap()) {
+  void LoadImage(const LutBinImage& image, bool pulseMap, const SPF::PulsMapData& map = SamplePulseMap()) {
     std::vector<uint8_t> bytes(2 * ZelmorRecordView::kSize, 0);
     std::copy(image.begin(), image.end(), bytes.begin());
     const ZelmorRecordView view(bytes.data(), bytes.size());
@@ -111,7 +111,7 @@ class TestDocument : public ZelmorDocument {
   std::vector<uint32_t> requested;
   std::vector<SPF::LutHeader> sentHeaders;
   std::vector<SPF::LutData> sentTables;
-  std::vector<SPF::PulseMap> sentMaps;
+  std::vector<SPF::PulsMapData> sentMaps;
 };
 
 // Answers the file dialogs from a queue of paths (an empty path cancels)

@@ -143,7 +143,7 @@ TEST_F(EmulatorTest, WriteAtLevelFivePutsTheTablesIntoTheDrivesPages) {
   ASSERT_TRUE(PumpUntil([&] { return panel->GetButton(DeveloperPanel::kWriteId)->IsEnabled(); }));
 
   const LutBinImage image = devtest::SampleImage(4321, 0x01, "WRITTEN");
-  const SPF::PulseMap map = devtest::SamplePulseMap(3);
+  const SPF::PulsMapData map = devtest::SamplePulseMap(3);
   StoreLutImage(*doc, image);
   StorePulsMap(*doc, map);
   const SPF::LutHeader header = BuildLutHeader(doc.get());
@@ -158,7 +158,7 @@ TEST_F(EmulatorTest, WriteAtLevelFivePutsTheTablesIntoTheDrivesPages) {
 
   // Forgotten here, then read back from the drive.
   StoreLutImage(*doc, LutBinImage{});
-  StorePulsMap(*doc, SPF::PulseMap{});
+  StorePulsMap(*doc, SPF::PulsMapData{});
   ASSERT_NO_FATAL_FAILURE(PressAndWait(panel, DeveloperPanel::kReadId));
   EXPECT_EQ(BuildLutHeader(doc.get()), header);
   EXPECT_EQ(BuildLutData(doc.get()), data);

@@ -30,7 +30,7 @@ TEST_F(RecordsTest, LookupTableAndPulseMapSurviveBuildAndStoreRoundTrips) {
   source.LoadImage(SampleImage(), true);
   const SPF::LutHeader header = BuildLutHeader(&source);
   const SPF::LutData data = BuildLutData(&source);
-  const SPF::PulseMap map = BuildPulsMapData(&source);
+  const SPF::PulsMapData map = BuildPulsMapData(&source);
   EXPECT_EQ(map, SamplePulseMap());
 
   // Table 1 has length 3: only its first three values travel.
@@ -43,7 +43,7 @@ TEST_F(RecordsTest, LookupTableAndPulseMapSurviveBuildAndStoreRoundTrips) {
 
   // Stored into a document whose values differ, then built again.
   TestDocument target;
-  target.LoadImage(LutBinImage{}, true, SPF::PulseMap{});
+  target.LoadImage(LutBinImage{}, true, SPF::PulsMapData{});
   StoreLutImage(target, image);
   StorePulsMap(target, map);
   EXPECT_EQ(target.GetParameterPropertyUInt(kLutFlagsId, qvx::pkey::kValue, 0), 0x05u);

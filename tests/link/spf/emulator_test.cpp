@@ -328,7 +328,7 @@ TEST(SpfDemoDrive, AnswersValuesCommandsAndMemoryPages) {
   SPF::LutData back{};
   ASSERT_EQ(c.ReadLutData(81, back), SPF::kOk);
   EXPECT_EQ(back[0], 0x7F);
-  SPF::PulseMap pulses{};
+  SPF::PulsMapData pulses{};
   ASSERT_EQ(c.ReadPulseMap(pulses), SPF::kOk);
   EXPECT_EQ(SPF::GetLE32(pulses.data() + 4 * 556), 556u);
   ASSERT_EQ(c.WritePulseMap(pulses), SPF::kOk);

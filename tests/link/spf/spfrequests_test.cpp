@@ -335,7 +335,7 @@ TEST(SpfPages, LookupTableAndPulseMapGoInBlocks) {
   EXPECT_EQ(drive.library->pageWrites.back().second.size(), 40u);
   EXPECT_EQ(drive.library->GetMemory(0, 0x0100B927, 1), (Bytes{0xAB}));
 
-  SPF::PulseMap map{};
+  SPF::PulsMapData map{};
   map.fill(0x11);
   drive.library->SetMemory(1, 0x0100A740, Bytes(2228, 0x22));
   // The last block lacks a byte: the read fails although the blocks before

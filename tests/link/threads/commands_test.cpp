@@ -106,7 +106,7 @@ Image Filled(uint8_t start) {
 }
 SPF::LutData LutTable() { return Filled<SPF::LutData>(3); }
 SPF::LutHeader LutHeader() { return Filled<SPF::LutHeader>(100); }
-SPF::PulseMap PulseMap() { return Filled<SPF::PulseMap>(9); }
+SPF::PulsMapData PulseMap() { return Filled<SPF::PulsMapData>(9); }
 
 SPF::Buffer FlashData() {
   SPF::Buffer data;
@@ -238,7 +238,7 @@ const std::vector<CommandCase>& CommandCases() {
          const ZelmorParameterSetWxEvent* e = ExpectWrite(r, 1, 0x1C0001, 1);
          ASSERT_NE(e, nullptr);
          EXPECT_TRUE(DataIsZero(e->GetValueData(), 0, SPF::ValueData::kDataSize));
-         const SPF::PulseMap map = PulseMap();
+         const SPF::PulsMapData map = PulseMap();
          EXPECT_EQ(d.library->GetMemory(0, 0x0100A740, map.size()), Bytes(map.begin(), map.end()));
        }},
       {"initialise simulation", typeid(ZelmorInitSimulationCommand), {},

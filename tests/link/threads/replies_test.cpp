@@ -51,7 +51,7 @@ TEST(ReplyRouting, ReplyForATargetDestroyedBeforeItArrivesIsDropped) {
   Drive d;
   const size_t open = OpenRegistrations();
   auto target = std::make_unique<Recorder>();
-  auto early = std::make_unique<ZelmorSetSendPulsMapCommand>(SPF::PulseMap{}, target.get());
+  auto early = std::make_unique<ZelmorSetSendPulsMapCommand>(SPF::PulsMapData{}, target.get());
   auto late = std::make_unique<ZelmorErrorAckCommand>(target.get());
   early->Execute(&d.thread);  // two replies wait for the main thread
   target.reset();
@@ -240,7 +240,7 @@ TEST(RequestFunctions, NullThreadGivesFalseAndBuildsNothing) {
   EXPECT_FALSE(ZelmorRequestReadBluetoothPin(nullptr));
   EXPECT_FALSE(ZelmorRequestWriteBluetoothPin(nullptr, 1));
   EXPECT_FALSE(ZelmorRequestSendLUT(nullptr, SPF::LutData{}, SPF::LutHeader{}, &target));
-  EXPECT_FALSE(ZelmorRequestSendPulsMap(nullptr, SPF::PulseMap{}, &target));
+  EXPECT_FALSE(ZelmorRequestSendPulsMap(nullptr, SPF::PulsMapData{}, &target));
   EXPECT_FALSE(ZelmorRequestInitSimulation(nullptr, &target));
   EXPECT_FALSE(ZelmorRequestResetSimulation(nullptr, &target));
   EXPECT_FALSE(ZelmorRequestWriteSimulation(nullptr, 1, &target, 1.0f));

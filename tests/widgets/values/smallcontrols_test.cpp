@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -116,7 +117,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(ParameterGrid, wxGrid);
 
 class ColumnWidths : public valuetest::ConfigFrameTest {};
 
-TEST_F(ColumnWidths, SavedPerWindowAndRestoredWithoutRangeCheck) {
+TEST_F(ColumnWidths, SavedPerWindowAndRestoredUnderTheWindowsGroup) {
   auto* grid = new ParameterGrid(panel);
   grid->CreateGrid(2, 5);
   EXPECT_EQ(GetGridConfigPath(grid), "/LastRun/GridParameterGrid");  // default name "grid"
@@ -151,6 +152,40 @@ TEST_F(ColumnWidths, SavedPerWindowAndRestoredWithoutRangeCheck) {
   EXPECT_EQ(list->GetColumnWidth(0), 60);
   EXPECT_EQ(list->GetColumnWidth(1), 200);
   EXPECT_EQ(config->GetPath(), "/LastRun/ListErrorHistory");
+}
+
+TEST_F(ColumnWidths, AStoredWidthIsKeptWithinWhatTheWindowCanShow) {
+  auto* grid = new ParameterGrid(panel);
+  grid->CreateGrid(2, 1);
+  auto* list = new wxListCtrl(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT, wxDefaultValidator,
+                              wxT("ErrorHistory"));
+  list->AppendColumn(wxT("Time"), wxLIST_FORMAT_LEFT, 120);
+  const int screen = wxDisplay(0u).GetGeometry().width;
+  ASSERT_GT(screen, 200);
+  const int gridMin = grid->GetColMinimalAcceptableWidth();
+  const struct {
+    long stored;
+    int grid, list;
+  } cases[] = {
+      {90, 90, 90},
+      {-1, gridMin, kMinRestoredColumnWidth},  // would be the library's "fit the label"
+      {-2, gridMin, kMinRestoredColumnWidth},  // would be the list's "fit the header"
+      {-500, gridMin, kMinRestoredColumnWidth},
+      {0, gridMin, kMinRestoredColumnWidth},
+      {3, gridMin, kMinRestoredColumnWidth},
+      {long{screen}, screen, screen},
+      {long{screen} + 1, screen, screen},
+      {100000, screen, screen},
+      {4294967336L, screen, screen},  // 40 once cut to 32 bits
+  };
+  for (const auto& c : cases) {
+    config->Write(wxT("/LastRun/GridParameterGrid/Column0"), c.stored);
+    config->Write(wxT("/LastRun/ListErrorHistory/Column0"), c.stored);
+    RestoreGridColumnWidths(grid);
+    RestoreListColumnWidths(list);
+    EXPECT_EQ(grid->GetColSize(0), c.grid) << c.stored;
+    EXPECT_EQ(list->GetColumnWidth(0), c.list) << c.stored;
+  }
 }
 
 // Runs the steps while the modal menu is open, then closes it with Escape.

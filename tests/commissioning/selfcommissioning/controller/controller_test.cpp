@@ -503,6 +503,19 @@ TEST_F(Course, PauseStepsLeadToThePausedPageAndContinueOnLeaving) {
   EXPECT_EQ(shown, P::kError);
 }
 
+TEST_F(Course, AFaultWhileTheMeasurementPausesEndsOnTheErrorPage) {
+  ToMeasurement(F::kMain);
+  drive.features = {22};
+  Value(kDriveState, 4);
+  Value(kPauseStep, 3);
+  ASSERT_EQ(shown, P::kPaused);
+  EXPECT_TRUE(drive.listened.count(kDriveState));
+  Value(kDriveState, 4);
+  EXPECT_EQ(shown, P::kPaused) << "still measuring";
+  Value(kDriveState, 5);
+  EXPECT_EQ(shown, P::kError);
+}
+
 TEST_F(Course, RdsdDrivesNeitherListenToNorShowPauseSteps) {
   ToMeasurement(F::kMain, true);
   drive.features = {57};
