@@ -597,7 +597,10 @@ bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
     XmlNode property = element.AddChild(kPropertyElement);
     property.AddAttribute(kKeyAttribute, p->GetKey());
     property.AddAttribute(kTypeAttribute, p->GetTypeName());
-    property.AddAttribute(kValueAttribute, p->GetString(wxString()));
+    // Doubles with as many digits as they need to read back bit-equal.
+    property.AddAttribute(kValueAttribute, p->TypeIs(qv::TypedValue::kDouble)
+                                               ? wxString(qv::DoubleToExactText(p->GetValue().GetDouble(0.0)))
+                                               : p->GetString(wxString()));
   }
   return true;
 }

@@ -8,8 +8,12 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -185,6 +189,59 @@ TEST_F(FilesTest, EveryKindSavesAndReopensUnchangedAndPassesPythonsZipfile) {
     EXPECT_FALSE(wrong->OnOpenDocument(path));
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E10210"))) << capture.Messages()[0].message;
+  }
+}
+
+// Values that no short decimal text holds: a float widened to double, thirds,
+// the extremes, the neighbours of 1; each must come back with every bit.
+TEST_F(FilesTest, DoublesReadBackBitEqualThroughADeviceFile) {
+  app.level = 3;
+  const double values[] = {11.399999618530273,
+                           static_cast<double>(11.4f),
+                           0.1,
+                           1.0 / 3.0,
+                           -2.0 / 3.0 * 1e22,
+                           3.141592653589793,
+                           std::nextafter(1.0, 2.0),
+                           std::nextafter(1.0, 0.0),
+                           123456789.12345678,
+                           1e-300 / 3.0,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::max(),
+                           1e16 + 2.0,
+                           -0.0,
+                           0.0,
+                           2.5};
+  ZelmorDeviceDocument doc;
+  ZelmorParameterObjectVector& v = doc.Values();
+  const uint32_t count = static_cast<uint32_t>(std::size(values));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = 0x20001 + i;
+    v.qvx::ParameterObjectVector::CreateObject(id, nullptr);
+    v.SetProperty(id, pkey::kValue, qv::TypedValue(values[i]), qvx::kSetAssign, nullptr);
+    // The second data set holds the value's neighbour: one bit apart.
+    v.SetProperty(id, pkey::kValue2, qv::TypedValue(std::nextafter(values[i], 1.0)), qvx::kSetAssign, nullptr);
+  }
+  const wxString path = Path(wxT("doubles.zel"));
+  ASSERT_TRUE(doc.OnSaveDocument(path)) << capture.Count();
+  ZelmorDeviceDocument reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  auto bits = [](double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = 0x20001 + i;
+    SCOPED_TRACE(::testing::Message() << std::hex << id);
+    const qv::TypedValue value = reopened.Values().GetValue(id, pkey::kValue, qv::TypedValue());
+    const qv::TypedValue value2 = reopened.Values().GetValue(id, pkey::kValue2, qv::TypedValue());
+    ASSERT_EQ(value.GetType(), qv::TypedValue::kDouble);
+    ASSERT_EQ(value2.GetType(), qv::TypedValue::kDouble);
+    EXPECT_EQ(bits(value.GetDouble(-1)), bits(values[i])) << value.GetDouble(-1);
+    EXPECT_EQ(bits(value2.GetDouble(-1)), bits(std::nextafter(values[i], 1.0)));
   }
 }
 
