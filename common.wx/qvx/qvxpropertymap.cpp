@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "qv/numbercompare.h"
 #include "qv/numbertext.h"
@@ -588,6 +590,21 @@ wxColour GetColourFromProperties(const PropertyMap& map, const wxString& key) {
 
 // --- XML form --------------------------------------------------------------------------------
 
+namespace {
+
+// The type name as a text, made once per type and thread: a map of 25
+// properties would otherwise make 25 of them.
+const wxString& TypeNameText(qv::TypedValue::Type type) {
+  thread_local std::vector<std::pair<qv::TypedValue::Type, wxString>> made;
+  for (const auto& entry : made) {
+    if (entry.first == type) return entry.second;
+  }
+  made.emplace_back(type, wxString(qv::TypedValue::GetTypeName(type)));
+  return made.back().second;
+}
+
+}  // namespace
+
 bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
   if (map.IsEmpty()) return true;
   const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
@@ -596,7 +613,7 @@ bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
     const Property* p = map.At(i);
     XmlNode property = element.AddChild(kPropertyElement);
     property.AddAttribute(kKeyAttribute, p->GetKey());
-    property.AddAttribute(kTypeAttribute, p->GetTypeName());
+    property.AddAttribute(kTypeAttribute, TypeNameText(p->GetValue().GetType()));
     // Doubles with as many digits as they need to read back bit-equal.
     property.AddAttribute(kValueAttribute, p->TypeIs(qv::TypedValue::kDouble)
                                                ? wxString(qv::DoubleToExactText(p->GetValue().GetDouble(0.0)))

@@ -245,6 +245,39 @@ TEST_F(FilesTest, DoublesReadBackBitEqualThroughADeviceFile) {
   }
 }
 
+// 8- and 16-bit integers are stored as "long" with their value; other
+// types stay as they are.
+TEST_F(FilesTest, SmallIntegersAreSavedAsLong) {
+  app.level = 3;
+  ZelmorDeviceDocument doc;
+  ZelmorParameterObjectVector& v = doc.Values();
+  const struct {
+    const char* key;
+    qv::TypedValue value;
+    qv::TypedValue::Type saved;
+    int64_t number;
+  } cases[] = {
+      {"a int8", qv::TypedValue(static_cast<signed char>(-5)), qv::TypedValue::kLong, -5},
+      {"b uint8", qv::TypedValue(static_cast<unsigned char>(200)), qv::TypedValue::kLong, 200},
+      {"c int16", qv::TypedValue(static_cast<short>(-30000)), qv::TypedValue::kLong, -30000},
+      {"d uint16", qv::TypedValue(static_cast<unsigned short>(60000)), qv::TypedValue::kLong, 60000},
+      {"e long", qv::TypedValue(7), qv::TypedValue::kLong, 7},
+      {"f int64", qv::TypedValue(static_cast<long long>(1) << 40), qv::TypedValue::kInt64, int64_t(1) << 40},
+  };
+  v.qvx::ParameterObjectVector::CreateObject(0x20001, nullptr);
+  for (const auto& c : cases) v.SetProperty(0x20001, wxString::FromUTF8(c.key), c.value, qvx::kSetAssign, nullptr);
+  const wxString path = Path(wxT("small.zel"));
+  ASSERT_TRUE(doc.OnSaveDocument(path)) << capture.Count();
+  ZelmorDeviceDocument reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const qv::TypedValue value = reopened.Values().GetValue(0x20001, wxString::FromUTF8(c.key), qv::TypedValue());
+    EXPECT_EQ(value.GetType(), c.saved);
+    EXPECT_EQ(value.GetInt64(-1), c.number);
+  }
+}
+
 TEST_F(FilesTest, AZipBuiltByPythonOpensAndAFileWithoutDeviceTypeGetsQuestionMarks) {
   const wxString xml = Path(wxT("python.xml"));
   wxFFile(xml, wxT("w"))
