@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -622,23 +623,31 @@ bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
   return true;
 }
 
+namespace {
+
+// The text of an attribute as the wide string holds it (not copied); empty
+// when the attribute is missing.
+static_assert(std::is_lvalue_reference_v<decltype(std::declval<const wxString&>().ToStdWstring())>,
+              "wxString keeps a std::wstring");
+const std::wstring& AttributeWideText(const XmlNode& node, const wxString& name) {
+  static const std::wstring empty;
+  const wxString* value = node.GetAttribute(name);
+  return value ? value->ToStdWstring() : empty;
+}
+
+}  // namespace
+
 int ReadPropertyMap(const XmlNode& parent, PropertyMap& map) {
   const XmlNode element = parent.GetChildNode(kPropertyMapElement);
   if (element.IsEmpty()) return 0;
-  const int n = element.CountChildNodes(kPropertyElement);
-  if (n < 1) return 0;
   const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
-  auto attribute = [](const XmlNode& node, const wxString& name) {
-    const wxString* value = node.GetAttribute(name);
-    return value ? value->ToStdWstring() : std::wstring();
-  };
   int count = 0;
   int iterator = 0;
-  for (int i = 0; i < n; ++i) {
+  for (;;) {
     const XmlNode property = element.GetChildNode(kPropertyElement, &iterator);
     if (property.IsEmpty()) break;
-    const qv::TypedValue value(attribute(property, kTypeAttribute),
-                               attribute(property, kValueAttribute));
+    const qv::TypedValue value(AttributeWideText(property, kTypeAttribute),
+                               AttributeWideText(property, kValueAttribute));
     ++count;
     const wxString* key = property.GetAttribute(kKeyAttribute);
     map.Set(key ? *key : wxString(), value, kSetAssign);
