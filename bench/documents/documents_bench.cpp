@@ -10,7 +10,10 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -116,30 +119,116 @@ void BM_NotificationBurst(benchmark::State& state) {
 }
 BENCHMARK(BM_NotificationBurst)->Unit(benchmark::kMicrosecond);
 
-// Saving and reopening a device file of 1024 parameters (goal: both under
-// 50 ms together).
+std::string Quoted(const wxString& path) { return "'" + std::string(path.utf8_str()) + "'"; }
+
+// The archive of a program file without its header and content key, for
+// Python's zipfile; false when that failed.
+bool WritePlainArchive(const wxString& path, const wxString& plain, int key) {
+  const std::string decode = "python3 -c \"import sys; d=open(sys.argv[1],'rb').read()[11:]; "
+                             "open(sys.argv[2],'wb').write(bytes(b ^ " + std::to_string(key) + " for b in d))\" " +
+                             Quoted(path) + " " + Quoted(plain);
+  return std::system(decode.c_str()) == 0;
+}
+
+// Saving and reopening a device file of 1024 (and more) parameters with 25
+// properties each, the keys and types a drive's description gives, beside
+// Python's zipfile and xml.etree writing and reading the same XML (goal:
+// under 40 ms at 1024, at most half of Python's time); the cost per
+// parameter, and the memory an opened file keeps per parameter (goal:
+// at most 4 KB).
+void FillDeviceParameters(ZelmorDeviceDocument& doc, uint32_t count) {
+  namespace pkey = qvx::pkey;
+  ZelmorParameterObjectVector& v = doc.Values();
+  auto set = [&v](uint32_t id, const wxString& key, const qv::TypedValue& value) {
+    v.SetProperty(id, key, value, qvx::kSetAssign, nullptr);
+  };
+  for (uint32_t i = 1; i <= count; ++i) {
+    const uint32_t id = 0x20000 + i;
+    v.qvx::ParameterObjectVector::CreateObject(id, nullptr);
+    set(id, pkey::kValue, qv::TypedValue(i * 0.1));
+    set(id, pkey::kValue2, qv::TypedValue(i * 0.1 + 1));
+    set(id, pkey::kLabel, TextValue(wxString::Format(wxT("Parameter %u"), i)));
+    set(id, pkey::kUnit, TextValue(wxT("Hz")));
+    set(id, pkey::kUnit2, TextValue(wxT("Hz")));
+    set(id, pkey::kPrec, qv::TypedValue(int32_t(2)));
+    set(id, pkey::kHelpText, TextValue(wxString::Format(wxT("Help for parameter %u: <range> & \"steps\""), i)));
+    set(id, pkey::kInfoText, TextValue(wxT("Info")));
+    set(id, pkey::kLimitLo, qv::TypedValue(-1000.0));
+    set(id, pkey::kLimitHi, qv::TypedValue(1000.0));
+    set(id, pkey::kDefName, TextValue(wxString::Format(wxT("P-%04u"), i)));
+    set(id, pkey::kUsrName, TextValue(wxString::Format(wxT("User %u"), i)));
+    set(id, pkey::kIndex, qv::TypedValue(int32_t(i % 1024)));
+    set(id, pkey::kGroup, qv::TypedValue(int32_t(i / 1024 % 32)));
+    set(id, pkey::kUcsel, qv::TypedValue(int32_t(0)));
+    set(id, pkey::kGroupIndex, qv::TypedValue(int32_t(i)));
+    set(id, pkey::kFilterGroup, qv::TypedValue(int32_t(9)));
+    set(id, pkey::kZelmorId, TextValue(wxString::Format(wxT("%2u.%03u"), i / 1000, i % 1000)));
+    set(id, pkey::kPwlRd, qv::TypedValue(int32_t(0)));
+    set(id, pkey::kPwlWr, qv::TypedValue(int32_t(2)));
+    set(id, pkey::kStatus, qv::TypedValue(int32_t(0)));
+    set(id, pkey::kNoDataSet, qv::TypedValue(false));
+    set(id, pkey::kMinVersionNumber, qv::TypedValue(int32_t(0x10000)));
+    set(id, pkey::kMaxVersionNumber, qv::TypedValue(int32_t(0x50000)));
+    set(id, pkey::kTimestamp, qv::TypedValue(uint64_t(1700000000000ull + i)));
+  }
+}
+
+size_t HeapInUse() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
   Env();
-  namespace pkey = qvx::pkey;
+  const uint32_t count = static_cast<uint32_t>(state.range(0));
   ZelmorDeviceDocument doc;
-  for (uint32_t i = 1; i <= 1024; ++i) {
-    const uint32_t id = 0x20000 | i;
-    doc.Values().qvx::ParameterObjectVector::CreateObject(id, nullptr);
-    doc.Values().SetProperty(id, pkey::kValue, qv::TypedValue(i * 0.5), qvx::kSetAssign, nullptr);
-    doc.Values().SetProperty(id, pkey::kValue2, qv::TypedValue(i * 0.5), qvx::kSetAssign, nullptr);
-    doc.Values().SetProperty(id, pkey::kLabel, TextValue(wxString::Format(wxT("Parameter %u"), i)), qvx::kSetAssign,
-                             nullptr);
-  }
+  FillDeviceParameters(doc, count);
   const char* tmp = std::getenv("TMPDIR");
-  const wxString path = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/documents_bench.zel");
+  const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
+  const wxString path = dir + wxT("/documents_bench.zel");
+  benchsupport::Laps laps, saves, opens;
+  double kept = 0;
   for (auto _ : state) {
-    if (!doc.OnSaveDocument(path)) state.SkipWithError("save failed");
-    ZelmorDeviceDocument reopened;
-    if (!reopened.OnOpenDocument(path)) state.SkipWithError("open failed");
+    auto reopened = std::make_unique<ZelmorDeviceDocument>();
+    size_t before = 0;
+    laps.Lap([&] {
+      saves.Lap([&] {
+        if (!doc.OnSaveDocument(path)) state.SkipWithError("save failed");
+      });
+      before = HeapInUse();
+      opens.Lap([&] {
+        if (!reopened->OnOpenDocument(path)) state.SkipWithError("open failed");
+      });
+    });
+    kept = static_cast<double>(HeapInUse() - before);
+    if (reopened->Values().GetObjectCount() < count) state.SkipWithError("parameters lost");
+    state.PauseTiming();
+    reopened.reset();
+    state.ResumeTiming();
   }
+  state.counters["save_ms"] = saves.Median() * 1e3;
+  state.counters["open_ms"] = opens.Median() * 1e3;
+  state.counters["us_per_parameter"] = laps.Median() * 1e6 / count;
+  state.counters["kept_bytes_per_parameter"] = kept / count;
+  // Python gets the archive without header and content key.
+  const wxString plain = dir + wxT("/documents_bench_device.zip");
+  const wxString written = dir + wxT("/documents_bench_python.zip");
+  const std::string qz = Quoted(plain);
+  FILE* pipe = WritePlainArchive(path, plain, ZelmorFileFormat::ParameterFile().GetContentKey())
+                   ? ::popen(("python3 '" QV_SOURCE_ROOT "/bench/documents/devicefile_python.py' " + qz + " 7 " +
+                              Quoted(written)).c_str(), "r")
+                   : nullptr;
+  double python = -1;
+  if (pipe != nullptr) {
+    if (std::fscanf(pipe, "%lf", &python) != 1) python = -1;
+    if (::pclose(pipe) != 0) python = -1;
+  }
+  benchsupport::ReportRatio(state, laps, "python_zipfile_etree", python);
   wxRemoveFile(path);
+  wxRemoveFile(plain);
+  wxRemoveFile(written);
 }
-BENCHMARK(BM_DeviceFileSaveAndOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceFileSaveAndOpen)->Arg(1024)->Arg(4096)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Saving and reopening an oscilloscope file of 100 000 rows over 8
 // channels; the open beside Python's zipfile reading the same archive
@@ -182,13 +271,8 @@ void BM_ScopeFileSaveAndOpen(benchmark::State& state) {
   }
   state.counters["save_ms"] = saves.Median() * 1e3;
   state.counters["open_ms"] = opens.Median() * 1e3;
-  const std::string q = "'" + std::string(path.utf8_str()) + "'";
-  const std::string qz = "'" + std::string(plain.utf8_str()) + "'";
-  const int key = ZelmorFileFormat::ScopeFile().GetContentKey();
-  const std::string decode = "python3 -c \"import sys; d=open(sys.argv[1],'rb').read()[11:]; "
-                             "open(sys.argv[2],'wb').write(bytes(b ^ " + std::to_string(key) + " for b in d))\" " +
-                             q + " " + qz;
-  if (std::system(decode.c_str()) != 0) {
+  const std::string qz = Quoted(plain);
+  if (!WritePlainArchive(path, plain, ZelmorFileFormat::ScopeFile().GetContentKey())) {
     state.SkipWithError("decoding for Python failed");
   } else {
     const std::string python =

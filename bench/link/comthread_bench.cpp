@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,8 +78,60 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& values, con
   state.counters[std::string(prefix) + "p99"] = at(0.99);
 }
 
+// The reference of the wake-up: a bare thread that waits on a condition
+// variable, woken by the same kind of post after the same pause; the
+// latency from the post to the thread running, in microseconds per round.
+std::vector<double> BareConditionVariableWakeUps(size_t rounds) {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool posted = false, stop = false;
+  std::atomic<bool> waiting{false};
+  std::atomic<int64_t> arrived{0};
+  std::thread waiter([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      waiting.store(true, std::memory_order_release);
+      wake.wait(lock, [&] { return posted || stop; });
+      if (stop) return;
+      posted = false;
+      arrived.store(qv::platform::MonotonicNanoseconds(), std::memory_order_release);
+    }
+  });
+  std::vector<double> latencies;
+  for (size_t i = 0; i < rounds; ++i) {
+    while (!waiting.load(std::memory_order_acquire)) qv::platform::SleepMilliseconds(0);
+    qv::platform::SleepMilliseconds(1);
+    waiting.store(false, std::memory_order_relaxed);
+    arrived.store(0, std::memory_order_relaxed);
+    const int64_t start = qv::platform::MonotonicNanoseconds();
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      posted = true;
+    }
+    wake.notify_one();
+    int64_t at = 0;
+    while ((at = arrived.load(std::memory_order_acquire)) == 0) std::this_thread::yield();
+    latencies.push_back(static_cast<double>(at - start) / 1000.0);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+  }
+  wake.notify_one();
+  waiter.join();
+  return latencies;
+}
+
+double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // From PostCommand to the start of the command on a running, idle thread
-// (connected to the simulated drive, so the loop is the real one).
+// (connected to the simulated drive, so the loop is the real one), beside a
+// bare condition variable in the same run (x_condition_variable: our median
+// over its median).
 void BM_CommandPostToExecuteOnARunningThread(benchmark::State& state) {
   EnsureWx();
   ZelmorSimulator::Get();  // made on the main thread, as a simulator document does
@@ -102,6 +156,9 @@ void BM_CommandPostToExecuteOnARunningThread(benchmark::State& state) {
   }
   thread.RequestStop();
   thread.WaitWhileRunning(100, 50);
+  const double bare = MedianOf(BareConditionVariableWakeUps(latencies.size()));
+  state.counters["condition_variable_us"] = bare;
+  if (bare > 0) state.counters["x_condition_variable"] = MedianOf(latencies) / bare;
   ReportPercentiles(state, latencies, "us_");
 }
 BENCHMARK(BM_CommandPostToExecuteOnARunningThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(300);

@@ -1,7 +1,9 @@
 // Parsing and writing large XML files, beside xmllint --noout --huge on the
 // same file (--huge lifts libxml2's 10 MB limit on one text node): a parameter vector of 1024 elements with 25 attribute elements each,
 // and one element holding a text of about 30 million characters (the shape
-// of recorded oscilloscope data).
+// of recorded oscilloscope data), the latter also as UTF-8 without
+// byte-order mark, the form of files written by other programs.
+#include "qv/unicode.h"
 #include "qvx/qvxxmlparser.h"
 
 #include <benchmark/benchmark.h>
@@ -11,7 +13,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -45,7 +49,13 @@ qvx::XmlNode MakeText() {
   const size_t rows = 30u * 1000 * 1000 / 34;  // two hexadecimal 64-bit words and ";" per row
   text.reserve(rows * 34 + 16);
   for (size_t i = 0; i < rows; ++i) text << wxString::Format("%016llx;%016llx;", 0x1234ull * i, ~i);
-  return qvx::XmlNode::ParseString("<ScopeRoot Comment=\"bench\"><RawData>" + text + "</RawData></ScopeRoot>");
+  return qvx::XmlNode::ParseString(wxString::FromUTF8("<ScopeRoot Comment=\"Messung \xC3\xBC\x62\x65r 20 \xC2\xB5s\"><RawData>") +
+                                   text + "</RawData></ScopeRoot>");
+}
+
+void WriteUtf8(const qvx::XmlNode& root, const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << qv::ToUtf8(root.CreateString().ToStdWstring());
 }
 
 // The files, made once per run and removed at its end.
@@ -54,7 +64,9 @@ struct Files {
     dir = fs::temp_directory_path() / ("qvx-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     MakeVector().WriteToFile((dir / "vector.xml").string());
-    MakeText().WriteToFile((dir / "text.xml").string());
+    const qvx::XmlNode text = MakeText();
+    text.WriteToFile((dir / "text.xml").string());
+    WriteUtf8(text, dir / "text-utf8.xml");
   }
   ~Files() {
     std::error_code ec;
@@ -134,8 +146,8 @@ void Xmllint(benchmark::State& state, const char* name) {
 // Registered in this order so that each file's three rows stand together;
 // wall time, since xmllint runs in a child process.
 const bool kRegistered = [] {
-  for (const char* file : {"vector.xml", "text.xml"}) {
-    const std::string base = std::string("XmlFile/") + (file[0] == 'v' ? "vector" : "text");
+  for (const char* file : {"vector.xml", "text.xml", "text-utf8.xml"}) {
+    const std::string base = std::string("XmlFile/") + std::string(file, std::strlen(file) - 4);
     benchmark::RegisterBenchmark((base + "/ParseFile").c_str(), Parse, file)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

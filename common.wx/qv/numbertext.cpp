@@ -776,6 +776,20 @@ bool StartsWithNoCase(const wchar_t* text, const wchar_t* prefix, uint32_t n) {
 
 std::wstring DoubleToText(double value) { return FormatGeneral(value, 16); }
 
+std::wstring DoubleToExactText(double value) {
+  // The text of DoubleToText where that reads back the same, so that files
+  // change only where a 17th digit is needed.
+  char buffer[64];
+  std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 16);
+  double back = 0.0;
+  const std::from_chars_result parsed = std::from_chars(buffer, r.ptr, back);
+  if (std::isfinite(value) && (parsed.ec != std::errc() || std::memcmp(&back, &value, sizeof value) != 0)) {
+    r = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 17);
+  }
+  return Widened<64>(buffer, r.ptr, '.');
+}
+
 std::wstring FloatToText(float value) { return FormatGeneral(static_cast<double>(value), 7); }
 
 std::wstring Int64ToText(int64_t value) { return IntegerText(value); }

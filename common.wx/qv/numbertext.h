@@ -186,6 +186,10 @@ bool StartsWithNoCase(const wchar_t* text, const wchar_t* prefix, uint32_t n);
 // exponent form below 1e-4 and from 1e16; "inf", "-inf", "nan". The decimal
 // point is the calling thread's.
 std::wstring DoubleToText(double value);
+// A text that reads back as the same double: "%.16g" where that does,
+// else "%.17g"; "." whatever the locale; "inf", "-inf", "nan". For files
+// that keep values.
+std::wstring DoubleToExactText(double value);
 // "%.7g" of the value.
 std::wstring FloatToText(float value);
 std::wstring Int64ToText(int64_t value);

@@ -62,7 +62,8 @@ std::wstring FromUtf16(const void* bytes, size_t size) {
   return out;
 }
 
-// Length of the UTF-8 sequence at p (0 when not well-formed), and its code point.
+}  // namespace
+
 size_t DecodeUtf8(const unsigned char* p, size_t left, char32_t* cp) {
   const unsigned char b = p[0];
   size_t len;
@@ -92,8 +93,6 @@ size_t DecodeUtf8(const unsigned char* p, size_t left, char32_t* cp) {
   *cp = c;
   return len;
 }
-
-}  // namespace
 
 std::string ToUtf16LE(std::wstring_view text) {
   std::string out;

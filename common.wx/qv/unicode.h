@@ -25,6 +25,10 @@ std::string ToUtf8(std::wstring_view text);
 std::wstring FromUtf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+// The length of the well-formed UTF-8 sequence at p (left >= 1 bytes from
+// there) and its code point in *cp; 0 when it is not well-formed (overlong
+// forms, surrogates and values beyond U+10FFFF are not).
+size_t DecodeUtf8(const unsigned char* p, size_t left, char32_t* cp);
 
 // ISO 8859-1, the 8-bit texts of device records: one byte per character;
 // characters above U+00FF become '?'.

@@ -3,6 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "qv/numbercompare.h"
 #include "qv/numbertext.h"
@@ -588,6 +591,21 @@ wxColour GetColourFromProperties(const PropertyMap& map, const wxString& key) {
 
 // --- XML form --------------------------------------------------------------------------------
 
+namespace {
+
+// The type name as a text, made once per type and thread: a map of 25
+// properties would otherwise make 25 of them.
+const wxString& TypeNameText(qv::TypedValue::Type type) {
+  thread_local std::vector<std::pair<qv::TypedValue::Type, wxString>> made;
+  for (const auto& entry : made) {
+    if (entry.first == type) return entry.second;
+  }
+  made.emplace_back(type, wxString(qv::TypedValue::GetTypeName(type)));
+  return made.back().second;
+}
+
+}  // namespace
+
 bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
   if (map.IsEmpty()) return true;
   const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
@@ -596,29 +614,40 @@ bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
     const Property* p = map.At(i);
     XmlNode property = element.AddChild(kPropertyElement);
     property.AddAttribute(kKeyAttribute, p->GetKey());
-    property.AddAttribute(kTypeAttribute, p->GetTypeName());
-    property.AddAttribute(kValueAttribute, p->GetString(wxString()));
+    property.AddAttribute(kTypeAttribute, TypeNameText(p->GetValue().GetType()));
+    // Doubles with as many digits as they need to read back bit-equal.
+    property.AddAttribute(kValueAttribute, p->TypeIs(qv::TypedValue::kDouble)
+                                               ? wxString(qv::DoubleToExactText(p->GetValue().GetDouble(0.0)))
+                                               : p->GetString(wxString()));
   }
   return true;
 }
 
+namespace {
+
+// The text of an attribute as the wide string holds it (not copied); empty
+// when the attribute is missing.
+static_assert(std::is_lvalue_reference_v<decltype(std::declval<const wxString&>().ToStdWstring())>,
+              "wxString keeps a std::wstring");
+const std::wstring& AttributeWideText(const XmlNode& node, const wxString& name) {
+  static const std::wstring empty;
+  const wxString* value = node.GetAttribute(name);
+  return value ? value->ToStdWstring() : empty;
+}
+
+}  // namespace
+
 int ReadPropertyMap(const XmlNode& parent, PropertyMap& map) {
   const XmlNode element = parent.GetChildNode(kPropertyMapElement);
   if (element.IsEmpty()) return 0;
-  const int n = element.CountChildNodes(kPropertyElement);
-  if (n < 1) return 0;
   const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
-  auto attribute = [](const XmlNode& node, const wxString& name) {
-    const wxString* value = node.GetAttribute(name);
-    return value ? value->ToStdWstring() : std::wstring();
-  };
   int count = 0;
   int iterator = 0;
-  for (int i = 0; i < n; ++i) {
+  for (;;) {
     const XmlNode property = element.GetChildNode(kPropertyElement, &iterator);
     if (property.IsEmpty()) break;
-    const qv::TypedValue value(attribute(property, kTypeAttribute),
-                               attribute(property, kValueAttribute));
+    const qv::TypedValue value(AttributeWideText(property, kTypeAttribute),
+                               AttributeWideText(property, kValueAttribute));
     ++count;
     const wxString* key = property.GetAttribute(kKeyAttribute);
     map.Set(key ? *key : wxString(), value, kSetAssign);

@@ -221,11 +221,18 @@ const wchar_t* FindEither(const wchar_t* p, size_t n, wchar_t a, wchar_t b) {
   return nullptr;
 }
 
-const char16_t* FindEither(const char16_t* p, size_t n, char16_t a, char16_t b) {
-  constexpr uint64_t kOnes = 0x0001000100010001u, kHighs = 0x8000800080008000u;
-  const uint64_t pa = kOnes * a, pb = kOnes * b;
+// UTF-16 and UTF-8 source: a 64-bit word at a time, four or eight units;
+// a lane of x ^ pattern is zero where a or b stands.
+template <typename Unit>
+const Unit* FindEither(const Unit* p, size_t n, Unit a, Unit b) {
+  static_assert(sizeof(Unit) <= 2, "wide units are searched one by one");
+  using Lane = std::make_unsigned_t<Unit>;
+  constexpr uint64_t kOnes = ~uint64_t(0) / Lane(~Lane(0));
+  constexpr uint64_t kHighs = kOnes << (8 * sizeof(Unit) - 1);
+  constexpr size_t kLanes = sizeof(uint64_t) / sizeof(Unit);
+  const uint64_t pa = kOnes * Lane(a), pb = kOnes * Lane(b);
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
+  for (; i + kLanes <= n; i += kLanes) {
     uint64_t word;
     std::memcpy(&word, p + i, sizeof word);
     const uint64_t x = word ^ pa, y = word ^ pb;
@@ -237,7 +244,49 @@ const char16_t* FindEither(const char16_t* p, size_t n, char16_t a, char16_t b) 
   return nullptr;
 }
 
+const char* Find(const char* p, size_t n, char c) { return static_cast<const char*>(std::memchr(p, c, n)); }
+
 bool IsSurrogateUnit(uint32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
+// The number of leading bytes of p[0, n) below 0x80, eight at a time.
+size_t AsciiPrefix(const char* p, size_t n) {
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word & kHighs) break;
+  }
+  while (i < n && static_cast<unsigned char>(p[i]) < 0x80) ++i;
+  return i;
+}
+
+// Decodes UTF-8 into `out`, which has room for n units (no sequence is
+// shorter than the units it makes): code points as they are for wide
+// characters, as surrogate pairs beyond the BMP for UTF-16. The number of
+// units written, or size_t(-1) at an ill-formed sequence.
+template <typename Out>
+size_t DecodeUtf8Into(const char* p, size_t n, Out* out) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  size_t i = 0, k = 0;
+  while (i < n) {
+    const size_t ascii = i + AsciiPrefix(p + i, n - i);
+    for (; i < ascii; ++i) out[k++] = Out(b[i]);
+    if (i == n) break;
+    char32_t c;
+    const size_t length = qv::DecodeUtf8(b + i, n - i, &c);
+    if (length == 0) return size_t(-1);
+    i += length;
+    if (sizeof(Out) == 2 && c >= 0x10000) {
+      c -= 0x10000;
+      out[k++] = Out(0xD800 + (c >> 10));
+      out[k++] = Out(0xDC00 + (c & 0x3FF));
+    } else {
+      out[k++] = Out(c);
+    }
+  }
+  return k;
+}
 
 // Appends source units as wide characters. UTF-16 source joins surrogate
 // pairs and turns an unpaired surrogate into U+FFFD, as the whole-text
@@ -307,6 +356,38 @@ void AppendUnits(Utf16Text* out, const char16_t* p, size_t n) {
   }
 }
 
+// UTF-8 source, checked as it is decoded: false at an ill-formed sequence
+// (the text is then read as another encoding; what was appended is of no use).
+bool AppendUnits(Utf16Text* out, const char* p, size_t n) {
+  const size_t at = out->size();
+  out->resize(at + n);
+  const size_t made = DecodeUtf8Into(p, n, out->data() + at);
+  if (made == size_t(-1)) return false;
+  out->resize(at + made);
+  return true;
+}
+
+template <typename String>
+bool AppendUnits(String* out, const char* p, size_t n) {
+  wchar_t block[512];
+  while (n > 0) {
+    size_t take = std::min(n, sizeof block / sizeof block[0]);
+    // A sequence is never split between blocks: the last one of a block
+    // goes to the next.
+    if (take < n) {
+      size_t lead = take - 1;
+      while (lead + 4 > take && (static_cast<unsigned char>(p[lead]) & 0xC0) == 0x80) --lead;
+      if (static_cast<unsigned char>(p[lead]) >= 0xC0) take = lead;
+    }
+    const size_t made = DecodeUtf8Into(p, take, block);
+    if (made == size_t(-1)) return false;
+    out->append(block, made);
+    p += take;
+    n -= take;
+  }
+  return true;
+}
+
 // Equal without regard to case, character by character as towlower maps
 // them; ASCII, the names of the program's files, without a library call.
 bool SameName(const wxString& a, const wxString& b) {
@@ -337,20 +418,12 @@ bool SameUnits(const wxString& name, const Unit* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     if constexpr (std::is_same_v<Unit, char16_t>) {
       if (IsSurrogateUnit(p[i])) return false;
+    } else if constexpr (std::is_same_v<Unit, char>) {
+      if (static_cast<unsigned char>(p[i]) >= 0x80) return false;
     }
     if (wchar_t(p[i]) != q[i]) return false;
   }
   return true;
-}
-
-// Sets a name from source units, sharing the sibling's when it is the same.
-template <typename Unit>
-void SetName(XmlName* name, const Unit* p, size_t n, const XmlName* sibling) {
-  if (sibling && SameUnits(sibling->Get(), p, n)) {
-    *name = *sibling;
-  } else {
-    AppendUnits(&name->Fresh(), p, n);
-  }
 }
 
 // UTF-16 without byte-order mark: markup is mostly ASCII, so one byte of
@@ -422,6 +495,23 @@ void CountPosition(const Unit* s, size_t end, int* line, int* column) {
   *column = c;
 }
 
+// UTF-8 source (well-formed: the position is counted only then): a
+// character per lead byte, two units for a four-byte sequence.
+void CountPosition(const char* s, size_t end, int* line, int* column) {
+  int l = 1, c = 1;
+  for (size_t i = 0; i < end; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b == '\n') {
+      ++l;
+      c = 1;
+    } else if ((b & 0xC0) != 0x80) {
+      c += b >= 0xF0 ? 2 : 1;
+    }
+  }
+  *line = l;
+  *column = c;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -433,6 +523,8 @@ class XmlParser {
   XmlParser(const Unit* s, size_t n) : s_(s), n_(n) {}
 
   XmlNode Run(const wxString& rootName, XmlResults* results);
+  // UTF-8 source: an ill-formed sequence was met, the result is of no use.
+  bool IllFormed() const { return illFormed_; }
 
  private:
   enum class Tok { kEnd, kClear, kQuoted, kShortClose, kEndTagStart, kDeclStart, kTagStart, kEquals, kClose, kText };
@@ -455,7 +547,27 @@ class XmlParser {
   // is known to hold no "&".
   template <typename String>
   bool Decode(size_t start, size_t end, String* out, bool entities = true);
-  bool EndTagMatches(const XmlRecord* element) const;
+  bool EndTagMatches(const XmlRecord* element);
+  // Appends source units as decoded text, noting an ill-formed UTF-8 source.
+  template <typename String>
+  void Put(String* out, const Unit* p, size_t n) {
+    if constexpr (std::is_same_v<Unit, char>) {
+      if (!illFormed_ && !AppendUnits(out, p, n)) {
+        illFormed_ = true;
+        Fatal(kXmlConversionFailed, size_t(p - s_));
+      }
+    } else {
+      AppendUnits(out, p, n);
+    }
+  }
+  // Sets a name from source units, sharing the sibling's when it is the same.
+  void SetName(XmlName* name, const Unit* p, size_t n, const XmlName* sibling) {
+    if (sibling && SameUnits(sibling->Get(), p, n)) {
+      *name = *sibling;
+    } else {
+      Put(&name->Fresh(), p, n);
+    }
+  }
   // Where `needle` first stands at or after `from`, counted from `from`;
   // size_t(-1) when it does not.
   size_t Search(size_t from, std::wstring_view needle) const {
@@ -487,6 +599,7 @@ class XmlParser {
   size_t pos_ = 0;
   XmlError error_ = kXmlOk;
   size_t errorAt_ = 0;
+  bool illFormed_ = false;
   size_t endTagStart_ = 0;  // text of the end tag being passed up
   size_t endTagEnd_ = 0;
 };
@@ -554,8 +667,8 @@ bool XmlParser<Unit>::Decode(size_t start, size_t end, String* out, bool entitie
   const Unit* amp = entities ? Find(s_ + start, end - start, Unit('&')) : nullptr;
   if (!amp) {
     out->clear();
-    AppendUnits(out, s_ + start, end - start);
-    return true;
+    Put(out, s_ + start, end - start);
+    return !illFormed_;
   }
   out->clear();
   out->reserve(end - start);
@@ -563,7 +676,8 @@ bool XmlParser<Unit>::Decode(size_t start, size_t end, String* out, bool entitie
   while (i < end) {
     amp = Find(s_ + i, end - i, Unit('&'));
     const size_t stop = amp ? size_t(amp - s_) : end;
-    AppendUnits(out, s_ + i, stop - i);
+    Put(out, s_ + i, stop - i);
+    if (illFormed_) return false;
     if (!amp) break;
     i = stop + 1;
     if (i < end && s_[i] == L'#') {
@@ -639,18 +753,19 @@ bool XmlParser<Unit>::AddAttribute(XmlRecord* element, size_t nameStart, size_t 
 // The element's name, without regard to case, is a prefix of the end tag's
 // text, and the text ends there or goes on with "/".
 template <typename Unit>
-bool XmlParser<Unit>::EndTagMatches(const XmlRecord* element) const {
+bool XmlParser<Unit>::EndTagMatches(const XmlRecord* element) {
   if (!element->hasName) return false;
   const wchar_t* name = element->name.Get().wc_str();
   const size_t nameLength = element->name.Get().length();
-  std::wstring decoded;  // UTF-16 source: the end tag's text as characters
+  std::wstring decoded;  // UTF-16 and UTF-8 source: the end tag's text as characters
   const wchar_t* tag;
   size_t length;
   if constexpr (std::is_same_v<Unit, wchar_t>) {
     tag = s_ + endTagStart_;
     length = endTagEnd_ - endTagStart_;
   } else {
-    AppendUnits(&decoded, s_ + endTagStart_, endTagEnd_ - endTagStart_);
+    Put(&decoded, s_ + endTagStart_, endTagEnd_ - endTagStart_);
+    if (illFormed_) return false;
     tag = decoded.data();
     length = decoded.size();
   }
@@ -681,6 +796,7 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Content(XmlRecord* element, i
   size_t textStart = kNone;
   bool textEntities = false;  // the text holds a "&"
   for (;;) {
+    if (illFormed_) return Outcome::kFatal;
     if (textStart == kNone) {
       while (pos_ < n_ && IsBlank(wchar_t(s_[pos_]))) ++pos_;
     }
@@ -718,7 +834,8 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Content(XmlRecord* element, i
         return Outcome::kFatal;
       }
       Utf16Text value;
-      AppendUnits(&value, s_ + valueStart, close);
+      Put(&value, s_ + valueStart, close);
+      if (illFormed_) return Outcome::kFatal;
       element->AppendClear(std::move(value), clear);
       pos_ = valueStart + close + kClearTags[clear].close.size();
       continue;
@@ -754,6 +871,7 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Content(XmlRecord* element, i
     child->hasName = true;
     child->declaration = declaration;
     element->AppendChild(child);
+    if (illFormed_) return Outcome::kFatal;
     const Outcome r = Tag(child, depth + 1);
     if (r == Outcome::kFatal) return r;
     if (r == Outcome::kPassUp) return EndTagFrom(element);  // the child's end tag may be ours
@@ -767,6 +885,7 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Tag(XmlRecord* element, int d
   size_t nameStart = 0, nameEnd = 0;
   const bool declaration = element->declaration;
   for (;;) {
+    if (illFormed_) return Outcome::kFatal;
     const Token t = Next();
     switch (state) {
       case State::kName:
@@ -1146,6 +1265,21 @@ XmlNode XmlNode::ParseBytes(const void* data, size_t size, const wxString& rootN
   const Encoding encoding = DetectEncoding(p, size, &bom);
   if (encoding == Encoding::kUtf16LE || encoding == Encoding::kUtf16BE) {
     return ParseUtf16(encoding, p + bom, size - bom, rootName, results);
+  }
+  // 8-bit text is parsed as UTF-8 in place, checked while it is decoded;
+  // only a text that is no well-formed UTF-8 is decoded whole first.
+  if (size > bom) {
+    XmlResults r;
+    XmlParser<char> parser(reinterpret_cast<const char*>(p + bom), size - bom);
+    XmlNode node = parser.Run(rootName, &r);
+    // A parse that stopped at a fault has not seen the rest of the text.
+    const bool wellFormed = !parser.IllFormed() &&
+        (r.error == kXmlOk || r.error == kXmlElementLeftOpen || r.error == kXmlFirstTagNotFound ||
+         qv::IsValidUtf8(std::string_view(reinterpret_cast<const char*>(p + bom), size - bom)));
+    if (wellFormed) {
+      if (results) *results = r;
+      return node;
+    }
   }
   const std::wstring text = DecodeText(encoding, p + bom, size - bom);
   return ParseString(text.data(), text.size(), rootName, results);

@@ -315,11 +315,15 @@ void InverterDocument::NormalizeSmallIntegerTypes() {
   if (!vector_) return;
   for (size_t i = 0; i < vector_->GetObjectCount(); ++i) {
     qvx::ParameterObject* o = vector_->GetObjectAt(i);
+    // Asked of the value's type directly: most objects hold none of these,
+    // and then nothing is copied.
     std::vector<wxString> keys;
     for (size_t p = 0; p < o->GetProperties().Count(); ++p) {
-      const wxString key = o->GetProperties().At(p)->GetKey();
-      for (const wxChar* name : {wxT("int8"), wxT("uint8"), wxT("int16"), wxT("uint16")}) {
-        if (o->PropertyTypeNameIs(key, name)) keys.push_back(key);
+      const qvx::Property* property = o->GetProperties().At(p);
+      const qv::TypedValue::Type type = property->GetValue().GetType();
+      if (type == qv::TypedValue::kInt8 || type == qv::TypedValue::kUInt8 || type == qv::TypedValue::kInt16 ||
+          type == qv::TypedValue::kUInt16) {
+        keys.push_back(property->GetKey());
       }
     }
     for (const wxString& key : keys) {

@@ -106,16 +106,24 @@ void ZelmorParameterObjectVector::TakeObjects(qvx::ParameterObjectVector& source
   for (uint32_t id : moved) UpdateDerivedProperties(id);
 }
 
+// The drive holds names in two languages; the default name's language is
+// the vector's name (parameter 257), the user name's is English.
+bool ZelmorParameterObjectVector::LabelsUseDefaultName() const {
+  const wxString code = qvx::ResText::GetDefaultLanguageId().Left(2).Lower();
+  return code != wxS("en") && GetName().Lower() == code;
+}
+
 void ZelmorParameterObjectVector::UpdateDerivedProperties(uint32_t id) {
+  const uint32_t group = SPF::GetIdGroup(id);
+  if (group != SPF::kGroupParameter && group != SPF::kGroupMmi) return;
+  UpdateDerivedProperties(id, LabelsUseDefaultName());
+}
+
+void ZelmorParameterObjectVector::UpdateDerivedProperties(uint32_t id, bool useDefaultName) {
   const uint32_t group = SPF::GetIdGroup(id);
   if (group != SPF::kGroupParameter && group != SPF::kGroupMmi) return;
   qvx::ParameterObject* object = FindObject(id);
   if (object == nullptr) return;
-
-  // The drive holds names in two languages; the default name's language is
-  // the vector's name (parameter 257), the user name's is English.
-  const wxString code = qvx::ResText::GetDefaultLanguageId().Left(2).Lower();
-  const bool useDefaultName = code != wxS("en") && GetName().Lower() == code;
   const wxString label = object->GetString(useDefaultName ? pkey::kDefName : pkey::kUsrName, wxS("???"));
   object->SetProperty(pkey::kLabel, Text(label), qvx::kSetAssign, nullptr);
   if (group != SPF::kGroupParameter) return;
@@ -228,9 +236,10 @@ void ZelmorParameterObjectVector::ReloadTemplateTexts() {
       object->MarkPropertyClean(pkey::kValueTable);
     }
   }
+  const bool useDefaultName = LabelsUseDefaultName();
   for (size_t i = 0; i < GetObjectCount(); ++i) {
     const uint32_t id = GetIdAt(i);
-    UpdateDerivedProperties(id);
+    UpdateDerivedProperties(id, useDefaultName);
     MarkPropertyClean(id, pkey::kLabel);
   }
 }

@@ -157,6 +157,10 @@ class ZelmorParameterObjectVector : public InverterParameterObjectVector {
   void StampValue(uint32_t id, qvx::ParameterObjectObserver* observer);
 
  private:
+  // The label comes from the default name (else the user name), a choice
+  // that holds for the whole vector.
+  bool LabelsUseDefaultName() const;
+  void UpdateDerivedProperties(uint32_t id, bool useDefaultName);
   void ApplyRecordHeader(uint32_t id, const SPF::ParameterRecord& record,
                          qvx::ParameterObjectObserver* observer);
   void SetRecordHeader(uint32_t id, SPF::ParameterRecord& record) const;

@@ -11,8 +11,12 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -205,6 +209,92 @@ TEST_F(FilesTest, EveryKindSavesAndReopensUnchangedAndPassesPythonsZipfile) {
     EXPECT_FALSE(wrong->OnOpenDocument(path));
     ASSERT_EQ(capture.Count(), 1u);
     EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E10210"))) << capture.Messages()[0].message;
+  }
+}
+
+// Values that no short decimal text holds: a float widened to double, thirds,
+// the extremes, the neighbours of 1; each must come back with every bit.
+TEST_F(FilesTest, DoublesReadBackBitEqualThroughADeviceFile) {
+  app.level = 3;
+  const double values[] = {11.399999618530273,
+                           static_cast<double>(11.4f),
+                           0.1,
+                           1.0 / 3.0,
+                           -2.0 / 3.0 * 1e22,
+                           3.141592653589793,
+                           std::nextafter(1.0, 2.0),
+                           std::nextafter(1.0, 0.0),
+                           123456789.12345678,
+                           1e-300 / 3.0,
+                           std::numeric_limits<double>::denorm_min(),
+                           std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::max(),
+                           -std::numeric_limits<double>::max(),
+                           1e16 + 2.0,
+                           -0.0,
+                           0.0,
+                           2.5};
+  ZelmorDeviceDocument doc;
+  ZelmorParameterObjectVector& v = doc.Values();
+  const uint32_t count = static_cast<uint32_t>(std::size(values));
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = 0x20001 + i;
+    v.qvx::ParameterObjectVector::CreateObject(id, nullptr);
+    v.SetProperty(id, pkey::kValue, qv::TypedValue(values[i]), qvx::kSetAssign, nullptr);
+    // The second data set holds the value's neighbour: one bit apart.
+    v.SetProperty(id, pkey::kValue2, qv::TypedValue(std::nextafter(values[i], 1.0)), qvx::kSetAssign, nullptr);
+  }
+  const wxString path = Path(wxT("doubles.zel"));
+  ASSERT_TRUE(doc.OnSaveDocument(path)) << capture.Count();
+  ZelmorDeviceDocument reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  auto bits = [](double d) {
+    uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  };
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t id = 0x20001 + i;
+    SCOPED_TRACE(::testing::Message() << std::hex << id);
+    const qv::TypedValue value = reopened.Values().GetValue(id, pkey::kValue, qv::TypedValue());
+    const qv::TypedValue value2 = reopened.Values().GetValue(id, pkey::kValue2, qv::TypedValue());
+    ASSERT_EQ(value.GetType(), qv::TypedValue::kDouble);
+    ASSERT_EQ(value2.GetType(), qv::TypedValue::kDouble);
+    EXPECT_EQ(bits(value.GetDouble(-1)), bits(values[i])) << value.GetDouble(-1);
+    EXPECT_EQ(bits(value2.GetDouble(-1)), bits(std::nextafter(values[i], 1.0)));
+  }
+}
+
+// 8- and 16-bit integers are stored as "long" with their value; other
+// types stay as they are.
+TEST_F(FilesTest, SmallIntegersAreSavedAsLong) {
+  app.level = 3;
+  ZelmorDeviceDocument doc;
+  ZelmorParameterObjectVector& v = doc.Values();
+  const struct {
+    const char* key;
+    qv::TypedValue value;
+    qv::TypedValue::Type saved;
+    int64_t number;
+  } cases[] = {
+      {"a int8", qv::TypedValue(static_cast<signed char>(-5)), qv::TypedValue::kLong, -5},
+      {"b uint8", qv::TypedValue(static_cast<unsigned char>(200)), qv::TypedValue::kLong, 200},
+      {"c int16", qv::TypedValue(static_cast<short>(-30000)), qv::TypedValue::kLong, -30000},
+      {"d uint16", qv::TypedValue(static_cast<unsigned short>(60000)), qv::TypedValue::kLong, 60000},
+      {"e long", qv::TypedValue(7), qv::TypedValue::kLong, 7},
+      {"f int64", qv::TypedValue(static_cast<long long>(1) << 40), qv::TypedValue::kInt64, int64_t(1) << 40},
+  };
+  v.qvx::ParameterObjectVector::CreateObject(0x20001, nullptr);
+  for (const auto& c : cases) v.SetProperty(0x20001, wxString::FromUTF8(c.key), c.value, qvx::kSetAssign, nullptr);
+  const wxString path = Path(wxT("small.zel"));
+  ASSERT_TRUE(doc.OnSaveDocument(path)) << capture.Count();
+  ZelmorDeviceDocument reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(path));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const qv::TypedValue value = reopened.Values().GetValue(0x20001, wxString::FromUTF8(c.key), qv::TypedValue());
+    EXPECT_EQ(value.GetType(), c.saved);
+    EXPECT_EQ(value.GetInt64(-1), c.number);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "qv/numbertext.h"
 
 #include <gtest/gtest.h>
+
 #include <locale.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
@@ -369,6 +371,30 @@ TEST_F(CommaLocaleTest, ConversionsFollowTheThreadsDecimalPoint) {
   const qv::DoubleParseResult c = qv::TextToDouble(L"1.5", qv::kDoubleInCLocale);
   EXPECT_EQ(c.value, 1.5);
   EXPECT_TRUE(c.complete);
+}
+
+// Texts for files: the 16-digit text where it reads back the same, a 17th
+// digit only where it is needed; "." in any locale.
+TEST_F(CommaLocaleTest, ExactDoubleTextsReadBackBitEqual) {
+  const struct {
+    double value;
+    const wchar_t* text;
+  } cases[] = {
+      {0.1, L"0.1"},
+      {100000.0, L"100000"},
+      {2.5, L"2.5"},
+      {11.399999618530273, L"11.399999618530273"},
+      {1.0 / 3.0, L"0.3333333333333333"},
+      {0.1 + 0.2, L"0.30000000000000004"},
+      {1e16 + 2.0, L"10000000000000002"},
+      {-0.0, L"-0"},
+      {INFINITY, L"inf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(qv::DoubleToExactText(c.value), c.text);
+    const qv::DoubleParseResult back = qv::TextToDouble(c.text, qv::kDoubleInCLocale | qv::kDoubleSpecialWords);
+    EXPECT_EQ(std::memcmp(&back.value, &c.value, sizeof c.value), 0) << c.text;
+  }
 }
 
 TEST_F(CommaLocaleTest, GuardSwitchesOnlyTheCallingThread) {

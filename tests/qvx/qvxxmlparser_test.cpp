@@ -91,6 +91,76 @@ TEST(XmlParseTest, ParsesTheTableOfDocuments) {
   }
 }
 
+// 8-bit files are read as UTF-8 where they are well-formed UTF-8 and as
+// Windows-1252 otherwise; after a UTF-8 byte-order mark ill-formed bytes
+// read as U+FFFD. Whatever way the parser takes to get there, the result,
+// the code and its position are those of parsing the text decoded so.
+void ExpectReadAsDecoded(const std::string& bytes) {
+  SCOPED_TRACE(qvtest::HexUtf8(bytes));
+  const bool bom = bytes.compare(0, 3, qv::kUtf8Bom) == 0;
+  const std::string body = bom ? bytes.substr(3) : bytes;
+  const std::wstring decoded =
+      bom || qv::IsValidUtf8(body) ? qv::FromUtf8(body) : qv::FromWindows1252(body);
+  XmlResults expected, got;
+  const XmlNode want = XmlNode::ParseString(decoded.data(), decoded.size(), "", &expected);
+  const XmlNode node = XmlNode::ParseBytes(bytes.data(), bytes.size(), "", &got);
+  EXPECT_EQ(got.error, expected.error);
+  EXPECT_EQ(got.line, expected.line);
+  EXPECT_EQ(got.column, expected.column);
+  ASSERT_EQ(node.IsEmpty(), want.IsEmpty());
+  EXPECT_EQ(node.CreateString(false), want.CreateString(false));
+}
+
+TEST(XmlParseTest, EightBitTextReadsAsItsDecodedText) {
+  // The table of documents in UTF-8 (the empty text is no file).
+  for (const ParseCase& c : kParseCases) {
+    if (*c.text) ExpectReadAsDecoded(qv::ToUtf8(c.text));
+  }
+  const std::string euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
+  const std::string cases[] = {
+      // Non-ASCII names, values, texts and sections; a case-blind end tag.
+      "<\xC3\xA4 \xC3\xB6=\"" + euro + "\">" + smile + " t &amp; " + euro + "</\xC3\xA4>",
+      "<a><!-- " + euro + " --><![CDATA[" + smile + "]]><b x='" + euro + "'/></a>",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r v=\"\xC3\xA4\"/>",
+      // Positions count UTF-16 units: a four-byte sequence is two.
+      "<a v=\"" + smile + euro + "&foo;\"/>",
+      "<a>\n" + smile + "\n <b></a>",
+      "<a>" + euro + "</b>",
+      // Ill-formed bytes anywhere make the whole text Windows-1252, also
+      // after the fault that ends the parse and in what it never decodes.
+      "<r v=\"\xE4\x80\"/>",
+      "<a v=\"x\"/><!-- \xE4 -->",
+      "<a/>\xE2\x82",
+      "<\xE4/>",
+      "<a \xE4=\"1\"/>",
+      "<a>t\xE4</a>",
+      "<a>t\xE4 &amp;</a>",
+      "<a v=\"&amp;\xE4\"/>",
+      "<a></a\xE4>",
+      "<a></b>\xE4",
+      "<a v=\"\xE4\"></b>",
+      "<a v=\"" + euro + "\"></b>\xE4",  // the position counts three characters then
+      "<a v=\"&foo;\"/>\xE4",
+      "<a><![CDATA[\xE4",
+      "<a v=\"\xC0\xAF\"/>",          // overlong
+      "<a v=\"\xED\xA0\x80\"/>",      // surrogate
+      "<a v=\"\xF4\x90\x80\x80\"/>",  // beyond U+10FFFF
+      // After a byte-order mark ill-formed bytes are U+FFFD.
+      std::string(qv::kUtf8Bom) + "<a v=\"\xE4" + euro + "\"/>",
+      std::string(qv::kUtf8Bom) + "<a>\xE4</b>",
+      std::string(qv::kUtf8Bom),
+  };
+  for (const std::string& c : cases) ExpectReadAsDecoded(c);
+  // Long values and texts, with a sequence at every offset around the
+  // pieces a value is decoded in, and one that is cut there.
+  for (size_t length = 500; length < 530; ++length) {
+    for (const std::string& tail : {euro, smile, std::string("\xC3\xA4"), std::string("\xE2\x82")}) {
+      const std::string v = std::string(length, 'a') + tail + tail + "b";
+      ExpectReadAsDecoded("<a v=\"" + v + "\" w=\"" + v + "&amp;" + v + "\">" + v + "</a>");
+    }
+  }
+}
+
 TEST(XmlParseTest, SingleTopElementHasNoParentAndTwoShareTheNamelessRoot) {
   const XmlNode one = XmlNode::ParseString("<root><c/></root>");
   EXPECT_EQ(one.GetName(), "root");
