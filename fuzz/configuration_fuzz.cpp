@@ -28,8 +28,12 @@
 
 namespace {
 
+// A file of this process's own, rewritten for every input, removed at the end.
 const std::string& ScratchPath() {
   static const std::string path = "/tmp/configuration_fuzz." + std::to_string(::getpid()) + ".txt";
+  // Registered after the text is made, so it runs before the text goes.
+  static const bool removed = std::atexit([] { ::unlink(ScratchPath().c_str()); }) == 0;
+  (void)removed;
   return path;
 }
 

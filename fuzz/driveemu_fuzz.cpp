@@ -40,9 +40,12 @@ const driveemu::DemoDriveModel& ShippedDrive() {
   return *drive;
 }
 
-// A file of this process's own, rewritten for every input.
+// A file of this process's own, rewritten for every input, removed at the end.
 const std::string& ScratchPath() {
   static const std::string path = "/tmp/driveemu_fuzz." + std::to_string(::getpid()) + ".tsv";
+  // Registered after the text is made, so it runs before the text goes.
+  static const bool removed = std::atexit([] { ::unlink(ScratchPath().c_str()); }) == 0;
+  (void)removed;
   return path;
 }
 
