@@ -64,6 +64,14 @@ uint32_t Kind1Offset(size_t position) {
   return 0;
 }
 
+// The last part of a split value or serial number: aux1, decimals and aux2
+// as its digits in bases 16 and 256, wrapping at 32 bits like the drive's
+// words (a record's fields can hold anything).
+int32_t LastPart(const QuendalValueRecord& record) {
+  const uint32_t high = static_cast<uint32_t>(record.aux1) * 16u + static_cast<uint32_t>(record.decimals);
+  return static_cast<int32_t>(high * 256u + static_cast<uint32_t>(record.aux2));
+}
+
 }  // namespace
 
 const std::vector<QuendalParameterObjectVector::PackedParameter>& QuendalParameterObjectVector::PackedParameters() {
@@ -213,7 +221,7 @@ void QuendalParameterObjectVector::ApplyRunTimeOfSet(uint32_t id, const QuendalV
 
 void QuendalParameterObjectVector::ApplySplitInFour(uint32_t id, const QuendalValueRecord& record,
                                                     qvx::ParameterObjectObserver* observer) {
-  const int32_t parts[] = {record.value, record.max, record.min, (record.aux1 * 16 + record.decimals) * 256 + record.aux2};
+  const int32_t parts[] = {record.value, record.max, record.min, LastPart(record)};
   for (uint32_t i = 0; i < 4; ++i) {
     const uint32_t target = id + 1000 * (i + 1);
     CreateObject(target, observer);
@@ -229,7 +237,7 @@ void QuendalParameterObjectVector::ApplySplitInFour(uint32_t id, const QuendalVa
 void QuendalParameterObjectVector::ApplySerialNumber(uint32_t id, const QuendalValueRecord& record,
                                                      qvx::ParameterObjectObserver* observer) {
   CreateObject(id, observer);
-  const int32_t last = (record.aux1 * 16 + record.decimals) * 256 + record.aux2;
+  const int32_t last = LastPart(record);
   StoreDevice(id, pk::kValue, Text(wxString::Format(wxS("%02d%04d%02d%03d"), record.value, record.max, record.min, last)),
               observer);
   UpdateDerivedProperties(id);

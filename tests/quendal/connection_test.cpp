@@ -35,6 +35,9 @@ TEST(QuendalConnection, IdentifiesEachKindAndItsSerialNumber) {
       {"serial.drivesupport:COM3[3]", 0x2000, 0, L"2104003"},
       {"serial.drivesupport:COM3", 0x0102, 2, L"2104001"},  // no bus address: bus 1
       {"serial.drivesupport:COM5", 0x0102, 2, L"SN-5"},
+      // The serial number of the largest bus addresses does not overflow.
+      {"serial.drivesupport:COM6[2147483647]", 0x1002, 1, L"2150587647"},
+      {"serial.drivesupport:COM6[2147483646]", 0x0102, 2, L"2149587646"},
   };
   for (const auto& c : cases) {
     Connected drive(c.address);

@@ -12,6 +12,7 @@
 #include "quendal/quendaldevicedocument.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalparametertemplates.h"
+#include "replydocument.h"
 
 namespace {
 
@@ -27,28 +28,18 @@ QuendalValueRecord Record(int32_t value, int32_t max = 30000, int32_t min = 0, i
 }
 
 // A document of a kind with its templates, standing for a drive (no thread).
-class Document : public QuendalDeviceDocument {
+class Document : public quendaltest::ReplyDocument {
  public:
-  explicit Document(bool kind1) {
-    SetKind1(kind1);
-    if (kind1) {
-      SetTemplates(new QuendalEParameterTemplates(nullptr));
-    } else {
-      SetTemplates(new QuendalParameterTemplates(nullptr));
-    }
-    SetDevicePort(DevicePort::Parse(wxT("serial.drivesupport:COM9[1]")));
-  }
+  explicit Document(bool kind1) : ReplyDocument(kind1) {}
+  using ReplyDocument::Reply;
   void Reply(uint32_t id, const QuendalValueRecord& record) {
     QuendalReplyRecord reply;
     reply.id = id;
     reply.status = SPF::kOk;
     reply.Store(record);
-    QuendalValueWxEvent event(reply);
-    OnValue(event);
+    Reply(reply);
   }
   double Get(uint32_t id, const wxString& key) const { return GetParameterPropertyDouble(id, key, NAN); }
-  void Complete() { state_ = kStateComplete; }
-  using QuendalDocument::ChooseKindFromDrive;
 };
 
 class QuendalDocumentTest : public ::testing::Test {

@@ -23,8 +23,9 @@ namespace quendaltest {
 //   COM3: bus 1 kind 2, bus 2 kind 1, bus 3 a drive of neither kind;
 //   com3: bus 1 kind 1 (another port: case counts);
 //   COM5: bus 1 kind 2 with serial "SN-5";
+//   COM6: the largest bus addresses, kind 1 at 2147483647, kind 2 below;
 //   any other port: bus 1 kind 2, bus 2 kind 1.
-constexpr char kDrives[] = "COM3:1=2,2=1,3=0;com3:1=1;COM5:1=2/SN-5;*:1=2,2=1";
+constexpr char kDrives[] = "COM3:1=2,2=1,3=0;com3:1=1;COM5:1=2/SN-5;COM6:2147483647=1,2147483646=2;*:1=2,2=1";
 
 // A file beside the test program.
 inline wxString ProgramFile(const char* name) {

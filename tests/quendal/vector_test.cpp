@@ -62,12 +62,17 @@ TEST(QuendalVector, ValueRecordsAsATable) {
       {"kind 1 version of max", true, 0x6004F, Record(105, 7), 0x6081F, "0.07", -1},
       {"serial number", false, 0x6001E, Record(12, 3456, 7, 0, 0, 89), 0x6001E, "12345607089", -1},
       {"serial number, last part not cut", false, 0x6001E, Record(12, 3456, 7, 2, 1, 3), 0x6001E, "123456074611", -1},
+      {"serial number of huge words", false, 0x6001E, Record(12, 3456, 7, 0, INT32_MAX, 89), 0x6001E, "12345607-4007",
+       -1},
       {"aux2 109 on kind 1 shows no decimals", true, 0x20005, Record(25, 100, 0, 1, 0, 109), 0x20005, "25", 0},
       {"aux2 109 on kind 2 keeps them", false, 0x20005, Record(25, 100, 0, 1, 0, 109), 0x20005, "2.5", 1},
       {"kind 2 scaled signed", false, 0x60001, Record(-100), 0x60001, "-24", 0},
       {"kind 1 scaled unsigned", true, 0x60008, Record(100), 0x60008, "24", 0},
       {"split value 1", false, 0x60015, Record(11, 22, 33, 1, 2, 3), 0x60BCD, "33", -1},
       {"split value 4", false, 0x60015, Record(11, 22, 33, 1, 2, 3), 0x60FB5, "8451", -1},
+      // A drive's words beyond their digits wrap at 32 bits.
+      {"split value 4 of huge words", false, 0x60015, Record(0, 0, 0, 1, INT32_MAX, 3), 0x60FB5, "-3837", -1},
+      {"split value 4 of negative words", false, 0x60016, Record(0, 0, 0, INT32_MIN, INT32_MIN, 0), 0x60FB6, "0", -1},
       {"kind 1 pair, second is max", true, 0x6001A, Record(4, 9, 0, 1), 0x607EA, "0.9", -1},
       {"kind 2 pair with own decimals", false, 0x6001A, Record(4, 9), 0x60402, "0.4", -1},
   };

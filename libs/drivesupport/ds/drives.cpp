@@ -93,7 +93,9 @@ Drive Bus::MakeDrive(int kind, int bus) {
   drive.kind = kind;
   // Kind 2 ids have bits 12-15 clear and low byte 2; kind 1 ids have 0x1000.
   drive.driveId = kind == 1 ? 0x1002u : kind == 2 ? 0x0102u : 0x2000u;
-  drive.serial = Widen(std::to_string(kind == 1 ? 3104000 + bus : 2104000 + bus));
+  // 64-bit: a configured bus address can be any int.
+  const int64_t serialBase = kind == 1 ? 3104000 : 2104000;
+  drive.serial = Widen(std::to_string(serialBase + bus));
   // A drive of neither kind answers with kind 2's tables.
   drive.kind = kind == 1 ? 1 : 2;
   Fill(drive);
