@@ -18,7 +18,6 @@ FileKind QuendalFileKind() {
   return FileKind(wxT("*TQ*"), wxT("Quendal"), ZelmorFileFormat::kSecondFamilyKey);
 }
 
-FileKind ZelmorFileFormat::SecondFamilyParameterFile() { return QuendalFileKind(); }
 
 bool ZelmorFileFormat::Detect(const wxString& path, FileKind& kind, wxString* error) {
   using Factory = FileKind (*)();

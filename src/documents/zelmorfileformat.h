@@ -24,8 +24,6 @@ class ZelmorFileFormat {
   static FileKind MotorParameterFile();   // "*TM*", "ZelmorMotorParameter"
   static FileKind ParameterUpdateFile();  // "*U2*", "ZelmorParameterUpdate"
   static FileKind ScopeFile();            // "*TS*", "ZelmorScope"
-  // The earlier name of QuendalFileKind().
-  static FileKind SecondFamilyParameterFile();
 
   // The kind of a file from its header alone (motor, device, update, scope
   // markers in this order). A container failure sets *error (when given) to

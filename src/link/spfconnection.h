@@ -52,7 +52,6 @@ constexpr size_t kProfinetNameSize = 256;
 using LutHeader = std::array<uint8_t, kLutHeaderSize>;
 using LutData = std::array<uint8_t, kLutDataSize>;
 using PulsMapData = std::array<uint8_t, kPulseMapSize>;
-using PulseMap = PulsMapData;  // the earlier name; new code uses PulsMapData
 // An 8-bit text (ISO 8859-1), zero-terminated.
 using ProfinetName = std::array<char, kProfinetNameSize>;
 using Md5Digest = std::array<uint8_t, 16>;

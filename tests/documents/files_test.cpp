@@ -105,12 +105,8 @@ TEST_F(FilesTest, TheSecondFamilysKindIsQuendalFileKindWithItsOwnKey) {
                                ZelmorFileFormat::ParameterUpdateFile(), ZelmorFileFormat::ScopeFile()}) {
     EXPECT_NE(quendal.GetContentKey(), main.GetContentKey()) << main.GetKindName();
   }
-  // The earlier name stands for the same kind.
-  EXPECT_EQ(ZelmorFileFormat::SecondFamilyParameterFile().GetMarker(), quendal.GetMarker());
-  EXPECT_EQ(ZelmorFileFormat::SecondFamilyParameterFile().GetContentKey(), quendal.GetContentKey());
   // The pulse map's record is PulsMapData, 557 words.
   static_assert(std::is_same_v<SPF::PulsMapData, std::array<uint8_t, 2228>>);
-  static_assert(std::is_same_v<SPF::PulseMap, SPF::PulsMapData>);
 }
 
 TEST_F(FilesTest, KindsDifferInMarkerNameAndKeyAndAreDetectedFromTheHeader) {
