@@ -13,6 +13,7 @@
 #include "documents/zelmordocument.h"
 #include "model/parameterkeys.h"
 #include "widgets/statusbar.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(DocumentStatusBar, ShowsManualControlAndProgressAndRemovesThem) {
   doc.UpdateStatusBar(frame);
   EXPECT_EQ(bar->GetExtraFields().size(), 2u) << "no second field on a repeat";
   wxYield();
-  if (std::getenv("QV_SCREENSHOT")) std::system("import -window root /tmp/documents_statusbar.png");
+  qvtest::Screenshot("documents_statusbar");
 
   doc.Values().SetProperty(0xD0001, pkey::kManualOverride, qv::TypedValue(false), qvx::kSetAssign, nullptr);
   doc.SetProgress(0, 0);
