@@ -212,6 +212,29 @@ void SmoothLine(PixelTarget& target, const wxColour& colour, double xa, double y
   }
 }
 
+// The label lines stand between the scale's numbers: a line wider than
+// `room` px (a long word of another language) is drawn in a smaller font
+// that fits, down to 6 pt; the caller's font is put back afterwards.
+void DrawLabelLine(wxDC& dc, const wxString& text, int centreX, int y, int room) {
+  const wxFont font = dc.GetFont();
+  wxSize size = dc.GetTextExtent(text);
+  if (size.x > room && room > 0 && font.IsOk()) {
+    wxFont smaller = font;
+    double points = font.GetFractionalPointSize() * room / size.x;
+    smaller.SetFractionalPointSize(std::max(6.0, points));
+    dc.SetFont(smaller);
+    size = dc.GetTextExtent(text);
+    while (size.x > room && points > 6.0) {
+      points = std::max(6.0, points - 0.5);
+      smaller.SetFractionalPointSize(points);
+      dc.SetFont(smaller);
+      size = dc.GetTextExtent(text);
+    }
+  }
+  dc.DrawText(text, centreX - size.x / 2, y);
+  dc.SetFont(font);
+}
+
 }  // namespace
 
 void BlendPixel(wxDC& dc, int x, int y, const wxColour& colour, double coverage) {
@@ -439,7 +462,9 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
   dc.SetTextForeground(dial.Colour(wxT("color label"), wxColour(192, 192, 192)));
   const wxSize firstSize = dc.GetTextExtent(first);
   const int y1 = r + map.GetLong(wxT("label 1 vertical offset"), static_cast<int32_t>(std::trunc(0.15 * r)));
-  dc.DrawText(first, r - firstSize.x / 2, y1);
+  // Between the numbers at the sides of the dial.
+  const int labelRoom = static_cast<int>(std::trunc(1.2 * r));
+  DrawLabelLine(dc, first, r, y1, labelRoom);
   if (!second.empty()) {
     const wxSize secondSize = dc.GetTextExtent(second);
     int y2 = y1 + firstSize.y;
@@ -449,7 +474,7 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
     } else if (y2 + secondSize.y > lowest) {
       y2 = lowest - secondSize.y;
     }
-    dc.DrawText(second, r - secondSize.x / 2, y2);
+    DrawLabelLine(dc, second, r, y2, labelRoom);
   }
 
   dc.SetTextForeground(dial.Colour(wxT("color value"), wxColour(192, 192, 192)));

@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+
 namespace qvx {
 
 namespace {
@@ -88,7 +90,13 @@ wxTextCtrl* StatusBar::AddTextField(int id) {
   GetFieldRect(0, field);
   auto* text = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(-1, field.height - 2),
                               wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE, wxDefaultValidator, wxT("text"));
+  if (textFieldWidth_ == 0) textFieldWidth_ = text->GetSize().x;
+  text->Bind(wxEVT_TEXT, [this, text](wxCommandEvent& event) {
+    FitTextField(text);
+    event.Skip();
+  });
   AddField(id, text->GetSize().x + 2);
+  FitTextField(text);
   return text;
 }
 
@@ -191,6 +199,18 @@ void StatusBar::PlaceFieldControls() {
   for (size_t i = 0; i < fields_.size(); ++i) {
     if (wxWindow* control = FindWindow(fields_[i].first)) place(control, int(i) + 1);
   }
+}
+
+void StatusBar::FitTextField(wxTextCtrl* text) {
+  const int needed = std::max(textFieldWidth_, text->GetSizeFromTextSize(text->GetTextExtent(text->GetValue()).x).x);
+  for (auto& field : fields_) {
+    if (field.first != text->GetId()) continue;
+    if (field.second == needed + 2) return;
+    field.second = needed + 2;
+  }
+  text->SetSize(needed, -1);
+  UpdateFieldWidths();
+  PlaceFieldControls();
 }
 
 void StatusBar::OnSize(wxSizeEvent& event) {

@@ -40,7 +40,9 @@ class StatusBar : public wxStatusBar {
 
   // A read-only, centred, borderless text in a new field right of the status
   // text. An id that a window of the bar already has gives that window when
-  // it is a text control (no new field), else null.
+  // it is a text control (no new field), else null. The field is as wide as
+  // the control's default and grows with a longer text (a translated state
+  // is never cut); it shrinks back no further than that default.
   wxTextCtrl* AddTextField(int id);
   // The progress gauge (id 6044, range 100) the same way.
   wxGauge* AddGaugeField();
@@ -73,6 +75,7 @@ class StatusBar : public wxStatusBar {
   void UpdateFieldWidths();
   void PlaceFieldControls();
   void OnSize(wxSizeEvent& event);
+  void FitTextField(wxTextCtrl* text);
 
   std::unique_ptr<FlashTimer> timer_;
   wxStaticBitmap* stateIcon_ = nullptr;
@@ -81,6 +84,7 @@ class StatusBar : public wxStatusBar {
   bool flashPause_ = false;
   wxBitmap lamps_[4];
   std::vector<std::pair<int, int>> fields_;
+  int textFieldWidth_ = 0;  // px, a text field's default width
 };
 
 // The 32 x 15 lamp picture of a state 0-3: two round lamps with a black

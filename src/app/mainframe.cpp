@@ -498,6 +498,7 @@ void MainFrame::OnAccessLevel(wxCommandEvent& /*event*/) {
 // Small commands
 
 void MainFrame::OnSize(wxSizeEvent& event) {
+  FitToolBar();
   for (wxWindow* window : {taskBar_, sideBar_, static_cast<wxWindow*>(centerPanel_)}) {
     if (window != nullptr) window->Refresh(true);
   }

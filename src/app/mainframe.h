@@ -199,6 +199,10 @@ class MainFrame : public qvx::DocFrame {
   void BuildToolBar();
   void DestroyToolBar();
   wxCheckBox* GetAutoWriteCheckBox() const { return autoWriteCheck_; }
+  // Shows the tools' labels under their icons while the whole bar fits the
+  // window's width with them, else the icons alone (their tool tips name
+  // them), so that every tool and control stays reachable in a narrow window.
+  void FitToolBar();
 
   // ---- Panes ---------------------------------------------------------------
   void ClearCenterPane();
@@ -372,6 +376,7 @@ class MainFrame : public qvx::DocFrame {
   int lastState_ = 0;
   wxTimer stateTimer_;
   wxCheckBox* autoWriteCheck_ = nullptr;
+  int toolBarLabelledWidth_ = 0;  // px, the bar's width with its labels
   wxString lastPaneCommand_;
   wxString sideBarName_;
   const BatchJob* batchJob_ = nullptr;

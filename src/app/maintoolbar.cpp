@@ -86,6 +86,18 @@ void MainFrame::BuildToolBar() {
     bar->AddControl(autoWriteCheck_, wxString());
   }
   bar->Realize();
+  toolBarLabelledWidth_ = bar->GetBestSize().x;
+  FitToolBar();
+}
+
+void MainFrame::FitToolBar() {
+  wxToolBar* bar = GetToolBar();
+  if (bar == nullptr || toolBarLabelledWidth_ <= 0) return;
+  const bool labels = GetClientSize().x >= toolBarLabelledWidth_;
+  if (labels == bar->HasFlag(wxTB_TEXT)) return;
+  const long style = bar->GetWindowStyleFlag();
+  bar->SetWindowStyleFlag(labels ? style | wxTB_TEXT : style & ~wxTB_TEXT);
+  bar->Realize();
 }
 
 void MainFrame::DestroyToolBar() {

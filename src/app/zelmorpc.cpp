@@ -24,6 +24,9 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/utils.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -66,20 +69,42 @@ void ZELMORpc::InstallServices() {
 
 void ZELMORpc::SetWindowRegistration(void (*registration)()) { Registration() = registration; }
 
+int& ZELMORpc::StartupExitCode() {
+  static int code = -1;
+  return code;
+}
+
 bool ZELMORpc::Initialize(int& argc, wxChar** argv) {
   wxLog::EnableLogging(false);
   exitCode_ = 0;
-  qvx::Log::AttachConsole();
+  StartupExitCode() = -1;
+  const bool console = qvx::Log::AttachConsole();
   wxArrayString arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(argv[i]);
   const app::EarlyOutcome outcome =
       app::RunEarlyStart(arguments, line_, [this](const app::CommandLine&) { InstallServices(); });
-  if (outcome == app::EarlyOutcome::kEnded) {
+  if (outcome != app::EarlyOutcome::kContinue) {
     earlyEnd_ = true;
+    StartupExitCode() = app::ExitCodeOf(outcome);
     qvx::Log::DetachConsole();
     return false;
   }
-  return wxApp::Initialize(argc, argv);
+  if (wxApp::Initialize(argc, argv)) return true;
+  // The toolkit found no window system. Its own message is swallowed with
+  // the library's logging, so the reason is given here, in the log file too.
+  wxString display;
+  if (!wxGetEnv(wxT("DISPLAY"), &display) || display.empty()) display = wxT("DISPLAY is not set");
+  const wxString reason = wxT("cannot open display: ") + display;
+  if (console && !line_.warningsOnly) {
+    qvx::Log::WriteError(reason);
+  } else {
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(reason.utf8_str()));
+    if (console) qvx::Log::WriteError(reason);
+  }
+  earlyEnd_ = true;
+  StartupExitCode() = app::kExitNoDisplay;
+  qvx::Log::DetachConsole();
+  return false;
 }
 
 void ZELMORpc::OnInitCmdLine(wxCmdLineParser& parser) { app::DeclareCommandLine(parser); }

@@ -43,6 +43,10 @@ class ZELMORpc : public wxApp {
   // help switch, a parse error and the language option end the program here
   // without a window.
   bool Initialize(int& argc, wxChar** argv) override;
+  // The exit code of a start-up that ended before the windows (app/startup.h:
+  // kExitOk after "-?" or "-l", kExitUsage, kExitNoDisplay), -1 otherwise.
+  // The process returns it, as the library's own start gives -1 then.
+  static int& StartupExitCode();
   bool OnInit() override;
   int OnRun() override;
   int OnExit() override;

@@ -14,6 +14,7 @@
 #include "apptestsupport.h"
 #include "qvx/qvxlog.h"
 #include "qvx/qvxrestext.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ TEST_F(ConsolePanelTest, ShowsTheLogWithErrorLinesInRedAndFollowsIt) {
   EXPECT_NE(List()->GetItemTextColour(count - 3), *wxRED);
   EXPECT_EQ(List()->GetColumnWidth(0), MainPanelConsole::kColumnWidth);
 
-  const char* shot = std::getenv("QV_SCREENSHOT_DIR");
-  if (shot != nullptr) {
-    Pump(300);
-    std::system((std::string("import -window root '") + shot + "/logpane.png'").c_str());
-  }
+  qvtest::Screenshot("logpane");
 }
 
 TEST_F(ConsolePanelTest, AGrowingLogIsAppendedAndAChangedHeadFillsTheListAgain) {

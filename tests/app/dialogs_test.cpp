@@ -8,6 +8,7 @@
 #include "qvx/qvxversion.h"
 #include "support/dialogdriver.h"
 #include "widgets/drawhelpers.h"
+#include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -43,13 +44,7 @@ void Click(wxWindow* button) {
   apptest::Pump(50);
 }
 
-// Saves a screenshot of the screen when QV_SCREENSHOT_DIR is set.
-void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  apptest::Pump(200);
-  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
-}
+void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 class AccessLevelTest : public testing::Test {
  protected:

@@ -108,10 +108,10 @@ class ProgramRun {
   apptest::ScratchFolder scratch_;
 };
 
-TEST(ProgramTest, HelpPrintsTheUsageWithoutAWindowAndFails) {
+TEST(ProgramTest, HelpPrintsTheUsageWithoutAWindowAndSucceeds) {
   ProgramRun run;
   const int code = run.Run("-?", false);
-  EXPECT_EQ(code, 255);  // the library's failure code after a start-up that ends early
+  EXPECT_EQ(code, 0);
   const std::string printed = run.Printed();
   EXPECT_NE(printed.find("Usage:"), std::string::npos) << printed;
   EXPECT_NE(printed.find("--interface"), std::string::npos);
@@ -122,7 +122,7 @@ TEST(ProgramTest, HelpPrintsTheUsageWithoutAWindowAndFails) {
 TEST(ProgramTest, LanguageOptionStoresTheLanguageLogsItAndEnds) {
   ProgramRun run;
   const int code = run.Run("-l=de_DE", false);
-  EXPECT_EQ(code, 255);
+  EXPECT_EQ(code, 0);
   const std::string config = ReadFile(run.ConfigFile());
   EXPECT_NE(config.find("LanguageId=de_DE"), std::string::npos) << config;
   EXPECT_NE(ReadFile(run.Out()).find("Inverter: de_DE\n"), std::string::npos) << run.Printed();
@@ -131,18 +131,54 @@ TEST(ProgramTest, LanguageOptionStoresTheLanguageLogsItAndEnds) {
   EXPECT_NE(log.find("Inverter: de_DE\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Return (0)"), std::string::npos) << log;
   // The next start finds the language.
-  EXPECT_EQ(run.Run("-l de_DE", false), 255);
+  EXPECT_EQ(run.Run("-l de_DE", false), 0);
   EXPECT_NE(ReadFile(run.ConfigFile()).find("LanguageId=de_DE"), std::string::npos);
 }
 
 TEST(ProgramTest, ParseErrorPrintsTheErrorAndTheUsage) {
   ProgramRun run;
   const int code = run.Run("--no-such-option", false);
-  EXPECT_EQ(code, 255);
+  EXPECT_EQ(code, 2);
   const std::string printed = run.Printed();
   EXPECT_NE(printed.find("no-such-option"), std::string::npos) << printed;
   EXPECT_NE(printed.find("Usage:"), std::string::npos) << printed;
   EXPECT_EQ(ReadFile(run.ConfigFile()).find("LanguageId"), std::string::npos);
+}
+
+TEST(ProgramTest, AnUnknownLanguageIsRefusedWithTheShippedOnesAndNotStored) {
+  ProgramRun run;
+  EXPECT_EQ(run.Run("-l=xx_YY", false), 2);
+  const std::string err = ReadFile(run.Err());
+  EXPECT_NE(err.find("Inverter: unknown language 'xx_YY'; the languages are "), std::string::npos) << run.Printed();
+  EXPECT_NE(err.find("en_US"), std::string::npos) << err;
+  EXPECT_NE(err.find("de_DE"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(run.ConfigFile()).find("LanguageId"), std::string::npos);
+  const std::string log = ReadFile(run.Work() + wxT("/Log-.txt"));
+  EXPECT_NE(log.find("unknown language 'xx_YY'"), std::string::npos) << log;
+  EXPECT_NE(log.find("Return (1)"), std::string::npos) << log;
+  // A language named by its first part only is one we ship.
+  EXPECT_EQ(run.Run("-l=de", false), 0) << run.Printed();
+}
+
+// Without a window system the program says so on stderr and in its log, and
+// ends with its own code, also in batch mode.
+TEST(ProgramTest, WithoutADisplayTheProgramSaysWhyAndEndsWithCode3) {
+  const struct {
+    const char* arguments;
+    const char* logFile;
+  } cases[] = {
+      {"", "Log-.txt"},
+      {"-b -q -i=COM9 -r", "Log-COM9.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    ProgramRun run;
+    EXPECT_EQ(run.Run(c.arguments, false), 3);
+    EXPECT_EQ(ReadFile(run.Err()), "cannot open display: DISPLAY is not set\n") << run.Printed();
+    const std::string log = ReadFile(run.Work() + wxT("/") + c.logFile);
+    EXPECT_NE(log.find("cannot open display: DISPLAY is not set\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Return (1)"), std::string::npos) << log;
+  }
 }
 
 TEST(ProgramTest, LogFileNameKeepsOnlySafeCharacters) {
@@ -158,7 +194,7 @@ TEST(ProgramTest, LogFileNameKeepsOnlySafeCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.interfaceOption);
     ProgramRun run;
-    EXPECT_EQ(run.Run(std::string("-i ") + c.interfaceOption + " -l=en_US", false), 255);
+    EXPECT_EQ(run.Run(std::string("-i ") + c.interfaceOption + " -l=en_US", false), 0);
     const wxArrayString names = FileNames(run.Work());
     ASSERT_EQ(names.size(), 1u) << run.Printed();
     EXPECT_EQ(names[0], wxString::FromUTF8(c.logFile));
@@ -175,10 +211,11 @@ TEST(ProgramTest, ServiceAccessCodeNeverReachesAFile) {
     ASSERT_TRUE(config.Flush());
   }
   // The option also appears inside another text that is logged.
-  EXPECT_EQ(run.Run("-i " + code.utf8_string() + " -l=" + code.utf8_string(), false), 255);
+  // No language is called so: refused, and the refusal names it masked.
+  EXPECT_EQ(run.Run("-i " + code.utf8_string() + " -l=" + code.utf8_string(), false), 2);
   EXPECT_EQ(FileNames(run.Work()), wxArrayString(1, wxT("Log-.txt")));
   const std::string log = ReadFile(run.Work() + wxT("/Log-.txt"));
-  EXPECT_NE(log.find("Inverter: ****"), std::string::npos) << log;
+  EXPECT_NE(log.find("'****'"), std::string::npos) << log;
   EXPECT_EQ(log.find(code.utf8_string()), std::string::npos);
   EXPECT_EQ(run.Printed().find(code.utf8_string()), std::string::npos);
   EXPECT_EQ(ReadAllFiles(run.Work()).find(code.utf8_string()), std::string::npos);

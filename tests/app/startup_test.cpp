@@ -61,6 +61,19 @@ TEST_F(EarlyStartTest, LanguageOptionIsStoredAndLoggedAndEndsStartUp) {
   EXPECT_EQ(reread.Read(wxT("/LanguageId"), wxString()), "de_DE");
 }
 
+TEST_F(EarlyStartTest, ALanguageWeDoNotShipIsRefusedAndNotStored) {
+  app::CommandLine line;
+  EXPECT_EQ(app::RunEarlyStart(Args({L"-l=xx_YY"}), line), app::EarlyOutcome::kRefused);
+  EXPECT_EQ(app::ExitCodeOf(app::EarlyOutcome::kRefused), app::kExitUsage);
+  EXPECT_EQ(wxConfigBase::Get(false)->Read(wxT("/LanguageId"), wxT("none")), "none");
+  const wxArrayString lines = qvx::Log::GetLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(lines.Last().StartsWith(wxT("Inverter: unknown language 'xx_YY'; the languages are "))) << lines.Last();
+  EXPECT_NE(lines.Last().Find(wxT("de_DE")), wxNOT_FOUND) << lines.Last();
+  EXPECT_NE(app::ShippedLanguageIds().Index(wxT("en_US")), wxNOT_FOUND);
+  qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
+}
+
 TEST_F(EarlyStartTest, HelpAndParseErrorsPrintTheUsageAndEnd) {
   {
     OutputCapture out;
@@ -72,7 +85,7 @@ TEST_F(EarlyStartTest, HelpAndParseErrorsPrintTheUsageAndEnd) {
   {
     OutputCapture out;
     app::CommandLine line;
-    EXPECT_EQ(app::RunEarlyStart(Args({L"--nosuch"}), line), app::EarlyOutcome::kEnded);
+    EXPECT_EQ(app::RunEarlyStart(Args({L"--nosuch"}), line), app::EarlyOutcome::kRefused);
     EXPECT_TRUE(out.text.StartsWith(wxT("Unknown long option 'nosuch'"))) << out.text;
   }
   app::CommandLine plain;

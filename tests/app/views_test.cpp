@@ -17,6 +17,7 @@
 #include "qvx/qvxevents.h"
 #include "qvx/qvxpropertymap.h"
 #include "widgets/tipwindow.h"
+#include "support/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -364,10 +365,7 @@ TEST(MainPanelTest, TitleIsBoldAndLarger) {
   frame.Show();
   frame.Layout();
   apptest::Pump(200);
-  if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
-    std::system((std::string("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '") + dir +
-                 "/gradientpanel.png'").c_str());
-  }
+  qvtest::Screenshot("gradientpanel");
 }
 
 TEST(MainPanelTest, ScrolledPanelDocksAndGoesWithItsScrolledWindow) {

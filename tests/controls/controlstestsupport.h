@@ -23,6 +23,7 @@
 #include "model/parameterkeys.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxmessage.h"
+#include "support/screenshot.h"
 
 namespace ctltest {
 
@@ -76,14 +77,8 @@ inline void Make(ZelmorDocument& doc, uint32_t id, Props properties) {
   for (const auto& p : properties) doc.Values().SetProperty(id, *p.first, p.second, qvx::kSetAssign, nullptr);
 }
 
-// Saves a screenshot of the whole screen when QV_SCREENSHOT_DIR is set.
-inline void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "screenshot " << name;
-}
+// A picture of the whole screen (support/screenshot.h).
+inline void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 // A shown frame with a panel, a file document of the main family and the
 // services the documents ask (access level 2, warnings answered by the test).

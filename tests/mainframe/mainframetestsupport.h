@@ -30,6 +30,7 @@
 #include "qvx/qvxdocview.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
+#include "support/screenshot.h"
 
 namespace mftest {
 
@@ -53,14 +54,8 @@ inline bool PumpUntil(const std::function<bool()>& done, double seconds = 30) {
   return true;
 }
 
-// A picture of the whole display into $QV_SCREENSHOT_DIR/<name>.png, when
-// that variable is set.
-inline void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SCREENSHOT_DIR");
-  if (dir == nullptr) return;
-  Pump(300);
-  std::system((std::string("import -window root '") + dir + "/" + name + ".png'").c_str());
-}
+// A picture of the whole screen (support/screenshot.h).
+inline void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 inline std::vector<app::MainFrame*> MainFrames() {
   std::vector<app::MainFrame*> frames;

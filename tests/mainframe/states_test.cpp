@@ -4,7 +4,9 @@
 // does) and the simulated drive. The state poll asks for the drive state
 // once a second.
 
+#include <wx/checkbox.h>
 #include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "link/zelmorsimulator.h"
 #include "mainframetestsupport.h"
 #include "widgets/statusbar.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -213,7 +216,7 @@ TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySec
   ASSERT_NE(frame->GetToolBar(), nullptr);
   EXPECT_EQ(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
   Screenshot("mainframe-simulator");
-  if (std::getenv("QV_SCREENSHOT_DIR") != nullptr) {
+  if (!qvtest::ScreenshotFolder().empty()) {
     // Wide enough for the whole tool bar with its controls.
     frame->SetSize(1270, 700);
     Screenshot("mainframe-simulator-wide");
@@ -230,6 +233,46 @@ TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySec
   EXPECT_GE(doc->requests[0x700C2], 1);
 }
 
+
+// At the first-run size the tool bar of the simulated drive keeps every tool
+// and both controls at its right end inside the window (the controls come
+// last, so the tools before them are inside too); labels go when they would
+// push the end out, and come back when the window is wide enough for them.
+TEST_F(StatesTest, AtTheFirstRunSizeEveryToolBarControlIsInsideTheWindow) {
+  MainFrame* frame = StartWindow();
+  frame->SetSize(1000, 700);
+  CountingDocument* doc = OpenSimulatedDrive(manager_.get());
+  ASSERT_EQ(WindowOf(doc), frame);
+  wxToolBar* bar = frame->GetToolBar();
+  ASSERT_NE(bar, nullptr);
+  Pump(300);
+  const wxRect inside(wxPoint(0, 0), bar->GetClientSize());
+  EXPECT_LE(bar->GetSize().x, frame->GetClientSize().x);
+  int controls = 0;
+  for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+    const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+    if (!tool->IsControl()) continue;
+    ++controls;
+    wxControl* control = tool->GetControl();
+    EXPECT_TRUE(control->IsShownOnScreen()) << control->GetName();
+    const wxRect rect = control->GetRect();
+    EXPECT_TRUE(inside.Contains(rect)) << control->GetName() << " at " << rect.x << "," << rect.y << " "
+                                       << rect.width << "x" << rect.height << " in " << inside.width;
+    if (auto* check = wxDynamicCast(control, wxCheckBox)) {
+      EXPECT_GE(rect.width, check->GetTextExtent(check->GetLabel()).x) << "the label is whole";
+    }
+  }
+  EXPECT_EQ(controls, 2) << "the refresh control and the auto-write check box";
+  Screenshot("mainframe-toolbar-first-run");
+  // Wide enough again, the labels return.
+  const bool labelledAtFirstRun = bar->HasFlag(wxTB_TEXT);
+  frame->SetSize(2400, 700);
+  Pump(100);
+  EXPECT_TRUE(frame->GetToolBar()->HasFlag(wxTB_TEXT));
+  frame->SetSize(1000, 700);
+  Pump(100);
+  EXPECT_EQ(frame->GetToolBar()->HasFlag(wxTB_TEXT), labelledAtFirstRun);
+}
 
 TEST_F(StatesTest, ARebuildHandsTheDocumentAndItsConnectionToTheNewWindow) {
   MainFrame* frame = StartWindow();

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "support/runcommand.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -138,10 +139,7 @@ TEST(InternalOscilloscopeDiagramPanel, AShownRecordingPaintsAndAnswersThePointer
     wxTheClipboard->Close();
   }
 
-  if (const char* shot = std::getenv("QV_SCREENSHOT")) {
-    int status = 0;
-    qvtest::RunCommand(std::string("import -window root ") + shot, &status);
-  }
+  qvtest::Screenshot("internal-scope-diagram");
 
   // Without a model the timer stops for good.
   w.panel->SetScopeData(nullptr);

@@ -47,6 +47,7 @@
 #include "widgets/spinbutton.h"
 #include "widgets/statusbar.h"
 #include "widgets/textwithunit.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -112,12 +113,7 @@ void Check(wxCheckBox* box, bool on) {
 }
 qvx::SpinButton* SpinOf(Panel* panel, int id) { return wxDynamicCast(panel->FindWindow(id), qvx::SpinButton); }
 
-void Screenshot(const char* name) {
-  if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
-    int status = 0;
-    qvtest::RunCommand(std::string("import -window root ") + dir + "/" + name, &status);
-  }
-}
+void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 // --- Offline ------------------------------------------------------------------------------------
 

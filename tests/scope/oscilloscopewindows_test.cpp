@@ -51,6 +51,7 @@
 #include "widgets/choicectrl.h"
 #include "widgets/spinbutton.h"
 #include "widgets/textwithunit.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -138,12 +139,7 @@ void Check(wxCheckBox* box, bool on) {
 qvx::SpinButton* SpinOf(wxWindow* panel, int id) { return wxDynamicCast(panel->FindWindow(id), qvx::SpinButton); }
 void Spin(wxWindow* panel, int id, int direction) { ASSERT_TRUE(SpinOf(panel, id)->Step(direction)); }
 
-void Screenshot(const char* name) {
-  if (const char* dir = std::getenv("QV_SCREENSHOT_DIR")) {
-    int status = 0;
-    qvtest::RunCommand(std::string("import -window root ") + dir + "/" + name, &status);
-  }
-}
+void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 // A stored PC-side recording: frequency and current, 12 samples 20 ms apart.
 struct Stored {

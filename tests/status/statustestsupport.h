@@ -64,7 +64,7 @@ class HostFrame : public qvtest::HostFrame {
   explicit HostFrame(const wxSize& size = wxSize(900, 600)) : qvtest::HostFrame(size, wxT("status test")) {}
 };
 
-// Saves a picture of the whole screen when QV_SCREENSHOT is set.
+// A picture of the whole screen (support/screenshot.h).
 inline void Screenshot(const std::string& name) { qvtest::Screenshot("status_" + name); }
 
 }  // namespace statustest

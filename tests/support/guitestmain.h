@@ -7,6 +7,8 @@
 #include <wx/app.h>
 #include <wx/config.h>
 
+#include "platform/toolkit.h"
+
 namespace qvtest {
 
 class GuiTestApp : public wxApp {
@@ -26,6 +28,8 @@ class GuiTestApp : public wxApp {
 inline int RunGuiTests(int argc, char** argv, const wxString& appName = wxString(), void (*setup)() = nullptr) {
   testing::InitGoogleTest(&argc, argv);
   wxConfigBase::DontCreateOnDemand();
+  // The program's own toolkit settings, so that windows look as they do there.
+  qv::platform::UseVisibleScrollBars();
   wxApp::SetInstance(new GuiTestApp(appName));
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
   if (setup) setup();

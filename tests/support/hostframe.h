@@ -1,6 +1,6 @@
 #pragma once
-// Window tests: a shown top-level frame holding one content window, and a
-// picture of the whole (Xvfb) screen for looking at a window as a user would.
+// Window tests: a shown top-level frame holding one content window; pictures
+// of the screen come from support/screenshot.h.
 
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+
+#include "support/screenshot.h"
 
 namespace qvtest {
 
@@ -28,17 +30,5 @@ class HostFrame : public wxFrame {
     return content;
   }
 };
-
-// Saves the screen as /tmp/<name>.png when QV_SCREENSHOT is set.
-inline void Screenshot(const std::string& name) {
-  if (std::getenv("QV_SCREENSHOT") == nullptr) return;
-  for (wxWindow* top : wxTopLevelWindows) {
-    top->Refresh();
-    top->Update();
-  }
-  for (int i = 0; i < 20; ++i) wxYield();
-  const std::string command = "import -window root /tmp/" + name + ".png";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
-}
 
 }  // namespace qvtest

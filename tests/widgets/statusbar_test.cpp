@@ -123,6 +123,42 @@ TEST_F(StatusBarTest, ExtraFieldsStandNewestFirstAndGoAgain) {
   EXPECT_EQ(Widths(), (std::vector<int>{-1, b->GetSize().x + 2, 72}));
 }
 
+// A state text longer than the field's default ("Betriebsbereit", a long
+// translation) grows its field until the whole text shows; a short one
+// leaves the default width, and the field narrows again to it.
+TEST_F(StatusBarTest, ATextFieldGrowsToShowItsWholeTextAndNarrowsBack) {
+  wxTextCtrl* state = bar_->AddTextField(7001);
+  ASSERT_NE(state, nullptr);
+  const int standard = state->GetSize().x;
+  const struct {
+    const wchar_t* text;
+    bool wider;
+  } cases[] = {
+      {L"OK", false},
+      {L"Betriebsbereit", true},
+      {L"Warnung: Übertemperatur Kühlkörper", true},
+      {L"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    state->SetValue(c.text);
+    widgetstest::Pump(30);
+    const int textWidth = state->GetTextExtent(c.text).x;
+    wxRect field, lamp;
+    ASSERT_TRUE(bar_->GetFieldRect(1, field));
+    ASSERT_TRUE(bar_->GetFieldRect(2, lamp));
+    EXPECT_GE(state->GetSize().x, state->GetSizeFromTextSize(textWidth).x);
+    EXPECT_LT(state->GetRect().GetRight(), lamp.x) << "the text stays out of the lamp's field";
+    EXPECT_EQ(state->GetPosition().x, field.x + 1);
+    if (c.wider) {
+      EXPECT_GT(state->GetSize().x, standard);
+    } else {
+      EXPECT_EQ(state->GetSize().x, standard);
+    }
+    EXPECT_EQ(Widths()[1], state->GetSize().x + 2);
+  }
+}
+
 TEST_F(StatusBarTest, ActivityFlashesForTwoHundredMillisecondsThenPauses) {
   bar_->SetConnectionState(2);
   EXPECT_EQ(Tip(), wxT("Device connected"));

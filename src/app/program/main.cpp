@@ -6,6 +6,7 @@
 
 #include "app/windowfactories.h"
 #include "app/zelmorpc.h"
+#include "platform/toolkit.h"
 
 #if defined(ZELMORPC_HAS_PARAMETERS)
 #include "parameters/parameterswindows.h"
@@ -85,4 +86,13 @@ const bool registered = (ZELMORpc::SetWindowRegistration(&RegisterLibraries), tr
 
 }  // namespace
 
-wxIMPLEMENT_APP(ZELMORpc);
+wxIMPLEMENT_APP_NO_MAIN(ZELMORpc);
+
+// A start-up that ends before the windows returns its own exit code, not the
+// library's -1 (255).
+int main(int argc, char** argv) {
+  qv::platform::UseVisibleScrollBars();
+  const int code = wxEntry(argc, argv);
+  const int early = ZELMORpc::StartupExitCode();
+  return early >= 0 ? early : code;
+}

@@ -143,7 +143,7 @@ class HostFrame : public qvtest::HostFrame {
   explicit HostFrame(const wxSize& size = wxSize(900, 900)) : qvtest::HostFrame(size, wxT("developer test")) {}
 };
 
-// Saves a picture of the whole screen when QV_SCREENSHOT is set.
+// A picture of the whole screen (support/screenshot.h).
 inline void Screenshot(const std::string& name) { qvtest::Screenshot("developer_" + name); }
 
 inline std::string Run(const std::string& command) { return doctest::RunCommand(command); }

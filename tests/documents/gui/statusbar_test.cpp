@@ -15,6 +15,7 @@
 #include "link/zelmorsimulator.h"
 #include "model/parameterkeys.h"
 #include "widgets/statusbar.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(DocumentStatusBar, ShowsManualControlAndProgressAndRemovesThem) {
   doc.UpdateStatusBar(frame);
   EXPECT_EQ(bar->GetExtraFields().size(), 2u) << "no second field on a repeat";
   wxYield();
-  if (std::getenv("QV_SCREENSHOT")) std::system("import -window root /tmp/documents_statusbar.png");
+  qvtest::Screenshot("documents_statusbar");
 
   doc.Values().SetProperty(0xD0001, pkey::kManualOverride, qv::TypedValue(false), qvx::kSetAssign, nullptr);
   doc.SetProgress(0, 0);

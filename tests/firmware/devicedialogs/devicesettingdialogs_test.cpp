@@ -26,6 +26,7 @@
 #include "firmware/bluetoothpindialog.h"
 #include "firmware/profinetnamedialog.h"
 #include "qvx/qvxlog.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ bool PumpUntil(const std::function<bool()>& done, int seconds = 30) {
 // say the flags are complete).
 const std::string kWritableProfinet = "--table=230:83" + std::string(126, '0');
 
-void Screenshot(const char* name) {
-  const char* folder = std::getenv("QV_SETTINGS_SHOTS");
-  if (folder == nullptr) return;
-  wxYield();
-  wxExecute(wxString::Format(wxT("import -window root %s/%s.png"), folder, name), wxEXEC_SYNC | wxEXEC_NODISABLE);
-}
+void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 struct ClickSeen : wxEvtHandler {
   void On(wxCommandEvent& event) {

@@ -23,6 +23,7 @@
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxlog.h"
 #include "support/runcommand.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -70,10 +71,7 @@ class Watcher : public wxTimer {
     closeTried = true;
     closeRefused = !dialog_.Close() && dialog_.IsShown();
     abortDisabled = !dialog_.FindWindow(FirmwareUpdateDialog::kAbortButtonId)->IsEnabled();
-    if (const char* shot = std::getenv("QV_FIRMWARE_SCREENSHOT")) {
-      wxYield();
-      std::system(("import -window root '" + std::string(shot) + "'").c_str());
-    }
+    qvtest::Screenshot(dialog_, "firmware-update-sending");
   }
   bool closeTried = false;
   bool closeRefused = false;

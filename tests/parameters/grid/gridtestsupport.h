@@ -29,6 +29,7 @@
 #include "parameters/parametergrid.h"
 #include "widgets/popupwindow.h"
 #include "../../widgets/values/support.h"
+#include "support/screenshot.h"
 
 namespace gridtest {
 
@@ -42,14 +43,8 @@ bool PumpUntil(Condition condition, int milliseconds = 5000) {
   return valuetest::PumpUntil(condition, milliseconds);
 }
 
-// With QV_SHOTS set to a folder, the screen goes there as name.png.
-inline void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_SHOTS");
-  if (!dir) return;
-  Pump(300);
-  const std::string command = std::string("import -window root '") + dir + "/" + name + ".png'";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "screenshot failed";
-}
+// A picture of the whole screen (support/screenshot.h).
+inline void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 // A configuration of its own per test (column widths, sort order).
 class ScratchConfig {

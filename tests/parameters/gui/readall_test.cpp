@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/utils.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "link/types/spfparameterids.h"
 #include "support/dialogdriver.h"
 #include "transferfixture.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -51,9 +56,7 @@ TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
     AccessParametersDialog* transfer = AsTransfer(dialog);
     ASSERT_NE(transfer, nullptr);
     message = transfer->GetMessageText();
-    if (const char* shot = std::getenv("QV_SHOT")) {
-      wxExecute(wxString::Format(wxT("import -window root %s"), shot), wxEXEC_SYNC | wxEXEC_NODISABLE);
-    }
+    qvtest::Screenshot(*dialog, "readall");
   });
   const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
   EXPECT_EQ(result, 5100);
@@ -67,6 +70,35 @@ TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
   EXPECT_EQ(capture.Count(), 0u);
   EXPECT_TRUE(doc->HasCommThread()) << "the thread went back to the document";
   EXPECT_EQ(doc->GetCommThread()->GetReplyHandler(), doc.get());
+}
+
+// With pictures on, the dialog is photographed while the read runs, and the
+// read still ends as before: the picture is taken in process, no outside
+// program waits on the display the modal dialog holds.
+TEST_F(ReadAllTest, APictureOfTheDialogWhileItReadsLeavesTheReadWhole) {
+  char folder[] = "/tmp/readallshotXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const char* before = std::getenv("QV_SCREENSHOT_DIR");
+  const std::string saved = before == nullptr ? std::string() : before;
+  setenv("QV_SCREENSHOT_DIR", folder, 1);
+  Connect(Link::kTcp);
+  wxSize dialogSize;
+  qvtest::DialogDriver driver([&](wxDialog* dialog) {
+    dialogSize = dialog->GetScreenRect().Inflate(8).GetSize();
+    qvtest::Screenshot(*dialog, "readall");
+  });
+  const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
+  if (before == nullptr) unsetenv("QV_SCREENSHOT_DIR"); else setenv("QV_SCREENSHOT_DIR", saved.c_str(), 1);
+  EXPECT_EQ(result, 5100);
+  EXPECT_EQ(driver.seen, 1);
+  const wxString path = wxString::FromUTF8(folder) + wxT("/readall.png");
+  wxImage picture;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  ASSERT_TRUE(wxFileExists(path));
+  ASSERT_TRUE(picture.LoadFile(path, wxBITMAP_TYPE_PNG));
+  EXPECT_EQ(picture.GetSize(), dialogSize);
+  wxRemoveFile(path);
+  rmdir(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, ReadAllTest, ::testing::Values(Link::kTcp, Link::kPty),

@@ -64,7 +64,7 @@ class RecordsTest : public ::testing::Test, protected transfertest::TransferFixt
 TEST_F(RecordsTest, MmiRecordsAreReadToTheFirstEmptyOneAndWrittenBack) {
   ConnectWithRecords();
   received.clear();
-  transfertest::ScreenshotOnEvent shot("QV_SHOT_MMI", zelmorEVT_VALUE);
+  transfertest::ScreenshotOnEvent shot("records-mmi", zelmorEVT_VALUE);
   EXPECT_EQ(ReadMMIDataDialog::Execute(frame, doc.get()), 5100);
   std::vector<uint32_t> expected;
   for (uint32_t index = 0; index <= 40; ++index) {
@@ -154,7 +154,7 @@ TEST_F(RecordsTest, LanguageTextsBecomeTheDrivesNamesUpToTheFirstEmptyLabel) {
   const wxString untouched = v.GetString(group2[2], pkey::kLabel, wxString());
   ASSERT_TRUE(v.SetProperty(group2[2], pkey::kLabel, TextValue(wxT("Nie geschrieben")), 3, nullptr));
 
-  transfertest::ScreenshotOnEvent shot("QV_SHOT_LANGUAGE", zelmorEVT_PARAMETER_SET);
+  transfertest::ScreenshotOnEvent shot("records-language", zelmorEVT_PARAMETER_SET);
   std::vector<uint32_t> confirmed;
   doc->Bind(zelmorEVT_PARAMETER_SET, [&](ZelmorParameterSetWxEvent& event) {
     confirmed.push_back(event.GetId());

@@ -80,7 +80,7 @@ TEST_F(SecondFamilyTest, TheParameterSetIsResetOverAnOwnConnection) {
   PortHolder port(wxT("serial.drivesupport:COM21[2]"));
   quendaltest::Hooks hooks = port.Hooks();
   const int before = hooks.Calls("RestoreDefaultParamSet");
-  transfertest::ScreenshotOnEvent shot("QV_SHOT_RESET", wxEVT_TIMER);
+  transfertest::ScreenshotOnEvent shot("secondfamily-reset", wxEVT_TIMER);
   ResetParameterSetDialog dialog(frame, nullptr, wxT("serial.drivesupport:COM21[1]"));
   dialog.Engine().Ids() = {0};
   EXPECT_TRUE(dialog.IsProgressTimerRunning());
@@ -149,7 +149,7 @@ TEST_F(SecondFamilyTest, AbortWhileConnectingGives5101) {
 TEST_F(SecondFamilyTest, TheParameterListIsReadThroughALentThread) {
   PortHolder port(wxT("serial.drivesupport:COM24[1]"));
   // Without a document of the family (not built yet) nothing receives the list.
-  transfertest::ScreenshotOnEvent shot("QV_SHOT_LIST", wxEVT_TIMER);
+  transfertest::ScreenshotOnEvent shot("secondfamily-list", wxEVT_TIMER);
   ReadParameterListDialog dialog(frame, nullptr, port.Thread());
   dialog.Engine().Ids() = {0};
   EXPECT_EQ(dialog.ShowModal(), 5100);

@@ -24,6 +24,7 @@
 #include "link/zelmorevents.h"
 #include "parameters/accessparametersdialog.h"
 #include "parameters/readparametersdialog.h"
+#include "support/screenshot.h"
 
 namespace transfertest {
 
@@ -87,21 +88,21 @@ class TransferFixture {
   int completions = 0;
 };
 
-// Takes a screenshot of the screen into the file the environment variable
-// names (nothing without it) when the first event of `type` arrives while a
-// transfer dialog is on screen, however short the transfer.
+// Takes a picture of the transfer dialog as <name>.png (support/screenshot.h;
+// nothing without QV_SCREENSHOT_DIR) when the first event of `type` arrives
+// while a transfer dialog is on screen, however short the transfer.
 class ScreenshotOnEvent : public wxEventFilter {
  public:
   // With `message`, only while the dialog shows that message.
-  ScreenshotOnEvent(const char* variable, wxEventType type, const wxString& message = wxString())
-      : type_(type), message_(message) {
-    if (const char* path = std::getenv(variable)) {
-      path_ = wxString::FromUTF8(path);
+  ScreenshotOnEvent(const char* name, wxEventType type, const wxString& message = wxString())
+      : type_(type), message_(message), name_(name) {
+    if (!qvtest::ScreenshotFolder().empty()) {
+      active_ = true;
       wxEvtHandler::AddFilter(this);
     }
   }
   ~ScreenshotOnEvent() override {
-    if (!path_.empty()) wxEvtHandler::RemoveFilter(this);
+    if (active_) wxEvtHandler::RemoveFilter(this);
   }
   int FilterEvent(wxEvent& event) override {
     if (taken_ || event.GetEventType() != type_) return Event_Skip;
@@ -109,13 +110,7 @@ class ScreenshotOnEvent : public wxEventFilter {
       auto* dialog = dynamic_cast<AccessParametersDialog*>(w);
       if (dialog != nullptr && w->IsShownOnScreen() && (message_.empty() || dialog->GetMessageText() == message_)) {
         taken_ = true;
-        // Let the toolkit draw what the last steps changed.
-        for (int i = 0; i < 20; ++i) {
-          w->Update();
-          wxYield();
-          wxMilliSleep(10);
-        }
-        Save(*w);
+        qvtest::Screenshot(*w, name_);
         break;
       }
     }
@@ -124,21 +119,10 @@ class ScreenshotOnEvent : public wxEventFilter {
   bool taken_ = false;
 
  private:
-  // The window's screen area, frame included, as a PNG file.
-  void Save(wxWindow& window) {
-    const wxRect area = window.GetScreenRect().Inflate(8);
-    wxBitmap bitmap(area.GetSize());
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
-    memory.SelectObject(wxNullBitmap);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    bitmap.SaveFile(path_, wxBITMAP_TYPE_PNG);
-  }
-
   wxEventType type_;
   wxString message_;
-  wxString path_;
+  std::string name_;
+  bool active_ = false;
 };
 
 // The modal dialog shown, as the transfer dialog it is.

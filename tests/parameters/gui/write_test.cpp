@@ -98,7 +98,7 @@ TEST_P(WriteTest, ModifiedValuesReachTheDriveAndReadBackEqual) {
     ids.Add(c.id);
   }
   qvx::ParameterIdList written;
-  transfertest::ScreenshotOnEvent shot("QV_SHOT_WRITE", zelmorEVT_PARAMETER_SET);
+  transfertest::ScreenshotOnEvent shot("write", zelmorEVT_PARAMETER_SET);
   qvtest::DialogDriver driver([&](wxDialog* dialog) { ASSERT_NE(AsTransfer(dialog), nullptr); });
   EXPECT_EQ(Write(ids, &written), 5100);
   EXPECT_LE(driver.seen, 1) << "one dialog (a short write may end before the driver looks)";

@@ -1,5 +1,5 @@
 // Every value control in one window, for looking at it (screenshots with
-// QV_WIDGET_SHOTS) and a paint check of the owner-drawn ones.
+// QV_SCREENSHOT_DIR) and a paint check of the owner-drawn ones.
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>

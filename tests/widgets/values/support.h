@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/screenshot.h"
+
 namespace valuetest {
 
 // Runs the event loop (pending events, idle deletion, GTK) for a while.
@@ -91,14 +93,8 @@ inline wxKeyEvent Key(wxEventType type, int code, wxChar unicode = 0, bool shift
   return event;
 }
 
-// With QV_WIDGET_SHOTS set to a folder, the screen goes there as name.png.
-inline void Screenshot(const char* name) {
-  const char* dir = std::getenv("QV_WIDGET_SHOTS");
-  if (!dir) return;
-  Pump(300);
-  const std::string command = std::string("import -window root ") + dir + "/" + name + ".png";
-  if (std::system(command.c_str()) != 0) ADD_FAILURE() << "screenshot failed";
-}
+// A picture of the whole screen (support/screenshot.h).
+inline void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
 // A shown frame with a panel for the controls.
 class FrameTest : public ::testing::Test {

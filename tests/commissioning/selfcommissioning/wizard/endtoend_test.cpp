@@ -1,8 +1,8 @@
 // The wizard as an operator runs it, on a document connected to the drive
 // emulator over TCP: Next through the pages to a real motor identification,
 // the identified values on the result page, and Cancel in the middle of a
-// measurement, which the emulator sees as a stop. With SELFCOM_SHOTS set to
-// a folder, every page is saved there as a screenshot (import -window root).
+// measurement, which the emulator sees as a stop. With QV_SCREENSHOT_DIR set
+// to a folder, every page is saved there as a picture (support/screenshot.h).
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,7 @@
 #include "documents/zelmordevicedocument.h"
 #include "emulatorprocess.h"
 #include "parameters/parameterswindows.h"
+#include "support/screenshot.h"
 
 namespace {
 
@@ -94,11 +95,9 @@ class Operator : public wxTimer {
     ticksOnPage = 0;
   }
   void Shoot(Id id) {
-    const char* folder = std::getenv("SELFCOM_SHOTS");
-    if (folder == nullptr || shot[id]) return;
+    if (qvtest::ScreenshotFolder().empty() || shot[id]) return;
     shot[id] = true;
-    const std::string command = std::string("import -window root '") + folder + "/" + PageName(id) + ".png'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+    qvtest::Screenshot(std::string("selfcommissioning-") + PageName(id));
   }
 
   SelfCommissioning* wizard = nullptr;
