@@ -26,6 +26,19 @@ function(qv_library name)
   target_link_libraries(${name} ${scope} ${A_LINKS})
 endfunction()
 
+# qv_test_code(target): the target is test code (test programs and their
+# helpers). It is built with less optimisation than the code it tests: -O1
+# in release builds, -O0 in sanitizer builds (the code under test stays at
+# the build's level); compiling gtest's macros at full optimisation costs
+# more time than the tests save.
+function(qv_test_code target)
+  if(QV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 # qv_test(name DIR folder LINKS deps... [LABELS labels...] [GUI] [NOMAIN])
 # One test executable per test folder; GUI tests get a display from the
 # caller (xvfb-run) and run without leak checking (GTK keeps caches alive).
@@ -42,6 +55,7 @@ function(qv_test name)
   endif()
   add_executable(${name} ${srcs})
   qv_warnings(${name})
+  qv_test_code(${name})
   if(A_NOMAIN)
     target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest GTest::gmock)
   else()
