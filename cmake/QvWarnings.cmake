@@ -10,6 +10,11 @@ function(qv_warnings target)
   if(QV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   endif()
+  # In a unity batch a file's anonymous-namespace types are no longer the
+  # main file's, which GCC reports for every class using one as a member.
+  if(QV_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(QV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
