@@ -1,7 +1,10 @@
 # QV_SANITIZE="address,undefined" or "thread": applied to every target of the
-# build, so that a sanitizer build is a separate build folder.
+# build, so that a sanitizer build is a separate build folder. The code is
+# built at -O1 with line tables only (-g1): quick to compile, fast enough to
+# run every test, and the reports still name file and line; test code itself
+# is built at -O0 (qv_test_code in QvTargets.cmake).
 if(QV_SANITIZE)
-  set(_qv_san_flags -fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -g)
+  set(_qv_san_flags -fsanitize=${QV_SANITIZE} -fno-omit-frame-pointer -O1 -g1)
   if(QV_SANITIZE MATCHES "undefined")
     list(APPEND _qv_san_flags -fno-sanitize-recover=undefined)
   endif()

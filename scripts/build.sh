@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder: scripts/build.sh [release|asan|tsan] [ninja targets...]
+# (the single target --configure configures and builds nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-release}
@@ -21,6 +22,7 @@ fi
 
 dir=build/$mode
 cmake -S . -B "$dir" -G Ninja -DQV_WERROR=ON "${args[@]}" >/dev/null
+[ "${1:-}" = "--configure" ] && [ $# -eq 1 ] && exit 0
 # "@tsan" stands for the test executables labelled tsan (listed at configure time).
 targets=()
 for t in "$@"; do

@@ -3,5 +3,6 @@
 # window tests' host frame and screenshots. Include as "support/....h".
 add_library(qvtestsupport STATIC support/commalocale.cpp support/runcommand.cpp)
 qv_warnings(qvtestsupport)
+qv_test_code(qvtestsupport)
 target_include_directories(qvtestsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(qvtestsupport PUBLIC GTest::gtest)
