@@ -33,6 +33,7 @@ set(QV_UNITY_ALONE
   src/firmware/firmwareupdatedialog.cpp
   src/firmware/profinetnamedialog.cpp
   src/firmware/serialupdateengine.cpp
+  src/firmware/srecordfile.cpp
   src/firmware/tftpfirmwareupdatedialog.cpp
   src/link/spfqzsimulation.cpp
   src/link/zelmorsimulator.cpp
