@@ -258,7 +258,7 @@ TEST_F(StatesTest, AtTheFirstRunSizeEveryToolBarControlIsInsideTheWindow) {
     const wxRect rect = control->GetRect();
     EXPECT_TRUE(inside.Contains(rect)) << control->GetName() << " at " << rect.x << "," << rect.y << " "
                                        << rect.width << "x" << rect.height << " in " << inside.width;
-    if (auto* check = wxDynamicCast(control, wxCheckBox)) {
+    if (auto* check = dynamic_cast<wxCheckBox*>(control)) {
       EXPECT_GE(rect.width, check->GetTextExtent(check->GetLabel()).x) << "the label is whole";
     }
   }
