@@ -24,21 +24,14 @@
 #include <string>
 
 #include "demodrivemodel.h"
+#include "shippeddrive.h"
 #include "spf/spfframe.h"
 
 namespace {
 
-constexpr char kLogin[] = "login";
+constexpr const char* kLogin = fuzzsupport::kDemoLogin;
 
-const driveemu::DemoDriveModel& ShippedDrive() {
-  static const driveemu::DemoDriveModel* const drive = [] {
-    auto* model = new driveemu::DemoDriveModel(kLogin);
-    std::string error;
-    if (!model->Load(QV_DEMO_DRIVE_DATA, &error)) std::abort();
-    return model;
-  }();
-  return *drive;
-}
+using fuzzsupport::ShippedDrive;
 
 // A file of this process's own, rewritten for every input, removed at the end.
 const std::string& ScratchPath() {

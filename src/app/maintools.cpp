@@ -10,6 +10,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include "app/developertools.h"
 #include "app/mainframe.h"
 #include "app/maintexts.h"
 #include "app/programfiles.h"
@@ -41,12 +42,7 @@ wxString CannotOpen(const wxString& path) {
 // Error icon and a Close button.
 constexpr long kErrorStyle = 0x20400;
 
-struct ToolRecord {
-  wxString name;
-  wxString type;
-  wxString command;
-  bool IsValid() const { return !name.empty() && (type == wxT("wait") || type == wxT("nowait")) && !command.empty(); }
-};
+}  // namespace
 
 ToolRecord ParseToolLine(const wxString& line) {
   const qvx::CsvString csv(line, wxString(), wxT("\""));
@@ -57,8 +53,6 @@ ToolRecord ParseToolLine(const wxString& line) {
   if (fields.size() > 2) record.command = fields[2];
   return record;
 }
-
-}  // namespace
 
 void MainFrame::ReadToolsFile() {
   toolEntries_.clear();

@@ -24,6 +24,11 @@
 // "E541 Missing language data for $1!" (domain "Application", key "E541").
 extern const qvx::ResTextError MissingLanguageDataText;
 
+// The first three numbers of a text read as "%d:%d:%d" (blanks and a sign
+// before each number, saturated to 32 bits); how many were read. The
+// operating counters' "h:m:s" texts.
+int ParseThreeNumbers(const wxString& text, int64_t (&numbers)[3]);
+
 // Read-only view of the data area of one value reply: 2344 bytes, zero where
 // the drive's answer was shorter. A view over fewer bytes (or none) is
 // invalid, and decoders refuse it. Reads that would pass the area give 0.

@@ -42,8 +42,12 @@ uint64_t NowMilliseconds() {
   return ticks > 0 ? static_cast<uint64_t>(ticks / 10000) : 0;
 }
 
-// The first three numbers of a text read as "%d:%d:%d" (blanks and a sign
-// before each number, saturated to 32 bits); the number read.
+uint32_t ClampToU32(int64_t value) {
+  return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, 0xFFFFFFFF));
+}
+
+}  // namespace
+
 int ParseThreeNumbers(const wxString& text, int64_t (&numbers)[3]) {
   size_t i = 0;
   for (int n = 0; n < 3; ++n) {
@@ -65,12 +69,6 @@ int ParseThreeNumbers(const wxString& text, int64_t (&numbers)[3]) {
   }
   return 3;
 }
-
-uint32_t ClampToU32(int64_t value) {
-  return static_cast<uint32_t>(std::clamp<int64_t>(value, 0, 0xFFFFFFFF));
-}
-
-}  // namespace
 
 // --- Helpers ----------------------------------------------------------------------------
 

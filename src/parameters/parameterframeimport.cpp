@@ -12,6 +12,7 @@
 #include "model/parameteridlist.h"
 #include "model/parameterobject.h"
 #include "parameters/parameterframe.h"
+#include "parameters/parameterimport.h"
 #include "qvx/qvxcsvstring.h"
 #include "qvx/qvxfiletypefilter.h"
 #include "qvx/qvxformat.h"
@@ -44,22 +45,6 @@ const wxChar* const kMmiKeys[kColumns] = {
     wxT("status"),   wxT("group_index"),  wxT("def_name"),     wxT("usr_name"),      wxT("unit"),
     wxT("mmi_limit_lo"), wxT("mmi_limit_hi"), wxT("mmi_value_def"), wxT("mmi_value"),
 };
-
-// The index field as a whole unsigned decimal number of at most 65535
-// (trailing white space already removed, leading blanks skipped).
-bool ParseIndex(const wxString& text, uint32_t* index) {
-  wxString digits = text;
-  digits.Trim(false);
-  if (digits.empty()) return false;
-  unsigned long value = 0;
-  for (wxUniChar c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned long>(c.GetValue() - '0');
-    if (value > 65535) return false;
-  }
-  *index = static_cast<uint32_t>(value);
-  return true;
-}
 
 wxString TrimmedRight(const wxString& text) {
   wxString trimmed = text;
@@ -110,20 +95,29 @@ void ParameterFrame::AppendImportError(wxString& errors, const wxString& indexTe
                            indexText, InverterDocument::GetParameterErrorText(status, wxString()));
 }
 
-void ParameterFrame::ImportConfigFile(const wxString& path) {
-  InverterDocument* doc = GetInverterDocument();
-  const uint32_t group = static_cast<uint32_t>(GroupForFrameType(type_));
-  if (!doc || group == 0) return;
+namespace parameters {
+
+bool ParseImportIndex(const wxString& text, uint32_t* index) {
+  wxString digits = text;
+  digits.Trim(false);
+  if (digits.empty()) return false;
+  unsigned long value = 0;
+  for (wxUniChar c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(c.GetValue() - '0');
+    if (value > 65535) return false;
+  }
+  *index = static_cast<uint32_t>(value);
+  return true;
+}
+
+ConfigImport ImportConfigRows(InverterDocument& document, uint32_t group, const wxString& path, wxString* errors) {
   // A byte-order mark decides, else UTF-8 when the bytes are valid UTF-8,
   // else the Windows code page the lists are written in.
   qvx::CsvTextFile file(wxT(";"), wxT("\""));
-  if (!file.Open(path, qvx::ConvAutoWindows1252())) {
-    qvx::ShowErrorMessage(this, AppErrorFormat(wxT("E1003"), path));
-    return;
-  }
+  if (!file.Open(path, qvx::ConvAutoWindows1252())) return ConfigImport::kCannotOpen;
   const wxChar* const* keys = group == 2 ? kParaKeys : kMmiKeys;
   bool searching = true;
-  wxString errors;
   wxArrayString fields;
   while (!file.Eof()) {
     file.ReadLine(fields);
@@ -131,45 +125,54 @@ void ParameterFrame::ImportConfigFile(const wxString& path) {
     const unsigned line = static_cast<unsigned>(file.GetLineNumber());
     const wxString first = TrimmedRight(fields[0]);
     if (searching) {
-      if (line == 1 && !first.StartsWith(wxT("PLK"))) {
-        qvx::ShowErrorMessage(this, AppErrorFormat(wxT("E601"), path));
-        return;
-      }
+      if (line == 1 && !first.StartsWith(wxT("PLK"))) return ConfigImport::kNoHeader;
       if (first != wxT("0")) continue;
       searching = false;
     }
     if (first.empty()) continue;
     uint32_t index = 0;
-    const uint32_t id = ParseIndex(first, &index) ? doc->AddParameter(group, index, true) : 0;
+    const uint32_t id = ParseImportIndex(first, &index) ? document.AddParameter(group, index, true) : 0;
     if (id == 0) {
-      if (!errors.empty()) errors << wxT("\n");
-      errors << AppErrorFormat(wxT("E602"), first, wxString::Format(wxT("%u"), line));
+      if (!errors->empty()) *errors << wxT("\n");
+      *errors << AppErrorFormat(wxT("E602"), first, wxString::Format(wxT("%u"), line));
       continue;
     }
     // A row is imported whole or not at all: every column is tried (each
     // refusal is reported), and a row with any refusal takes its new
     // object out again, so a half-described parameter never stays behind.
-    const bool wasModified = doc->IsModified();
+    const bool wasModified = document.IsModified();
     bool refused = false;
     for (size_t column = 1; column < kColumns; ++column) {
       const bool integer = group == 14 && column >= 10;
       const qv::TypedValue value = integer ? qv::TypedValue(qvx::ParseLong(fields[column]))
                                            : qv::TypedValue(fields[column].ToStdWstring());
-      const int status = doc->SetParameterValue(id, keys[column], value, false, nullptr, -1);
-      AppendImportError(errors, first, line, static_cast<unsigned>(column), status);
+      const int status = document.SetParameterValue(id, keys[column], value, false, nullptr, -1);
+      ParameterFrame::AppendImportError(*errors, first, line, static_cast<unsigned>(column), status);
       refused = refused || status != 0;
     }
     if (refused) {
       qvx::ParameterIdList taken;
       taken.Add(id);
       qvx::ParameterObjectVector discarded;
-      discarded.TakeObjects(*doc->GetParameterVector(), &taken);
-      doc->Modify(wasModified);
+      discarded.TakeObjects(*document.GetParameterVector(), &taken);
+      document.Modify(wasModified);
     }
   }
-  if (searching) {
-    qvx::ShowErrorMessage(this, AppErrorFormat(wxT("E603"), path));
-    return;
+  return searching ? ConfigImport::kNoStartRow : ConfigImport::kRead;
+}
+
+}  // namespace parameters
+
+void ParameterFrame::ImportConfigFile(const wxString& path) {
+  InverterDocument* doc = GetInverterDocument();
+  const uint32_t group = static_cast<uint32_t>(GroupForFrameType(type_));
+  if (!doc || group == 0) return;
+  wxString errors;
+  switch (parameters::ImportConfigRows(*doc, group, path, &errors)) {
+    case parameters::ConfigImport::kCannotOpen: qvx::ShowErrorMessage(this, AppErrorFormat(wxT("E1003"), path)); return;
+    case parameters::ConfigImport::kNoHeader: qvx::ShowErrorMessage(this, AppErrorFormat(wxT("E601"), path)); return;
+    case parameters::ConfigImport::kNoStartRow: qvx::ShowErrorMessage(this, AppErrorFormat(wxT("E603"), path)); return;
+    case parameters::ConfigImport::kRead: break;
   }
   if (!errors.empty()) qvx::ShowErrorMessage(this, errors);
   RefreshGrid();

@@ -431,6 +431,11 @@ void Server::ServeClient(int fd, Client* self) {
   self->done = true;
 }
 
+void Server::ServeStream(int fd) {
+  Client client;
+  ServeClient(fd, &client);
+}
+
 bool Server::Handle(Session& session, Link& link, const spfframe::Header& header, const uint8_t* payload,
                     size_t size) {
   const uint32_t number = ++requests_;

@@ -76,6 +76,11 @@ class Server {
   // Ends every link and waits for the serving threads.
   void Stop();
 
+  // Serves one connected stream socket on the calling thread as a TCP
+  // client is served, until its peer shuts its side; closes `fd`. Needs no
+  // Start: tests hand requests to the drive without a listener.
+  void ServeStream(int fd);
+
   const std::string& PtyPath() const { return ptyPath_; }
   uint16_t TcpPort() const { return tcpPort_; }
 
