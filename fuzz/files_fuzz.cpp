@@ -2,13 +2,15 @@
 // first byte selects the reader (CSV file, description table, device-text
 // table, language table, XML file, encoded file and its kind marker, the
 // value-info table), the rest is the file. Messages go to a capture; readers report and go on, and
-// must never crash or hang.
+// must never crash or hang. An XML or encoded file read from disk gives what
+// the same bytes give in memory (result, position of an error, tree, text).
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -36,6 +38,16 @@ class FileServices : public qvx::AppServices {
  public:
   wxString GetResourcePath(const wxString& fileName) const override { return fileName; }
 };
+
+// A tree as its UTF-16 text.
+std::string Written(const qvx::XmlNode& node) {
+  std::string bytes;
+  node.WriteUtf16LE([&bytes](const void* p, size_t n) {
+    bytes.append(static_cast<const char*>(p), n);
+    return true;
+  });
+  return bytes;
+}
 
 struct RemoveAtExit {
   ~RemoveAtExit() { ::unlink(FilePath().c_str()); }
@@ -91,14 +103,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     case 4: {
+      // The file and the same bytes in memory read alike.
+      const wxString root = option & 1 ? wxT("Device") : wxString();
       qvx::XmlResults results;
-      qvx::XmlNode::ParseFile(path, option & 1 ? wxT("Device") : wxString(), &results);
+      const qvx::XmlNode fromFile = qvx::XmlNode::ParseFile(path, root, &results);
+      qvx::XmlResults inMemory;
+      const qvx::XmlNode fromBytes = qvx::XmlNode::ParseBytes(data + 2, size - 2, root, &inMemory);
+      if (results.error != inMemory.error || results.line != inMemory.line || results.column != inMemory.column) {
+        __builtin_trap();
+      }
+      if (results.error == qvx::kXmlOk && Written(fromFile) != Written(fromBytes)) __builtin_trap();
       break;
     }
     case 5: {
       const qvx::FileHeaderInfo kind(wxT("*TZ*"), wxT("Zelmor"), option);
       wxString text;
-      qvx::ReadEncodedFile(path, kind, text);
+      const qvx::FileResult read = qvx::ReadEncodedFile(path, kind, text);
+      // The file and the same bytes in memory decode alike.
+      std::vector<uint8_t> bytes(data + 2, data + size);
+      wxString decodedText;
+      const qvx::FileResult decoded = qvx::DecodeEncodedFile(bytes.data(), bytes.size(), kind, decodedText);
+      if (read.code != decoded.code || text != decodedText) __builtin_trap();
       qvx::EncodedXMLFile document(kind);
       document.Load(path);
       break;
