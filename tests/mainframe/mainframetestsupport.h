@@ -31,6 +31,7 @@
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
 #include "support/screenshot.h"
+#include "widgets/statusbar.h"
 
 namespace mftest {
 
@@ -56,6 +57,15 @@ inline bool PumpUntil(const std::function<bool()>& done, double seconds = 30) {
 
 // A picture of the whole screen (support/screenshot.h).
 inline void Screenshot(const char* name) { qvtest::Screenshot(name); }
+
+// The connection lamp shows a connected drive: steady, or in the short flash
+// with which it shows each answer (a drive that is polled flashes now and
+// then, and a late timer on a busy machine holds the flash a little longer).
+inline ::testing::AssertionResult ShowsConnected(const qvx::StatusBar* bar) {
+  const int state = bar->GetConnectionState();
+  if (state == qvx::StatusBar::kConnected || state == qvx::StatusBar::kActive) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the connection lamp shows state " << state;
+}
 
 inline std::vector<app::MainFrame*> MainFrames() {
   std::vector<app::MainFrame*> frames;

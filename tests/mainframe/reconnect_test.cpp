@@ -32,6 +32,7 @@ namespace {
 using app::MainFrame;
 using mftest::Pump;
 using mftest::PumpUntil;
+using mftest::ShowsConnected;
 namespace pkey = qvx::pkey;
 
 // The demonstration drive's identification table 2 with the last character
@@ -153,7 +154,7 @@ TEST_F(ReconnectTest, TheSameDriveGetsTheModifiedValuesOnlyAfterItsIdentificatio
       << std::hex << id_;
   Pump(300);
   EXPECT_TRUE(doc_->IsDeviceIdentified());
-  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_TRUE(ShowsConnected(Bar()));
   EXPECT_EQ(WrittenIndexes(log, before), std::multiset<unsigned>{Index()}) << "the modified value only";
   EXPECT_FALSE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
   EXPECT_TRUE(messages.empty()) << messages.front();
@@ -224,7 +225,7 @@ TEST_F(ReconnectTest, AThreadTakenBackIsNoReconnectAndWritesNothing) {
     EXPECT_TRUE(pause.Resume());
   }
   Pump(500);
-  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_TRUE(ShowsConnected(Bar()));
   EXPECT_EQ(LineCount(log), before) << "written on taking the thread back";
   EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
 }

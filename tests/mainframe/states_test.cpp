@@ -27,6 +27,7 @@ using app::MainFrame;
 using mftest::MainFrames;
 using mftest::Pump;
 using mftest::Screenshot;
+using mftest::ShowsConnected;
 using mftest::PumpUntil;
 using mftest::ToolIds;
 
@@ -106,7 +107,7 @@ TEST_F(StatesTest, TheEmulatorOverTcpShowsConnectingEmptyAndFullLayouts) {
   EXPECT_EQ(complete->pane, "Schematic");
   EXPECT_TRUE(complete->toolBar);
   EXPECT_TRUE(complete->selectionMenu);
-  EXPECT_EQ(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_TRUE(ShowsConnected(frame->GetMainStatusBar()));
   EXPECT_NE(frame->GetMainStatusBar()->FindTextField(MainFrame::kFieldDriveState), nullptr);
   const std::vector<int> tools = ToolIds(frame->GetToolBar());
   const int expected[] = {wxID_OPEN, wxID_SAVE, MainFrame::kIdConnect, MainFrame::kIdWriteValues,
@@ -133,7 +134,7 @@ TEST_F(StatesTest, TheSimulatorAddressOpensADocumentConnectedToTheSimulatedDrive
   Pump(300);
   EXPECT_EQ(start->GetCenterPaneName(), "Schematic");
   ASSERT_NE(start->GetToolBar(), nullptr);
-  EXPECT_EQ(start->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_TRUE(ShowsConnected(start->GetMainStatusBar()));
   EXPECT_TRUE(doc->HasParameter(0x20001)) << "the drive's parameters were read from the simulated drive";
   EXPECT_TRUE(messages.empty()) << messages.front();
   Screenshot("mainframe-simulator-address");
@@ -214,7 +215,7 @@ TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySec
   EXPECT_EQ(WindowOf(doc), frame);
   EXPECT_EQ(frame->GetCenterPaneName(), "Schematic");
   ASSERT_NE(frame->GetToolBar(), nullptr);
-  EXPECT_EQ(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_TRUE(ShowsConnected(frame->GetMainStatusBar()));
   Screenshot("mainframe-simulator");
   if (!qvtest::ScreenshotFolder().empty()) {
     // Wide enough for the whole tool bar with its controls.
@@ -292,7 +293,7 @@ TEST_F(StatesTest, ARebuildHandsTheDocumentAndItsConnectionToTheNewWindow) {
   EXPECT_NE(next->GetMenuBar()->FindMenu(wxT("Administration")), wxNOT_FOUND);
   EXPECT_NE(next->GetToolBar()->FindById(MainFrame::kIdDisconnectTool), nullptr);
   EXPECT_TRUE(doc->IsDeviceConnected()) << "the rebuild neither disconnects nor reconnects";
-  EXPECT_EQ(next->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kConnected);
+  EXPECT_TRUE(ShowsConnected(next->GetMainStatusBar()));
 }
 
 TEST_F(StatesTest, ARebuildGivesAMotorFileTheSaveRightsOfTheLevel) {

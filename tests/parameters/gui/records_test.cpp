@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "emulatorprocess.h"
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
@@ -31,7 +33,7 @@ namespace pkey = qvx::pkey;
 
 // The demonstration drive with operator-panel records 14 to 40 as well.
 std::string DataFileWithMoreMmiRecords() {
-  const std::string path = ::testing::TempDir() + "/records_demodrive.tsv";
+  const std::string path = ::testing::TempDir() + "/records_demodrive-" + std::to_string(::getpid()) + ".tsv";
   std::ifstream in(driveemu::BinPath("demodrive.tsv"));
   std::ofstream out(path);
   out << in.rdbuf();

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../../mainframe/emulatorwritelog.h"
 #include "app/selectcomportdialog.h"
 #include "app/windowfactories.h"
@@ -169,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, WriteRefusal,
 class WriteMissing : public ::testing::Test, protected transfertest::TransferFixture {};
 
 TEST_F(WriteMissing, AnIdTheVectorDoesNotHoldIsNotSent) {
-  const std::string log = ::testing::TempDir() + "/write_missing.log";
+  const std::string log = ::testing::TempDir() + "/write_missing-" + std::to_string(::getpid()) + ".log";
   std::remove(log.c_str());
   ConnectAndRead(Link::kTcp, {"--write-log=" + log});
   InverterParameterObjectVector& v = *doc->GetParameterVector();
@@ -193,6 +195,7 @@ TEST_F(WriteMissing, AnIdTheVectorDoesNotHoldIsNotSent) {
   }
   EXPECT_EQ(indexes, std::vector<unsigned>{static_cast<unsigned>(v.GetLong(present, pkey::kIndex, -1))});
   EXPECT_EQ(panelWrites, 0u);
+  std::remove(log.c_str());
 }
 
 // The drive emulator is board type "RSS".
