@@ -466,6 +466,37 @@ TEST_F(StartPageTest, EveryCaptionOfEveryShippedPageIsInTheInterfaceLanguage) {
   window->Destroy();
 }
 
+// The state field of a connected drive: enabled with the motor turning
+// reads as running, and as enabled again once it stands, while the drive's
+// state stays the same.
+TEST_F(StartPageTest, TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
+  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
+  auto* window = new wxFrame(nullptr, wxID_ANY, wxT("state"), wxPoint(0, 0), wxSize(400, 200));
+  window->Show();
+  auto* item = dynamic_cast<ControlItemStatus*>(ControlItemFactory::Create(
+      wxT("Status"), qvx::PropertyMap(), doc, window, wxID_ANY, wxDefaultPosition, wxSize(200, 30), 0, wxT("state")));
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->GetField(), nullptr);
+  // As a reply of the drive sets a value and tells the document's windows.
+  const auto reply = [&](uint32_t id, const TypedValue& value) {
+    doc->GetParameterVector()->SetProperty(id, qvx::pkey::kValue, value, qvx::kSetAssign, nullptr);
+    doc->NotifyParameterChanged(id);
+    mftest::Pump(0);
+  };
+  reply(0x6004B, TypedValue(0.0));
+  reply(0x70058, TypedValue(uint32_t{3}));
+  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
+  reply(0x6004B, TypedValue(12.5));
+  EXPECT_EQ(item->GetField()->GetValue(), wxT("Motor running"));
+  reply(0x6004B, TypedValue(0.0));
+  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
+  window->Destroy();
+  mftest::Pump(0);
+}
+
 // Connected to the simulated drive, the main window's centre pane shows the
 // drive's own page with live values; its control pane the manual-control
 // panel.
