@@ -371,6 +371,12 @@ class StartPageTest : public mftest::MainFrameTest {
  protected:
   StartPageTest() { RegisterControlsWindows(app::GetWindowFactories()); }
   ~StartPageTest() override { app::ResetWindowFactories(); }
+  // A document of the simulated drive, once it is connected; null otherwise.
+  ZelmorDeviceDocument* OpenSimulatedDrive() {
+    auto* doc = dynamic_cast<ZelmorDeviceDocument*>(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT));
+    if (doc == nullptr || !mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20)) return nullptr;
+    return doc;
+  }
 };
 
 TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
@@ -397,10 +403,8 @@ TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
 // and loaded on the simulated drive without a message, every control
 // becoming an item.
 TEST_F(StartPageTest, EveryShippedPageLoadsOnTheSimulatedDrive) {
-  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
-  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ZelmorDeviceDocument* doc = OpenSimulatedDrive();
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
   auto* window = new wxFrame(nullptr, wxID_ANY, wxT("pages"), wxPoint(0, 0), wxSize(1000, 700));
   window->Show();
   for (const char* name : {"welcome", "standard", "cockpit", "cockpit2", "cockpit3", "amortisation"}) {
@@ -470,10 +474,8 @@ TEST_F(StartPageTest, EveryCaptionOfEveryShippedPageIsInTheInterfaceLanguage) {
 // reads as running, and as enabled again once it stands, while the drive's
 // state stays the same.
 TEST_F(StartPageTest, TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
-  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
-  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ZelmorDeviceDocument* doc = OpenSimulatedDrive();
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
   auto* window = new wxFrame(nullptr, wxID_ANY, wxT("state"), wxPoint(0, 0), wxSize(400, 200));
   window->Show();
   auto* item = dynamic_cast<ControlItemStatus*>(ControlItemFactory::Create(
