@@ -181,6 +181,7 @@ ControlItemStatus::ControlItemStatus(const qvx::PropertyMap& attributes, Inverte
                           wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE, wxDefaultValidator, wxS("text"));
   Bind(wxEVT_COMMAND_ENTER, &ControlItemStatus::OnStateChanged, this, kStateId);
   Listen(kStateId, kStateParameter);
+  Listen(kStateId, kTurningParameter);
   UpdateState();
   MarkCreated();
 }

@@ -53,6 +53,9 @@ class ControlItemStatus : public ControlItem {
  public:
   static constexpr int kStateId = 6001;
   static constexpr uint32_t kStateParameter = 0x70058;
+  // The main family's motor-turning value: an enabled drive whose motor
+  // turns reads as running, so the text follows it too.
+  static constexpr uint32_t kTurningParameter = 0x6004B;
 
   ControlItemStatus(const qvx::PropertyMap& attributes, InverterDocument* document, wxWindow* parent,
                     wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name);

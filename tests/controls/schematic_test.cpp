@@ -9,8 +9,11 @@
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "app/programfiles.h"
 #include "app/windowfactories.h"
@@ -23,6 +26,8 @@
 #include "controls/schematicmainpanel.h"
 #include "controlstestsupport.h"
 #include "documents/zelmordevicedocument.h"
+#include "link/zelmorsimulator.h"
+#include "platform/clock.h"
 #include "mainframe/mainframetestsupport.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxxmlparser.h"
@@ -366,6 +371,12 @@ class StartPageTest : public mftest::MainFrameTest {
  protected:
   StartPageTest() { RegisterControlsWindows(app::GetWindowFactories()); }
   ~StartPageTest() override { app::ResetWindowFactories(); }
+  // A document of the simulated drive, once it is connected; null otherwise.
+  ZelmorDeviceDocument* OpenSimulatedDrive() {
+    auto* doc = dynamic_cast<ZelmorDeviceDocument*>(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT));
+    if (doc == nullptr || !mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20)) return nullptr;
+    return doc;
+  }
 };
 
 TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
@@ -392,10 +403,8 @@ TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
 // and loaded on the simulated drive without a message, every control
 // becoming an item.
 TEST_F(StartPageTest, EveryShippedPageLoadsOnTheSimulatedDrive) {
-  wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
-  auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
+  ZelmorDeviceDocument* doc = OpenSimulatedDrive();
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
   auto* window = new wxFrame(nullptr, wxID_ANY, wxT("pages"), wxPoint(0, 0), wxSize(1000, 700));
   window->Show();
   for (const char* name : {"welcome", "standard", "cockpit", "cockpit2", "cockpit3", "amortisation"}) {
@@ -461,22 +470,70 @@ TEST_F(StartPageTest, EveryCaptionOfEveryShippedPageIsInTheInterfaceLanguage) {
   window->Destroy();
 }
 
+// The state field of a connected drive: enabled with the motor turning
+// reads as running, and as enabled again once it stands, while the drive's
+// state stays the same.
+TEST_F(StartPageTest, TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
+  ZelmorDeviceDocument* doc = OpenSimulatedDrive();
+  ASSERT_NE(doc, nullptr);
+  auto* window = new wxFrame(nullptr, wxID_ANY, wxT("state"), wxPoint(0, 0), wxSize(400, 200));
+  window->Show();
+  auto* item = dynamic_cast<ControlItemStatus*>(ControlItemFactory::Create(
+      wxT("Status"), qvx::PropertyMap(), doc, window, wxID_ANY, wxDefaultPosition, wxSize(200, 30), 0, wxT("state")));
+  ASSERT_NE(item, nullptr);
+  ASSERT_NE(item->GetField(), nullptr);
+  // As a reply of the drive sets a value and tells the document's windows.
+  const auto reply = [&](uint32_t id, const TypedValue& value) {
+    doc->GetParameterVector()->SetProperty(id, qvx::pkey::kValue, value, qvx::kSetAssign, nullptr);
+    doc->NotifyParameterChanged(id);
+    mftest::Pump(0);
+  };
+  reply(0x6004B, TypedValue(0.0));
+  reply(0x70058, TypedValue(uint32_t{3}));
+  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
+  reply(0x6004B, TypedValue(12.5));
+  EXPECT_EQ(item->GetField()->GetValue(), wxT("Motor running"));
+  reply(0x6004B, TypedValue(0.0));
+  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
+  window->Destroy();
+  mftest::Pump(0);
+}
+
 // Connected to the simulated drive, the main window's centre pane shows the
 // drive's own page with live values; its control pane the manual-control
 // panel.
 TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
   app::MainFrame* frame = StartWindow();
   ASSERT_TRUE(mftest::PumpUntil([&] { return frame->IsShownOnScreen(); }, 5));
+  // What the simulated drive holds, looked at from its start on: its states
+  // and its output frequency (table 73) over time.
+  const std::map<uint32_t, wxString> stateTexts = {
+      {0, wxT("Initialisation")}, {2, wxT("Ready")}, {3, wxT("Enabled")}, {7, wxT("Motor running")}};
+  struct Look {
+    int64_t ms;
+    float frequency;
+  };
+  std::vector<Look> drive;
+  std::set<uint32_t> driveStates;
+  const auto lookAtDrive = [&] {
+    driveStates.insert(ZelmorSimulator::Get().GetState());
+    drive.push_back({qv::platform::MonotonicNanoseconds() / 1000000, ZelmorSimulator::Get().GetTableValue(73)});
+  };
   wxDocument* document = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
   auto* doc = dynamic_cast<ZelmorDeviceDocument*>(document);
   ASSERT_NE(doc, nullptr);
-  ASSERT_TRUE(mftest::PumpUntil([&] { return doc->IsDeviceConnected(); }, 20));
+  lookAtDrive();
+  ASSERT_TRUE(mftest::PumpUntil([&] {
+    lookAtDrive();
+    return doc->IsDeviceConnected();
+  }, 20));
   doc->UpdateAllViews();
   mftest::Pump(300);
   EXPECT_EQ(doc->GetSchematic().GetFullPath(), wxT("schematics/cockpit.xml"));
   ASSERT_EQ(frame->GetCenterPaneName(), "Schematic");
   SchematicMainPanel* panel = nullptr;
   ASSERT_TRUE(mftest::PumpUntil([&] {
+    lookAtDrive();
     panel = nullptr;
     if (auto* scrolled = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow())) {
       for (wxWindow* child : scrolled->GetChildren()) {
@@ -500,15 +557,37 @@ TEST_F(StartPageTest, TheSimulatedDriveShowsItsCockpitWithLiveValues) {
   ASSERT_NE(gauge->GetMeter(), nullptr);
   // The simulated drive starts up ("Initialisation" for about 2 s), stands
   // ready for a second, then runs its demonstration ramps: the field shows
-  // each state's text, the gauge follows the output frequency.
+  // the text of the state the drive reported, the gauge the output frequency
+  // the drive had (its ramp is linear, so a value read between two looks at
+  // the drive lies within what the drive held over the last seconds).
   std::set<wxString> states;
   std::set<double> shown;
   ASSERT_TRUE(mftest::PumpUntil([&] {
+    lookAtDrive();
     panel->Update();
     mftest::Pump(100);
+    lookAtDrive();
+    const uint32_t state = doc->GetParameterPropertyUInt(0x70058, qvx::pkey::kValue, 0);
+    EXPECT_EQ(driveStates.count(state), 1u) << "a state the drive reported: " << state;
+    // Enabled with the motor turning (0x6004b not 0) reads as running.
+    const bool turning = doc->GetParameterPropertyDouble(0x6004B, qvx::pkey::kValue, 0.0) != 0.0;
+    const auto text = stateTexts.find(state == 3 && turning ? 7 : state);
+    EXPECT_NE(text, stateTexts.end()) << state;
+    if (text != stateTexts.end()) {
+      EXPECT_EQ(status->GetField()->GetValue(), text->second) << state;
+    }
     states.insert(status->GetField()->GetValue());
-    if (doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kValue, 0.0) != 0.0) {
-      EXPECT_EQ(gauge->GetMeter()->GetTarget(), doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kValue, 0.0));
+    const double value = doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kValue, 0.0);
+    if (value != 0.0) {
+      EXPECT_EQ(gauge->GetMeter()->GetTarget(), value);
+      float low = drive.back().frequency, high = low;
+      for (const Look& look : drive) {
+        if (look.ms < drive.back().ms - 10000) continue;
+        low = std::min(low, look.frequency);
+        high = std::max(high, look.frequency);
+      }
+      EXPECT_GE(value, low - 1e-3) << "the drive held " << low << " to " << high;
+      EXPECT_LE(value, high + 1e-3) << "the drive held " << low << " to " << high;
       shown.insert(gauge->GetMeter()->GetTarget());
     }
     return shown.size() >= 3 && states.count(wxT("Ready")) > 0;

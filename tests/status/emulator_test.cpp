@@ -3,7 +3,8 @@
 // confirmations sending what they must (the emulator refuses one table at a
 // time to tell the commands apart), the utilization statistics, the device
 // information, the multi-pump text, and the actual values frame refreshing.
-// Every window is a real window; buttons are pressed with command events.
+// Every window is a real window, its rows the control items the program
+// makes for them; buttons are pressed with command events.
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,14 @@
 #include "status/errorstatepanel.h"
 #include "status/multipumppanel.h"
 #include "status/statusframes.h"
-#include "status/statusrows.h"
+#include "status/statusrowlayout.h"
+#include "controls/controlitem.h"
+#include "controls/controlitemerror.h"
+#include "controls/controlitemwithedit.h"
+#include "controls/controlitemwithled.h"
+#include "widgets/led.h"
+#include "widgets/textwithunit.h"
+#include "controls/controlswindows.h"
 #include "statustestsupport.h"
 #include "qvx/qvxevents.h"
 #include "widgets/refreshtimer.h"
@@ -53,11 +61,14 @@ class EmulatorTest : public ::testing::Test {
   EmulatorTest() {
     ZelmorSimulator::Get();
     app.level = 3;
+    // The rows are the control items the program makes for them.
+    RegisterControlsWindows(app::GetWindowFactories());
   }
   ~EmulatorTest() override {
     if (frame != nullptr) frame->Destroy();
     wxYield();
     doc.reset();
+    app::ResetWindowFactories();
   }
   // Connects to an emulator started with these options and waits for data complete.
   void Connect(std::vector<std::string> options = {}) {
@@ -113,11 +124,14 @@ TEST_F(EmulatorTest, ErrorStateShowsHistoryCountersAndTheInjectedError) {
   EXPECT_NE(Column(panel->GetCounterList(), 1)[0], wxT("No error"));
   ASSERT_NE(panel->GetCurrentErrorRow(), nullptr);
   EXPECT_EQ(doc->GetParameterPropertyUInt(0x70077, qvx::pkey::kValue, 0), 5u) << "the injected error";
-  auto* row = dynamic_cast<status::PlainRow*>(panel->GetCurrentErrorRow());
-  ASSERT_NE(row, nullptr);
-  // The row shows the error the drive holds, not merely some text.
-  EXPECT_TRUE(PumpUntil([&] { return !row->GetValueText().empty(); }));
-  EXPECT_EQ(row->GetValueText(), wxT("5"));
+  auto* row = dynamic_cast<ControlItemError*>(panel->GetCurrentErrorRow());
+  ASSERT_NE(row, nullptr) << "the error list item";
+  // The row lists the errors the drive holds: word 2 = 5 sets errors 32 and
+  // 34, each with its number and its text from the drive's tables.
+  EXPECT_TRUE(PumpUntil([&] { return row->GetErrorCount() == 2; }));
+  EXPECT_EQ(Column(row->GetList(), 1), (std::vector<wxString>{wxT("32"), wxT("34")}));
+  EXPECT_EQ(Column(row->GetList(), 2), (std::vector<wxString>{wxT("Overcurrent"), wxT("Earth fault")}));
+  EXPECT_EQ(row->GetCounter()->GetLabel(), wxT("Number of errors: 2"));
   statustest::Screenshot("errorstate_emulator");
 
   // The acknowledge clears it on the drive; the next read shows it.
@@ -125,6 +139,11 @@ TEST_F(EmulatorTest, ErrorStateShowsHistoryCountersAndTheInjectedError) {
   ASSERT_TRUE(doc->WaitUntilQueueServed(200, 10));
   Reread(panel);
   EXPECT_EQ(doc->GetParameterPropertyUInt(0x70077, qvx::pkey::kValue, 99), 0u);
+  doc->RequestParameter(0x70077);
+  EXPECT_TRUE(PumpUntil([&] { return row->GetErrorCount() == 0; }));
+  EXPECT_EQ(Column(row->GetList(), 1), std::vector<wxString>{wxString()});
+  EXPECT_EQ(Column(row->GetList(), 2), std::vector<wxString>{wxT("No error")});
+  EXPECT_EQ(row->GetCounter()->GetLabel(), wxT("Number of errors: 0"));
   EXPECT_EQ(capture.Count(), 0u);
 }
 
@@ -349,7 +368,8 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
 }
 
 TEST_F(EmulatorTest, ActualValuesRefreshAndCopyToTheSidebar) {
-  ASSERT_NO_FATAL_FAILURE(Connect());
+  // The drive's DC-link voltage (table 77) holds 612.5 V.
+  ASSERT_NO_FATAL_FAILURE(Connect({"--table=77:00201944"}));
   TestView view;
   view.SetDocument(doc.get());
   auto* values = new ActualValuesFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("Actual Values"));
@@ -368,9 +388,28 @@ TEST_F(EmulatorTest, ActualValuesRefreshAndCopyToTheSidebar) {
   // The row of 0x30005 shows the drive's value.
   app::ControlItemInterface* first = values->GetRows().Rows()[0];
   EXPECT_EQ(first->GetProperties().GetLong(wxT("valueid"), 0), 0x30005);
-  auto* firstRow = dynamic_cast<status::PlainRow*>(first);
-  ASSERT_NE(firstRow, nullptr);
-  EXPECT_EQ(firstRow->GetValueText(), wxT("1")) << "the drive's enable input is on";
+  // Each row is the control item for its value, showing what the drive
+  // holds: the enable input's lamp lit, input 1's dark, the voltage's field
+  // the injected value with its unit.
+  const auto rowOf = [&](uint32_t id) -> ControlItem* {
+    for (app::ControlItemInterface* r : values->GetRows().Rows()) {
+      if (static_cast<uint32_t>(r->GetProperties().GetLong(wxT("valueid"), 0)) == id) {
+        return dynamic_cast<ControlItem*>(r);
+      }
+    }
+    return nullptr;
+  };
+  auto* enable = dynamic_cast<ControlItemWithLed*>(rowOf(0x30005));
+  ASSERT_NE(enable, nullptr) << "a lamp for the enable input";
+  EXPECT_EQ(enable->GetLed()->GetState(), 1) << "the drive's enable input is on";
+  auto* input1 = dynamic_cast<ControlItemWithLed*>(rowOf(0x30001));
+  ASSERT_NE(input1, nullptr);
+  EXPECT_EQ(input1->GetLed()->GetState(), 0) << "digital input 1 is off";
+  auto* voltage = dynamic_cast<ControlItemWithEdit*>(rowOf(0x6004D));
+  ASSERT_NE(voltage, nullptr) << "a field for the DC-link voltage";
+  EXPECT_TRUE(PumpUntil([&] { return voltage->GetField()->GetValueText() != wxT("0"); }, 5));
+  EXPECT_EQ(voltage->GetField()->GetValueText(), wxT("612.5"));
+  EXPECT_EQ(voltage->GetField()->GetUnitDisplayText().Strip(wxString::both), wxT("V"));
   statustest::Screenshot("actualvalues_frame");
 
   // A context menu outside every row selects nothing.

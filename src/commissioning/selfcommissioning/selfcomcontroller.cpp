@@ -108,6 +108,9 @@ void SelfComController::TryAcknowledge() {
 
 void SelfComController::OnEnter(SelfComPageId page, int64_t nowMs) {
   shown_ = page;
+  // A confirmed pause is awaited on the measurement page only.
+  awaitingResume_ = page == Page::kMeasurement && leftPause_;
+  leftPause_ = false;
   const bool main = family_ == SelfComFamily::kMain;
   switch (page) {
     case Page::kIntro:
@@ -180,13 +183,22 @@ void SelfComController::OnEnter(SelfComPageId page, int64_t nowMs) {
 
 void SelfComController::EnterDone() {
   finished_ = false;
-  if (family_ != SelfComFamily::kMain) {
-    drive_.RequestFilteredParameters();
-    finished_ = true;
-    return;
-  }
   switchingAllowed_ = false;
   view_.StopTimer();
+  if (family_ != SelfComFamily::kMain) {
+    // The page says "Reading parameters" until the drive has answered, then
+    // that the identification is finished; an unanswered read fails.
+    const bool read = drive_.ReadFilteredParameters();
+    switchingAllowed_ = true;
+    view_.StartTimer();
+    if (!read) {
+      Show(Page::kError);
+      return;
+    }
+    finished_ = true;
+    view_.FinishDonePage(false);
+    return;
+  }
   const int result = view_.ReadResults(Page::kDone);
   switchingAllowed_ = true;
   view_.StartTimer();
@@ -206,6 +218,7 @@ void SelfComController::OnLeave(SelfComPageId page) {
     case Page::kPaused:
       drive_.ContinueMeasurement();
       StopListening();
+      leftPause_ = true;
       break;
     case Page::kIntro:
     case Page::kActivation:
@@ -313,7 +326,10 @@ void SelfComController::OnMeasurementValue(uint32_t id) {
     }
     return;
   }
-  if (main && id == kPauseStep && IsPauseStep(drive_.GetUInt(kPauseStep))) Show(Page::kPaused);
+  if (!main || id != kPauseStep) return;
+  const uint32_t step = drive_.GetUInt(kPauseStep);
+  if (IsRunningStep(step)) awaitingResume_ = false;
+  if (IsPauseStep(step)) Show(Page::kPaused);
 }
 
 void SelfComController::OnErrorPageValue(uint32_t id) {
@@ -337,6 +353,8 @@ void SelfComController::OnTick(int64_t nowMs) {
     drive_.Request(kActualB);
     if ((shown_ == Page::kMeasurement || shown_ == Page::kPaused) && drive_.HasFeature(22)) drive_.Request(kPauseStep);
     if (shown_ == Page::kMeasurement && drive_.HasFeature(54)) drive_.Request(kProgress);
+    // After a confirmed pause the step tells whether the drive went on.
+    if (shown_ == Page::kMeasurement && awaitingResume_ && !drive_.HasFeature(22)) drive_.Request(kPauseStep);
     if (shown_ == Page::kIntro || shown_ == Page::kConfig || shown_ == Page::kRelease) {
       const uint32_t state = State();
       if (state == 4) {
@@ -357,9 +375,16 @@ void SelfComController::OnTick(int64_t nowMs) {
     Fail(selfcom::ErrorConnection.GetText());
     return;
   }
-  if (shown_ == Page::kMeasurement && activeCount_ < RunsNeeded() && nowMs - measurementSince_ > kMeasuringTimeoutMs) {
-    drive_.StopMeasurement();
-    Fail(selfcom::ErrorNotMeasuring.Format(app::brand::Name.GetText()));
+  if (shown_ == Page::kMeasurement && nowMs - measurementSince_ > kMeasuringTimeoutMs) {
+    // The same rule at the start and after each confirmed pause: a drive
+    // that does not get going in time is stopped.
+    if (activeCount_ < RunsNeeded()) {
+      drive_.StopMeasurement();
+      Fail(selfcom::ErrorNotMeasuring.Format(app::brand::Name.GetText()));
+    } else if (awaitingResume_) {
+      drive_.StopMeasurement();
+      Fail(selfcom::ErrorNotContinuing.Format(app::brand::Name.GetText()));
+    }
   }
 }
 

@@ -70,6 +70,9 @@ class SelfComDrive {
   // True when the acknowledgement was sent.
   virtual bool AcknowledgeFault() = 0;
   virtual void RequestFilteredParameters() = 0;
+  // Asks for the same values and waits until the drive has answered them;
+  // false when they could not be asked for or no answer came in time.
+  virtual bool ReadFilteredParameters() = 0;
   // Notifications of the id reach SelfComController::OnNotification until
   // StopListening.
   virtual void Listen(uint32_t id) = 0;
@@ -113,7 +116,8 @@ class SelfComController {
   // Measurement states seen before the measurement counts as run.
   static constexpr uint32_t kMainRunsNeeded = 2;
   static constexpr uint32_t kSecondRunsNeeded = 1;
-  // How long the measurement page waits for the drive's measuring state.
+  // How long the measurement page waits for the drive's measuring state,
+  // and, after a pause was confirmed, for the drive to go on.
   static constexpr int64_t kMeasuringTimeoutMs = 30000;
   static constexpr int kReadOk = 5100;
 
@@ -184,8 +188,11 @@ class SelfComController {
   bool asking_ = false;
   int32_t controlA_ = -1;
   int32_t controlB_ = -1;
-  // Measurement page: its entry time.
+  // Measurement page: its entry time; after a pause, whether the drive has
+  // yet to report that it goes on (a running step or the end).
   int64_t measurementSince_ = 0;
+  bool leftPause_ = false;
+  bool awaitingResume_ = false;
   // Error page: the stored control words.
   int32_t errorControlA_ = -1;
   int32_t errorControlB_ = -1;

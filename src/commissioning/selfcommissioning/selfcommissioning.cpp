@@ -28,6 +28,10 @@ int AccessLevel() { return qvx::GetAppServices().GetAccessLevel(); }
 // the wizard.
 class SelfCommissioning::DocumentDrive : public SelfComDrive {
  public:
+  // How long the second family's done page waits for its values (5 s).
+  static constexpr uint32_t kReadRounds = 250;
+  static constexpr uint32_t kReadRoundMs = 20;
+
   DocumentDrive(InverterDocument* document, wxEvtHandler* handler) : document_(document), handler_(handler) {}
 
   SelfComFamily GetFamily() const override {
@@ -58,6 +62,13 @@ class SelfCommissioning::DocumentDrive : public SelfComDrive {
   bool AcknowledgeFault() override { return document_ && document_->AcknowledgeError(nullptr); }
   void RequestFilteredParameters() override {
     if (document_) document_->RequestFilteredParameters();
+  }
+  bool ReadFilteredParameters() override {
+    if (document_ == nullptr || !document_->IsDeviceConnected()) return false;
+    document_->RequestFilteredParameters();
+    // Everything asked for before the marker has been answered when the
+    // thread reaches it; the answers are then on their way to the document.
+    return document_->WaitUntilQueueServed(kReadRounds, kReadRoundMs);
   }
   void Listen(uint32_t id) override {
     if (document_) document_->AddListener(handler_, kNotificationId, id);

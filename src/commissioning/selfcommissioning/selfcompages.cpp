@@ -436,7 +436,8 @@ SelfComPageDone::SelfComPageDone(InverterDocument* document, SelfCommissioning* 
 void SelfComPageDone::BeforeEntry() {
   EnableButton(wxID_BACKWARD, false);
   ShowButton(wxID_CANCEL, false);
-  EnableButton(wxID_FORWARD, Family() != SelfComFamily::kMain);
+  // Finish waits until the values are read (both families).
+  EnableButton(wxID_FORWARD, false);
   Layout();
   Wizard()->Layout();
 }
@@ -481,6 +482,7 @@ void SelfComPageDone::Finish(bool secondPass) {
       measurement->GetGauge()->SetValue(0);
     }
   } else {
+    reading_->Hide();
     finished_->Show();
     SetNext(nullptr);
     SelfComSetButtonLabels(this);

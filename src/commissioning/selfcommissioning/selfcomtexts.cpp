@@ -66,6 +66,8 @@ SELFCOM_TEXT(SelfComResults, "selfcomresults", "Identified parameters");
 SELFCOM_TEXT(ErrorAlreadyActive, "error already active", "ERROR:\nThe $1 Self Commissioning is already active.");
 SELFCOM_TEXT(ErrorNotMeasuring, "error not measuring",
              "ERROR:\nThe $1 Self Commissioning did not start measuring in time.");
+SELFCOM_TEXT(ErrorNotContinuing, "error not continuing",
+             "ERROR:\nThe $1 Self Commissioning did not continue in time.");
 SELFCOM_TEXT(AcknowledgeQuestion, "acknowledge question",
              "The drive reports a fault.\nAcknowledge the fault now, so that the drive can be released?");
 

@@ -15,8 +15,9 @@ extern const qvx::ResText Title, Intro, Release, AssertRelease, ErrorRelease, Un
     SelfComResults, ErrorAlreadyActive;
 
 // The measurement did not begin (the drive never reported its measuring
-// state in time); the question before a drive fault is acknowledged.
-extern const qvx::ResText ErrorNotMeasuring, AcknowledgeQuestion;
+// state in time); it did not go on after a pause was confirmed; the
+// question before a drive fault is acknowledged.
+extern const qvx::ResText ErrorNotMeasuring, ErrorNotContinuing, AcknowledgeQuestion;
 
 // The rating-class text of class 1 to 5; null for any other value.
 const qvx::ResText* RatingText(int ratingClass);

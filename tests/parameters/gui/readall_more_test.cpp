@@ -4,7 +4,8 @@
 // the document's again and answers it. A link lost in the middle of a
 // read-all drops the reads queued ahead: they are asked for again and the
 // read completes; the simulated drive, which answers no parameter record,
-// ends the read with 5101 rather than leaving it waiting.
+// ends the read with 5101 and one log line saying why rather than leaving it
+// waiting.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "model/zelmorparametervector.h"
 #include "parameters/writeparametersdialog.h"
 #include "platform/clock.h"
+#include "qvx/qvxlog.h"
 #include "support/dialogdriver.h"
 #include "transferfixture.h"
 
@@ -148,15 +150,26 @@ TEST_F(LinkLoss, ReadsDroppedWithALostLinkAreAskedForAgain) {
   EXPECT_EQ(capture.Count(), 0u);
 }
 
-TEST_F(LinkLoss, TheSimulatedDriveEndsABatchReadAllWith5101) {
-  // It answers no parameter record (each such read loses the link), so the
-  // read fails; in a batch run the log says so and nothing waits.
+TEST_F(LinkLoss, TheSimulatedDriveEndsABatchReadAllWith5101AndLogsWhy) {
+  // The simulated drive answers no parameter record ("No answer from
+  // device!", status 7, for every read of one), so a read of all parameters
+  // cannot succeed on it: in a batch run the log names the first parameter
+  // the drive did not answer and why, once, and the run goes on at once
+  // with the failure's 5101 instead of waiting or asking.
   app.batch = true;
   doc = std::make_unique<ZelmorDeviceDocument>();
   ASSERT_TRUE(doc->OnOpenDocument(wxT("simulator.spf:")));
   ASSERT_TRUE(PumpUntil([&] { return doc->HasCommThread() && doc->IsDeviceConnected(); }));
   Watchdog watchdog(30);
+  const size_t before = qvx::Log::GetLines().size();
   EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5101);
+  std::vector<wxString> failures;
+  const wxArrayString lines = qvx::Log::GetLines();
+  for (size_t i = before; i < lines.size(); ++i) {
+    if (lines[i].StartsWith(wxT("Reading parameter failed!"))) failures.push_back(lines[i]);
+  }
+  EXPECT_EQ(failures, std::vector<wxString>{wxT("Reading parameter failed!\nE214 Parameter 13.002 Text language: No "
+                                                "answer from device!")});
   EXPECT_FALSE(watchdog.fired);
   EXPECT_EQ(capture.Count(), 0u) << "no box in a batch run";
   doctest::Pump();

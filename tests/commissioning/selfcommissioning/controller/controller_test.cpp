@@ -41,6 +41,10 @@ class FakeDrive : public SelfComDrive {
     return true;
   }
   void RequestFilteredParameters() override { commands.push_back("filtered"); }
+  bool ReadFilteredParameters() override {
+    commands.push_back("read filtered");
+    return filteredAnswered;
+  }
   void Listen(uint32_t id) override { listened.insert(id); }
   void StopListening() override { listened.clear(); }
 
@@ -50,6 +54,7 @@ class FakeDrive : public SelfComDrive {
   std::map<uint32_t, double> values;
   bool connected = true;
   bool startQueued = true;
+  bool filteredAnswered = true;
   std::vector<uint32_t> requested;
   std::vector<std::string> commands;
   std::set<uint32_t> listened;
@@ -444,8 +449,28 @@ TEST_F(Course, SecondFamilyMeasurementWaitsForItsMeasuringState) {
   Value(kDriveState, 0);
   EXPECT_EQ(shown, P::kDone);
   EXPECT_TRUE(view.reads.empty());
-  EXPECT_TRUE(Sent("filtered"));
+  EXPECT_TRUE(Sent("read filtered"));
   EXPECT_TRUE(controller->IsFinished());
+}
+
+// The second family's done page reads its values with the timer stopped,
+// then ends the wizard (Finish); without an answer it ends on the error page.
+TEST_F(Course, SecondFamilyDonePageFinishesOnlyOnceItsValuesAreRead) {
+  Make(F::kSecond);
+  Go(P::kDone);
+  EXPECT_EQ(drive.commands, std::vector<std::string>{"read filtered"});
+  EXPECT_TRUE(view.timerRunning);
+  EXPECT_EQ(view.timerStarts, 1);
+  EXPECT_EQ(view.finishedWith, std::vector<bool>{false});
+  EXPECT_TRUE(controller->IsFinished());
+  EXPECT_EQ(shown, P::kDone);
+
+  Make(F::kSecond);
+  drive.filteredAnswered = false;
+  Go(P::kDone);
+  EXPECT_TRUE(view.finishedWith.empty());
+  EXPECT_FALSE(controller->IsFinished());
+  EXPECT_EQ(shown, P::kError);
 }
 
 TEST_F(Course, AFaultDuringTheMeasurementEndsOnTheErrorPage) {
@@ -501,6 +526,67 @@ TEST_F(Course, PauseStepsLeadToThePausedPageAndContinueOnLeaving) {
   controller->OnContinueReply(9);
   Settle();
   EXPECT_EQ(shown, P::kError);
+}
+
+// After the operator confirmed a pause the drive must go on within the
+// start's time-out; a drive that stays in its pause while it reports its
+// measuring state is stopped and the error page says so.
+TEST_F(Course, ADriveThatDoesNotGoOnAfterAConfirmedPauseTimesOutToTheErrorPage) {
+  struct Case {
+    const char* name;
+    std::set<unsigned> features;
+    int goesOn;  // pause step reported after the continue; -1: none
+    P page;
+  };
+  const Case cases[] = {
+      {"stuck, step polled", {22}, -1, P::kError},
+      {"stuck, step not polled", {}, -1, P::kError},
+      {"goes on", {22}, 0, P::kMeasurement},
+      {"goes on (step 4)", {}, 4, P::kMeasurement},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToMeasurement(F::kMain);
+    drive.features = c.features;
+    Value(kDriveState, 4);
+    Value(kDriveState, 4);
+    Value(kPauseStep, 3);
+    ASSERT_EQ(shown, P::kPaused);
+    // The operator reads the pause text for longer than the time-out.
+    for (int i = 0; i < 100; ++i) Tick();
+    ASSERT_EQ(shown, P::kPaused) << "the operator decides";
+    Go(P::kMeasurement);
+    drive.commands.clear();
+    drive.requested.clear();
+    if (c.goesOn >= 0) Value(kPauseStep, c.goesOn);
+    const int ticks = static_cast<int>(SelfComController::kMeasuringTimeoutMs / 500);
+    for (int i = 0; i < ticks; ++i) {
+      Value(kDriveState, 4);
+      Tick();
+    }
+    EXPECT_EQ(shown, P::kMeasurement);
+    if (c.goesOn < 0) {
+      EXPECT_TRUE(Requested(kPauseStep)) << "the step is asked for";
+    }
+    Tick();
+    EXPECT_EQ(shown, c.page);
+    if (c.page == P::kError) {
+      EXPECT_EQ(drive.commands, std::vector<std::string>{"stop"});
+      EXPECT_EQ(controller->GetErrorText(), wxT("ERROR:\nThe Inverter Self Commissioning did not continue in time."));
+    } else {
+      EXPECT_TRUE(drive.commands.empty());
+    }
+  }
+  // A drive that ends its measurement after the pause goes to the reset page.
+  ToMeasurement(F::kMain);
+  Value(kDriveState, 4);
+  Value(kDriveState, 4);
+  Value(kPauseStep, 3);
+  Go(P::kMeasurement);
+  Value(kDriveState, 2);
+  EXPECT_EQ(shown, P::kReset);
+  for (int i = 0; i < 100; ++i) Tick();
+  EXPECT_EQ(shown, P::kReset);
 }
 
 TEST_F(Course, AFaultWhileTheMeasurementPausesEndsOnTheErrorPage) {

@@ -94,6 +94,7 @@ class Operator : public wxTimer {
       }
     }
     if (wizard == nullptr || other || wizard->GetShownPage() == nullptr) return;
+    current = wizard;
     const Id id = wizard->GetShownPage()->GetPageId();
     if (seen.empty() || seen.back() != id) {
       seen.push_back(id);
@@ -117,6 +118,7 @@ class Operator : public wxTimer {
   std::vector<Id> seen;
   // The button to press on the page (0: Next when enabled, -1: none).
   std::function<int(Id)> act;
+  SelfCommissioning* current = nullptr;
   int wait = 0;
   int ticks = 0;
 };
@@ -174,10 +176,29 @@ TEST_F(SecondFamilyTest, AMeasurementRunsThroughTheFamilysPagesToTheEnd) {
   hooks.Get<DriveSupportTestSetSelfComMsFn>("DsTestSetSelfComMs")(3000);
   Connect();
   Operator user;
+  // What the done page shows beside its Finish button.
+  bool reading = true, finished = false, finishEnabled = false;
+  wxString finishLabel;
+  user.act = [&](Id id) {
+    if (id != Id::kDone) return 0;
+    auto* done = dynamic_cast<SelfComPageDone*>(user.current->GetPage(Id::kDone));
+    reading = done->GetReadingBlock()->IsShown();
+    finished = done->GetFinishedBlock()->IsShown();
+    if (auto* next = dynamic_cast<wxButton*>(user.current->FindWindow(wxID_FORWARD))) {
+      finishEnabled = next->IsEnabled();
+      finishLabel = next->GetLabel();
+    }
+    return 0;
+  };
   EXPECT_EQ(app::GetWindowFactories().selfCommissioning(doc.get(), frame), wxID_OK);
   user.seen.erase(std::remove(user.seen.begin(), user.seen.end(), Id::kActivation), user.seen.end());
   EXPECT_EQ(user.seen, (std::vector<Id>{Id::kIntro, Id::kRelease, Id::kStandstill, Id::kStart, Id::kMeasurement,
                                         Id::kReset, Id::kDone}));
+  // The read has ended: the page says so instead of "Reading parameters".
+  EXPECT_FALSE(reading) << "no \"Reading parameters ... Please stand by.\" beside Finish";
+  EXPECT_TRUE(finished);
+  EXPECT_TRUE(finishEnabled);
+  EXPECT_EQ(finishLabel, wxT("&Finish"));
   EXPECT_EQ(DriveState(), 0u) << "released again";
   EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
 }
