@@ -20,7 +20,8 @@ out=$(cd "$1" && pwd)
 for tool in Xvfb openbox xdotool xwd xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/deps.sh installs it)" >&2; exit 1; }
 done
-scripts/build.sh release zelmorpc driveemu >/dev/null
+# The links of both families are libraries the program loads beside it.
+scripts/build.sh release zelmorpc driveemu spfqz drivesupport >/dev/null
 bin=$PWD/build/release/bin
 
 scratch=$(mktemp -d)

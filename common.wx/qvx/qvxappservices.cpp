@@ -31,11 +31,10 @@ bool AppServices::IsServiceAccessCode(const wxString& /*text*/) const { return f
 int AppServices::GetAccessLevel() const { return 2; }
 
 void AppServices::ReportError(wxWindow* parent, const wxString& text) {
-  // Logged once; the box only when someone is there to see it (the message
-  // road would log an unattended box a second time).
+  // Logged once; the box only when someone is there to see it.
   Log::WriteError(text);
   if (IsQuiet() || IsBatchMode() || IsUnattendedRun()) return;
-  ShowErrorMessage(parent, text);
+  ShowLoggedErrorMessage(parent, text);
 }
 
 wxString AppServices::GetResourcePath(const wxString& fileName) const {

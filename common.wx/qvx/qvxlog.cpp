@@ -150,6 +150,12 @@ bool Log::AttachConsole() {
   return console;
 }
 
+bool Log::IsConsoleAttached() {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  return state.console;
+}
+
 void Log::DetachConsole() {
   LogState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);

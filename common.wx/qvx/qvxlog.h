@@ -58,6 +58,8 @@ class Log {
   // wxWidgets' message output (command-line usage and errors) goes into the
   // log. Returns whether a console is there.
   static bool AttachConsole();
+  // Whether AttachConsole found a console (and DetachConsole has not run).
+  static bool IsConsoleAttached();
   // Called once at the end, after the last line: ends the log file with
   // "Return (1)" when an error line was logged, else "Return (0)", and closes
   // it. Later lines reach the list only.

@@ -73,9 +73,10 @@ bool IsUnattendedRun() {
 
 int ShowMessageRequest(const MessageRequest& request) {
   if (IsUnattendedRun()) {
-    WriteToLog(request);
+    if (!request.logged) WriteToLog(request);
     return UnattendedMessageResult(request);
   }
+  if (!request.logged && Log::IsConsoleAttached()) WriteToLog(request);
   MessageHandler handler;
   {
     std::lock_guard<std::mutex> lock(handlerMutex);
@@ -107,7 +108,9 @@ wxString GetAppDisplayName() {
   return wxFileName(wxString::FromUTF8(qv::platform::ProgramFile())).GetName();
 }
 
-int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details, long style) {
+namespace {
+
+MessageRequest ErrorRequest(wxWindow* parent, const wxString& message, const wxArrayString* details, long style) {
   MessageRequest request;
   request.parent = parent;
   request.message = message;
@@ -118,6 +121,18 @@ int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayStr
     request.details = *details;
     request.style |= kMsgDetails;
   }
+  return request;
+}
+
+}  // namespace
+
+int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details, long style) {
+  return ShowMessageRequest(ErrorRequest(parent, message, details, style));
+}
+
+int ShowLoggedErrorMessage(wxWindow* parent, const wxString& message) {
+  MessageRequest request = ErrorRequest(parent, message, nullptr, kMsgErrorBox);
+  request.logged = true;
   return ShowMessageRequest(request);
 }
 

@@ -72,6 +72,9 @@ struct MessageRequest {
   };
   bool customButtons = false;
   Button buttons[4];
+  // The message is in the program log already (AppServices::ReportError
+  // logs before it shows), so showing it writes no second copy.
+  bool logged = false;
 };
 
 // Shows a message and returns the standard identifier of the button chosen
@@ -98,13 +101,17 @@ int UnattendedMessageResult(const MessageRequest& request);
 bool IsUnattendedRun();
 
 // The one road of every message: the log in an unattended run, else the
-// installed handler (or the default).
+// installed handler (or the default). In a run from a command line (a log
+// file is kept) a shown message goes to the log as well, so that the file
+// holds everything the user saw.
 int ShowMessageRequest(const MessageRequest& request);
 
 // Shows the message with the error caption ("Error - " and the application's
 // display name); with details the style gets kMsgDetails.
 int ShowErrorMessage(wxWindow* parent, const wxString& message, const wxArrayString* details = nullptr,
                      long style = kMsgErrorBox);
+// The same for a message the caller has logged already.
+int ShowLoggedErrorMessage(wxWindow* parent, const wxString& message);
 int ShowMessage(wxWindow* parent, const wxString& message, const wxString& caption, long style);
 
 // The application's display name (the program's base name without an

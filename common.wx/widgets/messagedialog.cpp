@@ -178,7 +178,8 @@ void MessageDialog::Build(bool custom) {
 void MessageDialog::SetDetails(const wxArrayString* lines) {
   if (lines == nullptr) return;
   message_ << wxT("\n\n");
-  details_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(500, 300), wxLC_REPORT);
+  // Its one column has no heading, so the list shows no empty header strip.
+  details_ = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(500, 300), wxLC_REPORT | wxLC_NO_HEADER);
   details_->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, 1024);
   long index = 0;
   for (const wxString& line : *lines) {

@@ -236,6 +236,47 @@ void KeepWindowOnDisplay(wxWindow* window, const wxWindow* owner) {
   }
 }
 
+void KeepWindowWhole(wxWindow* window) {
+  if (window == nullptr) return;
+  const std::vector<DisplayArea> displays = GetDisplays();
+  if (displays.empty()) return;
+  const wxWindow* parent = window->GetParent();
+  int display = parent != nullptr ? FindDisplay(ScreenRect(parent)) : -1;
+  if (display < 0) display = FindDisplay(ScreenRect(window));
+  if (display < 0) display = 0;
+  const wxRect& a = displays[size_t(display)].clientArea;
+  wxRect r = ScreenRect(window);
+  if (Contains(a, r)) return;
+  const wxSize size(std::min(r.width, a.width), std::min(r.height, a.height));
+  if (size != r.GetSize()) window->SetSize(size);
+  r = ScreenRect(window);
+  const int x = std::max(a.x, std::min(r.x, a.GetRight() - r.width + 1));
+  const int y = std::max(a.y, std::min(r.y, a.GetBottom() - r.height + 1));
+  MoveOnScreen(window, wxPoint(x, y));
+}
+
+void PlaceNewFrame(wxWindow* window) {
+  if (window == nullptr) return;
+  wxConfigBase* config = wxConfigBase::Get();
+  bool stored = false;
+  if (config != nullptr) {
+    WindowConfigGroup group(config, window);
+    stored = config->HasEntry(wxT("XPosition")) && config->HasEntry(wxT("YPosition"));
+  }
+  if (!stored) {
+    const wxPoint near = GetPositionNearParent(window->GetParent());
+    const std::vector<DisplayArea> displays = GetDisplays();
+    if (near != wxDefaultPosition) {
+      window->Move(near);
+    } else if (!displays.empty()) {
+      const wxRect& a = displays.front().clientArea;
+      const wxSize size = window->GetSize();
+      window->Move(a.x + std::max(0, (a.width - size.x) / 2), a.y + std::max(0, (a.height - size.y) / 2));
+    }
+  }
+  KeepWindowWhole(window);
+}
+
 void FitWidthToTitle(wxWindow* window) {
   auto* top = dynamic_cast<wxTopLevelWindow*>(window);
   if (top == nullptr) return;

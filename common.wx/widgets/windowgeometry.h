@@ -63,6 +63,15 @@ void PlaceNearParent(wxWindow* window);
 // Moves a popup placed next to its owner onto a display, preferring the
 // owner's.
 void KeepWindowOnDisplay(wxWindow* window, const wxWindow* owner);
+// Before a frame is first shown: moves it, and shrinks it where it is
+// larger, so that it lies wholly in the work area of the display that holds
+// its parent (without a parent, or a parent on no display: the display that
+// holds most of the window, else the first).
+void KeepWindowWhole(wxWindow* window);
+// A frame about to be shown the first time: without a stored position it
+// goes near its parent (without a parent: the centre of the screen); then
+// KeepWindowWhole.
+void PlaceNewFrame(wxWindow* window);
 // Widens a top-level window so that its title fits (title width + 150 px).
 void FitWidthToTitle(wxWindow* window);
 // Widens a window narrower than 1.5 times its height halfway towards that.

@@ -7,6 +7,7 @@
 #include "link/types/spfmessages.h"
 #include "qvx/qvxlog.h"
 #include "qvx/qvxrestext.h"
+#include "widgets/windowgeometry.h"
 
 #include <wx/frame.h>
 
@@ -140,6 +141,7 @@ bool InverterView::OnCreate(wxDocument* document, long /*flags*/) {
     return false;
   }
   SetViewName(wxString::FromAscii(row->viewName));
+  qvx::PlaceNewFrame(frame);
   frame->Show(true);
   Activate(true);
   return true;

@@ -147,11 +147,14 @@ MainFrame* MainFrame::GetOrCreate(wxDocManager* manager) {
     if (main != nullptr && main->GetDocument() == nullptr && !main->IsClosing() && !main->closing_) return main;
   }
   auto* frame = new MainFrame(manager, DisplayName());
+  // Where the first window opens (whole on the screen), further ones cascade from.
+  qvx::PlaceNewFrame(frame);
   const size_t count = qvx::DocFrame::GetFrames().size();
   if (count >= 2) {
     const int offset = kCascadeOffset * static_cast<int>(count - 1);
     const wxPoint at = frame->GetPosition();
     frame->Move(at.x + offset, at.y + offset);
+    qvx::KeepWindowWhole(frame);
   }
   return frame;
 }

@@ -10,6 +10,7 @@
 
 #include "app/connectingpanel.h"
 #include "app/maindocumentkind.h"
+#include "app/dockedpane.h"
 #include "app/mainframe.h"
 #include "app/mainpanel.h"
 #include "app/maintexts.h"
@@ -251,6 +252,8 @@ void MainFrame::ShowSideBar() {
       .BestSize(panel->GetBestSize());
   panel->Show();
   aui_.Update();
+  // Wide enough for its widest item, whatever the dock would give it.
+  FitDockedPane(panel);
 }
 
 void MainFrame::HideTaskBar() {

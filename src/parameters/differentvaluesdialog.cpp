@@ -1,8 +1,12 @@
 #include "parameters/differentvaluesdialog.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 #include "documents/inverterdocument.h"
 #include "model/parameteridlist.h"
@@ -48,7 +52,12 @@ DifferentParameterValuesDialog::DifferentParameterValuesDialog(InverterDocument*
   sizer->Add(buttons, 0, wxALIGN_RIGHT);
   SetSizerAndFit(sizer);
   Layout();
-  SetSize(wxSize(400, 600));
+  // 400 x 600 is the least: wide enough for every column of the grid (the
+  // second value too), within the screen.
+  const int columns = grid_->GetBestSize().x + 20 + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+  const int display = wxDisplay::GetFromWindow(parent != nullptr ? parent : this);
+  const int screen = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().width;
+  SetSize(wxSize(std::max(400, std::min(columns + GetSize().x - GetClientSize().x, screen)), 600));
   qvx::RestoreWindowGeometry(this);
   grid_->SetFocus();
 }

@@ -306,6 +306,7 @@ void ParameterFrame::InitialSetUp() {
   if (!doc || !TextsOf(type_)) return;
   BuildToolBar();
   LoadFilterSelection();
+  qvx::PlaceNewFrame(this);
   Show();
   RefreshGrid();
   if (type_ == kParValue && doc->IsDevice() && GetMenuBar()) GetMenuBar()->Check(kIdAutoWriteMenu, doc->GetAutoWrite());

@@ -8,6 +8,7 @@
 // contents changed, so selection and scrolling survive a refresh.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <wx/panel.h>
@@ -118,4 +119,7 @@ class ErrorStatePanel : public wxPanel {
   std::vector<ValueColumn> valueColumns_;
   int historyRebuilds_ = 0;
   int counterRebuilds_ = 0;
+  // Put back the widths the lists had before they were fitted to their size,
+  // so that the fitted ones are not what is stored.
+  std::vector<std::function<void()>> unfit_;
 };

@@ -11,12 +11,14 @@
 
 #include "app/sidebarpanel.h"
 #include "app/taskbarpanel.h"
+#include "app/windowfactories.h"
 #include "controls/controlstestsupport.h"
 #include "documents/documenttestsupport.h"
 #include "documents/zelmordevicedocument.h"
 #include "documents/emulateddrive.h"
 #include "mainframe/mainframetestsupport.h"
 #include "qvx/qvxevents.h"
+#include "qvx/qvxrestext.h"
 #include "qvx/qvxwindowconfig.h"
 #include "widgets/refreshtimer.h"
 
@@ -127,6 +129,41 @@ TEST_F(MainWindowPanesTest, CommandTextsAddToTheSideBarAndRenameIt) {
   ASSERT_EQ(frame->GetSideBarPanel(), bar);
   EXPECT_EQ(bar->GetName(), "amortisation");
   EXPECT_EQ(bar->FindItem(0x20001), -1);
+}
+
+// At the first-run size every window of the side bar's items (labels and
+// value fields) lies whole inside the side bar's visible area, in English
+// and in German.
+TEST_F(MainWindowPanesTest, AtTheFirstRunSizeEverySideBarItemIsWholeInsideTheSideBar) {
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  for (const wxString& language : {wxString("en_US"), wxString("de_DE")}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    MainFrame* frame = StartWindow();
+    frame->SetSize(1000, 700);
+    auto* doc = dynamic_cast<ZelmorDeviceDocument*>(manager_->CreateDocument(drive.Address(), wxDOC_SILENT));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60));
+    ASSERT_EQ(WindowOf(doc), frame);
+    app::SideBarPanel* sideBar = frame->GetSideBarPanel();
+    ASSERT_NE(sideBar, nullptr);
+    Pump(300);
+    ASSERT_EQ(sideBar->GetItemCount(), 5);
+    const wxRect visible(wxPoint(0, 0), sideBar->GetClientSize());
+    for (int i = 0; i < sideBar->GetItemCount(); ++i) {
+      wxWindow* item = sideBar->GetItem(i)->GetItemWindow();
+      for (wxWindow* child : item->GetChildren()) {
+        if (!child->IsShown()) continue;
+        const wxRect rect(sideBar->ScreenToClient(child->GetScreenPosition()), child->GetSize());
+        EXPECT_TRUE(visible.Contains(rect)) << child->GetName() << " of item " << i << " at " << rect.x << ","
+                                            << rect.y << " " << rect.width << "x" << rect.height << " in "
+                                            << visible.width << "x" << visible.height;
+      }
+    }
+    ctltest::Screenshot(("mainwindow-sidebar-first-run-" + language).utf8_str());
+    CloseEverything();
+  }
+  ASSERT_TRUE(qvx::ResText::LoadTexts("en_US", nullptr));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/brand.h"
 #include "link/zelmorevents.h"
+#include "qvx/qvxrestext.h"
 #include "status/errorstatepanel.h"
 #include "statustestsupport.h"
 
@@ -182,6 +183,52 @@ TEST_F(ErrorStateTest, FailedRepliesShowTheirMessages) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].message, wxT("E260 Sending error acknowledge failed!"));
   EXPECT_EQ(messages[1].message, wxT("E261 Sending delete error history failed!"));
+}
+
+// In a list as narrow as the main window's pane at its first-run size the
+// columns from Time to Message all lie inside the list's visible width, in
+// English and in German; widened, the message column takes its full width
+// again; a width the user drags stays.
+TEST_F(ErrorStateTest, AtThePaneWidthEveryColumnUpToTheMessageIsVisible) {
+  app.level = 3;
+  doc.SetFeature(19);
+  Record(0, 21, 3725, -1, 90061);
+  for (const wxString& language : {wxString("en_US"), wxString("de_DE")}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    frame = new HostFrame(wxSize(420, 500));
+    ErrorStatePanel* panel = frame->Put(new ErrorStatePanel(&doc, frame));
+    frame->Show();
+    statustest::Pump();
+    wxListCtrl* history = panel->GetHistoryList();
+    ASSERT_EQ(history->GetColumnCount(), 5) << "blank, time, active time, number, message";
+    const int visible = history->GetClientSize().x;
+    int right = 0;
+    for (int column = 0; column < 5; ++column) right += history->GetColumnWidth(column);
+    EXPECT_LE(right, visible) << "the message column ends inside the list";
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    history->GetColumn(4, heading);
+    EXPECT_GE(history->GetColumnWidth(4), history->GetTextExtent(heading.GetText()).x) << "its heading whole";
+    for (int column = 1; column < 4; ++column) {
+      EXPECT_GE(history->GetColumnWidth(column), history->GetTextExtent(history->GetItemText(0, column)).x)
+          << "column " << column << " shows its value whole";
+    }
+    statustest::Screenshot(("errorstate_narrow_" + language).ToStdString());
+    frame->Destroy();
+    // In a wide list every column keeps its full width.
+    frame = new HostFrame(wxSize(1200, 500));
+    panel = frame->Put(new ErrorStatePanel(&doc, frame));
+    frame->Show();
+    statustest::Pump();
+    const int w48 = panel->GetTextExtent(wxT("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM")).x;
+    EXPECT_EQ(panel->GetHistoryList()->GetColumnWidth(4), w48) << "wide enough: the full width";
+    EXPECT_EQ(panel->GetHistoryList()->GetColumnWidth(1), panel->GetTextExtent(wxT("MMMMMMMMMM")).x);
+    frame->Destroy();
+    frame = nullptr;
+    statustest::Pump();
+  }
+  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
 }
 
 }  // namespace

@@ -151,10 +151,12 @@ TEST(MessageDialog, CtrlCCopiesTheMessageWithItsDetailLines) {
   details.Add(wxT("E10105 line 9"));
   wxString copied, byMenu;
   long items = -1;
+  wxRect firstLine(0, -1, 0, 0);
   DialogDriver driver([&](wxDialog* d) {
     auto* box = dynamic_cast<MessageDialog*>(d);
     ASSERT_NE(box, nullptr);
     items = box->GetDetailsList() ? box->GetDetailsList()->GetItemCount() : -1;
+    if (items > 0) box->GetDetailsList()->GetItemRect(0, firstLine);
     qvx::SetClipboardText(wxT("before"));
     SendKey(d->FindWindow(wxID_CLOSE), wxEVT_KEY_UP, 'C', /*control=*/true, /*shift=*/true);  // not a copy
     EXPECT_EQ(qvx::GetClipboardText(), wxT("before"));
@@ -168,6 +170,8 @@ TEST(MessageDialog, CtrlCCopiesTheMessageWithItsDetailLines) {
   });
   qvx::ShowErrorMessage(nullptr, wxT("Errors in file 'x'!"), &details, 0x20400);
   EXPECT_EQ(items, 2);
+  EXPECT_GE(firstLine.y, 0);
+  EXPECT_LE(firstLine.y, 2) << "the first line stands at the top: no empty header strip above it";
   const wxString expected = wxT("Errors in file 'x'!\n\nE10103 line 3\nE10105 line 9\n");
   EXPECT_EQ(copied, expected);
   EXPECT_EQ(byMenu, expected);
@@ -235,6 +239,20 @@ class QuietServices : public qvx::AppServices {
  public:
   bool IsQuiet() const override { return true; }
 };
+
+// The program ships the picture: a serial line's "no answer" shows it from
+// the resources folder beside the program.
+TEST(MessageDialog, TheShippedHelpPictureShowsForASerialLineWithoutAnswer) {
+  const wxString saved = qvx::ResText::GetResourcesDir();
+  qvx::ResText::SetResourcesDir(wxString());
+  {
+    MessageDialog shown(nullptr, wxT("E103 No answer received at serial port 'COM3'!"), wxT("x"), 0x20400);
+    ASSERT_NE(shown.GetHelpPicture(), nullptr) << qvx::ResText::GetResourcePath(wxT("mmifaq.png"));
+    EXPECT_EQ(shown.GetHelpPicture()->GetBitmap().GetWidth(), 420);
+    EXPECT_EQ(shown.GetHelpPicture()->GetBitmap().GetHeight(), 160);
+  }
+  qvx::ResText::SetResourcesDir(saved);
+}
 
 TEST(MessageDialog, QuietRunsReportAnErrorOnceInTheLogAndShowNoBox) {
   QuietServices quiet;

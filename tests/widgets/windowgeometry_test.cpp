@@ -229,6 +229,40 @@ TEST_F(GeometryTest, PopupsAreFittedOntoADisplay) {
   popup->Destroy();
 }
 
+TEST_F(GeometryTest, NewFramesOpenWholeOnTheDisplayOfTheirParent) {
+  WithDisplays displays({wxRect(0, 0, 1280, 1024), wxRect(1280, 0, 800, 600)});
+  // Parent near the first display's right edge: a wide frame near it is
+  // pulled back inside that display, not onto the second.
+  frame_->SetSize(900, 300, 300, 300);
+  auto* frame = new wxFrame(frame_, wxID_ANY, wxT("task"), wxDefaultPosition, wxSize(700, 600), wxDEFAULT_FRAME_STYLE,
+                            wxT("NewTaskFrame"));
+  qvx::PlaceNewFrame(frame);
+  EXPECT_EQ(frame->GetRect(), wxRect(1280 - 700, 350, 700, 600));
+  // Below the bottom edge, and larger than the work area: shrunk and moved.
+  frame->SetSize(100, 900, 1400, 300);
+  qvx::KeepWindowWhole(frame);
+  EXPECT_EQ(frame->GetRect(), wxRect(0, 1024 - 300, 1280, 300));
+  // Already whole: left alone.
+  frame->SetSize(10, 20, 300, 200);
+  qvx::KeepWindowWhole(frame);
+  EXPECT_EQ(frame->GetRect(), wxRect(10, 20, 300, 200));
+  // A stored position is kept (then made whole).
+  frame->SetSize(5, 6, 300, 200);
+  qvx::SaveWindowGeometry(frame);
+  frame->Move(200, 200);
+  qvx::RestoreWindowPosition(frame);
+  qvx::PlaceNewFrame(frame);
+  EXPECT_EQ(frame->GetPosition(), wxPoint(5, 6));
+  frame->Destroy();
+  // A first main window without parent and stored position: centred on the first display.
+  auto* main = new wxFrame(nullptr, wxID_ANY, wxT("main"), wxDefaultPosition, wxSize(1000, 700),
+                           wxDEFAULT_FRAME_STYLE, wxT("NewMainFrame"));
+  qvx::PlaceNewFrame(main);
+  const wxRect r = main->GetRect();
+  EXPECT_EQ(r, wxRect(140, 162, 1000, 700));
+  main->Destroy();
+}
+
 TEST_F(GeometryTest, AspectTitleWidthAndRootWindow) {
   auto* dialog = new wxDialog(frame_, wxID_ANY, wxT("A title that is quite a bit longer than the window"),
                               wxDefaultPosition, wxSize(100, 200));

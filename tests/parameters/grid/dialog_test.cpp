@@ -50,11 +50,17 @@ TEST_F(DifferentValues, EscapeGives5101AndNoFileIsWritten) {
   DifferentParameterValuesDialog* seen = nullptr;
   std::vector<uint32_t> listed;
   wxSize size;
+  int columnsRight = 0;
+  int gridWidth = 0;
   qvtest::DialogDriver driver([&](wxDialog* dialog) {
     seen = dynamic_cast<DifferentParameterValuesDialog*>(dialog);
     ASSERT_NE(seen, nullptr);
     listed = seen->GetGrid()->GetRowIds();
     size = seen->GetSize();
+    ParameterGrid* grid = seen->GetGrid();
+    columnsRight = grid->GetRowLabelSize();
+    for (int c = 0; c < grid->GetNumberCols(); ++c) columnsRight += grid->GetColSize(c);
+    gridWidth = grid->GetClientSize().x;
     EXPECT_EQ(seen->GetTitle(), "Different parameter values");
     EXPECT_EQ(seen->GetGrid()->GetName(), "ParValue");
     gridtest::Screenshot("different-values");
@@ -65,7 +71,9 @@ TEST_F(DifferentValues, EscapeGives5101AndNoFileIsWritten) {
   EXPECT_FALSE(doc->WriteMotorParameterFile(path));
   EXPECT_EQ(dialogs.asked, 1);
   EXPECT_EQ(listed, (std::vector<uint32_t>{0x20005, 0x20007})) << "0x20006 differs only within the tolerance";
-  EXPECT_EQ(size, wxSize(400, 600));
+  EXPECT_GE(size.x, 400);
+  EXPECT_EQ(size.y, 600);
+  EXPECT_LE(columnsRight, gridWidth) << "both value columns whole inside the grid";
   EXPECT_FALSE(wxFileExists(path));
 }
 

@@ -165,6 +165,33 @@ TEST(LogConsoleRun, AnErrorLineGoesToStderrAndEndsTheFileWithReturnOne) {
   EXPECT_EQ(run.err, "E130 Interface argument /i=? is missing!\n");
 }
 
+// What a user saw in boxes is in the file too, each once: an error box (as
+// E216 or a frame the drive's answer broke), a notice (as a finished flash),
+// and a reported error, which is logged before it is shown.
+TEST(LogConsoleRun, EveryShownMessageReachesTheFileOnce) {
+  qvtest::ScratchFolder dir("log-run");
+  const RunResult run =
+      RunLog(dir, {"--interface=com4", "box:E216 P-0815 Communication port not available!",
+                   "note:The firmware was written.\nThe drive restarts.", "report:E102 Cannot open serial port 'COM4'!"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = SplitLines(qvtest::ReadBytes(dir.Path() / "Log-COM4.txt"));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"E216 P-0815 Communication port not available!", "The firmware was written.",
+                                      "The drive restarts.", "E102 Cannot open serial port 'COM4'!", "Return (1)"}));
+  EXPECT_EQ(run.err, "E216 P-0815 Communication port not available!\nE102 Cannot open serial port 'COM4'!\n");
+}
+
+// Each line is in the file as soon as it is logged: a killed run keeps every
+// line before the kill (only the closing line is missing).
+TEST(LogConsoleRun, AKilledRunKeepsEveryLineLoggedBeforeTheKill) {
+  qvtest::ScratchFolder dir("log-run");
+  const RunResult run = RunLog(dir, {"--interface=com5", "out:one", "err:E103 two", "box:E221 three", "kill:"});
+  EXPECT_EQ(run.exitCode, -1) << "ended by the signal";
+  const std::vector<std::string> lines = SplitLines(qvtest::ReadBytes(dir.Path() / "Log-COM5.txt"));
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+            (std::vector<std::string>{"one", "E103 two", "E221 three", ""}));
+}
+
 TEST(LogConsoleRun, WarningsSwitchSilencesTheConsoleButNotTheFile) {
   qvtest::ScratchFolder dir("log-run");
   const RunResult run = RunLog(dir, {"--interface=com1", "--warnings", "out:quiet", "err:E131 x"});

@@ -6,8 +6,13 @@
 //   out:TEXT           qvx::Log::Write
 //   err:TEXT           qvx::Log::WriteError
 //   msg:TEXT           wxWidgets' message output (as the command-line parser)
+//   box:TEXT           an error box shown (a user closes it)
+//   note:TEXT          a notice shown (a user presses OK)
+//   report:TEXT        qvx::AppServices::ReportError (logs, then shows)
+//   kill:              the process is killed (SIGKILL) where it stands
 // Exit code 3 when there was no console to attach to.
 
+#include <signal.h>
 #include <wx/init.h>
 #include <wx/msgout.h>
 
@@ -16,6 +21,7 @@
 
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxlog.h"
+#include "qvx/qvxmessage.h"
 
 namespace {
 
@@ -53,6 +59,8 @@ int main(int argc, char** argv) {
   }
   qvx::SetAppServices(&services);
   if (!qvx::Log::AttachConsole()) return 3;
+  // A user answers every box at once; nothing of it reaches the console.
+  qvx::SetMessageHandler([](const qvx::MessageRequest& request) { return qvx::UnattendedMessageResult(request); });
   for (const std::string& line : lines) {
     const std::string kind = line.substr(0, 4);
     const wxString text = wxString::FromUTF8(line.substr(4));
@@ -60,6 +68,14 @@ int main(int argc, char** argv) {
       qvx::Log::WriteError(text);
     } else if (kind == "msg:") {
       wxMessageOutput::Get()->Output(text);
+    } else if (kind == "box:") {
+      qvx::ShowErrorMessage(nullptr, text);
+    } else if (line.rfind("note:", 0) == 0) {
+      qvx::ShowMessage(nullptr, wxString::FromUTF8(line.substr(5)), "Note", qvx::kMsgNotice);
+    } else if (line.rfind("report:", 0) == 0) {
+      services.ReportError(nullptr, wxString::FromUTF8(line.substr(7)));
+    } else if (kind == "kill") {
+      ::raise(SIGKILL);
     } else {
       qvx::Log::Write(text);
     }
