@@ -76,7 +76,7 @@ class User : public wxTimer {
     auto* update = dynamic_cast<TFTPFirmwareUpdateDialog*>(top);
     if (update == nullptr) {
       boxShown = true;
-      if (!boxPicture.empty()) qvtest::Screenshot(boxPicture);
+      if (!boxPicture.empty()) qvtest::Screenshot(*top, boxPicture);
       top->EndModal(wxID_CLOSE);  // no other box is expected
       return;
     }
@@ -370,76 +370,84 @@ TEST_F(TftpUpdateTest, UpdatePressedAgainAfterABadDigestFinishesTheUpdate) {
   EXPECT_EQ(firmwaretest::AwaitFile(server.FilePath("SPSRS.BIN"), plc.size()), plc);
 }
 
+// The batch update's question before it overwrites newer firmware; made at
+// start-up, as the program's own texts are, so that a loaded table reaches it.
+const qvx::ResText NewerFirmwareQuestion(
+    wxT("MainFrame"), wxT("cmd.FirmwareUpdate.question"),
+    wxT("Firmware in device ('$1') is newer than firmware file ('$2')!\nAre you sure you want to overwrite the firmware?"));
+
 // Pictures (with QV_SCREENSHOT_DIR set) of the update's question, its
 // progress and its results, in English and in German, shown as the user
 // sees them: the program's own message box, the dialog half way through an
-// upload, the box of a bad digest and of a server's refusal.
-TEST_F(TftpUpdateTest, PicturesOfTheQuestionTheProgressAndTheResults) {
+// upload, the box of a bad digest and of a server's refusal. One picture a
+// test (the screen is read once per process here, so each is best taken by
+// a run of its own: --gtest_filter=*Pictures*/N).
+class TftpUpdatePictures : public TftpUpdateTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TftpUpdatePictures, OfTheQuestionTheProgressAndTheResults) {
   if (qvtest::ScreenshotFolder().empty()) GTEST_SKIP() << "QV_SCREENSHOT_DIR is not set";
+  const int picture = GetParam() % 4;
+  const std::string language = GetParam() < 4 ? "en" : "de";
+  const std::string suffix = "-" + language;
   WriteImage(images.File("IMGRS.BIN"), RandomImage(TFTPFirmwareUpdateDialog::kMainImageLimit, 20));
   WriteImage(images.File("SPSRS.BIN"), RandomImage(3000, 21));
   // The drive looks for the images where the server does not store them:
   // every digest is bad.
   Connect(images.File("elsewhere"));
   const wxString table = wxT(QV_SOURCE_ROOT "/resources/zelmorpc.text.csv");
-  for (const char* language : {"en", "de"}) {
-    SCOPED_TRACE(language);
-    const std::string suffix = std::string("-") + language;
-    qvx::ResText::ClearNonBrandTexts();
-    ASSERT_TRUE(qvx::ResText::LoadLanguageFile(
-        (language == std::string("de") ? wxT("Deutsch|de_DE|4|") : wxT("English|en_US|3|")) + table, nullptr, false));
-    // Loading the table says nothing.
-    EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message + wxJoin(capture.Messages()[0].details, '\n') : wxString());
-    capture.Clear();
-    // From here on the boxes are the program's own, on screen.
-    const qvx::MessageHandler captured = qvx::SetMessageHandler(nullptr);
-    qvx::InstallMessageDialog();
-    {
-      // The batch update's question before it overwrites newer firmware.
-      const qvx::ResText question(wxT("MainFrame"), wxT("cmd.FirmwareUpdate.question"),
-                                  wxT("Firmware in device ('$1') is newer than firmware file ('$2')!\nAre you sure "
-                                      "you want to overwrite the firmware?"));
-      User user;
-      user.boxPicture = "firmware-question" + suffix;
-      qvx::ShowMessage(frame, question.Format(wxT("02.10"), wxT("02.05")), qvx::GetAppDisplayName(), 0x2040018);
-    }
-    {
-      firmwaretest::Proxy proxy(server.Address(), nullptr, 5);
-      config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(proxy.Address().port));
-      Run(images.File("IMGRS.BIN"), false, nullptr, [&] {
-        for (wxWindow* w : wxTopLevelWindows) {
-          auto* update = dynamic_cast<TFTPFirmwareUpdateDialog*>(w);
-          if (update == nullptr || update->GetGauge()->GetValue() < 30) continue;
-          qvtest::Screenshot("tftp-progress" + suffix);
-          return true;
-        }
-        return false;
-      });
-    }
-    config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(server.Address().port));
+  qvx::ResText::ClearNonBrandTexts();
+  ASSERT_TRUE(qvx::ResText::LoadLanguageFile(
+      (language == "de" ? wxT("Deutsch|de_DE|4|") : wxT("English|en_US|3|")) + table, nullptr, false));
+  // Loading the table says nothing.
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+  capture.Clear();
+  // From here on the boxes are the program's own, on screen.
+  const qvx::MessageHandler captured = qvx::SetMessageHandler(nullptr);
+  qvx::InstallMessageDialog();
+  if (picture == 0) {
+    User user;
+    user.boxPicture = "firmware-question" + suffix;
+    qvx::ShowMessage(frame, NewerFirmwareQuestion.Format(wxT("02.10"), wxT("02.05")), qvx::GetAppDisplayName(),
+                     0x2040018);
+    EXPECT_TRUE(user.boxShown);
+  } else if (picture == 1) {
+    firmwaretest::Proxy proxy(server.Address(), nullptr, 5);
+    config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(proxy.Address().port));
+    bool shot = false;
+    Run(images.File("IMGRS.BIN"), false, nullptr, [&] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* update = dynamic_cast<TFTPFirmwareUpdateDialog*>(w);
+        if (update == nullptr || update->GetGauge()->GetValue() < 30) continue;
+        qvtest::Screenshot(*update, "tftp-progress" + suffix);
+        shot = true;
+        return true;
+      }
+      return false;
+    });
+    EXPECT_TRUE(shot);
+  } else if (picture == 2) {
+    bool shown = false;
     Run(images.File("SPSRS.BIN"), false, nullptr, nullptr, [&](User& u) {
       u.boxPicture = "tftp-result-md5" + suffix;
-      u.endWhen = [&u] { return u.boxShown; };
+      u.endWhen = [&u, &shown] { return shown = u.boxShown; };
     });
-    // The drive forgets the bad digest (8 clears its update status), so the
-    // next dialog starts from a quiet drive.
-    doc->PutSendTFTPStatus(nullptr, 8);
-    doc->RequestParameter(TFTPFirmwareUpdateDialog::kUpdateStatusId);
-    doctest::PumpUntil([&] {
-      return doc->GetParameterPropertyUInt(TFTPFirmwareUpdateDialog::kUpdateStatusId, wxT("value"), 1) == 0;
-    });
+    EXPECT_TRUE(shown);
+  } else {
     firmwaretest::ScriptedServer refusing([](const Bytes&) {
       return std::vector<Bytes>{firmwaretest::Packet({0, 5, 0, 3}, std::string("Disk full or allocation exceeded\0", 33))};
     });
     config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(refusing.Address().port));
+    bool shown = false;
     Run(images.File("SPSRS.BIN"), false, nullptr, nullptr, [&](User& u) {
       u.boxPicture = "tftp-result-refused" + suffix;
-      u.endWhen = [&u] { return u.boxShown; };
+      u.endWhen = [&u, &shown] { return shown = u.boxShown; };
     });
-    qvx::SetMessageHandler(captured);
+    EXPECT_TRUE(shown);
   }
+  qvx::SetMessageHandler(captured);
   qvx::ResText::ClearNonBrandTexts();
 }
+INSTANTIATE_TEST_SUITE_P(EnglishThenGerman, TftpUpdatePictures, testing::Range(0, 8));
 
 }  // namespace
 
