@@ -234,7 +234,15 @@ TEST(TftpImageUploadTest, HostileServersEndTheUploadWithinOneSecond) {
     if (c.result == TftpImageUpload::kStartFailed && !c.errorText) {
       EXPECT_FALSE(why.empty());
     }
-    const std::vector<Bytes> heard = server.Received();
+    // The client's last datagram is on its way when the result arrives: the
+    // server's thread takes it within moments.
+    std::vector<Bytes> heard = server.Received();
+    for (int i = 0; i < 200 && c.lastOpcode != 0 && (heard.empty() || heard.back().size() < 2 ||
+                                                     heard.back()[1] != c.lastOpcode);
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      heard = server.Received();
+    }
     if (c.lastOpcode == 0) {
       EXPECT_TRUE(heard.empty());
     } else {
