@@ -35,6 +35,7 @@ set(QV_UNITY_ALONE
   src/firmware/serialupdateengine.cpp
   src/firmware/srecordfile.cpp
   src/firmware/tftpfirmwareupdatedialog.cpp
+  src/firmware/tftpupdateengine.cpp
   src/link/spfqzsimulation.cpp
   src/link/zelmorsimulator.cpp
   src/model/inverterparametertemplates.cpp
@@ -59,6 +60,7 @@ set(QV_UNITY_ALONE
   tests/batch/batchsecondfamily_test.cpp
   tests/commissioning/selfcommissioning/wizard/secondfamily_test.cpp
   tests/documents/scope_test.cpp
+  tests/firmware/tftpupdateengine_test.cpp
   tests/driveemu/selfcommissioningcontrol_test.cpp
   tests/link/spf/spfrequests_test.cpp
   tests/quendal/vector_test.cpp

@@ -1,13 +1,16 @@
 // Uploads to tftpd-hpa on loopback with our client, beside tftp-hpa's tftp
 // (block size 512 only) and atftp at the same block size, in the same run on
 // the same file. Counters: our MB/s, and our speed divided by each reference
-// client's ("vs_tftp", "vs_atftp"; goal at least 1).
+// client's ("vs_tftp", "vs_atftp"; goal at least 1). BM_Tftp10MB: upload
+// (0) and download (1) of 10 MB at 512-byte blocks beside tftp's put and
+// get of the same file from the same server ("vs_tftp", goal at least 1).
 
 #include <arpa/inet.h>
 #include <sys/stat.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -122,5 +125,54 @@ BENCHMARK(BM_TftpUpload)
     ->ArgsProduct({{1153434, 30 << 20}, {512, 1428, 8192, 65464}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_Tftp10MB(benchmark::State& state) {
+  Fixture& fixture = TheFixture();
+  if (!fixture.IsRunning()) {
+    state.SkipWithError("tftpd-hpa did not start");
+    return;
+  }
+  const bool download = state.range(0) == 1;
+  const size_t size = 10000000;
+  std::string path;
+  const std::vector<uint8_t>& data = fixture.Data(size, &path);
+  const TftpAddress server{htonl(INADDR_LOOPBACK), fixture.Port()};
+  const std::string port = std::to_string(fixture.Port());
+  // The server's copy that both clients read.
+  const std::string served = "served10mb";
+  if (download) {
+    wxTFTP client;
+    client.SetTransferSize(static_cast<int>(size));
+    if (!(client.StartWrite(server, served) && client.Write(data.data(), data.size()) == data.size())) {
+      state.SkipWithError("could not place the file on the server");
+      return;
+    }
+    usleep(100000);
+  }
+  std::vector<uint8_t> received(size + 1);
+  double ours = 0, tftp = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    wxTFTP client;
+    bool ok;
+    if (download) {
+      ok = client.StartRead(server, served) && client.Read(received.data(), received.size()) == size &&
+           std::equal(data.begin(), data.end(), received.begin());
+    } else {
+      client.SetTransferSize(static_cast<int>(size));
+      ok = client.StartWrite(server, "ours10mb") && client.Write(data.data(), data.size()) == data.size();
+    }
+    if (!ok) state.SkipWithError(download ? "download failed" : "upload failed");
+    ours += Seconds(start);
+    state.PauseTiming();
+    tftp += download ? TimeCommand("tftp 127.0.0.1 " + port + " -m binary -c get " + served + " '" + path + ".got'",
+                                   state)
+                     : TimeCommand("tftp 127.0.0.1 " + port + " -m binary -c put '" + path + "' hpa10mb", state);
+    state.ResumeTiming();
+  }
+  state.counters["MB_per_s"] = static_cast<double>(size) * static_cast<double>(state.iterations()) / 1e6 / ours;
+  state.counters["vs_tftp"] = tftp / ours;
+}
+BENCHMARK(BM_Tftp10MB)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxrestext.h"
@@ -52,11 +54,6 @@ struct HexTable {
   }
 };
 constexpr HexTable kHex;
-
-inline uint8_t ByteAt(const char* line, size_t at) {
-  return static_cast<uint8_t>((kHex.value[static_cast<uint8_t>(line[at])] << 4) |
-                              kHex.value[static_cast<uint8_t>(line[at + 1])]);
-}
 
 inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -118,14 +115,28 @@ bool SRecordFile::Load(const wxString& fileName) {
   const wxScopedCharBuffer path = fileName.utf8_str();
   std::FILE* file = std::fopen(path.data(), "rb");
   if (!file) return false;
-  std::vector<char> text;
-  char chunk[65536];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.insert(text.end(), chunk, chunk + got);
+  // The whole file in one read into a buffer of its size, not filled
+  // beforehand; a file that grew since its size was taken is read on in
+  // pieces.
+  size_t size = 0;
+  if (std::fseek(file, 0, SEEK_END) == 0) {
+    const long end = std::ftell(file);
+    if (end > 0) size = static_cast<size_t>(end);
+    std::rewind(file);
+  }
+  std::unique_ptr<char[]> whole(new char[size + 1]);
+  const size_t filled = std::fread(whole.get(), 1, size + 1, file);
+  std::vector<char> grown;
+  if (filled > size) {
+    grown.assign(whole.get(), whole.get() + filled);
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) grown.insert(grown.end(), chunk, chunk + got);
+  }
   const bool readError = std::ferror(file) != 0;
   std::fclose(file);
   if (readError) return false;
-  return Parse(text.data(), text.size());
+  return grown.empty() ? Parse(whole.get(), filled) : Parse(grown.data(), grown.size());
 }
 
 bool SRecordFile::Parse(const char* text, size_t size) {
@@ -154,17 +165,32 @@ bool SRecordFile::Parse(const char* text, size_t size) {
     if (length < 6 || line[0] != 'S' || line[1] < '0' || line[1] > '9') return Fail(number, ProblemForm.GetText());
     const int type = line[1] - '0';
     if (type == 4) return Fail(number, ProblemReserved.GetText());
-    for (size_t i = 2; i < length; ++i) {
-      if (kHex.value[static_cast<uint8_t>(line[i])] < 0)
-        return Fail(number, ProblemHex.Format(CharText(line[i]), Number(i + 1)));
+    // Every character after the type is decoded once, in pairs: a negative
+    // value in any of them (a character that is no hexadecimal digit) shows
+    // in the OR of them all. The bytes land in `decoded`, count first.
+    uint8_t decoded[kMaxLineLength / 2];
+    int bad = 0;
+    const size_t pairs = (length - 2) / 2;
+    for (size_t i = 0; i < pairs; ++i) {
+      const int high = kHex.value[static_cast<uint8_t>(line[2 + 2 * i])];
+      const int low = kHex.value[static_cast<uint8_t>(line[3 + 2 * i])];
+      bad |= high | low;
+      decoded[i] = static_cast<uint8_t>(high << 4 | low);
     }
-    const size_t count = ByteAt(line, 2);
+    if ((length - 2) % 2 != 0) bad |= kHex.value[static_cast<uint8_t>(line[length - 1])];
+    if (bad < 0) {
+      for (size_t i = 2; i < length; ++i) {
+        if (kHex.value[static_cast<uint8_t>(line[i])] < 0)
+          return Fail(number, ProblemHex.Format(CharText(line[i]), Number(i + 1)));
+      }
+    }
+    const size_t count = decoded[0];
     if (2 * count + 4 > length) return Fail(number, ProblemShort.Format(Number(count), Number(2 * count + 4), Number(length)));
     // Count, address and data bytes, summed to eight bits, plus the checksum
     // byte (their ones' complement) give 0xFF.
-    unsigned sum = static_cast<unsigned>(count);
-    for (size_t i = 1; i < count; ++i) sum += ByteAt(line, 2 + 2 * i);
-    const uint8_t checksum = ByteAt(line, 2 * count + 2);
+    unsigned sum = 0;
+    for (size_t i = 0; i < count; ++i) sum += decoded[i];
+    const uint8_t checksum = decoded[count];
     const uint8_t computed = static_cast<uint8_t>(0xFF - (sum & 0xFF));
     if (checksum != computed) return Fail(number, ProblemChecksum.Format(HexByte(checksum), HexByte(computed)));
     const size_t addressBytes = AddressBytes(type);
@@ -175,17 +201,16 @@ bool SRecordFile::Parse(const char* text, size_t size) {
       // The image kind is the first data byte of line 2.
       const size_t at = 2 * static_cast<size_t>(type) + 6;
       if (length < at + 2) return Fail(number, ProblemNoKind.GetText());
-      imageKind_ = ByteAt(line, at);
+      imageKind_ = decoded[(at - 2) / 2];
     }
     if (IsDataRecord(type)) {
       uint32_t address = 0;
-      for (size_t i = 0; i < addressBytes; ++i) address = (address << 8) | ByteAt(line, 4 + 2 * i);
+      for (size_t i = 0; i < addressBytes; ++i) address = (address << 8) | decoded[1 + i];
       const uint64_t limit = uint64_t{1} << (8 * addressBytes);
       if (address + uint64_t{dataBytes} > limit)
         return Fail(number, ProblemRange.Format(Address(address), Number(dataBytes), Number(type), Address(limit)));
       records_.push_back({address, number, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(dataBytes)});
-      const char* data = line + 4 + 2 * addressBytes;
-      for (size_t i = 0; i < dataBytes; ++i) bytes_.push_back(ByteAt(data, 2 * i));
+      bytes_.insert(bytes_.end(), decoded + 1 + addressBytes, decoded + 1 + addressBytes + dataBytes);
     } else if (type >= 7) {
       endLine = number;
     }

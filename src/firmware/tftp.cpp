@@ -127,6 +127,7 @@ void wxTFTP::Init() {
   timeout_ = 1;
   errorCode_ = -1;
   sending_ = receiving_ = false;
+  readable_ = false;
 }
 
 bool wxTFTP::SetMode(int mode) {
@@ -204,6 +205,7 @@ bool wxTFTP::StartWrite(const TftpAddress& server, const std::string& fileName) 
 bool wxTFTP::StartTransfer(int opcode, const TftpAddress& server, const std::string& fileName) {
   if (sending_ || receiving_) return false;
   peerFixed_ = false;
+  readable_ = false;
   pending_.clear();
   pendingAt_ = 0;
   errorCode_ = -1;
@@ -408,17 +410,19 @@ void wxTFTP::HandleOptionAck(const uint8_t* packet, size_t size) {
 }
 
 void wxTFTP::SendAck(const TftpAddress& to, uint32_t block) {
-  std::vector<uint8_t> packet;
-  PutU16(packet, kACK);
-  PutU16(packet, block & 0xFFFF);
-  port_->Send(packet.data(), packet.size(), to);
+  const uint8_t packet[4] = {0, kACK, static_cast<uint8_t>(block >> 8), static_cast<uint8_t>(block)};
+  port_->Send(packet, sizeof packet, to);
 }
 
 bool wxTFTP::AcknowledgeAndAwait(const TftpAddress& to, uint32_t block) {
   for (int ack = 1; ack <= kSends; ++ack) {
     SendAck(to, block);
     if (!receiving_) return true;
-    if (port_->Wait(TimeoutMs()) > 0) return true;
+    if (port_->Wait(TimeoutMs()) > 0) {
+      // The next packet waits: Read takes it without a second wait.
+      readable_ = true;
+      return true;
+    }
   }
   return false;
 }
@@ -457,11 +461,12 @@ size_t wxTFTP::Read(void* buffer, size_t size) {
     if (!receiving_) break;
     // The block was acknowledged six times without an answer: the transfer
     // is over rather than waiting without end for a gone server.
-    if (port_->Wait(TimeoutMs()) <= 0) {
+    if (!readable_ && port_->Wait(TimeoutMs()) <= 0) {
       receiving_ = false;
       errorText_ = "Timeout";
       break;
     }
+    readable_ = false;
     ProcessPacket(false);
   }
   return copied;

@@ -161,6 +161,7 @@ class wxTFTP {
   bool optionsAcknowledged_ = false;
   bool resendNow_ = false;
   bool dataAccepted_ = false;  // the last DATA was the expected block
+  bool readable_ = false;      // a wait of the read found the next packet
   int mode_ = wxTFTP_OCTET;
   uint32_t blockSize_ = 512;
   int timeout_ = 1;

@@ -2,22 +2,17 @@
 
 #include <wx/button.h>
 #include <wx/config.h>
-#include <wx/dir.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 
-#include <vector>
-
 #include "documents/inverterdocument.h"
-#include "firmware/md5.h"
 #include "link/deviceport.h"
 #include "link/spfconnection.h"
 #include "platform/datagram.h"
-#include "platform/files.h"
+#include "platform/clock.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxstocktexts.h"
@@ -27,47 +22,111 @@ namespace {
 const wxString kDomain = wxT("TFTPFirmwareUpdateDialog");
 const qvx::ResTextButton UpdateText(kDomain, wxT("&update"));
 const qvx::ResText NameText(kDomain, wxT("Name"), wxT("Firmware update via TFTP"));
-const qvx::ResText SendingText(kDomain, wxT("sending file"), wxT("Sending"));
 const qvx::ResText ChooseFileText(kDomain, wxT("choose file"), wxT("Choose file"));
-const qvx::ResTextError NoConnectionText(kDomain, wxT("no connection"), wxT("No connection to device!"));
-const qvx::ResTextError NotSupportedText(kDomain, wxT("not supported file"), wxT("Not supported file!"));
-const qvx::ResTextError NoPlcFileText(kDomain, wxT("no PLC file"), wxT("Corresponding PLC file does not exist!"));
-const qvx::ResTextError TooLargeText(kDomain, wxT("file size too large"), wxT("File size too large!"));
-const qvx::ResTextError TftpErrorText(kDomain, wxT("TFTP error"), wxT("TFTP Error, please try again!"));
-const qvx::ResTextError Md5ErrorText(kDomain, wxT("MD5 error"), wxT("MD5 checksum not OK, please try again!"));
-const qvx::ResText WaitForRestartText(kDomain, wxT("wait for restart"),
-                                      wxT("Waiting for restart. Do not disconnect device from power!"));
-const qvx::ResTextError StatusFailedText(wxT("Application"), wxT("E264"),
-                                         wxT("E264 Sending TFTP FW Update status failed!"));
-const qvx::ResTextError ChecksumFailedText(wxT("Application"), wxT("E265"), wxT("E265 Sending MD5 Checksum failed!"));
 
-const wxString kMainImage = wxT("IMGRS.BIN");
-const wxString kPlcImage = wxT("SPSRS.BIN");
-// Transfer status values the dialog sends.
-constexpr uint8_t kMainImageWritten = 1;
-constexpr uint8_t kPlcImageWritten = 3;
-constexpr uint8_t kRestartAcknowledged = 8;
 constexpr long kDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
 constexpr int kBorder = 10;
 
-// The file of `folder` whose name is `name` in any case; empty when none.
-wxString FindIgnoringCase(const wxString& folder, const wxString& name) {
-  wxDir dir(folder);
-  if (!dir.IsOpened()) return wxString();
-  wxString file;
-  for (bool more = dir.GetFirst(&file, wxString(), wxDIR_FILES); more; more = dir.GetNext(&file)) {
-    if (file.Upper() == name) return folder + file;
-  }
-  return wxString();
-}
-
 }  // namespace
+
+// The device document as the engine's link to the drive; replies come back
+// to the dialog as events.
+class TFTPFirmwareUpdateDialog::DocumentLink : public TftpUpdateEngine::Link {
+ public:
+  DocumentLink(InverterDocument* document, TFTPFirmwareUpdateDialog* dialog) : document_(document), dialog_(dialog) {}
+  bool IsEthernetConnected() const override {
+    return document_ != nullptr && document_->IsDeviceConnected() && document_->GetDevicePort().IsTcp();
+  }
+  bool IsConnected() const override { return document_ != nullptr && document_->IsDeviceConnected(); }
+  bool GetHost(uint32_t* host) const override {
+    return document_ != nullptr &&
+           qv::platform::ResolveHostIPv4(document_->GetDevicePort().GetOptions().ToStdString(), host);
+  }
+  void SendDigest(const SPF::Md5Digest& digest) override {
+    if (document_) document_->SendTFTPMD5Checksum(dialog_, digest);
+  }
+  void SendStatus(uint8_t status) override {
+    if (document_) document_->PutSendTFTPStatus(dialog_, status);
+  }
+  void RequestParameter(uint32_t id) override {
+    if (document_) document_->RequestParameter(id);
+  }
+  uint32_t GetParameterValue(uint32_t id) const override {
+    return document_ ? document_->GetParameterPropertyUInt(id, wxT("value"), 0) : 0;
+  }
+  void Watch(uint32_t id) override {
+    if (document_) document_->AddListener(dialog_, kListenerId, id);
+  }
+
+ private:
+  InverterDocument* document_;
+  TFTPFirmwareUpdateDialog* dialog_;
+};
+
+// Each image on a worker of its own; its events reach the dialog.
+class TFTPFirmwareUpdateDialog::WorkerTransfer : public TftpUpdateEngine::Transfer {
+ public:
+  explicit WorkerTransfer(wxEvtHandler* target) : target_(target) {}
+  ~WorkerTransfer() override { End(); }
+  void Start(uint32_t host, const std::string& remoteName, std::vector<uint8_t> image) override {
+    End();
+    TftpAddress server;
+    server.host = host;
+    server.port = GetServerPort();
+    upload_ = std::make_unique<TftpImageUpload>(target_, server, remoteName, std::move(image), ports_);
+    upload_->Start();
+  }
+  void Abort() override {
+    if (upload_) upload_->Abort();
+  }
+  // The worker has sent its result: its reason, and the worker gone.
+  std::string Finished() {
+    std::string why = upload_ ? upload_->GetErrorText() : std::string();
+    upload_.reset();
+    return why;
+  }
+  // Stops the worker before its next block or within one short wait slice,
+  // whatever the server does.
+  void End() {
+    if (!upload_) return;
+    upload_->Abort();
+    upload_.reset();
+  }
+  TftpImageUpload::PortFactory ports_;
+
+ private:
+  wxEvtHandler* target_;
+  std::unique_ptr<TftpImageUpload> upload_;
+};
+
+class TFTPFirmwareUpdateDialog::SteadyClock : public TftpUpdateEngine::Clock {
+ public:
+  int64_t NowMs() override { return qv::platform::MonotonicNanoseconds() / 1000000; }
+};
+
+class TFTPFirmwareUpdateDialog::DialogView : public TftpUpdateEngine::View {
+ public:
+  explicit DialogView(TFTPFirmwareUpdateDialog* dialog) : dialog_(dialog) {}
+  void SetStatus(const wxString& text) override { dialog_->SetStatus(text); }
+  void SetProgress(int percent) override { dialog_->gauge_->SetValue(percent); }
+  void EnableUpdate(bool enable) override { dialog_->update_->Enable(enable); }
+  void ShowError(const wxString& text) override { qvx::ShowErrorMessage(dialog_, text); }
+  void Close() override { dialog_->Close(false); }
+
+ private:
+  TFTPFirmwareUpdateDialog* dialog_;
+};
 
 TFTPFirmwareUpdateDialog::TFTPFirmwareUpdateDialog(InverterDocument* document, wxWindow* parent,
                                                    const wxString& title, const wxString& name)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, kDialogStyle, name),
       document_(document),
-      timer_(this, kTimerId) {
+      timer_(this, kTimerId),
+      link_(std::make_unique<DocumentLink>(document, this)),
+      transfer_(std::make_unique<WorkerTransfer>(this)),
+      clock_(std::make_unique<SteadyClock>()),
+      view_(std::make_unique<DialogView>(this)),
+      engine_(std::make_unique<TftpUpdateEngine>(*link_, *transfer_, *clock_, *view_)) {
   qvx::SetAppIcon(this);
   CreateControls();
   qvx::PlaceNearParent(this);
@@ -87,9 +146,8 @@ TFTPFirmwareUpdateDialog::TFTPFirmwareUpdateDialog(InverterDocument* document, w
 
 TFTPFirmwareUpdateDialog::~TFTPFirmwareUpdateDialog() {
   timer_.Stop();
-  // The worker stops before its next block; its last events go nowhere.
-  if (upload_) upload_->Abort();
-  upload_.reset();
+  // The worker stops within a short wait slice; its last events go nowhere.
+  transfer_->End();
   if (document_) document_->RemoveListener(this);
 }
 
@@ -129,26 +187,14 @@ void TFTPFirmwareUpdateDialog::SetStatus(const wxString& text) {
   Layout();
 }
 
-void TFTPFirmwareUpdateDialog::ShowError(const wxString& text) { qvx::ShowErrorMessage(this, text); }
+void TFTPFirmwareUpdateDialog::SetPortFactory(TftpImageUpload::PortFactory factory) {
+  transfer_->ports_ = std::move(factory);
+}
 
 void TFTPFirmwareUpdateDialog::OnUpdate(wxCommandEvent&) {
-  if (document_ == nullptr) return;
-  if (!document_->IsDeviceConnected() || !document_->GetDevicePort().IsTcp()) return ShowError(NoConnectionText.GetText());
+  if (document_ == nullptr || !engine_->CanChooseImage()) return;
   const wxString path = ChooseImageFile();
-  if (path.empty()) return;
-  // A new attempt after a digest the drive refused.
-  aborted_ = false;
-  const wxFileName chosen(path);
-  const wxString name = chosen.GetFullName().Upper();
-  if (name != kMainImage && name != kPlcImage) return ShowError(NotSupportedText.GetText());
-  imageFolder_ = chosen.GetPathWithSep();
-  if (name == kPlcImage) {
-    UploadPlcImage();
-    return;
-  }
-  mainImagePath_ = chosen.GetFullPath();
-  if (FindIgnoringCase(imageFolder_, kPlcImage).empty()) return ShowError(NoPlcFileText.GetText());
-  UploadMainImage();
+  if (!path.empty()) engine_->OnImageChosen(path);
 }
 
 wxString TFTPFirmwareUpdateDialog::ChooseImageFile() {
@@ -157,136 +203,33 @@ wxString TFTPFirmwareUpdateDialog::ChooseImageFile() {
   return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
 }
 
-void TFTPFirmwareUpdateDialog::UploadMainImage() {
-  if (document_ == nullptr) return;
-  const wxString path = mainImagePath_.empty() ? FindIgnoringCase(imageFolder_, kMainImage) : mainImagePath_;
-  SetStatus(SendingText.GetText() + wxT(" ") + kMainImage);
-  update_->Disable();
-  UploadFile(kMainImage, path);
-}
-
-void TFTPFirmwareUpdateDialog::UploadPlcImage() {
-  if (document_ == nullptr) return;
-  SetStatus(SendingText.GetText() + wxT(" ") + kPlcImage);
-  update_->Disable();
-  UploadFile(kPlcImage, FindIgnoringCase(imageFolder_, kPlcImage));
-}
-
-bool TFTPFirmwareUpdateDialog::UploadFile(const wxString& remoteName, const wxString& localPath) {
-  if (document_ == nullptr || upload_) return false;
-  TftpAddress server;
-  server.port = GetServerPort();
-  gauge_->SetValue(0);
-  std::vector<uint8_t> image;
-  if (!qv::platform::ResolveHostIPv4(document_->GetDevicePort().GetOptions().ToStdString(), &server.host) ||
-      !qv::platform::ReadFileWhole(localPath.utf8_string(), &image, nullptr)) {
-    ShowError(TftpErrorText.GetText());
-    return false;
-  }
-  const size_t limit = remoteName == kMainImage ? kMainImageLimit : kPlcImageLimit;
-  if (image.size() > limit) {
-    ShowError(TooLargeText.GetText());
-    return false;
-  }
-  // The drive checks what arrives against this digest; the transfer starts
-  // at once, without waiting for its reply.
-  const std::string hex = MD5Hex(image.data(), image.size());
-  SPF::Md5Digest digest{};
-  for (size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<uint8_t>(std::stoul(hex.substr(2 * i, 2), nullptr, 16));
-  document_->SendTFTPMD5Checksum(this, digest);
-  uploading_ = remoteName;
-  upload_ = std::make_unique<TftpImageUpload>(this, server, remoteName.ToStdString(), std::move(image), ports_);
-  // A dialog aborted before stops the new upload before its first block.
-  if (aborted_) upload_->Abort();
-  upload_->Start();
-  return true;
-}
-
-void TFTPFirmwareUpdateDialog::OnUploadProgress(wxThreadEvent& event) { gauge_->SetValue(event.GetInt()); }
+void TFTPFirmwareUpdateDialog::OnUploadProgress(wxThreadEvent& event) { engine_->OnUploadProgress(event.GetInt()); }
 
 void TFTPFirmwareUpdateDialog::OnUploadDone(wxThreadEvent& event) {
-  // The server's own words, when it sent any, follow the message.
-  const wxString why = wxString::FromUTF8(upload_ ? upload_->GetErrorText() : std::string());
-  const wxString failed = why.empty() ? TftpErrorText.GetText() : TftpErrorText.GetText() + wxT("\n") + why;
-  upload_.reset();
-  const wxString name = uploading_;
-  uploading_.clear();
-  switch (event.GetInt()) {
-    case TftpImageUpload::kSent:
-      gauge_->SetValue(100);
-      if (document_) document_->PutSendTFTPStatus(this, name == kMainImage ? kMainImageWritten : kPlcImageWritten);
-      break;
-    case TftpImageUpload::kAborted:
-      break;
-    case TftpImageUpload::kStartFailed:
-      ShowError(failed);
-      break;
-    default:  // a block was not acknowledged
-      ShowError(failed);
-      update_->Enable();
-      gauge_->SetValue(0);
-      SetStatus(wxString());
-      break;
-  }
+  const std::string why = transfer_->Finished();
+  engine_->OnUploadDone(event.GetInt(), why);
 }
 
 void TFTPFirmwareUpdateDialog::OnTimer(wxTimerEvent&) {
-  if (document_ == nullptr) return;
-  document_->RequestParameter(kUpdateStatusId);
-  if (watchDriveState_) document_->RequestParameter(kDriveStateId);
+  if (document_) engine_->OnTimer();
 }
 
 void TFTPFirmwareUpdateDialog::OnParameterChanged(wxCommandEvent& event) {
-  if (document_ == nullptr) return;
-  const uint32_t id = static_cast<uint32_t>(event.GetInt());
-  if (id == kUpdateStatusId) {
-    const auto status = static_cast<uint8_t>(document_->GetParameterPropertyUInt(kUpdateStatusId, wxT("value"), 0));
-    if (status == lastDriveStatus_) return;
-    lastDriveStatus_ = status;
-    if (status == 2 || status == 5) {
-      aborted_ = true;
-      if (upload_) upload_->Abort();
-      ShowError(Md5ErrorText.GetText());
-      // "please try again": the update button starts a new attempt.
-      update_->Enable();
-      gauge_->SetValue(0);
-      SetStatus(wxString());
-    } else if (status == 1) {
-      UploadPlcImage();
-    } else if (status == 4) {
-      document_->PutSendTFTPStatus(this, kRestartAcknowledged);
-      SetStatus(WaitForRestartText.GetText());
-    }
-  } else if (id == kDriveStateId) {
-    const uint32_t state = document_->GetParameterPropertyUInt(kDriveStateId, wxT("value"), 0);
-    if ((state == 2 || state == 3 || state == 7) && document_->IsDeviceConnected()) {
-      if (restartSeen_) Close(false);
-    } else {
-      restartSeen_ = true;
-    }
-  }
+  if (document_) engine_->OnParameterChanged(static_cast<uint32_t>(event.GetInt()));
 }
 
 void TFTPFirmwareUpdateDialog::OnStatusReply(ZelmorSendTFTPStatusReplyWxEvent& event) {
-  if (document_ == nullptr) return;
-  if (event.GetStatus() != SPF::kOk) {
-    aborted_ = true;
-    ShowError(StatusFailedText.GetText());
-  } else if (lastDriveStatus_ == 4 && !watchDriveState_) {
-    document_->AddListener(this, kListenerId, kDriveStateId);
-    watchDriveState_ = true;
-  }
+  if (document_) engine_->OnStatusReply(event.GetStatus());
 }
 
 void TFTPFirmwareUpdateDialog::OnChecksumReply(ZelmorSendTFTPMD5ChecksumReplyWxEvent& event) {
-  if (event.GetStatus() == SPF::kOk) return;
-  aborted_ = true;
-  if (upload_) upload_->Abort();
-  ShowError(ChecksumFailedText.GetText());
+  engine_->OnChecksumReply(event.GetStatus());
 }
 
-void TFTPFirmwareUpdateDialog::OnAbort(wxCommandEvent&) {
-  aborted_ = true;
-  if (upload_) upload_->Abort();
-  Close(false);
-}
+void TFTPFirmwareUpdateDialog::OnAbort(wxCommandEvent&) { engine_->OnAbort(); }
+
+static_assert(int{TftpImageUpload::kSent} == TftpUpdateEngine::kSent &&
+                  int{TftpImageUpload::kAborted} == TftpUpdateEngine::kAborted &&
+                  int{TftpImageUpload::kStartFailed} == TftpUpdateEngine::kStartFailed &&
+                  int{TftpImageUpload::kWriteFailed} == TftpUpdateEngine::kWriteFailed,
+              "the worker's results are the engine's");

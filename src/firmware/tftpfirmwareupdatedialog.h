@@ -7,8 +7,9 @@
 // a bad digest, the announced restart, after which the dialog waits for the
 // drive to come back and closes itself.
 //
-// The image travels on a worker thread (TftpImageUpload); the window only
-// handles its progress and result events.
+// The handshake lives in TftpUpdateEngine; the image travels on a worker
+// thread (TftpImageUpload). The window shows the engine's state and forwards
+// its events to it; it never waits on the network.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <wx/timer.h>
 
 #include "firmware/tftpimageupload.h"
+#include "firmware/tftpupdateengine.h"
 #include "link/zelmorevents.h"
 
 class InverterDocument;
@@ -31,11 +33,11 @@ class TFTPFirmwareUpdateDialog : public wxDialog {
   static constexpr int kAbortId = 6051;
   static constexpr int kListenerId = 6054;
   static constexpr int kTimerId = 6055;
-  static constexpr int kPollMs = 200;
-  static constexpr uint32_t kUpdateStatusId = 0x1400E2;
-  static constexpr uint32_t kDriveStateId = 0x70058;
-  static constexpr size_t kMainImageLimit = 1153434;  // 1.1 MiB, rounded up
-  static constexpr size_t kPlcImageLimit = 32768;
+  static constexpr int kPollMs = TftpUpdateEngine::kPollMs;
+  static constexpr uint32_t kUpdateStatusId = TftpUpdateEngine::kUpdateStatusId;
+  static constexpr uint32_t kDriveStateId = TftpUpdateEngine::kDriveStateId;
+  static constexpr size_t kMainImageLimit = TftpUpdateEngine::kMainImageLimit;
+  static constexpr size_t kPlcImageLimit = TftpUpdateEngine::kPlcImageLimit;
   // The drive's TFTP server: the setting "/Settings/TftpServerPort", this
   // port when it is missing.
   static constexpr uint16_t kDefaultServerPort = 69;
@@ -47,29 +49,27 @@ class TFTPFirmwareUpdateDialog : public wxDialog {
   static wxString GetNameText();
   static uint16_t GetServerPort();
 
-  // Starts the upload of the main (with the PLC image to follow) or the PLC
-  // image from the chosen folder; the chosen main image file is the one sent.
-  void UploadMainImage();
-  void UploadPlcImage();
-  // Checks the size, sends the digest and starts the transfer of `localPath`
-  // as `remoteName`; false (with its message) when it could not start.
-  bool UploadFile(const wxString& remoteName, const wxString& localPath);
-
   // The datagram ports of the uploads (tests put in a lossy one).
-  void SetPortFactory(TftpImageUpload::PortFactory factory) { ports_ = std::move(factory); }
+  void SetPortFactory(TftpImageUpload::PortFactory factory);
 
   wxButton* GetUpdateButton() const { return update_; }
   wxGauge* GetGauge() const { return gauge_; }
   wxString GetStatusText() const;
-  bool IsAborted() const { return aborted_; }
-  bool IsUploading() const { return upload_ != nullptr; }
-  bool IsWatchingDriveState() const { return watchDriveState_; }
+  const TftpUpdateEngine& GetEngine() const { return *engine_; }
+  bool IsAborted() const { return engine_->IsAborted(); }
+  bool IsUploading() const { return engine_->IsUploading(); }
+  bool IsWatchingDriveState() const { return engine_->IsWatchingDriveState(); }
 
  protected:
   // The image the user chose in the file dialog; empty when cancelled.
   virtual wxString ChooseImageFile();
 
  private:
+  class DocumentLink;
+  class WorkerTransfer;
+  class SteadyClock;
+  class DialogView;
+
   void CreateControls();
   void SetStatus(const wxString& text);
   void OnUpdate(wxCommandEvent& event);
@@ -80,7 +80,6 @@ class TFTPFirmwareUpdateDialog : public wxDialog {
   void OnChecksumReply(ZelmorSendTFTPMD5ChecksumReplyWxEvent& event);
   void OnUploadProgress(wxThreadEvent& event);
   void OnUploadDone(wxThreadEvent& event);
-  void ShowError(const wxString& text);
 
   InverterDocument* document_;
   wxButton* update_ = nullptr;
@@ -88,14 +87,10 @@ class TFTPFirmwareUpdateDialog : public wxDialog {
   wxStaticText* status_ = nullptr;
   wxStatusBar* statusBar_ = nullptr;
   wxGauge* gauge_ = nullptr;
-  std::unique_ptr<TftpImageUpload> upload_;
-  TftpImageUpload::PortFactory ports_;
-  wxString uploading_;  // remote name of the running upload
-  uint8_t lastDriveStatus_ = 0;
-  bool aborted_ = false;
-  bool watchDriveState_ = false;
-  bool restartSeen_ = false;
-  wxString imageFolder_;
-  wxString mainImagePath_;
   wxTimer timer_;
+  std::unique_ptr<DocumentLink> link_;
+  std::unique_ptr<WorkerTransfer> transfer_;
+  std::unique_ptr<SteadyClock> clock_;
+  std::unique_ptr<DialogView> view_;
+  std::unique_ptr<TftpUpdateEngine> engine_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qvx/qvxappservices.h"
+#include "calllog.h"
 #include "scratchfolder.h"
 
 namespace {
@@ -14,20 +15,12 @@ namespace {
 using Engine = SerialUpdateEngine;
 
 // Records every call of the engine as one line, in order.
-struct Recorder : Engine::Device, Engine::View {
-  std::vector<std::string> log;
+struct Recorder : firmwaretest::CallLog, Engine::Device, Engine::View {
   bool thread = true, connected = false, bootRate = false;
   std::vector<FlashRecord> records;
   int result = -1;
   bool starts = true;
 
-  void Add(const std::string& line) { log.push_back(line); }
-  std::string Take() {
-    std::string all;
-    for (const auto& l : log) all += (all.empty() ? "" : "; ") + l;
-    log.clear();
-    return all;
-  }
 
   bool HasThread() const override { return thread; }
   bool Start() override {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -545,6 +546,59 @@ TEST(TftpServer, EveryUploadCompletesWhenTheFirstBlockIsLost) {
       EXPECT_EQ(proxy.Dropped(), 1);
       EXPECT_FALSE(proxy.HasClientError());
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Uploads and reads back, through a proxy that duplicates, delays past the
+// client's one-second time-out, and loses chosen packets the first time they
+// pass, in both directions: each transfer arrives whole, at both servers.
+TEST(TftpServer, DuplicatedDelayedAndLostPacketsLeaveEveryTransferWhole) {
+  struct Rule {
+    int side, opcode, block, action;
+  };
+  const Rule rules[] = {
+      {0, 3, 2, Proxy::kDuplicate},  // DATA 2 twice: the server acknowledges it twice
+      {1, 4, 4, Proxy::kDuplicate},  // ACK 4 twice: block 5 must not go out twice
+      {1, 4, 6, Proxy::kDelay},      // ACK 6 late: block 6 is sent again, then both ACKs arrive
+      {0, 3, 9, Proxy::kDrop},
+      {1, 3, 3, Proxy::kDuplicate},  // a read: DATA 3 twice
+      {0, 4, 5, Proxy::kDelay},      // ... and a late ACK 5
+      {1, 3, 8, Proxy::kDrop},
+  };
+  for (Server::Kind kind : {Server::kHpa, Server::kAtftpd}) {
+    Server server(kind);
+    ASSERT_TRUE(server.IsReady()) << server.Name();
+    SCOPED_TRACE(server.Name());
+    auto seen = std::make_shared<std::set<std::tuple<int, int, int>>>();
+    const auto rough = [&rules, seen](int side, uint8_t* packet, int size) {
+      if (size < 4) return int{Proxy::kForward};
+      const int opcode = packet[1], block = packet[2] << 8 | packet[3];
+      for (const Rule& r : rules) {
+        if (r.side == side && r.opcode == opcode && r.block == block && seen->insert({side, opcode, block}).second) {
+          return r.action;
+        }
+      }
+      return int{Proxy::kForward};
+    };
+    // One proxy a transfer: it follows one transfer port of the server.
+    Proxy toWrite(server.Address(), rough), toRead(server.Address(), rough);
+    const Bytes data = RandomBytes(12 * 512 + 100, 21);
+    wxTFTP writer;
+    ASSERT_TRUE(writer.SetTransferSize(static_cast<int>(data.size())));
+    ASSERT_TRUE(WriteFile(writer, toWrite.Address(), "rough", data)) << writer.GetErrorText();
+    EXPECT_EQ(AwaitFile(server.FilePath("rough"), data.size()), data);
+    wxTFTP reader;
+    Bytes back;
+    ASSERT_TRUE(ReadBack(reader, toRead.Address(), "rough", &back)) << reader.GetErrorText();
+    EXPECT_EQ(MD5Hex(back.data(), back.size()), MD5Hex(data.data(), data.size()));
+    EXPECT_EQ(toWrite.Dropped(), 1);
+    EXPECT_EQ(toRead.Dropped(), 1);
+    EXPECT_FALSE(toWrite.HasClientError());
+    EXPECT_FALSE(toRead.HasClientError());
   }
 }
 

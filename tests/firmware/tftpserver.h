@@ -137,13 +137,19 @@ class Server {
 
 // Forwards one transfer between a client and a server. The client talks to
 // one proxy port; the proxy talks to the server from another and follows the
-// server's transfer port. A filter may drop packets; the server's
+// server's transfer port. A filter may drop, duplicate, delay or change
+// chosen packets; the server's
 // acknowledgements may be held back for a while (a slow drive), and the
 // client's ERROR packet is kept (and forwarded).
 class Proxy {
  public:
-  // side 0: client to server, 1: server to client; true drops the packet.
-  using Filter = std::function<bool(int side, const uint8_t* packet, int size)>;
+  // side 0: client to server, 1: server to client. The filter may change
+  // the packet; its answer says what becomes of it (true: dropped).
+  enum Action { kForward = 0, kDrop = 1, kDuplicate = 2, kDelay = 3 };
+  using Filter = std::function<int(int side, uint8_t* packet, int size)>;
+  // How long a packet answered with kDelay is held back (the proxy holds
+  // everything behind it as well).
+  static constexpr int kDelayMs = 1300;
 
   Proxy(const TftpAddress& server, Filter filter, int ackDelayMs = 0)
       : server_(server), filter_(std::move(filter)), ackDelayMs_(ackDelayMs) {
@@ -190,10 +196,13 @@ class Proxy {
         const int n = qv::platform::ReceiveDatagram(fds[side].fd, buffer.data(), static_cast<uint32_t>(buffer.size()),
                                                     &from.host, &from.port, &error);
         if (n < 0) continue;
-        if (filter_ && filter_(side, buffer.data(), n)) {
+        const int action = filter_ ? filter_(side, buffer.data(), n) : kForward;
+        if (action == kDrop) {
           ++dropped_;
           continue;
         }
+        if (action == kDelay) std::this_thread::sleep_for(std::chrono::milliseconds(kDelayMs));
+        const int copies = action == kDuplicate ? 2 : 1;
         const int opcode = n >= 2 ? buffer[1] : 0;
         if (side == 0) {
           const bool request = opcode == 1 || opcode == 2;
@@ -208,7 +217,9 @@ class Proxy {
             hasError_ = true;
           }
           const TftpAddress to = request || !haveTransfer ? server_ : transfer;
-          qv::platform::SendDatagram(serverSide_, buffer.data(), static_cast<uint32_t>(n), to.host, to.port, &error);
+          for (int copy = 0; copy < copies; ++copy) {
+            qv::platform::SendDatagram(serverSide_, buffer.data(), static_cast<uint32_t>(n), to.host, to.port, &error);
+          }
         } else if (haveClient) {
           // The first transfer port that answers is the transfer; a second
           // one (the server's answer to a repeated request) is ignored, as
@@ -217,8 +228,10 @@ class Proxy {
           transfer = from;
           haveTransfer = true;
           if (opcode == 4 && ackDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ackDelayMs_));
-          qv::platform::SendDatagram(clientSide_, buffer.data(), static_cast<uint32_t>(n), client.host, client.port,
-                                     &error);
+          for (int copy = 0; copy < copies; ++copy) {
+            qv::platform::SendDatagram(clientSide_, buffer.data(), static_cast<uint32_t>(n), client.host, client.port,
+                                       &error);
+          }
         }
       }
     }
@@ -237,4 +250,77 @@ class Proxy {
   std::thread thread_;
 };
 
+// A hostile server on a loopback port: it answers the first request with
+// the packets `answer` makes of it, sent from a transfer port of its own, and
+// then says nothing more; it keeps every packet the client sends to that
+// transfer port.
+class ScriptedServer {
+ public:
+  using Answer = std::function<std::vector<Bytes>(const Bytes& request)>;
+
+  explicit ScriptedServer(Answer answer) : answer_(std::move(answer)) {
+    int error = 0;
+    listen_ = qv::platform::CreateUdpSocket(&error);
+    transfer_ = qv::platform::CreateUdpSocket(&error);
+    qv::platform::BindSocket(listen_, Loopback(), 0, &error);
+    qv::platform::BindSocket(transfer_, Loopback(), 0, &error);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~ScriptedServer() {
+    stop_ = true;
+    thread_.join();
+    int error = 0;
+    qv::platform::CloseSocket(listen_, &error);
+    qv::platform::CloseSocket(transfer_, &error);
+  }
+  ScriptedServer(const ScriptedServer&) = delete;
+  ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+  TftpAddress Address() const { return {Loopback(), qv::platform::SocketLocalPort(listen_)}; }
+  int Requests() const { return requests_; }
+  // What the client sent to the transfer port, in order.
+  std::vector<Bytes> Received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  void Run() {
+    std::vector<uint8_t> buffer(70000);
+    int error = 0;
+    while (!stop_) {
+      pollfd fds[2] = {{listen_, POLLIN, 0}, {transfer_, POLLIN, 0}};
+      if (::poll(fds, 2, 20) <= 0) continue;
+      TftpAddress from;
+      if (fds[0].revents & POLLIN) {
+        const int n = qv::platform::ReceiveDatagram(listen_, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                                                    &from.host, &from.port, &error);
+        if (n > 0 && requests_++ == 0) {
+          for (const Bytes& packet : answer_(Bytes(buffer.begin(), buffer.begin() + n))) {
+            qv::platform::SendDatagram(transfer_, packet.data(), static_cast<uint32_t>(packet.size()), from.host,
+                                       from.port, &error);
+          }
+        }
+      }
+      if (fds[1].revents & POLLIN) {
+        const int n = qv::platform::ReceiveDatagram(transfer_, buffer.data(), static_cast<uint32_t>(buffer.size()),
+                                                    &from.host, &from.port, &error);
+        if (n > 0) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          received_.emplace_back(buffer.begin(), buffer.begin() + n);
+        }
+      }
+    }
+  }
+
+  Answer answer_;
+  int listen_, transfer_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0};
+  mutable std::mutex mutex_;
+  std::vector<Bytes> received_;
+  std::thread thread_;
+};
+
 }  // namespace firmwaretest
+

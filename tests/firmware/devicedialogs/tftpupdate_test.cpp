@@ -26,6 +26,9 @@
 #include "../tftpserver.h"
 #include "documents/zelmordevicedocument.h"
 #include "firmware/tftpfirmwareupdatedialog.h"
+#include "qvx/qvxrestext.h"
+#include "support/screenshot.h"
+#include "widgets/messagedialog.h"
 
 namespace {
 
@@ -57,6 +60,13 @@ class User : public wxTimer {
  public:
   User() : started_(wxGetLocalTimeMillis()) { Start(50); }
   void Notify() override {
+    // A picture lets events run: this timer must not act inside itself.
+    if (busy_) return;
+    busy_ = true;
+    Act();
+    busy_ = false;
+  }
+  void Act() {
     wxDialog* top = nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
       auto* dialog = dynamic_cast<wxDialog*>(w);
@@ -65,10 +75,13 @@ class User : public wxTimer {
     if (top == nullptr) return;
     auto* update = dynamic_cast<TFTPFirmwareUpdateDialog*>(top);
     if (update == nullptr) {
+      boxShown = true;
+      if (!boxPicture.empty()) qvtest::Screenshot(*top, boxPicture);
       top->EndModal(wxID_CLOSE);  // no other box is expected
       return;
     }
-    if (!pressed_) {
+    if (!pressed_ || (!pressedAgain && pressAgainWhen && pressAgainWhen() && update->GetUpdateButton()->IsEnabled())) {
+      pressedAgain = pressed_;
       pressed_ = true;
       wxCommandEvent press(wxEVT_BUTTON, TFTPFirmwareUpdateDialog::kUpdateId);
       press.SetEventObject(update->GetUpdateButton());
@@ -78,10 +91,17 @@ class User : public wxTimer {
     maxGauge = std::max(maxGauge, update->GetGauge()->GetValue());
     if (!abortPressed && abortWhen && abortWhen()) {
       abortPressed = true;
-      wxWindow* abort = update->FindWindow(TFTPFirmwareUpdateDialog::kAbortId);
-      wxCommandEvent press(wxEVT_BUTTON, TFTPFirmwareUpdateDialog::kAbortId);
-      press.SetEventObject(abort);
-      abort->ProcessWindowEvent(press);
+      abortPressedAt = wxGetLocalTimeMillis();
+      if (closeBox) {
+        // The window's close box: a close request to the window.
+        update->Close();
+      } else {
+        wxWindow* abort = update->FindWindow(TFTPFirmwareUpdateDialog::kAbortId);
+        wxCommandEvent press(wxEVT_BUTTON, TFTPFirmwareUpdateDialog::kAbortId);
+        press.SetEventObject(abort);
+        abort->ProcessWindowEvent(press);
+      }
+      abortHandledIn = (wxGetLocalTimeMillis() - abortPressedAt).ToLong();
       return;
     }
     const bool timedOut = (wxGetLocalTimeMillis() - started_).ToLong() > 60000;
@@ -94,12 +114,23 @@ class User : public wxTimer {
   // Presses Abort once this holds.
   std::function<bool()> abortWhen;
   bool abortPressed = false;
+  // A picture of any other box before it is closed, under this name.
+  std::string boxPicture;
+  bool boxShown = false;
+  // Closes with the close box instead of Abort.
+  bool closeBox = false;
+  wxLongLong abortPressedAt;
+  long abortHandledIn = -1;  // ms the press took
+  // Presses Update a second time once this holds and Update is enabled.
+  std::function<bool()> pressAgainWhen;
+  bool pressedAgain = false;
   // Ends the dialog with wxID_ABORT once this holds and no upload runs (for
   // the runs that do not finish by themselves).
   std::function<bool()> endWhen;
 
  private:
   wxLongLong started_;
+  bool busy_ = false;
   bool pressed_ = false;
   bool ended_ = false;
 };
@@ -134,17 +165,29 @@ class TftpUpdateTest : public ::testing::Test {
   // The dialog's end code; with `untilMessage` it is ended once a message
   // was shown; `abortWhen` presses Abort.
   int Run(const std::string& chosen, bool untilMessage = false, int* maxGauge = nullptr,
-          std::function<bool()> abortWhen = nullptr) {
-    ChosenFileDialog dialog(doc.get(), frame, chosen);
+          std::function<bool()> abortWhen = nullptr, std::function<void(User&)> setUp = nullptr) {
     User user;
-    user.abortWhen = std::move(abortWhen);
-    if (untilMessage) user.endWhen = [this] { return capture.Count() > 0; };
-    const int result = dialog.ShowModal();
-    if (maxGauge) *maxGauge = user.maxGauge;
-    updateEnabledAtEnd = dialog.GetUpdateButton()->IsEnabled();
-    gaugeAtEnd = dialog.GetGauge()->GetValue();
+    int result;
+    {
+      ChosenFileDialog dialog(doc.get(), frame, chosen);
+      user.abortWhen = std::move(abortWhen);
+      if (untilMessage) user.endWhen = [this] { return capture.Count() > 0; };
+      if (setUp) setUp(user);
+      result = dialog.ShowModal();
+      if (maxGauge) *maxGauge = user.maxGauge;
+      updateEnabledAtEnd = dialog.GetUpdateButton()->IsEnabled();
+      gaugeAtEnd = dialog.GetGauge()->GetValue();
+      pressedAgain = user.pressedAgain;
+    }
+    // From the press of Abort (or the close box) until the window is gone.
+    if (user.abortPressed) abortToGoneMs = (wxGetLocalTimeMillis() - user.abortPressedAt).ToLong();
+    abortHandledMs = user.abortHandledIn;
     return result;
   }
+
+  long abortToGoneMs = -1;
+  long abortHandledMs = -1;
+  bool pressedAgain = false;
 
   bool updateEnabledAtEnd = false;
   int gaugeAtEnd = -1;
@@ -248,4 +291,163 @@ TEST_F(TftpUpdateTest, FilesTheDriveCannotTakeAreRefusedBeforeAnythingIsSent) {
   EXPECT_TRUE(firmwaretest::ReadFile(server.FilePath("SPSRS.BIN")).empty());
 }
 
+// Abort or the close box while the server has stopped answering (its
+// acknowledgements lost from block 3 on): the press returns at once and the
+// window is gone within a second, whatever the client's time-outs.
+TEST_F(TftpUpdateTest, AbortAndCloseDuringAStalledTransferEndWithinOneSecond) {
+  WriteImage(images.File("SPSRS.BIN"), RandomImage(TFTPFirmwareUpdateDialog::kPlcImageLimit, 10));
+  Connect(server.FilePath(""));
+  for (bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Abort");
+    firmwaretest::Proxy proxy(server.Address(), [](int side, const uint8_t* packet, int size) {
+      return side == 1 && size >= 4 && packet[1] == 4 && (packet[2] << 8 | packet[3]) >= 3;
+    });
+    config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(proxy.Address().port));
+    auto stalledAt = std::make_shared<wxLongLong>(0);
+    const auto stalled = [&proxy, stalledAt] {
+      if (proxy.DataBlocks() < 3) return false;
+      if (*stalledAt == 0) *stalledAt = wxGetLocalTimeMillis();
+      // Well inside the client's wait for the lost acknowledgement.
+      return (wxGetLocalTimeMillis() - *stalledAt).ToLong() > 400;
+    };
+    EXPECT_EQ(Run(images.File("SPSRS.BIN"), false, nullptr, stalled, [&](User& u) { u.closeBox = closeBox; }),
+              wxID_CANCEL);
+    EXPECT_GE(abortHandledMs, 0);
+    EXPECT_LT(abortHandledMs, 100);
+    EXPECT_GE(abortToGoneMs, 0);
+    EXPECT_LT(abortToGoneMs, 1000);
+    EXPECT_LT(proxy.DataBlocks(), 10);
+    EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+  }
+}
+
+// A server that refuses the image with an ERROR packet: its text is the
+// second line of the message the user reads.
+TEST_F(TftpUpdateTest, TheServersErrorTextReachesTheUser) {
+  WriteImage(images.File("SPSRS.BIN"), RandomImage(1000, 11));
+  firmwaretest::ScriptedServer refusing([](const Bytes&) {
+    return std::vector<Bytes>{firmwaretest::Packet({0, 5, 0, 3}, std::string("Disk full or allocation exceeded\0", 33))};
+  });
+  config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(refusing.Address().port));
+  Connect(server.FilePath(""));
+  EXPECT_EQ(Run(images.File("SPSRS.BIN"), true), wxID_ABORT);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Messages()[0].message, wxT("TFTP Error, please try again!\nDisk full or allocation exceeded"));
+}
+
+// The drive finds the first upload damaged (a proxy changes one byte of
+// block 2 on its way): "MD5 checksum not OK", and Update pressed again in the
+// same dialog sends the image whole; the drive restarts and the dialog
+// closes by itself.
+TEST_F(TftpUpdateTest, UpdatePressedAgainAfterABadDigestFinishesTheUpdate) {
+  const Bytes plc = RandomImage(5000, 12);
+  WriteImage(images.File("SPSRS.BIN"), plc);
+  auto damaged = std::make_shared<bool>(false);
+  firmwaretest::Proxy proxy(server.Address(), [damaged](int side, uint8_t* packet, int size) {
+    if (side == 0 && size > 10 && packet[1] == 3 && packet[3] == 2 && !*damaged) {
+      *damaged = true;
+      packet[10] ^= 0xFF;
+    }
+    return int{firmwaretest::Proxy::kForward};
+  });
+  // The first attempt goes through the proxy; the second straight to the
+  // server (the proxy follows one transfer only).
+  config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(proxy.Address().port));
+  Connect(server.FilePath(""));
+  EXPECT_EQ(Run(images.File("SPSRS.BIN"), false, nullptr, nullptr,
+                [&](User& u) {
+                  u.pressAgainWhen = [&] {
+                    if (capture.Count() == 0) return false;
+                    config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(server.Address().port));
+                    return true;
+                  };
+                }),
+            wxID_CANCEL);
+  EXPECT_TRUE(pressedAgain);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Messages()[0].message, wxT("MD5 checksum not OK, please try again!"));
+  EXPECT_TRUE(*damaged);
+  EXPECT_EQ(firmwaretest::AwaitFile(server.FilePath("SPSRS.BIN"), plc.size()), plc);
+}
+
+// The batch update's question before it overwrites newer firmware; made at
+// start-up, as the program's own texts are, so that a loaded table reaches it.
+const qvx::ResText NewerFirmwareQuestion(
+    wxT("MainFrame"), wxT("cmd.FirmwareUpdate.question"),
+    wxT("Firmware in device ('$1') is newer than firmware file ('$2')!\nAre you sure you want to overwrite the firmware?"));
+
+// Pictures (with QV_SCREENSHOT_DIR set) of the update's question, its
+// progress and its results, in English and in German, shown as the user
+// sees them: the program's own message box, the dialog half way through an
+// upload, the box of a bad digest and of a server's refusal. One picture a
+// test (the screen is read once per process here, so each is best taken by
+// a run of its own: --gtest_filter=*Pictures*/N).
+class TftpUpdatePictures : public TftpUpdateTest, public testing::WithParamInterface<int> {};
+
+TEST_P(TftpUpdatePictures, OfTheQuestionTheProgressAndTheResults) {
+  if (qvtest::ScreenshotFolder().empty()) GTEST_SKIP() << "QV_SCREENSHOT_DIR is not set";
+  const int picture = GetParam() % 4;
+  const std::string language = GetParam() < 4 ? "en" : "de";
+  const std::string suffix = "-" + language;
+  WriteImage(images.File("IMGRS.BIN"), RandomImage(TFTPFirmwareUpdateDialog::kMainImageLimit, 20));
+  WriteImage(images.File("SPSRS.BIN"), RandomImage(3000, 21));
+  // The drive looks for the images where the server does not store them:
+  // every digest is bad.
+  Connect(images.File("elsewhere"));
+  const wxString table = wxT(QV_SOURCE_ROOT "/resources/zelmorpc.text.csv");
+  qvx::ResText::ClearNonBrandTexts();
+  ASSERT_TRUE(qvx::ResText::LoadLanguageFile(
+      (language == "de" ? wxT("Deutsch|de_DE|4|") : wxT("English|en_US|3|")) + table, nullptr, false));
+  // Loading the table says nothing.
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+  capture.Clear();
+  // From here on the boxes are the program's own, on screen.
+  const qvx::MessageHandler captured = qvx::SetMessageHandler(nullptr);
+  qvx::InstallMessageDialog();
+  if (picture == 0) {
+    User user;
+    user.boxPicture = "firmware-question" + suffix;
+    qvx::ShowMessage(frame, NewerFirmwareQuestion.Format(wxT("02.10"), wxT("02.05")), qvx::GetAppDisplayName(),
+                     0x2040018);
+    EXPECT_TRUE(user.boxShown);
+  } else if (picture == 1) {
+    firmwaretest::Proxy proxy(server.Address(), nullptr, 5);
+    config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(proxy.Address().port));
+    bool shot = false;
+    Run(images.File("IMGRS.BIN"), false, nullptr, [&] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        auto* update = dynamic_cast<TFTPFirmwareUpdateDialog*>(w);
+        if (update == nullptr || update->GetGauge()->GetValue() < 30) continue;
+        qvtest::Screenshot(*update, "tftp-progress" + suffix);
+        shot = true;
+        return true;
+      }
+      return false;
+    });
+    EXPECT_TRUE(shot);
+  } else if (picture == 2) {
+    bool shown = false;
+    Run(images.File("SPSRS.BIN"), false, nullptr, nullptr, [&](User& u) {
+      u.boxPicture = "tftp-result-md5" + suffix;
+      u.endWhen = [&u, &shown] { return shown = u.boxShown; };
+    });
+    EXPECT_TRUE(shown);
+  } else {
+    firmwaretest::ScriptedServer refusing([](const Bytes&) {
+      return std::vector<Bytes>{firmwaretest::Packet({0, 5, 0, 3}, std::string("Disk full or allocation exceeded\0", 33))};
+    });
+    config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(refusing.Address().port));
+    bool shown = false;
+    Run(images.File("SPSRS.BIN"), false, nullptr, nullptr, [&](User& u) {
+      u.boxPicture = "tftp-result-refused" + suffix;
+      u.endWhen = [&u, &shown] { return shown = u.boxShown; };
+    });
+    EXPECT_TRUE(shown);
+  }
+  qvx::SetMessageHandler(captured);
+  qvx::ResText::ClearNonBrandTexts();
+}
+INSTANTIATE_TEST_SUITE_P(EnglishThenGerman, TftpUpdatePictures, testing::Range(0, 8));
+
 }  // namespace
+

@@ -182,4 +182,84 @@ TEST(TftpImageUploadTest, AbortEndsAStalledUploadWithinOneSecond) {
   }
 }
 
+// Scripted hostile servers: each answers the request once and then falls
+// silent. The upload ends by itself or, when it waits for the server,
+// within a second of Abort, the destruction included; what the server heard
+// last from the client is the reason.
+TEST(TftpImageUploadTest, HostileServersEndTheUploadWithinOneSecond) {
+  using firmwaretest::Packet;
+  using firmwaretest::ScriptedServer;
+  const Bytes image = RandomBytes(20 * TftpImageUpload::kBlockSize + 7, 13);
+  const std::string tsize = "tsize" + std::string(1, '\0') + std::to_string(image.size()) + std::string(1, '\0');
+  struct Case {
+    const char* name;
+    std::vector<Bytes> answer;
+    bool abort;        // the test presses Abort after 300 ms
+    int result;
+    int lastOpcode;    // of the client's last packet to the transfer port (0: none)
+    const char* errorText;  // the client's reason, when it has one to show
+  };
+  const std::string timeout255 = std::string("timeout\0" "255\0", 12);
+  const Case cases[] = {
+      {"OACK of timeout=255 not asked for", {Packet({0, 6}, tsize + timeout255)}, false, TftpImageUpload::kStartFailed,
+       5, nullptr},
+      {"OACK of timeout=255 not asked for, Abort pressed", {Packet({0, 6}, timeout255 + tsize)}, true,
+       TftpImageUpload::kStartFailed, 5, nullptr},
+      {"OACK as asked, then silence", {Packet({0, 6}, tsize)}, true, TftpImageUpload::kAborted, 5, nullptr},
+      {"ACK 0, then silence", {Packet({0, 4, 0, 0})}, true, TftpImageUpload::kAborted, 5, nullptr},
+      {"ERROR 2 with a text", {Packet({0, 5, 0, 2}, std::string("Access violation\0", 17))}, false,
+       TftpImageUpload::kStartFailed, 0, "Access violation"},
+      {"no answer at all", {}, true, TftpImageUpload::kAborted, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&](const Bytes&) { return c.answer; });
+    Events events;
+    auto upload = std::make_unique<TftpImageUpload>(&events, server.Address(), "IMGRS.BIN", image);
+    auto from = std::chrono::steady_clock::now();
+    upload->Start();
+    if (c.abort) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // inside a wait for the server
+      from = std::chrono::steady_clock::now();
+      upload->Abort();
+    }
+    ASSERT_TRUE(events.PumpUntil([&] { return events.result >= 0; }));
+    const std::string why = upload->GetErrorText();
+    upload.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::seconds(1));
+    EXPECT_EQ(events.result, c.result);
+    if (c.errorText) {
+      EXPECT_EQ(why, c.errorText);
+    }
+    if (c.result == TftpImageUpload::kStartFailed && !c.errorText) {
+      EXPECT_FALSE(why.empty());
+    }
+    // The client's last datagram is on its way when the result arrives: the
+    // server's thread takes it within moments.
+    std::vector<Bytes> heard = server.Received();
+    for (int i = 0; i < 200 && c.lastOpcode != 0 && (heard.empty() || heard.back().size() < 2 ||
+                                                     heard.back()[1] != c.lastOpcode);
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      heard = server.Received();
+    }
+    if (c.lastOpcode == 0) {
+      EXPECT_TRUE(heard.empty());
+    } else {
+      ASSERT_FALSE(heard.empty());
+      ASSERT_GE(heard.back().size(), 4u);
+      EXPECT_EQ(heard.back()[1], c.lastOpcode);
+      // ERROR 8 for the options, ERROR 0 "Aborted by user" for Abort.
+      EXPECT_EQ(heard.back()[3], c.result == TftpImageUpload::kStartFailed ? 8 : 0);
+    }
+    // No block beyond the first went out: nothing was acknowledged.
+    for (const Bytes& p : heard) {
+      if (p.size() >= 4 && p[1] == 3) {
+        EXPECT_EQ(p[3], 1);
+      }
+    }
+  }
+}
+
 }  // namespace
+

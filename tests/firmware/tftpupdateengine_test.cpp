@@ -1,0 +1,264 @@
+// The handshake of the Ethernet update on a fake clock, with a scripted
+// drive (link), upload worker and window: what the drive is sent and asked,
+// what the user sees, for a whole update, its failures, Abort and a retry.
+
+#include "firmware/tftpupdateengine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "firmware/md5.h"
+#include "calllog.h"
+#include "scratchfolder.h"
+
+namespace {
+
+using Engine = TftpUpdateEngine;
+
+// Records every call of the engine as one line, in order.
+struct Recorder : firmwaretest::CallLog, Engine::Link, Engine::Transfer, Engine::Clock, Engine::View {
+  bool ethernet = true, connected = true, host = true;
+  uint32_t updateStatus = 0, driveState = 2;
+  int64_t now = 1000;
+  std::vector<uint8_t> image;
+  std::string digest;
+  int progress = -1;
+  bool updateEnabled = true;
+
+
+  bool IsEthernetConnected() const override { return ethernet && connected; }
+  bool IsConnected() const override { return connected; }
+  bool GetHost(uint32_t* h) const override {
+    *h = 0x0100007F;
+    return host;
+  }
+  void SendDigest(const SPF::Md5Digest& d) override {
+    static const char kHex[] = "0123456789abcdef";
+    digest.clear();
+    for (uint8_t b : d) digest += {kHex[b >> 4], kHex[b & 15]};
+    Add("digest");
+  }
+  void SendStatus(uint8_t status) override { Add("status " + std::to_string(status)); }
+  void RequestParameter(uint32_t id) override { Add(id == Engine::kUpdateStatusId ? "read update" : "read state"); }
+  uint32_t GetParameterValue(uint32_t id) const override {
+    return id == Engine::kUpdateStatusId ? updateStatus : driveState;
+  }
+  void Watch(uint32_t id) override { Add(id == Engine::kDriveStateId ? "watch state" : "watch ?"); }
+
+  void Start(uint32_t, const std::string& name, std::vector<uint8_t> bytes) override {
+    image = std::move(bytes);
+    Add("upload " + name);
+  }
+  void Abort() override { Add("abort upload"); }
+
+  int64_t NowMs() override { return now; }
+
+  void SetStatus(const wxString& text) override { Add("label '" + text.ToStdString() + "'"); }
+  void SetProgress(int percent) override { progress = percent; }
+  void EnableUpdate(bool enable) override { updateEnabled = enable; }
+  void ShowError(const wxString& text) override { Add("error " + text.ToStdString()); }
+  void Close() override { Add("close"); }
+};
+
+class EngineTest : public testing::Test {
+ protected:
+  EngineTest() : engine(drive, drive, drive, drive) {}
+
+  std::string WriteImage(const std::string& name, size_t size) {
+    std::vector<char> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + size);
+    std::ofstream(folder.File(name), std::ios::binary).write(bytes.data(), static_cast<long>(size));
+    return folder.File(name);
+  }
+  // The drive reports a new update status.
+  void DriveReports(uint32_t status) {
+    drive.updateStatus = status;
+    engine.OnParameterChanged(Engine::kUpdateStatusId);
+  }
+  void DriveState(uint32_t state, bool connected) {
+    drive.driveState = state;
+    drive.connected = connected;
+    engine.OnParameterChanged(Engine::kDriveStateId);
+  }
+
+  firmwaretest::ScratchFolder folder;
+  Recorder drive;
+  Engine engine;
+};
+
+TEST_F(EngineTest, AWholeUpdateSendsBothImagesAnswersTheRestartAndClosesWhenTheDriveIsBack) {
+  const std::string main = WriteImage("imgrs.bin", 3000);
+  const std::string plc = WriteImage("SPSRS.BIN", 700);
+  ASSERT_TRUE(engine.CanChooseImage());
+  engine.OnImageChosen(wxString::FromUTF8(main));
+  EXPECT_EQ(drive.Take(), "label 'Sending IMGRS.BIN'; digest; upload IMGRS.BIN");
+  EXPECT_FALSE(drive.updateEnabled);
+  EXPECT_EQ(drive.image.size(), 3000u);
+  EXPECT_EQ(drive.digest, MD5Hex(drive.image.data(), drive.image.size()));
+  EXPECT_TRUE(engine.IsUploading());
+  engine.OnUploadProgress(40);
+  EXPECT_EQ(drive.progress, 40);
+  engine.OnUploadDone(Engine::kSent, "");
+  EXPECT_EQ(drive.Take(), "status 1");
+  EXPECT_EQ(drive.progress, 100);
+  engine.OnStatusReply(SPF::kOk);
+  EXPECT_EQ(drive.Take(), "");
+  DriveReports(1);
+  EXPECT_EQ(drive.Take(), "label 'Sending SPSRS.BIN'; digest; upload SPSRS.BIN");
+  EXPECT_EQ(drive.image.size(), 700u);
+  engine.OnUploadDone(Engine::kSent, "");
+  engine.OnStatusReply(SPF::kOk);
+  EXPECT_EQ(drive.Take(), "status 3");
+  // The same status again triggers nothing a second time.
+  DriveReports(1);
+  EXPECT_EQ(drive.Take(), "");
+  DriveReports(4);
+  EXPECT_EQ(drive.Take(), "status 8; label 'Waiting for restart. Do not disconnect device from power!'");
+  EXPECT_FALSE(engine.IsWatchingDriveState());
+  engine.OnStatusReply(SPF::kOk);
+  EXPECT_EQ(drive.Take(), "watch state");
+  // Back in operation before it was seen restarting: the dialog stays.
+  DriveState(2, true);
+  DriveState(7, true);
+  EXPECT_EQ(drive.Take(), "");
+  DriveState(0, false);
+  EXPECT_EQ(drive.Take(), "");
+  DriveState(3, true);
+  EXPECT_EQ(drive.Take(), "close");
+  EXPECT_FALSE(engine.IsAborted());
+}
+
+TEST_F(EngineTest, TheDriveIsPolledEveryTwoHundredMillisecondsOfTheClock) {
+  const std::string plc = WriteImage("SPSRS.BIN", 100);
+  struct Step {
+    int64_t advance;
+    const char* reads;
+  } steps[] = {{0, "read update"}, {50, ""}, {149, ""}, {1, "read update"}, {199, ""}, {201, "read update"}};
+  for (const Step& s : steps) {
+    drive.now += s.advance;
+    engine.OnTimer();
+    EXPECT_EQ(drive.Take(), s.reads) << drive.now;
+  }
+  // Once the restart was acknowledged the drive state is read as well.
+  engine.OnImageChosen(wxString::FromUTF8(plc));
+  engine.OnUploadDone(Engine::kSent, "");
+  DriveReports(4);
+  engine.OnStatusReply(SPF::kOk);
+  drive.Take();
+  drive.now += 100;
+  engine.OnTimer();
+  EXPECT_EQ(drive.Take(), "");
+  drive.now += 100;
+  engine.OnTimer();
+  EXPECT_EQ(drive.Take(), "read update; read state");
+}
+
+TEST_F(EngineTest, ABadDigestStopsTheUploadAndUpdateTriesAgainInPlace) {
+  const std::string plc = WriteImage("SPSRS.BIN", 1000);
+  engine.OnImageChosen(wxString::FromUTF8(plc));
+  engine.OnUploadProgress(30);
+  drive.Take();
+  DriveReports(5);
+  EXPECT_EQ(drive.Take(), "abort upload; error MD5 checksum not OK, please try again!; label ''");
+  EXPECT_TRUE(engine.IsAborted());
+  EXPECT_TRUE(drive.updateEnabled);
+  EXPECT_EQ(drive.progress, 0);
+  engine.OnUploadDone(Engine::kAborted, "");
+  EXPECT_EQ(drive.Take(), "");
+  // The retry: a new upload that is not stopped, and the update goes on.
+  ASSERT_TRUE(engine.CanChooseImage());
+  engine.OnImageChosen(wxString::FromUTF8(plc));
+  EXPECT_EQ(drive.Take(), "label 'Sending SPSRS.BIN'; digest; upload SPSRS.BIN");
+  EXPECT_FALSE(engine.IsAborted());
+  engine.OnUploadDone(Engine::kSent, "");
+  DriveReports(4);
+  EXPECT_EQ(drive.Take(), "status 3; status 8; label 'Waiting for restart. Do not disconnect device from power!'");
+}
+
+TEST_F(EngineTest, AbortStopsTheUploadAndClosesAtOnceWithoutAMessage) {
+  const std::string plc = WriteImage("SPSRS.BIN", 1000);
+  engine.OnImageChosen(wxString::FromUTF8(plc));
+  drive.Take();
+  engine.OnAbort();
+  EXPECT_EQ(drive.Take(), "abort upload; close");
+  engine.OnUploadDone(Engine::kAborted, "");
+  EXPECT_EQ(drive.Take(), "");
+  EXPECT_FALSE(engine.IsUploading());
+}
+
+// What the user reads when an upload fails, with the server's own words on a
+// second line; a failed block resets the window for another try, a failed
+// start keeps it (the Part leaves that open).
+TEST_F(EngineTest, AFailedUploadShowsTheServersReason) {
+  const std::string plc = WriteImage("SPSRS.BIN", 1000);
+  struct Case {
+    int result;
+    const char* why;
+    const char* message;
+    bool resets;
+  } cases[] = {
+      {Engine::kStartFailed, "File exists", "TFTP Error, please try again!\nFile exists", false},
+      {Engine::kStartFailed, "", "TFTP Error, please try again!", false},
+      {Engine::kWriteFailed, "Disk full or allocation exceeded", "TFTP Error, please try again!\nDisk full or allocation exceeded", true},
+  };
+  for (const Case& c : cases) {
+    engine.OnImageChosen(wxString::FromUTF8(plc));
+    engine.OnUploadProgress(50);
+    drive.Take();
+    engine.OnUploadDone(c.result, c.why);
+    EXPECT_EQ(drive.Take(), std::string("error ") + c.message + (c.resets ? "; label ''" : "")) << c.message;
+    EXPECT_EQ(drive.updateEnabled, c.resets) << c.message;
+    EXPECT_EQ(drive.progress, c.resets ? 0 : 50) << c.message;
+    EXPECT_FALSE(engine.IsUploading());
+  }
+}
+
+TEST_F(EngineTest, RefusedRepliesSetTheAbortedFlagAndStopTheWatch) {
+  const std::string plc = WriteImage("SPSRS.BIN", 1000);
+  engine.OnImageChosen(wxString::FromUTF8(plc));
+  drive.Take();
+  engine.OnChecksumReply(SPF::kOk);
+  EXPECT_EQ(drive.Take(), "");
+  engine.OnChecksumReply(1);
+  EXPECT_EQ(drive.Take(), "abort upload; error E265 Sending MD5 Checksum failed!");
+  EXPECT_TRUE(engine.IsAborted());
+  engine.OnUploadDone(Engine::kAborted, "");
+  // A restart whose acknowledgement the drive refuses is not watched.
+  DriveReports(4);
+  engine.OnStatusReply(1);
+  EXPECT_EQ(drive.Take(),
+            "status 8; label 'Waiting for restart. Do not disconnect device from power!'; "
+            "error E264 Sending TFTP FW Update status failed!");
+  EXPECT_FALSE(engine.IsWatchingDriveState());
+}
+
+TEST_F(EngineTest, FilesTheDriveCannotTakeAreRefusedBeforeAnythingIsSent) {
+  firmwaretest::ScratchFolder alone;
+  struct Case {
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {WriteImage("FIRMWARE.BIN", 10), "Not supported file!"},
+      {WriteImage("SPSRS.BIN", Engine::kPlcImageLimit + 1), "File size too large!"},
+      {[&] {
+         std::ofstream(alone.File("IMGRS.BIN")) << "x";
+         return alone.File("IMGRS.BIN");
+       }(),
+       "Corresponding PLC file does not exist!"},
+  };
+  for (const Case& c : cases) {
+    engine.OnImageChosen(wxString::FromUTF8(c.path));
+    const std::string log = drive.Take();
+    EXPECT_NE(log.find(std::string("error ") + c.message), std::string::npos) << log;
+    EXPECT_EQ(log.find("upload"), std::string::npos) << log;
+    EXPECT_EQ(log.find("digest"), std::string::npos) << log;
+  }
+  drive.ethernet = false;
+  EXPECT_FALSE(engine.CanChooseImage());
+  EXPECT_EQ(drive.Take(), "error No connection to device!");
+}
+
+}  // namespace
