@@ -88,8 +88,11 @@ using Utf16Text = std::basic_string<char16_t, std::char_traits<char16_t>, qv::pl
 // text, and copied as they stand from a UTF-16 source.
 struct XmlSection {
   Utf16Text value;  // a text, or a verbatim section between its opening and closing texts
-  int tag = -1;     // -1 for a text, else the row of kClearTags
+  int tag = -1;     // -1 for a text, kWrittenTag for written elements, else the row of kClearTags
 };
+
+// Elements an XmlTextWriter wrote, written back as they stand.
+constexpr int kWrittenTag = -2;
 
 enum class EntryKind : unsigned char { kChild, kSection };
 
@@ -152,7 +155,7 @@ struct XmlRecord {
   }
   bool IsEmptyElement() const { return children.empty() && sections.empty(); }
   // The element holds one text and nothing else.
-  bool HoldsOnlyText() const { return children.empty() && sections.size() == 1 && sections[0].tag < 0; }
+  bool HoldsOnlyText() const { return children.empty() && sections.size() == 1 && sections[0].tag == -1; }
 
   static const XmlRecord* Of(const XmlNode& node) { return node.record_; }
   static void AddReference(XmlRecord* r) {
@@ -1150,6 +1153,10 @@ void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText) {
       continue;
     }
     const XmlSection& c = r->sections[size_t(e.index)];
+    if (c.tag == kWrittenTag) {
+      out.Append(c.value.data(), c.value.size());
+      continue;
+    }
     if (c.tag < 0) {
       if (c.value.empty()) continue;
       if (!onlyText && formatted) Indent(out, level);
@@ -1413,6 +1420,78 @@ void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
   a.name.Set(name, sibling);
   a.value = value;
   a.hasValue = true;
+}
+
+// ---------------------------------------------------------------------------
+// XmlTextWriter
+
+struct XmlTextWriter::Text {
+  Utf16Text out;
+  int level = 0;
+  std::vector<wxString> open;  // names of the open elements, innermost last
+  bool tagOpen = false;        // the start tag of the innermost element still takes attributes
+};
+
+namespace {
+
+// Appends to a UTF-16 text as Utf16Sink does to its bytes.
+struct TextSink {
+  Utf16Text& out;
+  void Append(const wchar_t* p, size_t n) { AppendUnits(&out, p, n); }
+  void Append(const char16_t* p, size_t n) { out.append(p, n); }
+  void Append(wchar_t c) { PutChar(&out, uint32_t(c)); }
+};
+
+}  // namespace
+
+XmlTextWriter::XmlTextWriter(int level) : text_(std::make_unique<Text>()) { text_->level = std::max(level, 0); }
+
+XmlTextWriter::~XmlTextWriter() = default;
+
+void XmlTextWriter::Begin(const wxString& name) {
+  Text& t = *text_;
+  TextSink sink{t.out};
+  if (t.tagOpen) AppendText(sink, L">\n");
+  Indent(sink, t.level + int(t.open.size()));
+  sink.Append(L'<');
+  sink.Append(name.wc_str(), name.length());
+  t.open.push_back(name);
+  t.tagOpen = true;
+}
+
+void XmlTextWriter::Attribute(const wxString& name, const wxString& value) {
+  Text& t = *text_;
+  if (!t.tagOpen || name.empty()) return;
+  TextSink sink{t.out};
+  sink.Append(L' ');
+  sink.Append(name.wc_str(), name.length());
+  AppendText(sink, L"=\"");
+  AppendEscaped(sink, value.wc_str(), value.length(), true);
+  sink.Append(L'"');
+}
+
+void XmlTextWriter::End() {
+  Text& t = *text_;
+  if (t.open.empty()) return;
+  TextSink sink{t.out};
+  if (t.tagOpen) {
+    AppendText(sink, L"/>\n");
+  } else {
+    Indent(sink, t.level + int(t.open.size()) - 1);
+    AppendText(sink, L"</");
+    sink.Append(t.open.back().wc_str(), t.open.back().length());
+    AppendText(sink, L">\n");
+  }
+  t.open.pop_back();
+  t.tagOpen = false;
+}
+
+void XmlNode::AddWritten(XmlTextWriter& writer) {
+  XmlTextWriter::Text& written = *writer.text_;
+  while (!written.open.empty()) writer.End();
+  if (!record_ || written.out.empty()) return;
+  record_->AppendSection(std::move(written.out), kWrittenTag);
+  written.out = Utf16Text();
 }
 
 int XmlNode::GetChildCount() const { return record_ ? int(record_->children.size()) : 0; }
