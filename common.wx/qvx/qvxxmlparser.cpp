@@ -1437,7 +1437,22 @@ namespace {
 // Appends to a UTF-16 text as Utf16Sink does to its bytes.
 struct TextSink {
   Utf16Text& out;
-  void Append(const wchar_t* p, size_t n) { AppendUnits(&out, p, n); }
+  // Characters of the BMP are stored in one step; the text grows by
+  // doubling, never by the piece.
+  void Append(const wchar_t* p, size_t n) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    char16_t* d = out.data() + at;
+    for (size_t i = 0; i < n; ++i) {
+      const auto u = static_cast<uint32_t>(p[i]);
+      if (u >= 0xD800 && (u < 0xE000 || u >= 0x10000)) {
+        out.resize(at + i);
+        for (; i < n; ++i) PutChar(&out, uint32_t(p[i]));
+        return;
+      }
+      d[i] = char16_t(u);
+    }
+  }
   void Append(const char16_t* p, size_t n) { out.append(p, n); }
   void Append(wchar_t c) { PutChar(&out, uint32_t(c)); }
 };
