@@ -74,9 +74,12 @@ class XmlName {
   Shared* shared_ = nullptr;
 };
 
+// Name and value; a value equal to that of the same attribute of the like
+// element before (the same child of the previous sibling of an ancestor) is
+// shared with it: lists of parameters repeat keys, types and many values.
 struct XmlAttribute {
   XmlName name;
-  wxString value;
+  XmlName value;
   bool hasValue = false;
 };
 
@@ -152,6 +155,26 @@ struct XmlRecord {
     if (!parent || parent->children.size() < 2 || parent->children.back().record_ != this) return nullptr;
     const XmlRecord* previous = parent->children[parent->children.size() - 2].record_;
     return index < previous->attributes.size() ? &previous->attributes[index].name : nullptr;
+  }
+  // The element at the same place below the previous sibling of the
+  // ancestor `up` levels above (up 0: the previous sibling itself), while
+  // this element is the last child on its way up; null where there is none.
+  const XmlRecord* LikeElementBefore(int up) const {
+    size_t path[4];
+    const XmlRecord* r = this;
+    for (int level = 0; level <= up; ++level) {
+      const XmlRecord* p = r->parent;
+      if (!p || p->children.empty() || p->children.back().record_ != r) return nullptr;
+      path[level] = p->children.size() - 1;
+      r = p;
+    }
+    if (path[up] == 0) return nullptr;
+    const XmlRecord* like = r->children[path[up] - 1].record_;
+    for (int level = up - 1; level >= 0; --level) {
+      if (like->children.size() <= path[level]) return nullptr;
+      like = like->children[path[level]].record_;
+    }
+    return like;
   }
   bool IsEmptyElement() const { return children.empty() && sections.empty(); }
   // The element holds one text and nothing else.
@@ -564,6 +587,21 @@ class XmlParser {
     }
   }
   // Sets a name from source units, sharing the sibling's when it is the same.
+  // The decoded value_ as the last attribute's value, shared with the same
+  // attribute of a like element before when the two are equal.
+  void SetValue(const XmlRecord* element, XmlAttribute* a) {
+    const size_t index = element->attributes.size() - 1;
+    for (int up : {2, 0}) {
+      const XmlRecord* like = element->LikeElementBefore(up);
+      if (!like || like->attributes.size() <= index) continue;
+      const XmlAttribute& before = like->attributes[index];
+      if (before.hasValue && before.value.Get() == value_) {
+        a->value = before.value;
+        return;
+      }
+    }
+    a->value.Fresh().assign(value_.wc_str(), value_.length());
+  }
   void SetName(XmlName* name, const Unit* p, size_t n, const XmlName* sibling) {
     if (sibling && SameUnits(sibling->Get(), p, n)) {
       *name = *sibling;
@@ -605,6 +643,7 @@ class XmlParser {
   bool illFormed_ = false;
   size_t endTagStart_ = 0;  // text of the end tag being passed up
   size_t endTagEnd_ = 0;
+  wxString value_;  // the attribute value being read
 };
 
 template <typename Unit>
@@ -930,7 +969,8 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Tag(XmlRecord* element, int d
           const XmlName* sibling = element->SiblingAttributeName(element->attributes.size());
           XmlAttribute& a = element->attributes.emplace_back();
           SetName(&a.name, s_ + nameStart, nameEnd - nameStart, sibling);
-          if (!Decode(start, end, &a.value)) return Outcome::kFatal;
+          if (!Decode(start, end, &value_)) return Outcome::kFatal;
+          SetValue(element, &a);
           a.hasValue = true;
           state = State::kName;
           continue;
@@ -1114,7 +1154,8 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
     out.Append(attributeName.wc_str(), attributeName.length());
     if (a.hasValue) {
       AppendText(out, L"=\"");
-      AppendEscaped(out, a.value.wc_str(), a.value.length(), true);
+      const wxString& value = a.value.Get();
+      AppendEscaped(out, value.wc_str(), value.length(), true);
       out.Append(L'"');
     }
   }
@@ -1418,7 +1459,7 @@ void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
   const XmlName* sibling = record_->SiblingAttributeName(attributes.size());
   XmlAttribute& a = attributes.emplace_back();
   a.name.Set(name, sibling);
-  a.value = value;
+  a.value.Fresh() = value;
   a.hasValue = true;
 }
 
@@ -1552,7 +1593,7 @@ const wxString* XmlNode::GetAttribute(const wxString& name, int* iterator) const
     const XmlAttribute& a = record_->attributes[i];
     if (SameName(a.name.Get(), name)) {
       if (iterator) *iterator = int(i) + 1;
-      return a.hasValue ? &a.value : nullptr;
+      return a.hasValue ? &a.value.Get() : nullptr;
     }
   }
   return nullptr;
@@ -1568,7 +1609,7 @@ const wxString* XmlNode::GetAttributeName(int index) const {
 const wxString* XmlNode::GetAttributeValue(int index) const {
   if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
   const XmlAttribute& a = record_->attributes[size_t(index)];
-  return a.hasValue ? &a.value : nullptr;
+  return a.hasValue ? &a.value.Get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------
