@@ -1,7 +1,11 @@
 #include "qvx/qvxpropertymap.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -61,17 +65,105 @@ const wxString kScalingFactorKey = wxS("scaling factor");
 
 // --- Property ---------------------------------------------------------------------
 
-Property::Property(const wxString& key)
-    : hash_(HashString(key)), typeChangeAllowed_(true), key_(key) {}
+// The process's shared key texts. Entries are never removed, so a text's
+// address stays valid to the end of the process; the pool itself is never
+// destroyed, as entries of static maps may outlive any static object.
+class SharedKeys {
+ public:
+  static SharedKeys& Get() {
+    static SharedKeys* keys = new SharedKeys;
+    return *keys;
+  }
+  // The shared text equal to `key` (hash `hash`); null when the pool is full.
+  const wxString* Find(const wxString& key, uint32_t hash) {
+    // Each thread remembers the last text of each hash slot: most lookups
+    // take no lock.
+    thread_local std::array<const wxString*, 256> recent{};
+    const wxString*& slot = recent[(hash ^ (hash >> 8) ^ (hash >> 16)) & 0xFF];
+    if (slot && *slot == key) return slot;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto range = texts_.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (*it->second == key) return slot = it->second.get();
+    }
+    if (texts_.size() >= Property::kSharedKeyLimit) return nullptr;
+    auto text = std::make_unique<const wxString>(key.wc_str(), key.length());
+    slot = text.get();
+    texts_.emplace(hash, std::move(text));
+    return slot;
+  }
 
-Property::Property(const wxString& key, const qv::TypedValue& value)
-    : hash_(HashString(key)), typeChangeAllowed_(false), key_(key), value_(value) {}
+ private:
+  std::mutex mutex_;
+  std::unordered_multimap<uint32_t, std::unique_ptr<const wxString>> texts_;
+};
+
+void Property::TakeKey(const wxString& key) {
+  hash_ = HashString(key);
+  const wxString* shared = SharedKeys::Get().Find(key, hash_);
+  ownsKey_ = shared == nullptr;
+  key_ = shared ? shared : new wxString(key.wc_str(), key.length());
+}
+
+void Property::DropKey() {
+  if (ownsKey_) delete key_;
+  key_ = nullptr;
+  ownsKey_ = false;
+}
+
+Property::Property(const wxString& key) : typeChangeAllowed_(true) { TakeKey(key); }
+
+Property::Property(const wxString& key, const qv::TypedValue& value) : typeChangeAllowed_(false), value_(value) {
+  TakeKey(key);
+}
 
 Property::Property(const wxString& key, const wxString& typeName, const wxString& valueText)
-    : hash_(HashString(key)),
-      typeChangeAllowed_(false),
-      key_(key),
-      value_(typeName.ToStdWstring(), valueText.ToStdWstring()) {}
+    : typeChangeAllowed_(false), value_(typeName.ToStdWstring(), valueText.ToStdWstring()) {
+  TakeKey(key);
+}
+
+Property::Property(const Property& other)
+    : hash_(other.hash_),
+      state_(other.state_),
+      typeChangeAllowed_(other.typeChangeAllowed_),
+      ownsKey_(other.ownsKey_),
+      key_(other.ownsKey_ ? new wxString(*other.key_) : other.key_),
+      value_(other.value_) {}
+
+Property::Property(Property&& other) noexcept
+    : hash_(other.hash_),
+      state_(other.state_),
+      typeChangeAllowed_(other.typeChangeAllowed_),
+      ownsKey_(std::exchange(other.ownsKey_, false)),
+      key_(other.key_),
+      value_(std::move(other.value_)) {}
+
+Property& Property::operator=(const Property& other) {
+  if (this == &other) return *this;
+  const wxString* key = other.ownsKey_ ? new wxString(*other.key_) : other.key_;
+  DropKey();
+  key_ = key;
+  ownsKey_ = other.ownsKey_;
+  hash_ = other.hash_;
+  state_ = other.state_;
+  typeChangeAllowed_ = other.typeChangeAllowed_;
+  value_ = other.value_;
+  return *this;
+}
+
+Property& Property::operator=(Property&& other) noexcept {
+  if (this == &other) return *this;
+  DropKey();
+  key_ = other.key_;
+  ownsKey_ = std::exchange(other.ownsKey_, false);
+  hash_ = other.hash_;
+  state_ = other.state_;
+  typeChangeAllowed_ = other.typeChangeAllowed_;
+  value_ = std::move(other.value_);
+  return *this;
+}
+
+Property::~Property() { DropKey(); }
 
 bool Property::AssignValue(const qv::TypedValue& value, bool* changed) {
   if (state_ == kLocked) return false;
@@ -130,8 +222,10 @@ bool Property::SetState3() {
 }
 
 uint32_t Property::SetKey(const wxString& key) {
-  key_ = key;
-  hash_ = HashString(key_);
+  // The key may be this entry's own text.
+  const wxString copy(key.wc_str(), key.length());
+  DropKey();
+  TakeKey(copy);
   return hash_;
 }
 
@@ -606,6 +700,17 @@ const wxString& TypeNameText(qv::TypedValue::Type type) {
 
 }  // namespace
 
+namespace {
+
+// The value as the XML form writes it: doubles with as many digits as they
+// need to read back bit-equal.
+wxString ValueText(const Property& p) {
+  return p.TypeIs(qv::TypedValue::kDouble) ? wxString(qv::DoubleToExactText(p.GetValue().GetDouble(0.0)))
+                                           : p.GetString(wxString());
+}
+
+}  // namespace
+
 bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
   if (map.IsEmpty()) return true;
   const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
@@ -615,11 +720,24 @@ bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
     XmlNode property = element.AddChild(kPropertyElement);
     property.AddAttribute(kKeyAttribute, p->GetKey());
     property.AddAttribute(kTypeAttribute, TypeNameText(p->GetValue().GetType()));
-    // Doubles with as many digits as they need to read back bit-equal.
-    property.AddAttribute(kValueAttribute, p->TypeIs(qv::TypedValue::kDouble)
-                                               ? wxString(qv::DoubleToExactText(p->GetValue().GetDouble(0.0)))
-                                               : p->GetString(wxString()));
+    property.AddAttribute(kValueAttribute, ValueText(*p));
   }
+  return true;
+}
+
+bool WritePropertyMap(XmlTextWriter& out, const PropertyMap& map) {
+  if (map.IsEmpty()) return true;
+  const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
+  out.Begin(kPropertyMapElement);
+  for (size_t i = 0; i < map.Count(); ++i) {
+    const Property* p = map.At(i);
+    out.Begin(kPropertyElement);
+    out.Attribute(kKeyAttribute, p->GetKey());
+    out.Attribute(kTypeAttribute, TypeNameText(p->GetValue().GetType()));
+    out.Attribute(kValueAttribute, ValueText(*p));
+    out.End();
+  }
+  out.End();
   return true;
 }
 
@@ -641,6 +759,10 @@ int ReadPropertyMap(const XmlNode& parent, PropertyMap& map) {
   const XmlNode element = parent.GetChildNode(kPropertyMapElement);
   if (element.IsEmpty()) return 0;
   const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
+  // A fresh entry list grows once; one that holds most of the keys already
+  // (an overlay on a read object) grows only as it must.
+  const size_t listed = static_cast<size_t>(element.GetChildCount());
+  if (map.Count() < listed) map.Reserve(map.Count() + listed);
   int count = 0;
   int iterator = 0;
   for (;;) {

@@ -24,11 +24,17 @@
 namespace qvx {
 
 class XmlNode;
+class XmlTextWriter;
 
 // One entry: key, typed value, key hash, state and whether an assignment or
-// conversion may give the value another type.
+// conversion may give the value another type. Keys are held once per
+// process: every entry of the same key shares one text, which lives to the
+// end of the process (the first kSharedKeyLimit distinct keys; a key beyond
+// them is the entry's own copy).
 class Property {
  public:
+  static constexpr size_t kSharedKeyLimit = 16384;
+
   // States of an entry.
   enum State : uint32_t {
     kCreated = 1,    // new since the entry was made
@@ -44,6 +50,11 @@ class Property {
   // The value built from a type name and a text (an unknown name gives
   // null), as files store it; its type may not change.
   Property(const wxString& key, const wxString& typeName, const wxString& valueText);
+  Property(const Property& other);
+  Property(Property&& other) noexcept;
+  Property& operator=(const Property& other);
+  Property& operator=(Property&& other) noexcept;
+  ~Property();
 
   // Refused (false) when locked, or when the type differs and may not
   // change. A value of the same type that compares equal (tolerantly for
@@ -71,9 +82,9 @@ class Property {
 
   // Replaces the key; returns the new hash.
   uint32_t SetKey(const wxString& key);
-  const wxString& GetKey() const { return key_; }
+  const wxString& GetKey() const { return *key_; }
   uint32_t GetHash() const { return hash_; }
-  bool KeyIs(const wxString& key) const { return key_ == key; }
+  bool KeyIs(const wxString& key) const { return key_ == &key || *key_ == key; }
   bool HashIs(uint32_t hash) const { return hash_ == hash; }
 
   const qv::TypedValue& GetValue() const { return value_; }
@@ -102,11 +113,16 @@ class Property {
   wxString GetText(const wxString& defaultValue) const;
 
  private:
+  // The shared text of the key (or an own copy, ownsKey_); sets hash_.
+  void TakeKey(const wxString& key);
+  void DropKey();
+
   // Hash first: lookups scan it before anything else.
   uint32_t hash_;
   uint32_t state_ = kCreated;
   bool typeChangeAllowed_;
-  wxString key_;
+  bool ownsKey_ = false;
+  const wxString* key_ = nullptr;
   qv::TypedValue value_;
 };
 
@@ -132,6 +148,8 @@ class PropertyMap {
   PropertyMap() = default;
 
   void Clear() { entries_.clear(); }
+  // Room for `count` entries in all, so that adding up to them moves none.
+  void Reserve(size_t count) { entries_.reserve(count); }
   bool IsEmpty() const { return entries_.empty(); }
   size_t Count() const { return entries_.size(); }
   // Null when the index is not below the count. Pointers stay valid until
@@ -267,6 +285,8 @@ wxColour GetColourFromProperties(const PropertyMap& map, const wxString& key);
 // this order; an empty map appends nothing. Numbers are written in the "C"
 // conventions whatever the thread's locale. Always true.
 bool WritePropertyMap(XmlNode parent, const PropertyMap& map);
+// The same form written as text at once (for files that are only saved).
+bool WritePropertyMap(XmlTextWriter& out, const PropertyMap& map);
 // Reads the parent's first "property-map" child: Set in mode 3 of every
 // "property" element (absent attributes count as empty; refused Sets are
 // ignored). Returns the number of "property" elements; entries the XML does

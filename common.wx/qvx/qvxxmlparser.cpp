@@ -74,9 +74,12 @@ class XmlName {
   Shared* shared_ = nullptr;
 };
 
+// Name and value; a value equal to that of the same attribute of the like
+// element before (the same child of the previous sibling of an ancestor) is
+// shared with it: lists of parameters repeat keys, types and many values.
 struct XmlAttribute {
   XmlName name;
-  wxString value;
+  XmlName value;
   bool hasValue = false;
 };
 
@@ -88,8 +91,11 @@ using Utf16Text = std::basic_string<char16_t, std::char_traits<char16_t>, qv::pl
 // text, and copied as they stand from a UTF-16 source.
 struct XmlSection {
   Utf16Text value;  // a text, or a verbatim section between its opening and closing texts
-  int tag = -1;     // -1 for a text, else the row of kClearTags
+  int tag = -1;     // -1 for a text, kWrittenTag for written elements, else the row of kClearTags
 };
+
+// Elements an XmlTextWriter wrote, written back as they stand.
+constexpr int kWrittenTag = -2;
 
 enum class EntryKind : unsigned char { kChild, kSection };
 
@@ -150,9 +156,29 @@ struct XmlRecord {
     const XmlRecord* previous = parent->children[parent->children.size() - 2].record_;
     return index < previous->attributes.size() ? &previous->attributes[index].name : nullptr;
   }
+  // The element at the same place below the previous sibling of the
+  // ancestor `up` levels above (up 0: the previous sibling itself), while
+  // this element is the last child on its way up; null where there is none.
+  const XmlRecord* LikeElementBefore(int up) const {
+    size_t path[4];
+    const XmlRecord* r = this;
+    for (int level = 0; level <= up; ++level) {
+      const XmlRecord* p = r->parent;
+      if (!p || p->children.empty() || p->children.back().record_ != r) return nullptr;
+      path[level] = p->children.size() - 1;
+      r = p;
+    }
+    if (path[up] == 0) return nullptr;
+    const XmlRecord* like = r->children[path[up] - 1].record_;
+    for (int level = up - 1; level >= 0; --level) {
+      if (like->children.size() <= path[level]) return nullptr;
+      like = like->children[path[level]].record_;
+    }
+    return like;
+  }
   bool IsEmptyElement() const { return children.empty() && sections.empty(); }
   // The element holds one text and nothing else.
-  bool HoldsOnlyText() const { return children.empty() && sections.size() == 1 && sections[0].tag < 0; }
+  bool HoldsOnlyText() const { return children.empty() && sections.size() == 1 && sections[0].tag == -1; }
 
   static const XmlRecord* Of(const XmlNode& node) { return node.record_; }
   static void AddReference(XmlRecord* r) {
@@ -561,6 +587,21 @@ class XmlParser {
     }
   }
   // Sets a name from source units, sharing the sibling's when it is the same.
+  // The decoded value_ as the last attribute's value, shared with the same
+  // attribute of a like element before when the two are equal.
+  void SetValue(const XmlRecord* element, XmlAttribute* a) {
+    const size_t index = element->attributes.size() - 1;
+    for (int up : {2, 0}) {
+      const XmlRecord* like = element->LikeElementBefore(up);
+      if (!like || like->attributes.size() <= index) continue;
+      const XmlAttribute& before = like->attributes[index];
+      if (before.hasValue && before.value.Get() == value_) {
+        a->value = before.value;
+        return;
+      }
+    }
+    a->value.Fresh().assign(value_.wc_str(), value_.length());
+  }
   void SetName(XmlName* name, const Unit* p, size_t n, const XmlName* sibling) {
     if (sibling && SameUnits(sibling->Get(), p, n)) {
       *name = *sibling;
@@ -602,6 +643,7 @@ class XmlParser {
   bool illFormed_ = false;
   size_t endTagStart_ = 0;  // text of the end tag being passed up
   size_t endTagEnd_ = 0;
+  wxString value_;  // the attribute value being read
 };
 
 template <typename Unit>
@@ -927,7 +969,8 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Tag(XmlRecord* element, int d
           const XmlName* sibling = element->SiblingAttributeName(element->attributes.size());
           XmlAttribute& a = element->attributes.emplace_back();
           SetName(&a.name, s_ + nameStart, nameEnd - nameStart, sibling);
-          if (!Decode(start, end, &a.value)) return Outcome::kFatal;
+          if (!Decode(start, end, &value_)) return Outcome::kFatal;
+          SetValue(element, &a);
           a.hasValue = true;
           state = State::kName;
           continue;
@@ -1111,7 +1154,8 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
     out.Append(attributeName.wc_str(), attributeName.length());
     if (a.hasValue) {
       AppendText(out, L"=\"");
-      AppendEscaped(out, a.value.wc_str(), a.value.length(), true);
+      const wxString& value = a.value.Get();
+      AppendEscaped(out, value.wc_str(), value.length(), true);
       out.Append(L'"');
     }
   }
@@ -1150,6 +1194,10 @@ void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText) {
       continue;
     }
     const XmlSection& c = r->sections[size_t(e.index)];
+    if (c.tag == kWrittenTag) {
+      out.Append(c.value.data(), c.value.size());
+      continue;
+    }
     if (c.tag < 0) {
       if (c.value.empty()) continue;
       if (!onlyText && formatted) Indent(out, level);
@@ -1411,8 +1459,95 @@ void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
   const XmlName* sibling = record_->SiblingAttributeName(attributes.size());
   XmlAttribute& a = attributes.emplace_back();
   a.name.Set(name, sibling);
-  a.value = value;
+  a.value.Fresh() = value;
   a.hasValue = true;
+}
+
+// ---------------------------------------------------------------------------
+// XmlTextWriter
+
+struct XmlTextWriter::Text {
+  Utf16Text out;
+  int level = 0;
+  std::vector<wxString> open;  // names of the open elements, innermost last
+  bool tagOpen = false;        // the start tag of the innermost element still takes attributes
+};
+
+namespace {
+
+// Appends to a UTF-16 text as Utf16Sink does to its bytes.
+struct TextSink {
+  Utf16Text& out;
+  // Characters of the BMP are stored in one step; the text grows by
+  // doubling, never by the piece.
+  void Append(const wchar_t* p, size_t n) {
+    const size_t at = out.size();
+    out.resize(at + n);
+    char16_t* d = out.data() + at;
+    for (size_t i = 0; i < n; ++i) {
+      const auto u = static_cast<uint32_t>(p[i]);
+      if (u >= 0xD800 && (u < 0xE000 || u >= 0x10000)) {
+        out.resize(at + i);
+        for (; i < n; ++i) PutChar(&out, uint32_t(p[i]));
+        return;
+      }
+      d[i] = char16_t(u);
+    }
+  }
+  void Append(const char16_t* p, size_t n) { out.append(p, n); }
+  void Append(wchar_t c) { PutChar(&out, uint32_t(c)); }
+};
+
+}  // namespace
+
+XmlTextWriter::XmlTextWriter(int level) : text_(std::make_unique<Text>()) { text_->level = std::max(level, 0); }
+
+XmlTextWriter::~XmlTextWriter() = default;
+
+void XmlTextWriter::Begin(const wxString& name) {
+  Text& t = *text_;
+  TextSink sink{t.out};
+  if (t.tagOpen) AppendText(sink, L">\n");
+  Indent(sink, t.level + int(t.open.size()));
+  sink.Append(L'<');
+  sink.Append(name.wc_str(), name.length());
+  t.open.push_back(name);
+  t.tagOpen = true;
+}
+
+void XmlTextWriter::Attribute(const wxString& name, const wxString& value) {
+  Text& t = *text_;
+  if (!t.tagOpen || name.empty()) return;
+  TextSink sink{t.out};
+  sink.Append(L' ');
+  sink.Append(name.wc_str(), name.length());
+  AppendText(sink, L"=\"");
+  AppendEscaped(sink, value.wc_str(), value.length(), true);
+  sink.Append(L'"');
+}
+
+void XmlTextWriter::End() {
+  Text& t = *text_;
+  if (t.open.empty()) return;
+  TextSink sink{t.out};
+  if (t.tagOpen) {
+    AppendText(sink, L"/>\n");
+  } else {
+    Indent(sink, t.level + int(t.open.size()) - 1);
+    AppendText(sink, L"</");
+    sink.Append(t.open.back().wc_str(), t.open.back().length());
+    AppendText(sink, L">\n");
+  }
+  t.open.pop_back();
+  t.tagOpen = false;
+}
+
+void XmlNode::AddWritten(XmlTextWriter& writer) {
+  XmlTextWriter::Text& written = *writer.text_;
+  while (!written.open.empty()) writer.End();
+  if (!record_ || written.out.empty()) return;
+  record_->AppendSection(std::move(written.out), kWrittenTag);
+  written.out = Utf16Text();
 }
 
 int XmlNode::GetChildCount() const { return record_ ? int(record_->children.size()) : 0; }
@@ -1458,7 +1593,7 @@ const wxString* XmlNode::GetAttribute(const wxString& name, int* iterator) const
     const XmlAttribute& a = record_->attributes[i];
     if (SameName(a.name.Get(), name)) {
       if (iterator) *iterator = int(i) + 1;
-      return a.hasValue ? &a.value : nullptr;
+      return a.hasValue ? &a.value.Get() : nullptr;
     }
   }
   return nullptr;
@@ -1474,7 +1609,7 @@ const wxString* XmlNode::GetAttributeName(int index) const {
 const wxString* XmlNode::GetAttributeValue(int index) const {
   if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
   const XmlAttribute& a = record_->attributes[size_t(index)];
-  return a.hasValue ? &a.value : nullptr;
+  return a.hasValue ? &a.value.Get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ struct XmlResults {
 };
 
 struct XmlRecord;
+class XmlTextWriter;
 
 // Handle to one element of an XML tree; copies share the element (reference
 // counted, one thread at a time). A parent holds its children, so a child
@@ -122,6 +124,11 @@ class XmlNode {
   XmlNode AddChild(const wxString& name);
   // Appends an attribute; a name may occur more than once.
   void AddAttribute(const wxString& name, const wxString& value);
+  // Appends the elements a text writer wrote; they are written back as they
+  // stand (indented for the writer's level, also in an unformatted write)
+  // and are not children of this element for lookups. The writer is left
+  // empty.
+  void AddWritten(XmlTextWriter& writer);
 
   int GetChildCount() const;
   XmlNode GetChild(int index) const;
@@ -146,6 +153,28 @@ class XmlNode {
   template <typename Unit>
   friend class XmlParser;
   XmlRecord* record_ = nullptr;
+};
+
+// Elements written as text straight away, in the formatted form of the tree's
+// writer at the given level, without building them: for long lists of like
+// elements that are only saved. Begin opens a child of the open element,
+// Attribute adds to the element just begun (before any child), End closes
+// the innermost open element.
+class XmlTextWriter {
+ public:
+  explicit XmlTextWriter(int level);
+  ~XmlTextWriter();
+  XmlTextWriter(const XmlTextWriter&) = delete;
+  XmlTextWriter& operator=(const XmlTextWriter&) = delete;
+
+  void Begin(const wxString& name);
+  void Attribute(const wxString& name, const wxString& value);
+  void End();
+
+ private:
+  friend class XmlNode;
+  struct Text;
+  std::unique_ptr<Text> text_;
 };
 
 // Base64 of RFC 4648 (alphabet A-Z a-z 0-9 + /, "=" as fill) for binary data

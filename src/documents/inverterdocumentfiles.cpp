@@ -150,9 +150,10 @@ bool InverterDocument::SaveParameterList(const wxString& path, const FileKind& k
   }
   qvx::EncodedXMLFile file(kind);
   file.InitRoot();
-  // A running recording is still being appended to by the thread: only
-  // paused ones go with a device file.
-  if (!qvx::WriteParameterVectorXml(file.GetRoot(), *vector_, &written) ||
+  // The parameters are only saved: their elements go in as text (the root
+  // is written at level 0). A running recording is still being appended to
+  // by the thread: only paused ones go with a device file.
+  if (!qvx::WriteParameterVectorText(file.GetRoot(), 0, *vector_, &written) ||
       (withPausedScopes && !WriteScopeRoots(file.GetRoot(), true, true, true))) {
     qvx::ShowErrorMessage(parent, DocumentTexts::XmlDataUnwritable.GetText());
     return false;

@@ -154,6 +154,35 @@ bool ParameterObjectVectorXMLWriter::ReleaseObjectWriter(ParameterObjectWriter* 
   return true;
 }
 
+bool ParameterObjectTextWriter::Begin() {
+  out_.Begin(kParameterElement);
+  return true;
+}
+
+bool ParameterObjectTextWriter::WriteId(const wxString& idText) {
+  out_.Attribute(kIdAttribute, idText);
+  return true;
+}
+
+bool ParameterObjectTextWriter::WriteProperties(const PropertyMap& properties) {
+  return WritePropertyMap(out_, properties);
+}
+
+bool ParameterObjectTextWriter::End() {
+  out_.End();
+  return true;
+}
+
+bool ParameterObjectVectorTextWriter::BeginVector() {
+  out_.Begin(kListElement);
+  return true;
+}
+
+bool ParameterObjectVectorTextWriter::EndVector() {
+  out_.End();
+  return true;
+}
+
 bool ParameterObjectXMLReader::ReadId(wxString& idText) {
   idText = AttributeText(element_, kIdAttribute);
   return true;
@@ -193,6 +222,15 @@ bool WriteParameterVectorXml(XmlNode& parent, const ParameterObjectVector& vecto
                              const ParameterIdList* ids) {
   ParameterObjectVectorXMLWriter writer(parent);
   return writer.Write(vector, ids);
+}
+
+bool WriteParameterVectorText(XmlNode& parent, int parentLevel, const ParameterObjectVector& vector,
+                               const ParameterIdList* ids) {
+  XmlTextWriter out(parentLevel + 1);
+  ParameterObjectVectorTextWriter writer(out);
+  const bool written = writer.Write(vector, ids);
+  parent.AddWritten(out);
+  return written;
 }
 
 bool ReadParameterVectorXml(const XmlNode& parent, ParameterObjectVector& vector) {

@@ -104,6 +104,33 @@ class ParameterObjectVectorXMLWriter : public ParameterObjectVectorWriter {
   XmlNode list_;
 };
 
+// The same "parameter" elements written as text at once (for files that
+// are only saved): no element is built.
+class ParameterObjectTextWriter : public ParameterObjectWriter {
+ public:
+  explicit ParameterObjectTextWriter(XmlTextWriter& out) : out_(out) {}
+  bool Begin() override;
+  bool WriteId(const wxString& idText) override;
+  bool WriteProperties(const PropertyMap& properties) override;
+  bool End() override;
+
+ private:
+  XmlTextWriter& out_;
+};
+
+class ParameterObjectVectorTextWriter : public ParameterObjectVectorWriter {
+ public:
+  // Writes the "parameterlist" element into `out`.
+  explicit ParameterObjectVectorTextWriter(XmlTextWriter& out) : out_(out), object_(out) {}
+  bool BeginVector() override;
+  ParameterObjectWriter* CreateObjectWriter() override { return &object_; }
+  bool EndVector() override;
+
+ private:
+  XmlTextWriter& out_;
+  ParameterObjectTextWriter object_;
+};
+
 class ParameterObjectXMLReader : public ParameterObjectReader {
  public:
   ParameterObjectXMLReader() = default;
@@ -138,6 +165,11 @@ class ParameterObjectVectorXMLReader : public ParameterObjectVectorReader {
 // list) to the parent.
 bool WriteParameterVectorXml(XmlNode& parent, const ParameterObjectVector& vector,
                              const ParameterIdList* ids);
+// The same "parameterlist" written as text and appended to the parent as
+// written elements (XmlNode::AddWritten): the same file text, without
+// building its elements. The parent is written at `parentLevel`.
+bool WriteParameterVectorText(XmlNode& parent, int parentLevel, const ParameterObjectVector& vector,
+                              const ParameterIdList* ids);
 // Reads the parent's "parameterlist" into the vector.
 bool ReadParameterVectorXml(const XmlNode& parent, ParameterObjectVector& vector);
 

@@ -91,6 +91,66 @@ TEST_F(ParameterXmlCommaLocale, RoundTripKeepsKeysTypesValuesAndOrder) {
   EXPECT_TRUE(read.FindObject(0x60001)->GetProperties().IsEmpty());
 }
 
+// Saving writes the list as text without building its elements: the file
+// text is the one the element tree gives, for every kind of content, with
+// the list in its place among the root's other children.
+TEST(ParameterXml, TheListWrittenAsTextIsTheTreesText) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const wchar_t*, TypedValue>> properties;  // of object 0x20001
+    std::vector<uint32_t> listed;                                   // empty: every object
+  };
+  const std::vector<Case> cases = {
+      {"numbers", {{L"value", TypedValue(0.1)}, {L"prec", TypedValue(int32_t{-2})}, {L"f", TypedValue(1.5f)},
+                   {L"u", TypedValue(uint64_t{18446744073709551615ull})}, {L"b", TypedValue(true)}}, {}},
+      {"escapes", {{L"label", TypedValue(std::wstring(L"<a> & \"b\" 'c'\t\n\r end"))}}, {}},
+      {"beyond the BMP", {{L"unit", TypedValue(std::wstring(L"\U0001F600 \u00e4\u20ac"))}}, {}},
+      {"empty and null", {{L"empty", TypedValue(std::wstring())}, {L"null", TypedValue()}}, {}},
+      {"no properties", {}, {}},
+      {"listed ones only", {{L"value", TypedValue(int32_t{7})}}, {0x20001, 0x99}},
+      {"none listed", {{L"value", TypedValue(int32_t{7})}}, {0x99}},
+  };
+  for (const Case& c : cases) {
+    ParameterObjectVector vector;
+    vector.CreateObject(0x20001, nullptr);
+    for (const auto& [key, value] : c.properties) {
+      ASSERT_TRUE(vector.SetProperty(0x20001, key, value, qvx::kSetAssign, nullptr)) << c.name;
+    }
+    vector.CreateObject(0xD005D, nullptr);
+    vector.SetProperty(0xD005D, pkey::kValue, TypedValue(0.5), qvx::kSetAssign, nullptr);
+    vector.CreateObject(0x60001, nullptr);
+    const qvx::ParameterIdList listed(c.listed);
+    const qvx::ParameterIdList* ids = c.listed.empty() ? nullptr : &listed;
+    auto makeRoot = [] {
+      XmlNode root = XmlNode::CreateTopNode(wxS("Device"));
+      root.AddAttribute(wxS("type"), wxS("Parameter"));
+      return root;
+    };
+    XmlNode tree = makeRoot();
+    XmlNode text = makeRoot();
+    ASSERT_TRUE(qvx::WriteParameterVectorXml(tree, vector, ids)) << c.name;
+    ASSERT_TRUE(qvx::WriteParameterVectorText(text, 0, vector, ids)) << c.name;
+    for (XmlNode* root : {&tree, &text}) root->AddChild(wxS("scope")).AddAttribute(wxS("n"), wxS("1"));
+    const wxString expected = tree.CreateString();
+    EXPECT_EQ(text.CreateString(), expected) << c.name;
+
+    std::string bytes;
+    ASSERT_TRUE(text.WriteUtf16LE([&bytes](const void* p, size_t n) {
+      bytes.append(static_cast<const char*>(p), n);
+      return true;
+    }));
+    qvx::XmlResults results;
+    const XmlNode back = XmlNode::ParseUtf16LE(bytes.data(), bytes.size(), wxString(), &results);
+    ASSERT_EQ(results.error, qvx::kXmlOk) << c.name;
+    EXPECT_EQ(back.CreateString(), expected) << c.name;
+    ParameterObjectVector read;
+    ASSERT_TRUE(qvx::ReadParameterVectorXml(back, read)) << c.name;
+    ParameterObjectVector readFromTree;
+    ASSERT_TRUE(qvx::ReadParameterVectorXml(tree, readFromTree)) << c.name;
+    EXPECT_EQ(Dump(read), Dump(readFromTree)) << c.name;
+  }
+}
+
 TEST(ParameterXml, WritesLowerCaseEightDigitIdsAndOnlyTheListedObjects) {
   ParameterObjectVector vector;
   for (uint32_t id : {0x20001u, 0xD005Du, 0xFFFFFFFFu}) vector.CreateObject(id, nullptr);

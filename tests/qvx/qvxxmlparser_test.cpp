@@ -161,6 +161,54 @@ TEST(XmlParseTest, EightBitTextReadsAsItsDecodedText) {
   }
 }
 
+// Values equal to those of the like element before are shared with it; each
+// element still reads its own values, also where the earlier one differs,
+// has fewer attributes, or where an element added to the tree later takes
+// values of its own.
+TEST(XmlParseTest, RepeatedListsReadEachElementsOwnValues) {
+  const wchar_t* text =
+      L"<list>"
+      L"<parameter id='1'><map><p key='value' type='long' v='5'/><p key='unit' type='string' v='Hz'/></map></parameter>"
+      L"<parameter id='2'><map><p key='value' type='double' v='5'/><p key='unit' type='string' v='H&amp;z'/>"
+      L"<p key='extra' type='bool' v='1'/></map></parameter>"
+      L"<parameter id='3'><map><p key='value' type='double'/><p type='string' key='unit' v=''/></map></parameter>"
+      L"<parameter id='3'><map><p key='value' type='double' v='5'/><p key='unit' type='string' v='Hz'/></map></parameter>"
+      L"</list>";
+  XmlResults results;
+  XmlNode list = XmlNode::ParseString(wxString(text), wxString(), &results);
+  ASSERT_EQ(results.error, qvx::kXmlOk);
+  struct Expected {
+    int parameter, property;
+    const wchar_t* name;
+    const wchar_t* value;  // null: no such attribute
+  };
+  const Expected expected[] = {
+      {0, 0, L"key", L"value"}, {0, 0, L"type", L"long"},   {0, 0, L"v", L"5"},    {0, 1, L"v", L"Hz"},
+      {1, 0, L"key", L"value"}, {1, 0, L"type", L"double"}, {1, 0, L"v", L"5"},    {1, 1, L"v", L"H&z"},
+      {1, 2, L"key", L"extra"}, {2, 0, L"v", nullptr},      {2, 1, L"key", L"unit"}, {2, 1, L"type", L"string"},
+      {2, 1, L"v", L""},        {3, 0, L"v", L"5"},         {3, 1, L"v", L"Hz"},   {3, 1, L"key", L"unit"},
+  };
+  for (const Expected& e : expected) {
+    const XmlNode p = list.GetChild(e.parameter).GetChild(0).GetChild(e.property);
+    const wxString* value = p.GetAttribute(e.name);
+    const wxString where = wxString::Format(wxS("%d/%d %ls"), e.parameter, e.property, e.name);
+    if (!e.value) {
+      EXPECT_EQ(value, nullptr) << where;
+      continue;
+    }
+    ASSERT_NE(value, nullptr) << where;
+    EXPECT_EQ(*value, wxString(e.value)) << where;
+  }
+  // An attribute added later is the element's own; the shared ones stay.
+  XmlNode fourth = list.GetChild(3).GetChild(0).GetChild(1);
+  fourth.AddAttribute(wxS("v"), wxS("kHz"));
+  EXPECT_EQ(*fourth.GetAttribute(wxS("v"), nullptr), wxString("Hz"));
+  EXPECT_EQ(*list.GetChild(0).GetChild(0).GetChild(1).GetAttribute(wxS("v")), wxString("Hz"));
+  int at = 3;
+  EXPECT_EQ(*fourth.GetAttribute(wxS("v"), &at), wxString("kHz"));
+  EXPECT_EQ(list.CreateString(false).Find(wxS("v=\"H&amp;z\"")) != wxNOT_FOUND, true);
+}
+
 TEST(XmlParseTest, SingleTopElementHasNoParentAndTwoShareTheNamelessRoot) {
   const XmlNode one = XmlNode::ParseString("<root><c/></root>");
   EXPECT_EQ(one.GetName(), "root");

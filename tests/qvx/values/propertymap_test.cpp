@@ -232,6 +232,35 @@ TEST(PropertyMap, KeysWithEqualHashesStayApart) {
   EXPECT_EQ(map.GetLong(second, 0), 1);
 }
 
+// Keys are shared up to a limit of distinct keys; an entry whose key came
+// after the limit keeps a copy of its own through copies, moves, renames
+// and removals of its neighbours.
+TEST(PropertyMap, KeysBeyondTheSharedOnesKeepTheirText) {
+  PropertyMap filler;
+  for (size_t i = 0; i <= Property::kSharedKeyLimit; ++i) {
+    filler.AddLong(wxString::Format(wxS("shared key %zu"), i), static_cast<int32_t>(i));
+  }
+  EXPECT_EQ(filler.GetLong(wxS("shared key 7"), -1), 7);
+  PropertyMap map;
+  for (int i = 0; i < 40; ++i) map.AddLong(wxString::Format(wxS("own key %d"), i), i);
+  PropertyMap copy = map;
+  PropertyMap moved = std::move(map);
+  EXPECT_TRUE(moved.Remove(wxS("own key 0")));
+  EXPECT_TRUE(moved.RenameKey(wxS("own key 1"), wxS("renamed key 1")));
+  EXPECT_TRUE(moved.RenameKey(wxS("renamed key 1"), wxS("renamed key 1b")));
+  copy = moved;
+  for (int i = 2; i < 40; ++i) {
+    const wxString key = wxString::Format(wxS("own key %d"), i);
+    EXPECT_EQ(copy.GetLong(key, -1), i) << key;
+    EXPECT_EQ(moved.GetLong(key, -1), i) << key;
+  }
+  ASSERT_NE(copy.Find(wxS("renamed key 1b")), nullptr);
+  EXPECT_EQ(copy.Find(wxS("renamed key 1b"))->GetKey(), wxString("renamed key 1b"));
+  EXPECT_EQ(copy.Find(wxS("renamed key 1b"))->GetHash(), qvx::HashString(wxS("renamed key 1b")));
+  EXPECT_FALSE(copy.Has(wxS("own key 0")));
+  EXPECT_EQ(Keys(copy).Left(24), wxString("renamed key 1b;own key 2"));
+}
+
 TEST(PropertyMap, TypedReadsAndStrictReads) {
   PropertyMap map = ThreeEntries();
   map.AddBool(wxS("flag"), true);
