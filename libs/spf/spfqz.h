@@ -18,7 +18,8 @@ extern "C" {
 uint8_t SetCOMPort(int port, int baudRate);
 /* As SetCOMPort, with the answer time-out in ms (0 or less: the default). */
 uint8_t SetCOMPortEx(int port, int baudRate, int answerTimeoutMs);
-/* TCP to an IPv4 address in dotted form; connects. */
+/* TCP to an IPv4 address in dotted form; connects. When the connect fails
+   (status 2), errno holds the system's reason on return. */
 uint8_t SetTCPPort(int port, const char* address);
 uint8_t SetTCPPortEx(int port, const char* address, int answerTimeoutMs);
 /* Only format 0, the drive's little-endian data, is known. */

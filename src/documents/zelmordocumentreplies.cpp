@@ -143,12 +143,25 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
         return;
       }
       state_ = kStateError;
-      if (!qvx::GetAppServices().IsQuiet()) SPF::ShowConnectError(GetDocumentWindow(), status, port_.ToString());
+      // The thread waits for its next command after a failed connect.
+      const int reason = thread_ ? thread_->GetSpfConnection().GetOpenSystemError() : 0;
+      if (!qvx::GetAppServices().IsQuiet()) {
+        SPF::ShowConnectError(GetDocumentWindow(), status, port_.ToString(), reason);
+      }
       SetConnectionState(kStateFailed);
       return;
     }
     state_ = kStateConnected;
     if (!GetDocumentServices().RunReadAll(*this)) ReadAllThroughQueues();
+  } else if (state_ == kStateConnected && status != SPF::kOk) {
+    // The link was lost while the parameters were read. The thread reports
+    // the loss right behind the failed read and connects again at its next
+    // request, so by the time the failed read is handled here the link may
+    // be up again: the loss is taken from this report, in its place in the
+    // queue, not from the link's state at the moment.
+    readAllOutstanding_.clear();
+    SetConnectionState(kStateFailed);
+    return;
   } else if (state_ == kStateComplete && descriptionIndex_ != -1) {
     ReadParameterDescriptions();
   }

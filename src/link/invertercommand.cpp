@@ -112,9 +112,7 @@ void InverterCommandProcessor::PostReply(InverterComThread* thread, const wxEven
     ReplyRouter::Post(ticket_, event);
     return;
   }
-  // Read once: the owner may clear it at any moment.
-  wxEvtHandler* const handler = thread != nullptr ? thread->GetReplyHandler() : nullptr;
-  if (handler != nullptr) wxPostEvent(handler, event);
+  if (thread != nullptr) thread->PostToReplyHandler(event);
 }
 
 void ZelmorCommandProcessor::Execute(qvx::DeviceComThread* thread) {

@@ -27,6 +27,37 @@ InverterComThread::~InverterComThread() {
   StopAndWaitForEnd();
 }
 
+wxEvtHandler* InverterComThread::SetReplyHandler(wxEvtHandler* handler) {
+  std::lock_guard<std::mutex> lock(replyMutex_);
+  wxEvtHandler* const previous = replyHandler_;
+  // The same handler again keeps its binding and the replies on their way.
+  if (handler == previous) return previous;
+  replyHandler_ = handler;
+  currentBinding_->store(++replyBinding_, std::memory_order_release);
+  return previous;
+}
+
+wxEvtHandler* InverterComThread::GetReplyHandler() const {
+  std::lock_guard<std::mutex> lock(replyMutex_);
+  return replyHandler_;
+}
+
+void InverterComThread::PostToReplyHandler(const wxEvent& event) {
+  // Under the lock: the owner cannot clear the handler (and go on to destroy
+  // it) between this read and the post. A handler that is destroyed deletes
+  // what is still queued to it.
+  std::lock_guard<std::mutex> lock(replyMutex_);
+  wxEvtHandler* const handler = replyHandler_;
+  if (handler == nullptr) return;
+  std::shared_ptr<wxEvent> reply(event.Clone());
+  handler->CallAfter([handler, reply, binding = replyBinding_, current = currentBinding_] {
+    // A reply of an earlier binding: the handler took another thread, or
+    // none, since it was posted.
+    if (current->load(std::memory_order_acquire) != binding) return;
+    handler->ProcessEvent(*reply);
+  });
+}
+
 InverterComThread* InverterComThread::Create(const wxString& address) {
   const DevicePort port(address);
   if (port.IsDriveSupport()) {

@@ -8,7 +8,7 @@
 // implements. The main family's thread is ZelmorComThread.
 //
 // Shared with the main thread: the queues, the wake-up event, the stop flag,
-// the reply handler (exchanged atomically, read once per reply) and the
+// the reply handler (changed and posted to under one lock) and the
 // oscilloscope attachments (written by the owner before sampling starts).
 // Everything else is used on the thread alone.
 //
@@ -19,6 +19,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include <wx/event.h>
 #include <wx/object.h>
@@ -60,9 +62,16 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   virtual SPF::ErrorCode StopOscilloscope() = 0;
 
   // Where replies of commands without a target handler go (not owned).
-  // Exchanged atomically; returns the previous handler.
-  wxEvtHandler* SetReplyHandler(wxEvtHandler* handler) { return replyHandler_.exchange(handler); }
-  wxEvtHandler* GetReplyHandler() const { return replyHandler_.load(std::memory_order_acquire); }
+  // Returns the previous handler. Once it returns, a previous handler that
+  // was replaced or cleared gets nothing more from this thread: no post to
+  // it begins, and replies posted to it before are dropped when they come to
+  // be handled. Setting the same handler again changes nothing.
+  wxEvtHandler* SetReplyHandler(wxEvtHandler* handler);
+  wxEvtHandler* GetReplyHandler() const;
+  // Queues a copy of `event` to the reply handler, if there is one. It is
+  // handled on the main thread only while that handler is still this
+  // thread's reply handler (not replaced or cleared in between).
+  void PostToReplyHandler(const wxEvent& event);
 
   // Oscilloscope attachments (not owned), written by the owning document
   // while no sampling runs.
@@ -116,7 +125,13 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
 
  private:
   Clock clock_;
-  std::atomic<wxEvtHandler*> replyHandler_{nullptr};
+  // The handler and the number of its binding; every SetReplyHandler starts
+  // a new binding. The current number is shared with the queued replies,
+  // which may outlive the thread.
+  mutable std::mutex replyMutex_;
+  wxEvtHandler* replyHandler_ = nullptr;
+  uint64_t replyBinding_ = 0;
+  std::shared_ptr<std::atomic<uint64_t>> currentBinding_ = std::make_shared<std::atomic<uint64_t>>(0);
   std::atomic<qv::ScopeRawData*> scopeData_{nullptr};
   std::atomic<InverterScopeEventNotifier*> scopeNotifier_{nullptr};
   std::atomic<qv::ScopeRawData*> internalScopeData_{nullptr};

@@ -3,7 +3,9 @@
 #include <wx/thread.h>
 
 #include "link/deviceport.h"
+#include "link/spfconnection.h"
 #include "link/types/spfmessages.h"
+#include "platform/syserror.h"
 #include "qvx/qvxappservices.h"
 
 namespace SPF {
@@ -25,11 +27,9 @@ const qvx::ResTextError ConnectErrorUnknown(wxT("Application"), wxT("E109"),
 const qvx::ResTextError ConnectErrorUnknownTcp(wxT("Application"), wxT("E109TCP"),
                                                wxT("E109 Unknown error $2 at IP address '$1'!"));
 
-wxString FormatConnectError(ErrorCode status, const wxString& addressText) {
-  if (status == kOk) return wxString();
-  const DevicePort port(addressText);
-  const bool tcp = port.IsTcp();
-  const wxString where = tcp ? port.GetOptions() : port.GetDisplayName();
+namespace {
+
+wxString MainConnectErrorText(ErrorCode status, bool tcp, const wxString& where) {
   switch (status) {
     case kPortNotAvailable:
       return (tcp ? ConnectErrorPortTcp : ConnectErrorPort).Format(where);
@@ -46,17 +46,33 @@ wxString FormatConnectError(ErrorCode status, const wxString& addressText) {
   }
 }
 
-void ShowConnectError(wxWindow* parent, ErrorCode status, const wxString& addressText) {
+}  // namespace
+
+wxString FormatConnectError(ErrorCode status, const wxString& addressText, int systemError) {
+  if (status == kOk) return wxString();
+  const DevicePort port(addressText);
+  const bool tcp = port.IsTcp();
+  const wxString where = tcp ? port.GetOptions() : port.GetDisplayName();
+  wxString text = MainConnectErrorText(status, tcp, where);
+  const std::string reason = systemError != 0 ? qv::platform::SystemErrorText(systemError) : std::string();
+  if (tcp && !reason.empty()) {
+    text << wxT("\n") << where << wxT(":") << Connection::GetTcpPort() << wxT(": ") << wxString::FromUTF8(reason);
+  }
+  return text;
+}
+
+void ShowConnectError(wxWindow* parent, ErrorCode status, const wxString& addressText, int systemError) {
   if (status == kOk) return;
   if (wxThread::IsMain()) {
-    qvx::GetAppServices().ReportError(parent, FormatConnectError(status, addressText));
+    qvx::GetAppServices().ReportError(parent, FormatConnectError(status, addressText, systemError));
     return;
   }
   // Off the main thread the parent window is not ours to touch (it may be
   // gone when the posted report runs): the box goes without one. The text is
   // formatted where it is shown, as the texts belong to the main thread.
-  RunOnMainThread(
-      [status, addressText] { qvx::GetAppServices().ReportError(nullptr, FormatConnectError(status, addressText)); });
+  RunOnMainThread([status, addressText, systemError] {
+    qvx::GetAppServices().ReportError(nullptr, FormatConnectError(status, addressText, systemError));
+  });
 }
 
 }  // namespace SPF

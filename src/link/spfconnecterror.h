@@ -19,10 +19,13 @@ extern const qvx::ResTextError ConnectErrorOffline, ConnectErrorOfflineTcp;    /
 extern const qvx::ResTextError ConnectErrorUnknown, ConnectErrorUnknownTcp;    // E109: "$2" the status
 
 // The text for a failed connect to the address text; empty for status 0.
-wxString FormatConnectError(ErrorCode status, const wxString& addressText);
+// With the system's reason (an errno value, 0 for none) a TCP address gets
+// a second line naming the IP address, the port and that reason
+// ("127.0.0.9:80: Connection refused").
+wxString FormatConnectError(ErrorCode status, const wxString& addressText, int systemError = 0);
 // Reports that text through the application's error report (log line, and
 // the error box unless quiet); nothing for status 0. Called on the main
 // thread; from another thread the report is posted there.
-void ShowConnectError(wxWindow* parent, ErrorCode status, const wxString& addressText);
+void ShowConnectError(wxWindow* parent, ErrorCode status, const wxString& addressText, int systemError = 0);
 
 }  // namespace SPF

@@ -1,6 +1,8 @@
 #include "link/spfconnection.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -111,7 +113,9 @@ ErrorCode Connection::Open() {
   ErrorCode status;
   if (port.IsTcp() && !port.IsSimulator()) {
     const std::string address = qv::ToLatin1(port.GetOptions().ToStdWstring());
+    errno = 0;
     status = library_->SetTCPPort(kTcpPort, address.c_str());
+    openSystemError_.store(status == kPortNotAvailable ? errno : 0, std::memory_order_release);
   } else {
     status = library_->SetCOMPort(port.GetComPortNumber(), port.GetBaudRate(kDefaultBaudRate));
   }
@@ -124,6 +128,15 @@ ErrorCode Connection::Open() {
   SetConnected(status == kOk);
   lostStatus_ = kOk;
   return status;
+}
+
+int Connection::GetTcpPort() {
+  const char* text = std::getenv("QV_SPF_TCP_PORT");
+  if (text == nullptr || text[0] == '\0') return kTcpPort;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text, &end, 10);
+  return errno == 0 && *end == '\0' && value >= 1 && value <= 65535 ? static_cast<int>(value) : kTcpPort;
 }
 
 ErrorCode Connection::Connect() {

@@ -24,6 +24,7 @@
 // communication thread); no lock is taken.
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -156,6 +157,12 @@ class Connection : public ::Connection {
   // Bit `bit` (0-7) of feature byte `byte` (0-63); false outside.
   bool HasFeature(size_t byte, unsigned bit) const;
   uint32_t GetTable179Value() const { return table179_; }
+  // The system's reason (an errno value) why the last TCP open failed; 0
+  // when it did not fail or the library gave none. Read from any thread.
+  int GetOpenSystemError() const { return openSystemError_.load(std::memory_order_acquire); }
+  // The TCP port the library connects to (the protocol's port, unless the
+  // environment variable QV_SPF_TCP_PORT names another).
+  static int GetTcpPort();
   const PresenceSets& GetPresenceSets() const { return presence_; }
   uint32_t GetDriveTypWord() const { return driveTypWord_; }
   const PresenceSet& GetDriveTypFlags() const { return driveTypFlags_; }
@@ -376,6 +383,7 @@ class Connection : public ::Connection {
   bool connecting_ = false;
   bool stopRequested_ = false;
   ErrorCode lostStatus_ = kOk;
+  std::atomic<int> openSystemError_{0};
 };
 
 }  // namespace SPF

@@ -118,8 +118,6 @@ void ZelmorComThread::SkipIdentification() { connection_.SetReadIdentification(f
 void ZelmorPostConnectInfo(ZelmorComThread* thread, bool connected) {
   if (!thread) return;
   if (!connected) thread->ClearQueues();
-  wxEvtHandler* handler = thread->GetReplyHandler();
-  if (!handler) return;
   ZelmorConnectInfoWxEvent event(connected ? SPF::kOk : SPF::kOffline);
-  wxPostEvent(handler, event);
+  thread->PostToReplyHandler(event);
 }

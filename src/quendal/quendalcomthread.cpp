@@ -191,8 +191,6 @@ void QuendalComThread::SampleOscilloscope() {
 
 void QuendalPostConnectInfo(QuendalComThread* thread, bool connected) {
   if (thread == nullptr) return;
-  wxEvtHandler* handler = thread->GetReplyHandler();
-  if (handler == nullptr) return;
   QuendalConnectInfoWxEvent event(connected ? SPF::kOk : SPF::kOffline);
-  wxPostEvent(handler, event);
+  thread->PostToReplyHandler(event);
 }

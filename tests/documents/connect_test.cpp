@@ -8,6 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -18,8 +25,10 @@
 #include "documents/zelmordevicedocument.h"
 #include "documenttestsupport.h"
 #include "emulateddrive.h"
+#include "link/zelmorevents.h"
 #include "link/zelmorsimulator.h"
 #include "model/parameterkeys.h"
+#include "platform/syserror.h"
 
 namespace {
 
@@ -35,6 +44,11 @@ class StateRecordingDocument : public ZelmorDeviceDocument {
   void UpdateAllViews(wxView* sender = nullptr, wxObject* hint = nullptr) override {
     if (states.empty() || states.back() != GetState()) states.push_back(GetState());
     ZelmorDeviceDocument::UpdateAllViews(sender, hint);
+  }
+  // Events queued to the document and not yet handled.
+  bool HasQueuedEvents() {
+    wxCriticalSectionLocker lock(m_pendingEventsLock);
+    return m_pendingEvents != nullptr && !m_pendingEvents->IsEmpty();
   }
   std::vector<int32_t> states;
 };
@@ -231,6 +245,31 @@ TEST_F(ConnectTest, AWrongLoginFailsWithItsMessage) {
   EXPECT_FALSE(doc->IsDeviceConnected());
 }
 
+// A refused or unreachable connect says where it tried and why it failed.
+TEST_F(ConnectTest, AFailedTcpConnectNamesTheAddressThePortAndTheSystemsReason) {
+  // A port on which nothing listens: the connect is refused.
+  const int port = [] {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+    ::close(fd);
+    return static_cast<int>(ntohs(sa.sin_port));
+  }();
+  ASSERT_GT(port, 0);
+  ::setenv("QV_SPF_TCP_PORT", std::to_string(port).c_str(), 1);
+  ASSERT_TRUE(Open(Link::kTcp, wxT("tcp.spf:?127.0.0.9")));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateFailed; }));
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Messages()[0].message,
+            wxString::Format(wxT("E102 Cannot open socket on IP address '127.0.0.9'!\n127.0.0.9:%d: "), port) +
+                wxString::FromUTF8(qv::platform::SystemErrorText(ECONNREFUSED)));
+  ::unsetenv("QV_SPF_TCP_PORT");
+}
+
 TEST_F(ConnectTest, NoAnswerInTimeGivesE100OnTheFakeClock) {
   Drive drive;
   ASSERT_TRUE(drive.Start(Link::kTcp));
@@ -256,6 +295,56 @@ TEST_F(ConnectTest, ADriveThatVanishesMidReadEndsInFailedNeverHangs) {
   EXPECT_FALSE(doc->IsReadingAll());
   EXPECT_EQ(doc->states.back(), InverterDocument::kStateFailed);
   EXPECT_NE(std::find(doc->states.begin(), doc->states.end(), InverterDocument::kStateConnected), doc->states.end());
+}
+
+// Closing the communication and starting it again at once, while the old
+// thread's connect reply still waits in the document's queue: that reply
+// belongs to a thread that is gone and must not be taken for the new one's
+// (whose drive, not yet identified, would pass for another drive).
+TEST_F(ConnectTest, AReplyOfTheThreadBeforeARestartIsNotTakenForTheNewThreads) {
+  Drive drive;
+  ASSERT_TRUE(drive.Start(Link::kTcp));
+  ASSERT_TRUE(Open(Link::kTcp, drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }))
+      << "state " << doc->GetState();
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetDescriptionIndex() == -1; }));
+  ASSERT_FALSE(doc->Values().GetString(0x50006, pkey::kValue, wxString()).empty()) << "the drive's serial number";
+  doc->CloseCommunication();
+  ASSERT_TRUE(doc->StartCommunication());
+  // The connect reply is posted, not yet handled.
+  const int64_t end = qv::platform::MonotonicNanoseconds() + 20000000000LL;
+  while (!doc->HasQueuedEvents() && qv::platform::MonotonicNanoseconds() < end) qv::platform::SleepMilliseconds(1);
+  ASSERT_TRUE(doc->HasQueuedEvents());
+  doc->CloseCommunication();
+  ASSERT_TRUE(doc->StartCommunication());
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetConnectStatus(nullptr) || !doc->HasCommThread(); }));
+  EXPECT_TRUE(doc->HasCommThread()) << "not taken for another drive";
+  EXPECT_TRUE(doc->IsDevice());
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }));
+  SPF::ErrorCode status = SPF::kUndefinedError;
+  EXPECT_TRUE(doc->GetConnectStatus(&status));
+  EXPECT_EQ(status, SPF::kOk);
+  EXPECT_EQ(capture.Count(), 0u);
+}
+
+// The thread reports a lost link right behind the read that failed and
+// connects again at its next request: when the report is handled the link
+// may be up again. The report alone ends the read of all parameters.
+TEST_F(ConnectTest, ALossReportedDuringTheReadOfAllParametersFailsItEvenWhenTheLinkIsBackAlready) {
+  Drive drive;
+  // One answer of the read comes late: the document stays in state 7 with
+  // its link up meanwhile.
+  ASSERT_TRUE(drive.Start(Link::kTcp, {"--fault-late=40:3000"}));
+  ASSERT_TRUE(Open(Link::kTcp, drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateConnected; }))
+      << "state " << doc->GetState();
+  ASSERT_TRUE(doc->IsDeviceConnected());
+  ASSERT_TRUE(doc->IsReadingAll());
+  ZelmorConnectInfoWxEvent lost(SPF::kOffline);
+  doc->ProcessEvent(lost);
+  EXPECT_EQ(doc->GetState(), InverterDocument::kStateFailed);
+  EXPECT_FALSE(doc->IsReadingAll());
+  EXPECT_FALSE(doc->HasCommThread() && doc->GetCommThread()->IsRunning()) << "the thread is stopped";
 }
 
 TEST_F(ConnectTest, AnotherDriveOnTheAddressGetsADocumentOfItsOwn) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -141,6 +142,36 @@ TEST_F(PseudoTerminalTest, FreePortIsListedAndHeldPortIsNot) {
     EXPECT_EQ(OpenSerialPortExclusive(slave_, &error), -1);
     EXPECT_EQ(error, EBUSY);
     Release();
+    EXPECT_TRUE(IsSerialPortAvailable(38));
+  }
+}
+
+// A program killed while it held the port leaves TIOCEXCL set on a
+// pseudo-terminal whose master stays open: nobody holds the port, so it opens.
+TEST_F(PseudoTerminalTest, AnExclusiveFlagLeftByAKilledOwnerDoesNotLockThePort) {
+  for (Hold how : {Hold::kOurOpen, Hold::kExclusiveModeOnly}) {
+    SCOPED_TRACE(int(how));
+    HoldInAnotherProcess(how);
+    EXPECT_FALSE(IsSerialPortAvailable(38)) << "held while its owner runs";
+    ::kill(holder_, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder_, &status, 0), holder_);
+    holder_ = -1;
+    ::close(stop_);
+    {
+      const int probe = ::open(slave_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+      ASSERT_GE(probe, 0);
+      int exclusive = 0;
+      ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+      EXPECT_NE(exclusive, 0) << "the flag is left behind";
+      ::close(probe);
+    }
+    EXPECT_TRUE(IsSerialPortAvailable(38));
+    int error = 0;
+    const int fd = OpenSerialPortExclusive(slave_, &error);
+    ASSERT_GE(fd, 0) << error;
+    EXPECT_FALSE(IsSerialPortAvailable(38)) << "ours now";
+    CloseSerialPort(fd);
     EXPECT_TRUE(IsSerialPortAvailable(38));
   }
 }

@@ -1,8 +1,10 @@
 #include "platform/serialport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,6 +80,39 @@ bool ParseMap(const std::string& text, PortMap* out) {
   return true;
 }
 
+// True when a descriptor other than `ownFd` of this process, or any
+// descriptor of another process, refers to the terminal `rdev`. Processes
+// whose descriptors cannot be read are not counted.
+bool IsTerminalOpenElsewhere(dev_t rdev, int ownFd) {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return false;
+  const pid_t self = ::getpid();
+  bool found = false;
+  while (!found) {
+    const dirent* process = ::readdir(proc);
+    if (process == nullptr) break;
+    char* end = nullptr;
+    const long pid = std::strtol(process->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    const std::string fds = std::string("/proc/") + process->d_name + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (dir == nullptr) continue;
+    while (const dirent* entry = ::readdir(dir)) {
+      const long fd = std::strtol(entry->d_name, &end, 10);
+      if (entry->d_name[0] == '.' || *end != '\0') continue;
+      if (pid == self && fd == ownFd) continue;
+      struct stat st {};
+      if (::stat((fds + "/" + entry->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == rdev) {
+        found = true;
+        break;
+      }
+    }
+    ::closedir(dir);
+  }
+  ::closedir(proc);
+  return found;
+}
+
 // Opens `device` as OpenSerialPortExclusive describes; with `hold` false the
 // port is only checked (locked for the moment, no TIOCEXCL).
 int OpenExclusive(const std::string& device, bool hold, int* errorNumber) {
@@ -89,9 +124,17 @@ int OpenExclusive(const std::string& device, bool hold, int* errorNumber) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(-1, errno);
   if (!::isatty(fd)) return fail(fd, ENOTTY);
-  // TIOCEXCL does not stop a privileged open, so ask the flag itself.
+  // An unprivileged open of a port in TIOCEXCL mode fails above with EBUSY.
+  // A privileged one succeeds, so the flag is asked for; it means a holder
+  // only while some process still has the port open. A pseudo-terminal keeps
+  // the flag of an owner that was killed as long as its master is open: that
+  // left-over flag does not lock the port.
   int exclusive = 0;
-  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) return fail(fd, EBUSY);
+  if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || IsTerminalOpenElsewhere(st.st_rdev, fd)) return fail(fd, EBUSY);
+    ::ioctl(fd, TIOCNXCL);
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(fd, errno == EWOULDBLOCK ? EBUSY : errno);
   if (hold) ::ioctl(fd, TIOCEXCL);
   return fd;

@@ -42,19 +42,31 @@ uint8_t OpenTcp(int port, const std::string& address, int connectTimeoutMs, std:
   // Requests are small and answered one at a time: send each at once.
   const int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  // A failed connect leaves the system's reason in errno for the caller.
+  auto refused = [&link](int reason) {
+    link.reset();
+    errno = reason;
+    return spfstatus::kPortNotAvailable;
+  };
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
     if (errno != EINPROGRESS) {
-      return spfstatus::kPortNotAvailable;
+      return refused(errno);
     }
     pollfd p{fd, POLLOUT, 0};
     int r;
     do {
       r = ::poll(&p, 1, connectTimeoutMs);
     } while (r < 0 && errno == EINTR);
+    if (r == 0) {
+      return refused(ETIMEDOUT);
+    }
     int error = 0;
     socklen_t len = sizeof error;
-    if (r <= 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
-      return spfstatus::kPortNotAvailable;
+    if (r < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0) {
+      return refused(errno);
+    }
+    if (error != 0) {
+      return refused(error);
     }
   }
   *transport = std::move(link);

@@ -126,6 +126,73 @@ TEST(ReplyRouting, RepliesPostedOnAnotherThreadArriveInOrderOnTheMainThread) {
   EXPECT_EQ(ReplyRouter::GetOpenCount(), open);
 }
 
+// A reply posted to the reply handler and not yet handled when the handler
+// is cleared or replaced belongs to the earlier binding: it is dropped, also
+// when that handler becomes the reply handler again. Setting the handler in
+// force once more keeps its replies.
+TEST(ReplyRouting, RepliesPostedBeforeTheReplyHandlerChangedAreDropped) {
+  Drive d;
+  ZelmorErrorAckCommand command(nullptr);
+  command.Execute(&d.thread);
+  d.thread.SetReplyHandler(nullptr);
+  Pump();
+  EXPECT_TRUE(d.replies.events.empty()) << "cleared";
+  d.thread.SetReplyHandler(&d.replies);
+  command.Execute(&d.thread);
+  d.thread.SetReplyHandler(&d.target);
+  d.thread.SetReplyHandler(&d.replies);
+  Pump();
+  EXPECT_TRUE(d.replies.events.empty()) << "replaced, then bound again";
+  EXPECT_TRUE(d.target.events.empty());
+  command.Execute(&d.thread);
+  d.thread.SetReplyHandler(&d.replies);  // the handler in force
+  Pump();
+  EXPECT_EQ(d.replies.events.size(), 1u) << "a reply of the binding in force arrives";
+}
+
+// Dialogs that are the reply handler come and go while the thread posts:
+// once a handler is cleared nothing more is posted to it, so destroying it
+// right after is safe (ThreadSanitizer and AddressSanitizer see a use of a
+// destroyed handler otherwise).
+TEST(ReplyRouting, HandlersDestroyedWhileRepliesAreInFlightGetNothingMore) {
+  Drive d;
+  d.thread.SetReplyHandler(nullptr);
+  std::atomic<bool> stop{false};
+  std::atomic<int> toPost{0};
+  std::thread worker([&] {
+    ZelmorErrorAckCommand command(nullptr);
+    while (!stop.load()) {
+      if (toPost.load() > 0) {
+        command.PostReply(&d.thread, ZelmorErrorAckReplyWxEvent(0));
+        toPost.fetch_sub(1);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  });
+  size_t delivered = 0;
+  for (int i = 0; i < 300; ++i) {
+    auto handler = std::make_unique<Recorder>();
+    d.thread.SetReplyHandler(handler.get());
+    toPost = 8;
+    while (toPost.load() > 5) std::this_thread::yield();
+    if (i % 2 == 0) {
+      Pump();
+      delivered += handler->events.size();
+    }
+    // The worker is still posting: cleared and destroyed under its hands,
+    // with replies still queued to it on odd rounds.
+    d.thread.SetReplyHandler(nullptr);
+    handler.reset();
+    while (toPost.load() > 0) std::this_thread::yield();
+    Pump();
+  }
+  stop = true;
+  worker.join();
+  Pump();
+  EXPECT_GT(delivered, 0u);
+}
+
 TEST(ReplyRouting, NullTargetTakesNoTicketAndUnknownTicketsAreIgnored) {
   const size_t open = OpenRegistrations();
   EXPECT_EQ(ReplyRouter::Register(nullptr), 0u);
