@@ -13,6 +13,7 @@
 #include <wx/event.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include "documents/documentservices.h"
 #include "platform/clock.h"
@@ -162,7 +163,8 @@ inline std::string ReadBytes(const wxString& path) {
 // A folder of its own below the tests' temporary folder (QV_TEST_TMP, else /tmp).
 inline wxString TestFolder(const wxString& name) {
   const char* tmp = std::getenv("QV_TEST_TMP");
-  const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/") + name;
+  // One folder per process: copies of a test program run side by side.
+  const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp") + wxT("/") + name + wxString::Format(wxT("-%lu"), wxGetProcessId());
   wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
   return dir;
 }
