@@ -223,6 +223,51 @@ TEST_F(TransfersTest, ReadWriteDisconnectAndReconnectAgainstTheEmulator) {
   Screenshot("transfers-reconnected");
 }
 
+// The simulated drive answers no parameter record: Read everything says so
+// in one message and keeps the link; a read that fails on the way (the
+// grid's refresh of one value) keeps it too, and Write values then writes
+// and confirms the changed value without a further box.
+TEST_F(TransfersTest, OnTheSimulatedDriveReadAndWriteEndWithOneMessage) {
+  InverterDocument* doc = Connect(wxT("simulator.spf:"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(doc->IsSimulator());
+  MainFrame* frame = WindowOf(doc);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }, 30));
+  messages.clear();
+  reads.clear();
+
+  Command(frame, MainFrame::kIdReadAll);
+  Pump(200);
+  EXPECT_EQ(reads, std::vector<int>{wxID_CANCEL});
+  ASSERT_EQ(messages.size(), 1u) << "one message, not one for each parameter";
+  EXPECT_TRUE(messages[0].Contains(wxT("simulated drive"))) << messages[0];
+  EXPECT_TRUE(doc->IsDeviceConnected());
+
+  double after = NAN;
+  const uint32_t id = PickWritable(doc, &after);
+  ASSERT_NE(id, 0u);
+  // One value read on its own fails (no record to answer with); the drive
+  // state read behind it shows the thread has passed it.
+  const double stamp = doc->GetParameterVector()->GetDouble(InverterDocument::kIdDriveState, pkey::kTimestamp, 0);
+  doc->RequestParameter(id);
+  doc->RequestParameter(InverterDocument::kIdDriveState);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return doc->GetParameterVector()->GetDouble(InverterDocument::kIdDriveState, pkey::kTimestamp, 0) != stamp; },
+      30));
+  Pump(100);
+  EXPECT_TRUE(doc->IsDeviceConnected());
+
+  ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(after), false, nullptr, -1), 0);
+  ASSERT_TRUE(doc->IsParameterPropertyModified(id, pkey::kValue));
+  Command(frame, MainFrame::kIdWriteValues);
+  EXPECT_TRUE(PumpUntil([&] { return !doc->IsParameterPropertyModified(id, pkey::kValue); }, 30))
+      << "the write was confirmed";
+  EXPECT_EQ(Value(doc, id), after);
+  EXPECT_EQ(messages.size(), 1u) << messages.back();
+  EXPECT_TRUE(doc->IsDeviceConnected());
+}
+
 TEST_F(TransfersTest, AutoWriteSwitchedOnWritesTheModifiedValuesAtOnce) {
   doctest::Drive drive;
   ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
