@@ -19,7 +19,7 @@ const qvx::ResText kReading(wxT("ReadParametersDlg"), wxT("reading"), wxT("Readi
 const qvx::ResText kErrorMsg(wxT("ReadParametersDlg"), wxT("errormsg"), wxT("Reading parameter failed!\n$1"));
 const qvx::ResText kSkipped(wxT("ReadParametersDlg"), wxT("skipped"), wxT("$1 not read (status $2)"));
 const qvx::ResText kNothingOnSimulator(wxT("ReadParametersDlg"), wxT("simulator"),
-                                       wxT("The simulated drive keeps no parameters to read: it runs with the values "
+                                       wxT("The simulated drive keeps no parameters to read:\nit runs with the values "
                                            "shown here. Write sends changed values to it."));
 
 // The status a reply for another id than the expected one is reported with.

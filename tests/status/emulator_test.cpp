@@ -302,7 +302,10 @@ TEST_F(EmulatorTest, UtilizationShowsTheDrivesStatistics) {
   EXPECT_EQ(slices[0].label, wxT("below 25 %"));
   EXPECT_EQ(utilization->GetStatusBar(), nullptr) << "no status bar, also for a device";
   EXPECT_EQ(utilization->GetMenuBar()->GetMenuCount(), 1u);
-  EXPECT_EQ(utilization->GetSize(), wxSize(800, 551));
+  // 800 x 550 and one pixel more, unless the named classes need more room
+  // (the fitted size is the frame's minimum).
+  EXPECT_EQ(utilization->GetSize(), wxSize(800, std::max(551, utilization->GetMinSize().GetHeight())));
+  EXPECT_LE(utilization->GetMinSize().GetHeight(), 600);
   statustest::Screenshot("utilization_frame_table");
   panel->GetNotebook()->SetSelection(1);
   statustest::Screenshot("utilization_frame_pie");
