@@ -216,9 +216,7 @@ ErrorCode Connection::Login() {
 void Connection::SetBusAddressSlot(int slot) { slot_ = slot == 0 ? 0 : 1; }
 
 bool Connection::ApplyConnectionLoss(ErrorCode status) {
-  // The simulated drive runs in the program: a read it has no answer for
-  // fails, but its link cannot be lost.
-  if (!IsConnected() || !IsConnectionLoss(status) || GetPort().IsSimulator()) return false;
+  if (!IsConnected() || !IsConnectionLoss(status)) return false;
   SetConnectionChanged(true);
   lostStatus_ = status;
   Close();

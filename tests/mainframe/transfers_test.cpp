@@ -26,6 +26,8 @@
 #include "app/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
+#include "documents/zelmordocument.h"
+#include "link/zelmorrequests.h"
 #include "emulatorwritelog.h"
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
@@ -35,6 +37,7 @@
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "support/dialogdriver.h"
+#include "widgets/statusbar.h"
 
 namespace {
 
@@ -250,13 +253,20 @@ TEST_F(TransfersTest, OnTheSimulatedDriveReadAndWriteEndWithOneMessage) {
   // One value read on its own fails (no record to answer with); the drive
   // state read behind it shows the thread has passed it.
   const double stamp = doc->GetParameterVector()->GetDouble(InverterDocument::kIdDriveState, pkey::kTimestamp, 0);
-  doc->RequestParameter(id);
+  ASSERT_TRUE(InverterRequestValue(doc->GetCommThread(), id));
   doc->RequestParameter(InverterDocument::kIdDriveState);
   ASSERT_TRUE(PumpUntil(
       [&] { return doc->GetParameterVector()->GetDouble(InverterDocument::kIdDriveState, pkey::kTimestamp, 0) != stamp; },
       30));
-  Pump(100);
+  Pump(300);
   EXPECT_TRUE(doc->IsDeviceConnected());
+  // The drive stays the one connected and identified (a lost link would show
+  // it disconnected in the status bar until a new connect checked it).
+  auto* drive = dynamic_cast<ZelmorDocument*>(doc);
+  ASSERT_NE(drive, nullptr);
+  EXPECT_TRUE(drive->IsDeviceIdentified());
+  ASSERT_NE(frame->GetMainStatusBar(), nullptr);
+  EXPECT_NE(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
 
   ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(after), false, nullptr, -1), 0);
   ASSERT_TRUE(doc->IsParameterPropertyModified(id, pkey::kValue));

@@ -265,13 +265,12 @@ TEST_F(SimulatorConnection, ConnectsAtOnceAndRunsRequestsAgainstTheModel) {
   EXPECT_EQ(connection.SendSetpoint(40), SPF::kOk);
   EXPECT_TRUE(connection.IsConnected());
 
-  // A parameter read finds no answer: the read fails, but the link to a
-  // drive the program runs itself stays (no change to report), and the next
-  // request is answered on it.
+  // A parameter read finds no answer: the connection closes and marks the
+  // change; the next request connects again.
   SPF::ParameterRecord record;
   EXPECT_EQ(connection.ReadParameterRecord(5, record), SPF::kNoAnswer);
-  EXPECT_TRUE(connection.IsConnected());
-  EXPECT_FALSE(connection.IsConnectionChanged());
+  EXPECT_FALSE(connection.IsConnected());
+  EXPECT_TRUE(connection.IsConnectionChanged());
   EXPECT_EQ(connection.ReadTableU32(88, value), SPF::kOk);
   EXPECT_TRUE(connection.IsConnected());
 
