@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/filehistory.h>
 
 #include <algorithm>
 
@@ -55,6 +56,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(DocManager, wxDocManager);
 wxBEGIN_EVENT_TABLE(DocManager, wxDocManager)
   EVT_UPDATE_UI(wxID_SAVE, DocManager::OnUpdateSave)
   EVT_UPDATE_UI(wxID_SAVEAS, DocManager::OnUpdateSaveAs)
+  EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, DocManager::OnRecentFile)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -80,6 +82,20 @@ DocManager::~DocManager() {
 wxString DocManager::MakeFrameTitle(wxDocument* doc) {
   const wxString program = AppName() + " " + GetProgramVersion();
   return doc ? doc->GetUserReadableName() + " - " + program : program;
+}
+
+void DocManager::OnRecentFile(wxCommandEvent& event) {
+  // The library takes an entry that is no existing file for a lost one and
+  // drops it from the list.
+  wxFileHistory* history = GetFileHistory();
+  const int index = history != nullptr ? event.GetId() - history->GetBaseId() : -1;
+  if (index < 0 || static_cast<size_t>(index) >= history->GetCount() || !isAddress_ ||
+      !isAddress_(history->GetHistoryFile(index))) {
+    event.Skip();
+    return;
+  }
+  const wxString address = history->GetHistoryFile(index);
+  CreateDocument(address, wxDOC_SILENT);
 }
 
 void DocManager::OnUpdateSave(wxUpdateUIEvent& event) {

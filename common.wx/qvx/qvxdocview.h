@@ -7,6 +7,8 @@
 #include <wx/docview.h>
 #include <wx/frame.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace qvx {
@@ -49,11 +51,20 @@ class DocManager : public wxDocManager {
   // and the version.
   wxString MakeFrameTitle(wxDocument* doc) override;
 
+  // Tells which entries of the recent-files list are no file but an address
+  // a document is made for (a device address). Picking such an entry makes
+  // its document from the text as it stands; a file entry is the library's.
+  void SetAddressTest(std::function<bool(const wxString&)> isAddress) { isAddress_ = std::move(isAddress); }
+
  private:
+  void OnRecentFile(wxCommandEvent& event);
+
   // Save and Save As are disabled while the current document is a
   // qvx::Document that forbids them; otherwise the base decides.
   void OnUpdateSave(wxUpdateUIEvent& event);
   void OnUpdateSaveAs(wxUpdateUIEvent& event);
+
+  std::function<bool(const wxString&)> isAddress_;
 
   wxDECLARE_DYNAMIC_CLASS(DocManager);
   wxDECLARE_EVENT_TABLE();

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "documents/documenttemplates.h"
 #include "documents/documenttexts.h"
+#include "link/deviceport.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxdocview.h"
 #include "qvx/qvxlog.h"
@@ -127,6 +128,7 @@ bool ZELMORpc::OnInit() {
 bool ZELMORpc::InitWindows() {
   wxInitAllImageHandlers();
   docManager_ = std::make_unique<qvx::DocManager>();
+  docManager_->SetAddressTest([](const wxString& entry) { return DevicePort::Parse(entry).IsValid(); });
   CreateTemplates();
 
   app::AccessLevels::Reset();

@@ -38,7 +38,7 @@ bool ZelmorDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
     LoadCustomParameterFile(nullptr, wxT("resources/customParameter.xml"));
     ConnectToSimulator();
     SetFilename(wxString(), true);
-    SetTitle(port.ToString());
+    SetTitle(port.GetDisplayName());
     return true;
   }
   if (port.IsSerialAuto() || port.IsSpf()) {

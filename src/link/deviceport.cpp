@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "link/types/spfmessages.h"
+#include "qvx/qvxrestext.h"
 
 namespace {
 
@@ -12,6 +13,10 @@ const wxChar* const kSchemeTcpSpf = wxT("tcp.spf");
 const wxChar* const kSchemeDriveSupport = wxT("serial.drivesupport");
 const wxChar* const kSchemeSimulator = wxT("simulator.spf");
 const wxChar* const kBluetoothMark = wxT("#bluetooth");
+
+// What titles and messages call the simulated drive when its address names
+// no port ("simulator.spf:").
+const qvx::ResText kSimulatorName(wxT("DevicePort"), wxT("simulator"), wxT("Simulator"));
 
 // A decimal int of the whole text; false when empty, no number or beyond the
 // int range.
@@ -110,6 +115,7 @@ wxString DevicePort::ToString() const {
 }
 
 wxString DevicePort::GetDisplayName() const {
+  if (type_ == kSimulator && port_.empty()) return kSimulatorName.GetText();
   if (busAddress_.empty()) return port_;
   return port_ + wxT('[') + busAddress_ + wxT(']');
 }

@@ -39,7 +39,8 @@ class DevicePort {
   wxString ToString() const;
 
   // The port, and "[" bus address "]" when there is one: document title and
-  // connection messages.
+  // connection messages. The simulator without a port is "Simulator" in the
+  // interface language.
   wxString GetDisplayName() const;
   DeviceType GetType() const { return type_; }
   wxString GetPort() const { return port_; }

@@ -10,6 +10,7 @@
 #include "model/parameteridlist.h"
 #include "parameters/secondfamilytransfers.h"
 #include "qvx/qvxlog.h"
+#include "qvx/qvxmessage.h"
 #include "qvx/qvxrestext.h"
 
 namespace {
@@ -17,6 +18,9 @@ namespace {
 const qvx::ResText kReading(wxT("ReadParametersDlg"), wxT("reading"), wxT("Reading parameters"));
 const qvx::ResText kErrorMsg(wxT("ReadParametersDlg"), wxT("errormsg"), wxT("Reading parameter failed!\n$1"));
 const qvx::ResText kSkipped(wxT("ReadParametersDlg"), wxT("skipped"), wxT("$1 not read (status $2)"));
+const qvx::ResText kNothingOnSimulator(wxT("ReadParametersDlg"), wxT("simulator"),
+                                       wxT("The simulated drive keeps no parameters to read:\nit runs with the values "
+                                           "shown here. Write sends changed values to it."));
 
 // The status a reply for another id than the expected one is reported with.
 constexpr int kMismatchStatus = SPF::kInvalidParameter;
@@ -94,6 +98,12 @@ int ReadParametersDialog::ExecuteReadSelfCommissioning(wxWindow* parent, Inverte
 int ReadParametersDialog::Execute(wxWindow* parent, InverterDocument* document, List list) {
   if (!document) return TransferEngine::kResultTimeout;
   if (list == List::kSelfCommissioning && !document->UsesSchematics()) return TransferEngine::kResultTimeout;
+  if (list != List::kSelfCommissioning && document->IsSimulator()) {
+    // It answers no parameter record: one message instead of a failure for
+    // each parameter (a batch run logs it).
+    qvx::ShowMessage(parent, kNothingOnSimulator.GetText(), kReading.GetText(), qvx::kMsgOk | qvx::kMsgIconInformation);
+    return TransferEngine::kResultCancel;
+  }
   DocumentCommPause pause;
   pause.Borrow(document);
   int result = TransferEngine::kResultCancel;

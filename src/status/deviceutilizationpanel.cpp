@@ -150,11 +150,29 @@ void DeviceUtilizationPanel::CreateControls(bool extended) {
   Layout();
 }
 
+// The classes' parameters may come into being with the drive's first
+// answer: their captions are taken again with their values.
+void DeviceUtilizationPanel::UpdateCaptions(wxGrid* table, uint32_t first, int rows) {
+  bool changed = false;
+  for (int r = 0; r < rows; ++r) {
+    const wxString caption = Caption(first + static_cast<uint32_t>(r));
+    if (table->GetRowLabelValue(r) == caption) continue;
+    table->SetRowLabelValue(r, caption);
+    changed = true;
+  }
+  if (!changed) return;
+  table->SetRowLabelSize(wxGRID_AUTOSIZE);
+  table->InvalidateBestSize();
+  Layout();
+}
+
 void DeviceUtilizationPanel::FillTemperatureTable() {
+  UpdateCaptions(temperatureTable_, kTemperatureFirst, 8);
   for (int r = 0; r < 8; ++r) temperatureTable_->SetCellValue(r, 0, SPF::FormatSeconds(Seconds(kTemperatureFirst + r)));
 }
 
 void DeviceUtilizationPanel::FillRatedValueTable() {
+  UpdateCaptions(ratedValueTable_, kRatedFirst[0], 7);
   for (int r = 0; r < 7; ++r) {
     for (int c = 0; c < 4; ++c) ratedValueTable_->SetCellValue(r, c, SPF::FormatSeconds(Seconds(kRatedFirst[c] + r)));
   }
@@ -162,6 +180,7 @@ void DeviceUtilizationPanel::FillRatedValueTable() {
 
 void DeviceUtilizationPanel::FillExtendedTable() {
   if (extendedTable_ == nullptr) return;
+  UpdateCaptions(extendedTable_, kExtendedFirst, 15);
   for (int r = 0; r < 15; ++r) extendedTable_->SetCellValue(r, 0, SPF::FormatSeconds(Seconds(kExtendedFirst + r)));
 }
 

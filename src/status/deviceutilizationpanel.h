@@ -70,6 +70,7 @@ class DeviceUtilizationPanel : public wxPanel {
   // The feature bit 53 (byte 6, bit 0x20) of the document.
   bool HasExtendedCounters() const;
 
+  void UpdateCaptions(wxGrid* table, uint32_t first, int rows);
   void FillTemperatureTable();
   void FillRatedValueTable();
   void FillExtendedTable();

@@ -8,6 +8,7 @@
 #include "app/commandline.h"
 #include "app/zelmorpc.h"
 #include "apptestsupport.h"
+#include "documents/inverterdocument.h"
 #include "documents/serviceaccesscode.h"
 #include "qvx/qvxdocview.h"
 #include "qvx/qvxlog.h"
@@ -198,6 +199,33 @@ TEST_F(ApplicationTest, SerialPortArgumentDropsTheSerialRecentFiles) {
   for (const wxString& entry : left) EXPECT_FALSE(entry.StartsWith(wxT("serial.spf"))) << entry;
   EXPECT_NE(left.Index(wxT("/tmp/one.zel")), wxNOT_FOUND);
   EXPECT_NE(left.Index(wxT("tcp.spf:?127.0.0.1")), wxNOT_FOUND);
+}
+
+// A device address in Recent Files (left there by "zelmorpc simulator.spf:")
+// opens its device when picked from the main window's menu, and stays in the
+// list; it is no file the library could find.
+TEST_F(ApplicationTest, ARecentDeviceAddressOpensItsDevice) {
+  Application application;
+  application.Start();
+  wxDocManager* manager = ZELMORpc::GetDocManager();
+  wxFileHistory* history = manager->GetFileHistory();
+  ASSERT_NE(history, nullptr);
+  history->AddFileToHistory(wxT("simulator.spf:"));
+  ASSERT_FALSE(qvx::DocFrame::GetFrames().empty());
+  wxFrame* frame = qvx::DocFrame::GetFrames().front();
+  apptest::MessageCapture capture;
+  wxCommandEvent pick(wxEVT_MENU, history->GetBaseId());
+  pick.SetEventObject(frame);
+  frame->GetEventHandler()->ProcessEvent(pick);
+  apptest::Pump(50);
+  auto* document = dynamic_cast<InverterDocument*>(manager->GetCurrentDocument());
+  ASSERT_NE(document, nullptr) << "no document was opened";
+  EXPECT_TRUE(document->IsSimulator());
+  EXPECT_EQ(document->GetUserReadableName(), wxT("Simulator"));
+  EXPECT_EQ(frame->GetTitle().BeforeFirst(wxT(' ')), wxT("Simulator"));
+  ASSERT_GE(history->GetCount(), 1u);
+  EXPECT_EQ(history->GetHistoryFile(0), wxT("simulator.spf:"));
+  EXPECT_TRUE(capture.requests.empty()) << (capture.requests.empty() ? wxString() : capture.requests[0].message);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,6 +59,44 @@ TEST(DemoDriveModel, LoadsTheShippedDriveAndAnswersItsRecords) {
   const uint8_t read1024[] = {0, 4, 5};
   request.data = read1024;
   EXPECT_EQ(model.TableRequest(request, answer), spfstatus::kAddressNotAccessible);
+}
+
+// Run from the PC, the drive's output frequency and the frequency after its
+// ramp (the oscilloscope's first channel) follow the setpoint together, and
+// both fall to 0 when the PC switches it off.
+TEST(DemoDriveModel, TheFrequencyAfterTheRampFollowsThePcSetpoint) {
+  DemoDriveModel model("login");
+  std::string error;
+  ASSERT_TRUE(model.Load(kShippedData, &error)) << error;
+  const auto write = [&](uint16_t table, const uint8_t* data) {
+    Request request;
+    request.table = table;
+    request.data = data;
+    request.size = 4;
+    return model.WriteTable(request);
+  };
+  const auto read = [&](uint16_t table) {
+    Request request;
+    request.table = table;
+    driveemu::Answer answer;
+    EXPECT_EQ(model.ReadTable(request, answer), 0) << table;
+    float value = -1;
+    EXPECT_EQ(answer.size, 4u) << table;
+    std::memcpy(&value, answer.data, sizeof value);
+    return value;
+  };
+  const float percent = 40.0f;
+  uint8_t setpoint[4];
+  std::memcpy(setpoint, &percent, sizeof setpoint);
+  const uint8_t on[4] = {0x5F, 0x04, 0, 0};  // 1119: on from the PC
+  const uint8_t off[4] = {0, 0, 0, 0};
+  ASSERT_EQ(write(108, setpoint), 0);
+  ASSERT_EQ(write(186, on), 0);
+  EXPECT_FLOAT_EQ(read(73), 20.0f);
+  EXPECT_FLOAT_EQ(read(104), 20.0f);
+  ASSERT_EQ(write(186, off), 0);
+  EXPECT_FLOAT_EQ(read(73), 0.0f);
+  EXPECT_FLOAT_EQ(read(104), 0.0f);
 }
 
 TEST(DemoDriveModel, FaultyDataLinesAreReportedWithTheirNumber) {

@@ -82,6 +82,21 @@ TEST(DevicePort, TypeTests) {
   EXPECT_FALSE(DevicePort(wxT("serial.spf:COM1")).IsSimulator());
 }
 
+// Titles and messages name the drive by its port; the simulated drive, whose
+// address names none, by a name of its own, not by an empty text.
+TEST(DevicePort, EveryAddressHasAReadableDisplayName) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* display;
+  } cases[] = {
+      {L"simulator.spf:", L"Simulator"},
+      {L"simulator.spf:Bench", L"Bench"},
+      {L"serial.spf:COM3[2]", L"COM3[2]"},
+      {L"serial.spf:", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DevicePort::Parse(c.text).GetDisplayName(), wxString(c.display)) << c.text;
+}
+
 TEST(DevicePort, NumbersFromTheirTexts) {
   struct Case {
     const wchar_t* text;

@@ -26,6 +26,8 @@
 #include "app/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
+#include "documents/zelmordocument.h"
+#include "link/zelmorrequests.h"
 #include "emulatorwritelog.h"
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
@@ -35,6 +37,7 @@
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "support/dialogdriver.h"
+#include "widgets/statusbar.h"
 
 namespace {
 
@@ -221,6 +224,58 @@ TEST_F(TransfersTest, ReadWriteDisconnectAndReconnectAgainstTheEmulator) {
   EXPECT_TRUE(PumpUntil([&] { return Value(doc, id) == after; }, 30)) << std::hex << id << " " << Value(doc, id);
   EXPECT_TRUE(messages.empty()) << messages.front();
   Screenshot("transfers-reconnected");
+}
+
+// The simulated drive answers no parameter record: Read everything says so
+// in one message and keeps the link; a read that fails on the way (the
+// grid's refresh of one value) keeps it too, and Write values then writes
+// and confirms the changed value without a further box.
+TEST_F(TransfersTest, OnTheSimulatedDriveReadAndWriteEndWithOneMessage) {
+  InverterDocument* doc = Connect(wxT("simulator.spf:"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(doc->IsSimulator());
+  MainFrame* frame = WindowOf(doc);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return doc->IsDeviceConnected(); }, 30));
+  messages.clear();
+  reads.clear();
+
+  Command(frame, MainFrame::kIdReadAll);
+  Pump(200);
+  EXPECT_EQ(reads, std::vector<int>{wxID_CANCEL});
+  ASSERT_EQ(messages.size(), 1u) << "one message, not one for each parameter";
+  EXPECT_TRUE(messages[0].Contains(wxT("simulated drive"))) << messages[0];
+  EXPECT_TRUE(doc->IsDeviceConnected());
+
+  double after = NAN;
+  const uint32_t id = PickWritable(doc, &after);
+  ASSERT_NE(id, 0u);
+  // One value read on its own fails (no record to answer with); the drive
+  // state read behind it shows the thread has passed it.
+  const double stamp = doc->GetParameterVector()->GetDouble(InverterDocument::kIdDriveState, pkey::kTimestamp, 0);
+  ASSERT_TRUE(InverterRequestValue(doc->GetCommThread(), id));
+  doc->RequestParameter(InverterDocument::kIdDriveState);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return doc->GetParameterVector()->GetDouble(InverterDocument::kIdDriveState, pkey::kTimestamp, 0) != stamp; },
+      30));
+  Pump(300);
+  EXPECT_TRUE(doc->IsDeviceConnected());
+  // The drive stays the one connected and identified (a lost link would show
+  // it disconnected in the status bar until a new connect checked it).
+  auto* drive = dynamic_cast<ZelmorDocument*>(doc);
+  ASSERT_NE(drive, nullptr);
+  EXPECT_TRUE(drive->IsDeviceIdentified());
+  ASSERT_NE(frame->GetMainStatusBar(), nullptr);
+  EXPECT_NE(frame->GetMainStatusBar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+
+  ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(after), false, nullptr, -1), 0);
+  ASSERT_TRUE(doc->IsParameterPropertyModified(id, pkey::kValue));
+  Command(frame, MainFrame::kIdWriteValues);
+  EXPECT_TRUE(PumpUntil([&] { return !doc->IsParameterPropertyModified(id, pkey::kValue); }, 30))
+      << "the write was confirmed";
+  EXPECT_EQ(Value(doc, id), after);
+  EXPECT_EQ(messages.size(), 1u) << messages.back();
+  EXPECT_TRUE(doc->IsDeviceConnected());
 }
 
 TEST_F(TransfersTest, AutoWriteSwitchedOnWritesTheModifiedValuesAtOnce) {

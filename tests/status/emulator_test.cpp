@@ -304,9 +304,27 @@ TEST_F(EmulatorTest, UtilizationShowsTheDrivesStatistics) {
   EXPECT_EQ(slices[0].value, 41000.0);
   EXPECT_EQ(slices[3].value, 254000.0);
   EXPECT_EQ(slices[3].colour, wxColour(148, 159, 177));
+  // Every class is named, in the table and in the chart's legend.
+  const struct {
+    wxGrid* table;
+    int row;
+    const wchar_t* caption;
+  } captions[] = {
+      {panel->GetTemperatureTable(), 0, L"Internal temp. below 40 \u00b0C"},
+      {panel->GetTemperatureTable(), 7, L"IGBT temp. above 90 \u00b0C"},
+      {panel->GetRatedValueTable(), 0, L"below 25 %"},
+      {panel->GetRatedValueTable(), 6, L"above 110 %"},
+  };
+  for (const auto& c : captions) EXPECT_EQ(c.table->GetRowLabelValue(c.row), wxString(c.caption)) << c.row;
+  for (int r = 0; r < 8; ++r) EXPECT_FALSE(panel->GetTemperatureTable()->GetRowLabelValue(r).empty()) << r;
+  for (const qvx::ChartSlice& slice : slices) EXPECT_FALSE(slice.label.empty()) << slice.value;
+  EXPECT_EQ(slices[0].label, wxT("below 25 %"));
   EXPECT_EQ(utilization->GetStatusBar(), nullptr) << "no status bar, also for a device";
   EXPECT_EQ(utilization->GetMenuBar()->GetMenuCount(), 1u);
-  EXPECT_EQ(utilization->GetSize(), wxSize(800, 551));
+  // 800 x 550 and one pixel more, unless the named classes need more room
+  // (the fitted size is the frame's minimum).
+  EXPECT_EQ(utilization->GetSize(), wxSize(800, std::max(551, utilization->GetMinSize().GetHeight())));
+  EXPECT_LE(utilization->GetMinSize().GetHeight(), 600);
   statustest::Screenshot("utilization_frame_table");
   panel->GetNotebook()->SetSelection(1);
   statustest::Screenshot("utilization_frame_pie");

@@ -672,6 +672,25 @@ OBJECTS = [
     Obj("actvalint8", 220, "Self-com. progress", "SIB-Fortschritt", "%", 0, value=0),
     # Signed variant of table 107, used by drives that report it as an integer
     Obj("actvalintsigned", 107, "Drive overload", "Umrichterauslastung", "%", 0),
+    # Utilization statistics (tables 204, 205, 206): the time in each class,
+    # in seconds. Four classes of the internal and of the IGBT temperature;
+    # seven classes of a rated value, whose captions serve all four blocks.
+    *[Obj("iotdata", 11 + k, f"Internal temp. {en}", f"Innentemp. {de}", "s", 0)
+      for k, (en, de) in enumerate([("below 40 °C", "unter 40 °C"), ("40 to 60 °C", "40 bis 60 °C"),
+                                     ("60 to 80 °C", "60 bis 80 °C"), ("above 80 °C", "über 80 °C")])],
+    *[Obj("iotdata", 15 + k, f"IGBT temp. {en}", f"IGBT-Temp. {de}", "s", 0)
+      for k, (en, de) in enumerate([("below 50 °C", "unter 50 °C"), ("50 to 70 °C", "50 bis 70 °C"),
+                                     ("70 to 90 °C", "70 bis 90 °C"), ("above 90 °C", "über 90 °C")])],
+    *[Obj("iotdata", 31 + k, en, de, "s", 0)
+      for k, (en, de) in enumerate([("below 25 %", "unter 25 %"), ("25 to 50 %", "25 bis 50 %"),
+                                     ("50 to 75 %", "50 bis 75 %"), ("75 to 90 %", "75 bis 90 %"),
+                                     ("90 to 100 %", "90 bis 100 %"), ("100 to 110 %", "100 bis 110 %"),
+                                     ("above 110 %", "über 110 %")])],
+    # Values of the drive's own simulation (tables 213-216, see SIMULATION_VALUES)
+    Obj("simvalue", 213, "Simulated frequency", "Simulierte Frequenz", "Hz", 1),
+    Obj("simvalue", 214, "Simulated load", "Simulierte Last", "", 2),
+    Obj("simvalue", 215, "Simulated analog input 1", "Simulierter Analogeingang 1", "V", 2),
+    Obj("simvalue", 216, "Simulated analog input 2", "Simulierter Analogeingang 2", "V", 2),
     # Built-in templates of the program that the drive fills
     Obj("lutdata", 10000, "RMS current", "Effektivstrom", "A", 2),
     Obj("macaddress", 1, "MAC address", "MAC-Adresse"),

@@ -42,6 +42,7 @@ KEYWORDS = {
     "actvalue": 6, "actvalint": 7, "actvalintsigned": 36, "actvalint8": 20, "input": 3,
     "output": 8, "opdata": 4, "eoldata": 5, "infoanalog": 9, "voltmeasure": 10, "version": 12,
     "control": 13, "parameter": 2, "mmi": 14, "sto": 21, "lutdata": 25, "macaddress": 29,
+    "iotdata": 30, "simvalue": 34,
 }
 LANGUAGES = ["English (United States)|en_US", "Deutsch (Deutschland)|de_DE"]
 NAME_FIELD = 16      # bytes of a record name, ISO 8859-1

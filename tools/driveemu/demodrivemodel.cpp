@@ -69,6 +69,7 @@ constexpr uint8_t kPageFlash = 128;
 constexpr uint16_t kTableCommand = 3;
 // Actual values of the PC control and the error list.
 constexpr uint16_t kTableOutputFrequency = 73;
+constexpr uint16_t kTableFrequencyAfterRamp = 104;  // the oscilloscope's first channel
 constexpr uint16_t kTableErrorWord1 = 117;
 constexpr uint16_t kTablePendingWord2 = 118;
 constexpr uint16_t kTableErrorWord2 = 119;
@@ -446,6 +447,8 @@ void DemoDriveModel::FollowPcControl() {
   const float percent = std::max(-100.0f, std::min(100.0f, setpoint_));
   std::vector<uint8_t> frequency(4);
   PutF32(frequency.data(), running ? percent * kMaxFrequencyHz / 100.0f : 0.0f);
+  // The drive ramps at once: what leaves the ramp is what it puts out.
+  SetTable(kTableFrequencyAfterRamp, frequency);
   SetTable(kTableOutputFrequency, std::move(frequency));
 }
 
