@@ -38,6 +38,6 @@ class WriteLanguageTextDialog : public AccessParametersDialog {
   void OnParameterSet(ZelmorParameterSetWxEvent& event);
 
   InverterParameterObjectVector* vector_;
-  uint8_t accessLevel_;
+  [[maybe_unused]] uint8_t accessLevel_;
   InverterDocument* document_ = nullptr;
 };
