@@ -46,8 +46,9 @@ function(qv_test_code target)
 endfunction()
 
 # qv_test(name DIR folder LINKS deps... [LABELS labels...] [GUI] [NOMAIN])
-# One test executable per test folder; GUI tests get a display from the
-# caller (xvfb-run) and run without leak checking (GTK keeps caches alive).
+# One test executable per test folder; GUI tests run on a display of their
+# own (tests/support/ondisplay.sh) and without leak checking (GTK keeps
+# caches alive).
 function(qv_test name)
   cmake_parse_arguments(A "GUI;NOMAIN" "DIR" "LINKS;LABELS;FOLDERS" ${ARGN})
   set(globs)
@@ -71,7 +72,14 @@ function(qv_test name)
     target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest_main GTest::gmock)
   endif()
   target_compile_definitions(${name} PRIVATE QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # A GUI test program runs on an X display of its own (a fresh Xvfb for the
+  # run), so that window tests that move the pointer or take the focus run
+  # side by side with every other test.
+  if(A_GUI)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/ondisplay.sh $<TARGET_FILE:${name}> --gtest_brief=1)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  endif()
   set(labels unit ${A_LABELS})
   if("tsan" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY QV_TSAN_TARGETS ${name})
