@@ -32,16 +32,14 @@ function(qv_library name)
   target_link_libraries(${name} ${scope} ${A_LINKS})
 endfunction()
 
-# qv_test_code(target): the target is test code (test programs and their
-# helpers). It is built with less optimisation than the code it tests: -O1
-# in release builds, -O0 in sanitizer builds (the code under test stays at
-# the build's level); compiling gtest's macros at full optimisation costs
-# more time than the tests save.
+# qv_test_code(target): the target is test code (test programs, their
+# helpers and the fuzz targets' corpus replays). It is built at -O0 in
+# release and sanitizer builds alike (the code under test stays at the
+# build's level): compiling gtest's macros with optimisation costs more time
+# than the tests save.
 function(qv_test_code target)
-  if(QV_SANITIZE)
+  if(QV_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(${target} PRIVATE -O0)
-  elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${target} PRIVATE -O1)
   endif()
 endfunction()
 
@@ -97,6 +95,8 @@ function(qv_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qv_warnings(${name})
+  qv_pch_kind(kind ${A_LINKS})
+  qv_use_pch(${name} ${kind}_bench)
   target_link_libraries(${name} PRIVATE ${A_LINKS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 endfunction()
