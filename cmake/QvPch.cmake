@@ -7,8 +7,7 @@
 # executable code, test-code optimisation), linking what its users link.
 #   std      the GUI-free libraries (standard headers)
 #   wx       the wxWidgets libraries (standard and wxWidgets headers)
-#   std_test / wx_test   test programs and fuzz replays (the same plus gtest
-#                        and gmock)
+#   std_test / wx_test   test programs (the same plus gtest and gmock)
 #   std_bench / wx_bench benchmarks (executables at the build's optimisation)
 option(QV_PCH "Precompile the standard, wxWidgets and gtest headers" ON)
 
