@@ -8,6 +8,7 @@
 #   std      the GUI-free libraries (standard headers)
 #   wx       the wxWidgets libraries (standard and wxWidgets headers)
 #   std_test / wx_test   test programs (the same plus gtest and gmock)
+#   std_bench / wx_bench benchmarks (executables at the build's optimisation)
 option(QV_PCH "Precompile the standard, wxWidgets and gtest headers" ON)
 
 set(QV_PCH_STD_HEADERS
@@ -43,6 +44,9 @@ function(_qv_pch_host kind out)
     file(WRITE ${src}.main.cpp "int main() { return 0; }\n")
     add_executable(${host} EXCLUDE_FROM_ALL ${src} ${src}.main.cpp)
     qv_test_code(${host})
+  elseif(kind MATCHES "_bench$")
+    file(WRITE ${src}.main.cpp "int main() { return 0; }\n")
+    add_executable(${host} EXCLUDE_FROM_ALL ${src} ${src}.main.cpp)
   else()
     add_library(${host} STATIC EXCLUDE_FROM_ALL ${src})
   endif()

@@ -17,3 +17,12 @@ endif()
 if(QV_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# QV_NO_UNDEFINED: the link option that refuses a shared library with
+# unresolved symbols. Clang links the sanitizer runtime into executables
+# only, so a sanitized shared library resolves the runtime's symbols from
+# the program that loads it; there the check is left out.
+set(QV_NO_UNDEFINED -Wl,--no-undefined)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (QV_SANITIZE OR QV_FUZZ))
+  set(QV_NO_UNDEFINED)
+endif()

@@ -32,22 +32,21 @@ function(qv_library name)
   target_link_libraries(${name} ${scope} ${A_LINKS})
 endfunction()
 
-# qv_test_code(target): the target is test code (test programs and their
-# helpers). It is built with less optimisation than the code it tests: -O1
-# in release builds, -O0 in sanitizer builds (the code under test stays at
-# the build's level); compiling gtest's macros at full optimisation costs
-# more time than the tests save.
+# qv_test_code(target): the target is test code (test programs, their
+# helpers and the fuzz targets' corpus replays). It is built at -O0 in
+# release and sanitizer builds alike (the code under test stays at the
+# build's level): compiling gtest's macros with optimisation costs more time
+# than the tests save.
 function(qv_test_code target)
-  if(QV_SANITIZE)
+  if(QV_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Release")
     target_compile_options(${target} PRIVATE -O0)
-  elseif(CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(${target} PRIVATE -O1)
   endif()
 endfunction()
 
 # qv_test(name DIR folder LINKS deps... [LABELS labels...] [GUI] [NOMAIN])
-# One test executable per test folder; GUI tests get a display from the
-# caller (xvfb-run) and run without leak checking (GTK keeps caches alive).
+# One test executable per test folder; GUI tests run on a display of their
+# own (tests/support/ondisplay.sh) and without leak checking (GTK keeps
+# caches alive).
 function(qv_test name)
   cmake_parse_arguments(A "GUI;NOMAIN" "DIR" "LINKS;LABELS;FOLDERS" ${ARGN})
   set(globs)
@@ -71,7 +70,14 @@ function(qv_test name)
     target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest_main GTest::gmock)
   endif()
   target_compile_definitions(${name} PRIVATE QV_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${A_DIR}")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # A GUI test program runs on an X display of its own (a fresh Xvfb for the
+  # run), so that window tests that move the pointer or take the focus run
+  # side by side with every other test.
+  if(A_GUI)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/ondisplay.sh $<TARGET_FILE:${name}> --gtest_brief=1)
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  endif()
   set(labels unit ${A_LABELS})
   if("tsan" IN_LIST A_LABELS)
     set_property(GLOBAL APPEND PROPERTY QV_TSAN_TARGETS ${name})
@@ -89,6 +95,8 @@ function(qv_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   qv_warnings(${name})
+  qv_pch_kind(kind ${A_LINKS})
+  qv_use_pch(${name} ${kind}_bench)
   target_link_libraries(${name} PRIVATE ${A_LINKS} benchmark::benchmark benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
 endfunction()

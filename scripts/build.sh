@@ -12,6 +12,12 @@ case "$mode" in
   tsan)    args=(-DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF) ;;
   *) echo "unknown build mode '$mode' (release, asan, tsan)" >&2; exit 2 ;;
 esac
+# The address-sanitizer tree is built with clang where it is installed: it
+# compiles that tree faster than gcc, and CI so builds the whole tree with
+# clang as well as with gcc, both warning-free (QV_ASAN_GCC=1 keeps gcc).
+if [ "$mode" = asan ] && [ -z "${QV_ASAN_GCC:-}" ] && command -v clang++ >/dev/null 2>&1; then
+  args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
 
 # A compiler cache, where one is installed, serves several checkouts of the
 # tree alike (paths below the checkout's parent are hashed relative).

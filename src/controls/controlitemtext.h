@@ -38,7 +38,7 @@ class ControlItemText : public ControlItem {
 
  private:
   void OnParameterChanged(wxCommandEvent& event);
-  void Fit();
+  void Fit() override;
 
   qvx::TransparentStaticText* caption_ = nullptr;
   int initialFontSize_ = 0;

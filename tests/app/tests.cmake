@@ -3,7 +3,6 @@
 # Xvfb, driven by real events.
 qv_test(app_test DIR app LINKS app qvtestsupport GUI NOMAIN)
 target_compile_definitions(app_test PRIVATE QV_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
-set_tests_properties(app_test PROPERTIES RUN_SERIAL TRUE)
 # The program itself is started as a process by program_test.cpp.
 add_dependencies(app_test zelmorpc)
 find_package(X11 REQUIRED)

@@ -13,5 +13,4 @@ if(TARGET batch_test)
   add_dependencies(batch_test zelmorpc spfqz driveemu drivesupport drivesupport_copies)
   target_compile_definitions(batch_test PRIVATE ZELMORPC_PROGRAM="$<TARGET_FILE:zelmorpc>"
                                                 QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
-  set_tests_properties(batch_test PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -7,7 +7,6 @@ qv_test(simulation_test DIR commissioning/simulation LINKS commissioning control
 if(TARGET simulation_test)
   target_compile_definitions(simulation_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(simulation_test spfqz spfqz_copies)
-  set_tests_properties(simulation_test PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # The amortisation calculator as a real dialog: its lists from fixture
@@ -19,7 +18,6 @@ qv_test(amortisation_test DIR commissioning/amortisation LINKS commissioning con
 if(TARGET amortisation_test)
   target_compile_definitions(amortisation_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(amortisation_test spfqz spfqz_copies)
-  set_tests_properties(amortisation_test PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # The developer window: its records, table texts and binary images (checked
@@ -42,5 +40,4 @@ if(TARGET selfcom_wizard_test)
   target_compile_definitions(selfcom_wizard_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   target_sources(selfcom_wizard_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/quendal/quendaltestsupport.cpp)
   add_dependencies(selfcom_wizard_test spfqz spfqz_copies driveemu drivesupport drivesupport_copies)
-  set_tests_properties(selfcom_wizard_test PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -9,6 +9,4 @@ qv_test(controls_test DIR controls LINKS controls driveemu_harness qvtestsupport
 if(TARGET controls_test)
   target_compile_definitions(controls_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(controls_test spfqz spfqz_copies driveemu)
-  # Clicks move the real pointer: no other window test may share the display.
-  set_tests_properties(controls_test PROPERTIES RUN_SERIAL TRUE)
 endif()

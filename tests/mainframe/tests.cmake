@@ -6,5 +6,4 @@ qv_test(mainframe_test DIR mainframe LINKS app parameters scope driveemu_harness
 if(TARGET mainframe_test)
   target_compile_definitions(mainframe_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(mainframe_test spfqz spfqz_copies driveemu)
-  set_tests_properties(mainframe_test PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -8,6 +8,4 @@ if(TARGET scope_test)
   target_sources(scope_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/qvxgui/main.cpp)
   target_compile_definitions(scope_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(scope_test spfqz spfqz_copies driveemu)
-  # The panels take the keyboard focus; a parallel window test would take it.
-  set_tests_properties(scope_test PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -8,6 +8,4 @@ qv_test(sidebar_test DIR sidebar LINKS controls driveemu_harness qvtestsupport G
 if(TARGET sidebar_test)
   target_compile_definitions(sidebar_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(sidebar_test spfqz spfqz_copies driveemu)
-  # Clicks move the real pointer: no other window test may share the display.
-  set_tests_properties(sidebar_test PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -79,6 +79,7 @@ class SelfCommissioning : public wxWizard, public SelfComView {
   static int64_t NowMs();
 
   // SelfComView
+  using wxWizard::ShowPage;
   void ShowPage(SelfComPageId page) override;
   int ReadResults(SelfComPageId page) override;
   bool ShowDoneResults() override;

@@ -4,6 +4,4 @@ qv_test(firmware_devicedialogs_test DIR firmware/devicedialogs LINKS firmware dr
 if(TARGET firmware_devicedialogs_test)
   target_compile_definitions(firmware_devicedialogs_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(firmware_devicedialogs_test spfqz spfqz_copies driveemu)
-  # Real keys and clicks: alone on the shared display, like the other window tests.
-  set_tests_properties(firmware_devicedialogs_test PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -376,7 +376,8 @@ TEST(ZelmorCommands, EveryRequestRunsItsCommandAndRepliesToTheRightHandler) {
     if (c.setup) c.setup(*d.library);
     ASSERT_TRUE(c.request(&d.thread, &d.target));
     ASSERT_EQ(d.thread.posted.size(), 1u);
-    EXPECT_EQ(std::type_index(typeid(*d.thread.posted[0])), c.command);
+    const auto& posted = *d.thread.posted[0];
+    EXPECT_EQ(std::type_index(typeid(posted)), c.command);
     EXPECT_EQ(d.thread.timeouts, std::vector<uint32_t>{50});
 
     EXPECT_EQ(d.RunPosted(), c.status);

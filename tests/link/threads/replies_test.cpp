@@ -252,11 +252,13 @@ TEST(ReplyEvents, EveryClassHasItsOwnTypeWindowId0AndClonesAsItself) {
   };
   std::set<wxEventType> types;
   for (const auto& event : events) {
-    SCOPED_TRACE(typeid(*event).name());
+    const wxEvent& original = *event;
+    SCOPED_TRACE(typeid(original).name());
     EXPECT_EQ(event->GetId(), 0);
     types.insert(event->GetEventType());
     std::unique_ptr<wxEvent> clone(event->Clone());
-    EXPECT_TRUE(typeid(*clone) == typeid(*event));
+    const wxEvent& copy = *clone;
+    EXPECT_TRUE(typeid(copy) == typeid(original));
     EXPECT_EQ(clone->GetEventType(), event->GetEventType());
   }
   EXPECT_EQ(types.size(), events.size());
@@ -362,7 +364,10 @@ TEST(RequestFunctions, InternalScopeRequestsCarryTheirModeAndSettings) {
   ASSERT_TRUE(ZelmorRequestInternalScopeState(&d.thread));
   ASSERT_TRUE(ZelmorRequestInternalScopeData(&d.thread, 3, 1, 2));
   ASSERT_EQ(d.thread.posted.size(), 5u);
-  for (const auto& command : d.thread.posted) EXPECT_TRUE(typeid(*command) == typeid(ZelmorInternalScopeCommand));
+  for (const auto& command : d.thread.posted) {
+    const auto& posted = *command;
+    EXPECT_TRUE(typeid(posted) == typeid(ZelmorInternalScopeCommand));
+  }
 }
 
 // A thread of the second family, as that family registers it.
@@ -397,9 +402,11 @@ TEST(RequestFunctions, FamilyIndependentConnectAndDisconnectChooseTheFamilyByCla
   EXPECT_TRUE(InverterRequestConnect(&d.thread, wxT("serial.spf:COM4")));
   EXPECT_TRUE(InverterRequestDisconnect(&d.thread));
   ASSERT_EQ(d.thread.posted.size(), 2u);
-  ASSERT_TRUE(typeid(*d.thread.posted[0]) == typeid(ZelmorConnectCommand));
+  const auto& connect = *d.thread.posted[0];
+  const auto& disconnect = *d.thread.posted[1];
+  ASSERT_TRUE(typeid(connect) == typeid(ZelmorConnectCommand));
   EXPECT_EQ(static_cast<ZelmorConnectCommand&>(*d.thread.posted[0]).GetTargetHandler(), nullptr);
-  EXPECT_TRUE(typeid(*d.thread.posted[1]) == typeid(ZelmorDisconnectCommand));
+  EXPECT_TRUE(typeid(disconnect) == typeid(ZelmorDisconnectCommand));
 
   SecondFamilyThread second;
   EXPECT_FALSE(InverterRequestConnect(&second, wxT("serial.drivesupport:COM1"))) << "no second family registered";

@@ -8,8 +8,6 @@ qv_test(parametergrid_gui_test DIR parameters/grid LINKS parameters controls dri
 if(TARGET parametergrid_gui_test)
   target_compile_definitions(parametergrid_gui_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(parametergrid_gui_test spfqz spfqz_copies driveemu)
-  # The popup editors take the keyboard focus of the display.
-  set_tests_properties(parametergrid_gui_test PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # The other program instance of the clipboard tests.
