@@ -10,7 +10,7 @@
 
 // glibc's newlocale loses its copy of LOCPATH (once, for the comma locale
 // below); not ours to fix. Defined here, once per test program that uses it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 
 namespace qvtest {
 
