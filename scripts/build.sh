@@ -12,10 +12,10 @@ case "$mode" in
   tsan)    args=(-DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF) ;;
   *) echo "unknown build mode '$mode' (release, asan, tsan)" >&2; exit 2 ;;
 esac
-# QV_ASAN_CLANG=1 builds the address-sanitizer tree with clang, which
-# compiles it about twice as fast as gcc (not yet the default: clang's
-# sanitizers report two faults in the widget tests that gcc's do not).
-if [ "$mode" = asan ] && [ -n "${QV_ASAN_CLANG:-}" ] && command -v clang++ >/dev/null 2>&1; then
+# The address-sanitizer tree is built with clang, which compiles it about
+# twice as fast as gcc and is the tree's clang build of the whole program
+# (QV_ASAN_GCC=1 builds it with gcc instead).
+if [ "$mode" = asan ] && [ -z "${QV_ASAN_GCC:-}" ] && command -v clang++ >/dev/null 2>&1; then
   args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
 

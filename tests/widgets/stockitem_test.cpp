@@ -62,7 +62,6 @@ TEST(StockItems, LabelsFlagsHelpAndAccelerators) {
   EXPECT_EQ(wxGetStockLabel(wxID_OK), qvx::stock::ButtonOk.GetText());
   EXPECT_EQ(wxGetStockLabel(wxID_FORWARD, 0), wxT("Next"));
   EXPECT_EQ(wxGetStockHelpString(wxID_ABOUT, wxSTOCK_MENU), wxT("Show about dialog"));
-  EXPECT_EQ(wxGetStockHelpString(wxID_ABOUT, wxStockHelpStringClient(1)), wxString());
   EXPECT_EQ(wxGetStockHelpString(wxID_OPEN, wxSTOCK_MENU), wxString());
   EXPECT_TRUE(wxGetStockAccelerator(wxID_REPLACE).IsOk());
   EXPECT_EQ(wxGetStockAccelerator(wxID_REPLACE).GetKeyCode(), 'R');

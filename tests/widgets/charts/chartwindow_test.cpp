@@ -120,16 +120,24 @@ TEST(BarChart, BarsInSliceColoursAndProportion) {
   EXPECT_EQ(bars->HitTest(wxPoint(rects[0].x + 1, rects[0].y - 5), size), -1);
 }
 
-// Paints that reach the window, counted before the chart's own handler.
+// Paints that reach the window, counted before the chart's own handler;
+// the window outlives the counter, which lets go of it when it ends.
 class PaintCounter {
  public:
-  explicit PaintCounter(wxWindow* window) {
-    window->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-      ++paints;
-      event.Skip();
-    });
+  explicit PaintCounter(wxWindow* window) : window_(window) {
+    window_->Bind(wxEVT_PAINT, &PaintCounter::OnPaint, this);
   }
+  ~PaintCounter() { window_->Unbind(wxEVT_PAINT, &PaintCounter::OnPaint, this); }
+  PaintCounter(const PaintCounter&) = delete;
+  PaintCounter& operator=(const PaintCounter&) = delete;
   int paints = 0;
+
+ private:
+  void OnPaint(wxPaintEvent& event) {
+    ++paints;
+    event.Skip();
+  }
+  wxWindow* window_;
 };
 
 // Runs events until the condition holds, for at most two seconds: the
