@@ -151,11 +151,10 @@ TEST_F(LinkLoss, ReadsDroppedWithALostLinkAreAskedForAgain) {
 }
 
 TEST_F(LinkLoss, TheSimulatedDriveEndsABatchReadAllWith5101AndLogsWhy) {
-  // The simulated drive answers no parameter record ("No answer from
-  // device!", status 7, for every read of one), so a read of all parameters
-  // cannot succeed on it: in a batch run the log names the first parameter
-  // the drive did not answer and why, once, and the run goes on at once
-  // with the failure's 5101 instead of waiting or asking.
+  // The simulated drive answers no parameter record (status 7 for every
+  // read of one), so a read of all parameters cannot succeed on it: it is
+  // not tried, the log says why in one line, and a batch run goes on at
+  // once with 5101 instead of waiting or asking.
   app.batch = true;
   doc = std::make_unique<ZelmorDeviceDocument>();
   ASSERT_TRUE(doc->OnOpenDocument(wxT("simulator.spf:")));
@@ -163,13 +162,17 @@ TEST_F(LinkLoss, TheSimulatedDriveEndsABatchReadAllWith5101AndLogsWhy) {
   Watchdog watchdog(30);
   const size_t before = qvx::Log::GetLines().size();
   EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5101);
-  std::vector<wxString> failures;
+  // The log keeps a message of two lines as two lines.
+  std::vector<std::string> said;
   const wxArrayString lines = qvx::Log::GetLines();
   for (size_t i = before; i < lines.size(); ++i) {
-    if (lines[i].StartsWith(wxT("Reading parameter failed!"))) failures.push_back(lines[i]);
+    if (lines[i].StartsWith(wxT("The simulated drive")) || lines[i].StartsWith(wxT("Reading parameter failed!"))) {
+      said.push_back(lines[i].utf8_string());
+      if (i + 1 < lines.size()) said.push_back(lines[i + 1].utf8_string());
+    }
   }
-  EXPECT_EQ(failures, std::vector<wxString>{wxT("Reading parameter failed!\nE214 Parameter 13.002 Text language: No "
-                                                "answer from device!")});
+  EXPECT_EQ(said, (std::vector<std::string>{"The simulated drive keeps no parameters to read:",
+                                            "it runs with the values shown here. Write sends changed values to it."}));
   EXPECT_FALSE(watchdog.fired);
   EXPECT_EQ(capture.Count(), 0u) << "no box in a batch run";
   doctest::Pump();
