@@ -462,7 +462,10 @@ size_t wxTFTP::Read(void* buffer, size_t size) {
     // The block was acknowledged six times without an answer: the transfer
     // is over rather than waiting without end for a gone server.
     if (!readable_ && port_->Wait(TimeoutMs()) <= 0) {
+      // A failure, not the end of the file: the caller must not take the
+      // blocks read so far for the whole of it.
       receiving_ = false;
+      errorCode_ = 9;
       errorText_ = "Timeout";
       break;
     }
@@ -646,7 +649,9 @@ wxInputTFTPStream::~wxInputTFTPStream() {
 
 size_t wxInputTFTPStream::OnSysRead(void* buffer, size_t size) {
   const size_t n = client_->Read(buffer, size);
-  if (n == 0) m_lasterror = client_->IsReceiving() ? wxSTREAM_READ_ERROR : wxSTREAM_EOF;
+  if (n == 0) {
+    m_lasterror = client_->IsReceiving() || client_->GetErrorCode() != -1 ? wxSTREAM_READ_ERROR : wxSTREAM_EOF;
+  }
   return n;
 }
 

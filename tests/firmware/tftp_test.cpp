@@ -359,6 +359,28 @@ TEST(Tftp, ReadsUntilTheShortBlockAndAcknowledgesEachBlock) {
   }
 }
 
+// A server that falls silent in the middle of a file: the blocks before
+// are delivered, and the read ends as a failure, never as the file's end.
+TEST(Tftp, AReadWhoseServerFallsSilentFailsWithTheBlocksBefore) {
+  Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    uint32_t next = 0;
+    if (Opcode(sent.packet) == 1) next = 1;
+    if (Opcode(sent.packet) == 4) next = Block(sent.packet) + 1;
+    if (next == 0 || next > 2) return;
+    Bytes data = Packet({0, 3, 0, int(next)});
+    data.resize(4 + 512, static_cast<uint8_t>(next));
+    port.Answer(data, kTransfer);
+  });
+  ASSERT_TRUE(s.client->StartRead(kServer, "f"));
+  Bytes got(4096);
+  EXPECT_EQ(s.client->Read(got.data(), got.size()), 1024u);
+  EXPECT_EQ(s.client->Read(got.data(), got.size()), 0u);
+  EXPECT_FALSE(s.client->IsReceiving());
+  EXPECT_EQ(s.client->GetErrorCode(), 9);
+  EXPECT_EQ(s.client->GetErrorText(), "Timeout");
+  EXPECT_NE(s.client->GetError(), wxPROTO_NOERR);
+}
+
 TEST(Tftp, SettingsOutsideTheirRangeOrDuringATransferAreRefused) {
   Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
     if (Opcode(sent.packet) == 2) port.Answer(Ack(0), kTransfer);
