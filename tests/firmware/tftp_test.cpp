@@ -578,9 +578,10 @@ namespace {
 // Uploads and reads back, through a proxy that duplicates, delays past the
 // client's one-second time-out, and loses chosen packets the first time they
 // pass, in both directions: each transfer arrives whole, at both servers.
-// Off until its fault is found: at atftpd the read-back through the proxy
-// succeeds with other bytes than were uploaded, and the dropped block never
-// passes the proxy (most runs of an -O0 test build, a third of -O1 runs).
+// Off until its fault is found: at atftpd, after the late ACK 5 of the
+// read-back, no further block reaches the client through the proxy, so the
+// read ends with its time-out after five blocks (most runs of an -O0 test
+// build, a third of -O1 runs).
 TEST(TftpServer, DISABLED_DuplicatedDelayedAndLostPacketsLeaveEveryTransferWhole) {
   struct Rule {
     int side, opcode, block, action;
