@@ -175,7 +175,8 @@ bool SRecordFile::Parse(const char* text, size_t size) {
       const int high = kHex.value[static_cast<uint8_t>(line[2 + 2 * i])];
       const int low = kHex.value[static_cast<uint8_t>(line[3 + 2 * i])];
       bad |= high | low;
-      decoded[i] = static_cast<uint8_t>(high << 4 | low);
+      // A bad digit (-1) is caught by `bad` below; shifted unsigned meanwhile.
+      decoded[i] = static_cast<uint8_t>(static_cast<unsigned>(high) << 4 | static_cast<unsigned>(low));
     }
     if ((length - 2) % 2 != 0) bad |= kHex.value[static_cast<uint8_t>(line[length - 1])];
     if (bad < 0) {
