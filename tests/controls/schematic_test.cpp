@@ -472,16 +472,22 @@ TEST_F(StartPageTest, EveryCaptionOfEveryShippedPageIsInTheInterfaceLanguage) {
 
 // The state field of a connected drive: enabled with the motor turning
 // reads as running, and as enabled again once it stands, while the drive's
-// state stays the same.
-// Off until found why the address-sanitizer build (clang, unoptimised) keeps
-// "Enabled" after the motor value changes, while the release build passes.
-TEST_F(StartPageTest, DISABLED_TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
-  ZelmorDeviceDocument* doc = OpenSimulatedDrive();
-  ASSERT_NE(doc, nullptr);
+// state stays the same. The test sets the values as the drive's replies set
+// them, so nothing else may: the document has no main window (whose side
+// bar would poll the motor value every second) and has read everything
+// (the replies to that read set both values too).
+TEST_F(StartPageTest, TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
+  auto doc = std::make_unique<ZelmorDeviceDocument>();
+  ASSERT_TRUE(doc->OnOpenDocument(wxT("simulator.spf:")));
+  ASSERT_TRUE(mftest::PumpUntil([&] {
+    return doc->IsDeviceConnected() && doc->GetState() == InverterDocument::kStateComplete;
+  }, 30)) << doc->GetState();
   auto* window = new wxFrame(nullptr, wxID_ANY, wxT("state"), wxPoint(0, 0), wxSize(400, 200));
   window->Show();
-  auto* item = dynamic_cast<ControlItemStatus*>(ControlItemFactory::Create(
-      wxT("Status"), qvx::PropertyMap(), doc, window, wxID_ANY, wxDefaultPosition, wxSize(200, 30), 0, wxT("state")));
+  auto* item = dynamic_cast<ControlItemStatus*>(ControlItemFactory::Create(wxT("Status"), qvx::PropertyMap(),
+                                                                           doc.get(), window, wxID_ANY,
+                                                                           wxDefaultPosition, wxSize(200, 30), 0,
+                                                                           wxT("state")));
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->GetField(), nullptr);
   // As a reply of the drive sets a value and tells the document's windows.
@@ -490,13 +496,24 @@ TEST_F(StartPageTest, DISABLED_TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
     doc->NotifyParameterChanged(id);
     mftest::Pump(0);
   };
-  reply(0x6004B, TypedValue(0.0));
-  reply(0x70058, TypedValue(uint32_t{3}));
-  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
-  reply(0x6004B, TypedValue(12.5));
-  EXPECT_EQ(item->GetField()->GetValue(), wxT("Motor running"));
-  reply(0x6004B, TypedValue(0.0));
-  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
+  const struct {
+    uint32_t id;
+    TypedValue value;
+    const wchar_t* shown;
+  } steps[] = {
+      {0x6004B, TypedValue(0.0), nullptr},  // the state is still the drive's
+      {0x70058, TypedValue(uint32_t{3}), L"Enabled"},
+      {0x6004B, TypedValue(12.5), L"Motor running"}, {0x6004B, TypedValue(0.0), L"Enabled"},
+      {0x6004B, TypedValue(-3.0), L"Motor running"}, {0x70058, TypedValue(uint32_t{2}), L"Ready"},
+  };
+  for (const auto& step : steps) {
+    reply(step.id, step.value);
+    if (step.shown == nullptr) continue;
+    EXPECT_EQ(item->GetField()->GetValue(), wxString(step.shown))
+        << std::hex << step.id << " = " << step.value.ToString() << ", the document holds motor "
+        << doc->GetParameterPropertyDouble(0x6004B, qvx::pkey::kValue, -1.0) << " in state "
+        << std::dec << doc->GetParameterPropertyUInt(0x70058, qvx::pkey::kValue, 99);
+  }
   window->Destroy();
   mftest::Pump(0);
 }
