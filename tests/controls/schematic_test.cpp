@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/programfiles.h"
@@ -31,6 +32,7 @@
 #include "mainframe/mainframetestsupport.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxxmlparser.h"
+#include "support/dialogdriver.h"
 #include "widgets/circulargauge.h"
 #include "widgets/tipwindow.h"
 
@@ -351,6 +353,32 @@ TEST_F(SchematicTest, ACommandTextOpensPagesInsideTheSchematicsFolderOnly) {
   EXPECT_EQ(outside.GetPanel()->GetItems().size(), 0u);
   EXPECT_NE(outside.GetPanel()->GetName(), "Outside");
   EXPECT_EQ(capture.Count(), 0u) << "refused without reading, so no file error";
+  // A command text of a shown page, as its button sends it: an inside page
+  // opens as a modal dialog (closed here at once), an outside one opens
+  // none. A dialog that opens is ended by the driver, so a page that should
+  // not have opened fails the test instead of waiting for a user.
+  for (const auto& c : {std::make_pair("schematic(sub/../inside.xml)", 1),
+                        std::make_pair("schematic(../outside.xml)", 0),
+                        std::make_pair("schematic(..\\outside.xml)", 0),
+                        std::make_pair("schematic(sub/../../outside.xml)", 0)}) {
+    wxString opened;
+    qvtest::DialogDriver driver([&](wxDialog* dialog) {
+      if (auto* page = dynamic_cast<SchematicDialog*>(dialog)) opened = page->GetPanel()->GetName();
+      dialog->EndModal(wxID_CANCEL);
+    });
+    wxTimer limit;
+    limit.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) d->EndModal(wxID_ABORT);
+      }
+    });
+    limit.StartOnce(10000);
+    qvxCommandEvent open(wxString::FromUTF8(c.first));
+    inside.ProcessWindowEvent(open);
+    Pump(50);
+    EXPECT_EQ(driver.seen, c.second) << c.first;
+    EXPECT_EQ(opened, c.second ? wxString(wxS("Page")) : wxString()) << c.first;
+  }
   // The main window's factory opens no dialog for it at all.
   RegisterControlsWindows(app::GetWindowFactories());
   const auto& factory = app::GetWindowFactories().schematicDialog;
