@@ -260,12 +260,21 @@ TEST_F(EmulatorTest, TheDialogsCheckLevelConnectionAndDataAgainAtThePress) {
   ASSERT_TRUE(PumpUntil([&] { return !reset->IsShown(); }));
   EXPECT_EQ(capture.Count(), 2u);
 
-  // Disconnected: nothing is sent either.
+  // The drive gone: the document keeps its data while its thread tries
+  // again, but nothing is sent (it would go to whatever answers next).
   reset->Show();
-  doc->CloseCommunication();
+  drive.Kill();
+  ASSERT_TRUE(PumpUntil([&] { return !doc->IsDeviceConnected(); }));
+  ASSERT_EQ(doc->GetState(), InverterDocument::kStateComplete);
+  ASSERT_TRUE(doc->HasCommThread());
   Press(reset->GetActionButton());
   ASSERT_EQ(capture.Count(), 3u);
   EXPECT_EQ(capture.Messages()[2].message, wxT("E263 Sending reset EtherNet/IP parameter failed!"));
+  // Disconnected: nothing is sent either.
+  doc->CloseCommunication();
+  Press(reset->GetActionButton());
+  ASSERT_EQ(capture.Count(), 4u);
+  EXPECT_EQ(capture.Messages()[3].message, wxT("E263 Sending reset EtherNet/IP parameter failed!"));
   reset->Destroy();
 }
 
