@@ -61,14 +61,11 @@ class EmulatorTest : public ::testing::Test {
   EmulatorTest() {
     ZelmorSimulator::Get();
     app.level = 3;
-    // The rows are the control items the program makes for them.
-    RegisterControlsWindows(app::GetWindowFactories());
   }
   ~EmulatorTest() override {
     if (frame != nullptr) frame->Destroy();
     wxYield();
     doc.reset();
-    app::ResetWindowFactories();
   }
   // Connects to an emulator started with these options and waits for data complete.
   void Connect(std::vector<std::string> options = {}) {
@@ -100,6 +97,7 @@ class EmulatorTest : public ::testing::Test {
     return out;
   }
 
+  statustest::ProgramRows rows;
   doctest::AppFixture app;
   doctest::FakeServices services;
   qvx::MessageCapture capture;

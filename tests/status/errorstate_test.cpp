@@ -44,6 +44,7 @@ class ErrorStateTest : public ::testing::Test {
     wxYield();
   }
 
+  statustest::ProgramRows rows;
   doctest::AppFixture app;
   qvx::MessageCapture capture;
   TestDocument doc;
