@@ -262,6 +262,8 @@ TEST_F(EmulatorTest, TheDialogsCheckLevelConnectionAndDataAgainAtThePress) {
   // again, but nothing is sent (it would go to whatever answers next).
   reset->Show();
   drive.Kill();
+  // The thread learns of it at its next exchange with the drive.
+  ASSERT_TRUE(doc->RequestParameter(0x70058));
   ASSERT_TRUE(PumpUntil([&] { return !doc->IsDeviceConnected(); }));
   ASSERT_EQ(doc->GetState(), InverterDocument::kStateComplete);
   ASSERT_TRUE(doc->HasCommThread());
