@@ -259,6 +259,34 @@ class InverterDocument : public qvx::Document {
   // True while the document, having taken its communication thread back,
   // updates its views.
   bool IsAttachingCommThread() const { return attaching_; }
+
+  // ---- A lost link -----------------------------------------------------------
+  // The link to the drive went while the document held the drive's data:
+  // from then on every value read before that moment (its time stamp is not
+  // later) is not confirmed until it is read again. With `tell` the user
+  // hears of it once per loss: a log line, the status line and a message
+  // box (not in quiet runs); without, only the status line (the window
+  // that met the loss showed its own message). A loss already marked and
+  // not yet over changes nothing.
+  void MarkLinkLost(bool tell);
+  // The loss is marked and the drive has not passed a new identification.
+  bool IsLinkDown() const { return linkDown_; }
+  // Called when the same drive passed its identification again after a
+  // loss: the link is up, the values stay unconfirmed until read again.
+  void MarkLinkRestored();
+  // True once after MarkLinkRestored: who takes it decides how the values
+  // are confirmed (read again, or the status line says they were not).
+  bool TakeLinkRestored();
+  // A read of everything ended: when it was the read after the link came
+  // back, the status line says the values were read again.
+  void NoteValuesReadAgain();
+  // A value read before the last loss of the link is not confirmed; a value
+  // without a time stamp (never read from the drive) always is.
+  bool IsValueConfirmed(uint32_t id) const;
+  // The status line about the link (empty: nothing to say); the main window
+  // shows it when it changes.
+  const wxString& GetLinkNotice() const { return linkNotice_; }
+  void SetLinkNotice(const wxString& text);
   virtual bool HasCommThread() const = 0;
   virtual Identification GetDeviceIdentification() const = 0;
   virtual Capabilities GetCapabilities() = 0;
@@ -500,6 +528,13 @@ class InverterDocument : public qvx::Document {
   qv::SplineCurveSet curves_;
   qvx::PropertyMap properties_;
   bool attaching_ = false;
+  // The link's loss: when (ms since 1970, the clock of the values' time
+  // stamps; 0 never), whether it is still down, and whether its end waits
+  // to be taken.
+  int64_t linkLostAtMs_ = 0;
+  bool linkDown_ = false;
+  bool linkRestored_ = false;
+  wxString linkNotice_;
   // Store before model: the model reads the store until it goes.
   std::unique_ptr<qv::ScopeRawData> scopeRaw_;
   std::unique_ptr<qvx::ScopeData> scope_;

@@ -135,6 +135,9 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
     // Every new connection asks before manual control again.
     ResetManualControlConfirmation();
     identified_ = true;
+    // The same drive is back after a loss: its values are still those read
+    // before; the main window has them read again or says it did not.
+    if (state_ == kStateComplete) MarkLinkRestored();
   }
   if (state_ == kStateConnecting || state_ == kStateConnectingTo) {
     if (status != SPF::kOk) {
@@ -162,6 +165,10 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
     readAllOutstanding_.clear();
     SetConnectionState(kStateFailed);
     return;
+  } else if (state_ == kStateComplete && status != SPF::kOk) {
+    // The link went while the drive's data is shown: the user is told once,
+    // and what was read before is not confirmed until it is read again.
+    if (thread_ && !IsSimulator()) MarkLinkLost(true);
   } else if (state_ == kStateComplete && descriptionIndex_ != -1) {
     ReadParameterDescriptions();
   }
@@ -208,6 +215,8 @@ void ZelmorDocument::CompleteRead() {
     SetFilename(wxString(), true);
     UpdateAllViews();
     DetermineFactorySettingsFile();
+  } else {
+    NoteValuesReadAgain();
   }
   ReadParameterDescriptions();
 }

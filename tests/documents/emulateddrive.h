@@ -4,6 +4,7 @@
 // speed), with the environment that makes the link's address reach it.
 // Needs driveemu_harness.
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ class Drive {
       options.push_back("--pty");
       options.push_back("--baud=" + std::to_string(baudRate));
     } else {
-      options.push_back("--tcp=127.0.0.1:0");
+      // A drive started again keeps its port.
+      options.push_back("--tcp=127.0.0.1:" + std::to_string(tcpPort_));
     }
     std::string error;
     if (!emulator_.Start(options, &error)) {
@@ -41,9 +43,16 @@ class Drive {
     if (link == Link::kPty) {
       ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator_.PtyPath()).c_str(), 1);
     } else {
-      ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator_.TcpPort()).c_str(), 1);
+      tcpPort_ = emulator_.TcpPort();
+      ::setenv("QV_SPF_TCP_PORT", std::to_string(tcpPort_).c_str(), 1);
     }
     return true;
+  }
+  // A TCP drive killed before comes back on the same port: a new process
+  // with the options given, holding its first values again.
+  bool Restart(std::vector<std::string> options = {}) {
+    emulator_.Kill();
+    return Start(Link::kTcp, std::move(options), baudRate_);
   }
   wxString Address() const {
     switch (link_) {
@@ -60,6 +69,7 @@ class Drive {
  private:
   Link link_ = Link::kTcp;
   int baudRate_ = 1000000;
+  uint16_t tcpPort_ = 0;
   driveemu::EmulatorProcess emulator_;
 };
 
