@@ -270,7 +270,11 @@ void MainFrame::FollowDocument() {
     switch (state) {
       case InverterDocument::kStateFailed:
       case InverterDocument::kStateFailedAuto: {
-        qvx::ShowErrorMessage(this, texts::ErrorCannotLoad().GetText(), nullptr, 0x20400);
+        // One message: the document's reason (the connect error with the
+        // address, the port and the system's reason) follows on its lines.
+        wxString text = texts::ErrorCannotLoad().GetText();
+        if (!document->GetConnectFailureText().empty()) text << wxT("\n") << document->GetConnectFailureText();
+        qvx::ShowErrorMessage(this, text, nullptr, 0x20400);
         wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
         wxPostEvent(this, close);
         return;

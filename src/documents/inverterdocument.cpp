@@ -296,6 +296,10 @@ void InverterDocument::UpdateStatusBar(wxFrame* frame) const {
   }
 }
 
+bool InverterDocument::IsSaveAllowed() const {
+  return qvx::Document::IsSaveAllowed() && (!IsDevice() || state_ == kStateComplete);
+}
+
 // ---- A lost link ---------------------------------------------------------------
 
 namespace {

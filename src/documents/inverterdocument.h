@@ -260,6 +260,12 @@ class InverterDocument : public qvx::Document {
   // updates its views.
   bool IsAttachingCommThread() const { return attaching_; }
 
+  // Why the last connect failed (the connect error, or the time-out's
+  // message), for the window that reports it; empty before a failure.
+  const wxString& GetConnectFailureText() const { return connectFailure_; }
+  // A device document holds nothing to save before its data is complete.
+  bool IsSaveAllowed() const override;
+
   // ---- A lost link -----------------------------------------------------------
   // The link to the drive went while the document held the drive's data:
   // from then on every value read before that moment (its time stamp is not
@@ -531,6 +537,7 @@ class InverterDocument : public qvx::Document {
   // The link's loss: when (ms since 1970, the clock of the values' time
   // stamps; 0 never), whether it is still down, and whether its end waits
   // to be taken.
+  wxString connectFailure_;
   int64_t linkLostAtMs_ = 0;
   bool linkDown_ = false;
   bool linkRestored_ = false;

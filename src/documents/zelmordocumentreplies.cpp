@@ -69,9 +69,12 @@ void ZelmorDocument::NotifyStateChanged() {
 void ZelmorDocument::OnConnectTimer() {
   if (state_ != kStateComplete) {
     state_ = kStateError;
+    connectFailure_ = DocumentTexts::DllHanging.GetText();
     UpdateAllViews();
   }
-  if (!qvx::GetAppServices().IsQuiet()) {
+  if (state_ != kStateComplete && GetDocumentServices().ReportsConnectFailure(*this)) {
+    // The main window's message about the failed connect carries it.
+  } else if (!qvx::GetAppServices().IsQuiet()) {
     qvx::ShowErrorMessage(GetDocumentWindow(), DocumentTexts::DllHanging.GetText());
   } else {
     qvx::GetAppServices().ReportError(GetDocumentWindow(), DocumentTexts::DllHanging.GetText());
@@ -148,7 +151,9 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
       state_ = kStateError;
       // The thread waits for its next command after a failed connect.
       const int reason = thread_ ? thread_->GetSpfConnection().GetOpenSystemError() : 0;
-      if (!qvx::GetAppServices().IsQuiet()) {
+      connectFailure_ = SPF::FormatConnectError(status, port_.ToString(), reason);
+      // A main window says it with its own message, in one box.
+      if (!qvx::GetAppServices().IsQuiet() && !GetDocumentServices().ReportsConnectFailure(*this)) {
         SPF::ShowConnectError(GetDocumentWindow(), status, port_.ToString(), reason);
       }
       SetConnectionState(kStateFailed);

@@ -4,6 +4,11 @@
 // speed), with the environment that makes the link's address reach it.
 // Needs driveemu_harness.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,6 +20,19 @@
 #include "emulatorprocess.h"
 
 namespace doctest {
+
+// A loopback TCP port on which nothing listens (a connect to it is refused).
+inline int UnusedTcpPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+  ::close(fd);
+  return static_cast<int>(ntohs(sa.sin_port));
+}
 
 enum class Link { kTcp, kPty, kSimulator };
 
