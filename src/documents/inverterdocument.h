@@ -510,6 +510,12 @@ class InverterDocument : public qvx::Document {
     qv::RPNCalc* calculator;
   };
 
+  // What a communication thread handed over while it still runs may use:
+  // the oscilloscope notifiers (detached: they post nothing more), models
+  // and stores, each model before its store. The document holds none of
+  // them afterwards; for a document that goes.
+  std::vector<std::shared_ptr<void>> GiveUpThreadData();
+
   // An empty vector of the family's type, into which a file is read.
   virtual std::unique_ptr<InverterParameterObjectVector> NewEmptyVector() const;
   // Refreshes the views' titles from GetUserReadableName.
