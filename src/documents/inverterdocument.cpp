@@ -318,14 +318,18 @@ void InverterDocument::MarkLinkLost(bool tell) {
   linkLostAtMs_ = StampClockMs();
   SetLinkNotice(DocumentTexts::LinkLostNotice.GetText());
   if (tell) {
-    // After the handler that met the loss: the box runs an event loop, in
-    // which replies of the thread go on arriving.
-    const wxString where = port_.IsTcp() ? port_.GetOptions() : port_.GetDisplayName();
-    const wxString text = DocumentTexts::LinkLost.Format(where);
-    wxWeakRef<InverterDocument> self(this);
-    CallAfter([self, text] {
-      if (self) qvx::GetAppServices().ReportError(self->GetDocumentWindow(), text);
-    });
+    // The box waits a moment: a link that dropped and is made again at the
+    // thread's next request (the values are then read again) gets the
+    // status line only. The box runs an event loop of its own, so it is
+    // never shown inside the handler that met the loss.
+    if (!linkLostTimer_) {
+      linkLostTimer_ = GetDocumentServices().CreateTimer([this] {
+        if (!linkDown_) return;
+        const wxString where = port_.IsTcp() ? port_.GetOptions() : port_.GetDisplayName();
+        qvx::GetAppServices().ReportError(GetDocumentWindow(), DocumentTexts::LinkLost.Format(where));
+      });
+    }
+    if (linkLostTimer_) linkLostTimer_->Start(kLinkLostBoxDelayMs);
   }
   // Every view shows its values as not confirmed now.
   UpdateAllViews();

@@ -271,9 +271,10 @@ class InverterDocument : public qvx::Document {
   // from then on every value read before that moment (its time stamp is not
   // later) is not confirmed until it is read again. With `tell` the user
   // hears of it once per loss: a log line, the status line and a message
-  // box (not in quiet runs); without, only the status line (the window
-  // that met the loss showed its own message). A loss already marked and
-  // not yet over changes nothing.
+  // box (not in quiet runs) when the link is still down a second later (a
+  // link the thread makes again at once gets the status line only);
+  // without, only the status line (the window that met the loss showed its
+  // own message). A loss already marked and not yet over changes nothing.
   void MarkLinkLost(bool tell);
   // The loss is marked and the drive has not passed a new identification.
   bool IsLinkDown() const { return linkDown_; }
@@ -548,6 +549,10 @@ class InverterDocument : public qvx::Document {
   bool linkDown_ = false;
   bool linkRestored_ = false;
   wxString linkNotice_;
+  // The box about a lost link, shown when the link is still down this long
+  // after the loss.
+  static constexpr int kLinkLostBoxDelayMs = 1000;
+  std::unique_ptr<DocumentTimer> linkLostTimer_;
   // Store before model: the model reads the store until it goes.
   std::unique_ptr<qv::ScopeRawData> scopeRaw_;
   std::unique_ptr<qvx::ScopeData> scope_;

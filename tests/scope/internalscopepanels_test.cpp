@@ -662,7 +662,12 @@ TEST_F(LiveRoad, ADriveThatVanishesMidReadBackEndsWithOneErrorAfterItsRetries) {
   const int before = panel->GetBlockRequests();
   ASSERT_TRUE(YieldUntil([&] { return !panel->IsReadingBack(); }, 60));
   EXPECT_GE(panel->GetBlockRequests() - before, Online::kBlockRetries) << "the lost block asked for again";
-  // The one box tells of the lost link; the read-back says nothing more.
+  // The one box tells of the lost link (the document's timer shows it a
+  // second after the loss, the link still down); the read-back says
+  // nothing more.
+  for (doctest::FakeTimer* timer : services.timers) {
+    if (timer->IsRunning() && timer->GetInterval() == 1000) timer->Fire();
+  }
   EXPECT_EQ(capture.Count(), 1u) << "one box, not one per repeat";
   if (capture.Count() > 0) {
     EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxS("The link to the drive at '127.0.0.1' is lost.")))
