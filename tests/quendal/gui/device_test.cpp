@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "../../documents/documenttestsupport.h"
 #include "../../parameters/grid/gridtestsupport.h"
 #include "../quendaltestsupport.h"
+#include "link/lingeringthreads.h"
 #include "model/parameterkeys.h"
 #include "parameters/parametergrid.h"
 #include "parameters/parametermenu.h"
@@ -263,6 +265,33 @@ TEST_F(QuendalDeviceTest, EachKindConnectsReadsWritesSavesAndOpensAgain) {
     grid->SetDocument(nullptr);
     doc->CloseCommThread(100, 50);
   }
+}
+
+// A drive-support call that blocks while the document closes: the close
+// returns at once (the window does not hang), and the thread ends, and goes
+// with what it used, once the call returned.
+TEST_F(QuendalDeviceTest, ClosingWhileALibraryCallBlocksReturnsAtOnceAndTheThreadEndsAfterTheCall) {
+  PortKeeper keeper(wxT("serial.drivesupport:COM44[2]"));
+  Document* doc = Open(wxT("serial.drivesupport:COM44[1]"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60000));
+  quendaltest::Hooks hooks = keeper.Hooks();
+  // From now on every call waits 4 s first (holding the library's lock);
+  // the thread takes the next read at once.
+  hooks.SetLatency(4000);
+  ASSERT_TRUE(doc->RequestParameter(0x20010));
+  Pump(1000);
+  const auto start = std::chrono::steady_clock::now();
+  grid->SetDocument(nullptr);
+  views.pop_back();  // (its document first lets it go)
+  docs.pop_back();
+  const auto closed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closed).count(), 1000) << "the close waited";
+  EXPECT_EQ(lingering::Count(), 1u) << "the thread is still in the call";
+  hooks.SetLatency(0);  // (takes the library's lock: after the blocked call)
+  EXPECT_TRUE(lingering::WaitForAll(15000)) << "the thread ended after the call";
+  Pump(100);
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
 }
 
 TEST_F(QuendalDeviceTest, AnotherDriveAfterAReconnectLeavesAnOfflineCopy) {
