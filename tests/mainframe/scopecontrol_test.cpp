@@ -29,14 +29,19 @@ class ScopeControlPanelTest : public mftest::MainFrameTest {
     RegisterScopeWindows(app::GetWindowFactories());
   }
   ~ScopeControlPanelTest() override { app::ResetWindowFactories(); }
+  // The first main window, on the simulated drive; null when it did not open.
+  InverterDocument* OpenSimulatedDrive(MainFrame*& frame) {
+    frame = StartWindow();
+    frame->SetSize(1270, 900);
+    if (manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT) == nullptr) return nullptr;
+    Pump(300);
+    return frame->GetDocument();
+  }
 };
 
 TEST_F(ScopeControlPanelTest, TheScopePaneBringsOneOnlineControlPanelIntoTheTaskBar) {
-  MainFrame* frame = StartWindow();
-  frame->SetSize(1270, 900);
-  ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
-  Pump(300);
-  InverterDocument* doc = frame->GetDocument();
+  MainFrame* frame = nullptr;
+  InverterDocument* doc = OpenSimulatedDrive(frame);
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(doc->IsDevice());
   app::TaskBarPanel* taskBar = frame->GetTaskBarPanel();
@@ -90,11 +95,8 @@ TEST_F(ScopeControlPanelTest, TheScopePaneBringsOneOnlineControlPanelIntoTheTask
 // frequency after the ramp and the motor current, as on a drive read over
 // the link, and the first one moves with the drive's demonstration run.
 TEST_F(ScopeControlPanelTest, OnTheSimulatedDriveTheFirstChannelIsTheFrequencyAfterTheRampAndItMoves) {
-  MainFrame* frame = StartWindow();
-  frame->SetSize(1270, 900);
-  ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
-  Pump(300);
-  InverterDocument* doc = frame->GetDocument();
+  MainFrame* frame = nullptr;
+  InverterDocument* doc = OpenSimulatedDrive(frame);
   ASSERT_NE(doc, nullptr);
   frame->RunCommandText(wxT("scopepanel()"));
   Pump(300);
