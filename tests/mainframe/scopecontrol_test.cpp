@@ -110,8 +110,10 @@ TEST_F(ScopeControlPanelTest, OnTheSimulatedDriveTheFirstChannelIsTheFrequencyAf
     Pump(100);
     return doc->GetParameterPropertyDouble(0x60068, qvx::pkey::kValue, 0.0) != 0.0;
   }, 30)) << "the frequency after the ramp stays 0";
-  // Its powers in watts, as the model computes them.
+  // Its powers in watts, as the model computes them; its output frequency's
+  // range reaches the reverse run of its demonstration cycle (-50 Hz).
   EXPECT_EQ(doc->GetParameterUnitText(0x60061, qvx::pkey::kValue), wxT("W"));
+  EXPECT_EQ(doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kScaleLo, 0.0), -50.0);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
