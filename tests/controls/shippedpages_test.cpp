@@ -80,11 +80,17 @@ class ShippedPagesTest : public mftest::MainFrameTest {
     qvx::ResText::ClearBrandTexts();
   }
 
+  // The document of the drive once its data is complete; null (with the
+  // state it stopped in) otherwise.
   InverterDocument* OpenDrive(const wxString& address) {
     auto* doc = dynamic_cast<InverterDocument*>(manager_->CreateDocument(address, wxDOC_SILENT));
     if (doc == nullptr) return nullptr;
-    if (!mftest::PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60)) return nullptr;
-    return doc;
+    const bool complete = mftest::PumpUntil([&] {
+      return doc->GetState() == InverterDocument::kStateComplete || doc->GetState() == InverterDocument::kStateFailed;
+    }, 60);
+    if (complete && doc->GetState() == InverterDocument::kStateComplete) return doc;
+    ADD_FAILURE() << address << " stopped in state " << doc->GetState() << (messages.empty() ? wxString() : wxT(": ") + messages.front());
+    return nullptr;
   }
 
   // Reads the page on the document and checks it as the file header says.
