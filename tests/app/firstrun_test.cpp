@@ -14,6 +14,7 @@
 //   confirmed (no longer shown as changed) and exported as typed (off: see
 //   the test).
 
+#include "desktop.h"
 #include "programrun.h"
 
 #include <gtest/gtest.h>
@@ -36,25 +37,15 @@ namespace {
 
 using apptest::ProgramRun;
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-  int ignored = 0;
-  return qvtest::RunCommand(command + " 2>/dev/null", status ? status : &ignored);
-}
+using apptest::Lines;
+using apptest::Shell;
+using apptest::Sleep;
+using apptest::WaitForWindow;
+using apptest::WaitForWindowToGo;
+using apptest::WindowManager;
 
 // xdotool with its real input events (XTest).
 void Xdotool(const std::string& arguments) { Shell("xdotool " + arguments); }
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
@@ -89,26 +80,6 @@ std::multiset<std::string> NamedWindows(int pid) {
     if (!name.empty()) names.insert(name);
   }
   return names;
-}
-
-// A mapped window whose name matches the regular expression, within the
-// time; empty when none came.
-std::string WaitForWindow(const std::string& pattern, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  do {
-    const std::vector<std::string> found = Lines(Shell("xdotool search --onlyvisible --name '" + pattern + "'"));
-    if (!found.empty()) return found.front();
-    Sleep(100);
-  } while (std::chrono::steady_clock::now() < end);
-  return std::string();
-}
-
-bool WaitForWindowToGo(const std::string& window, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (Shell("xdotool search --onlyvisible --name . | grep -x " + window).empty()) return true;
-    Sleep(100);
-  }
-  return false;
 }
 
 // The screen as the X server holds it (xwd, xwdtopnm).
@@ -155,31 +126,6 @@ class ScreenPicture {
  private:
   int width_ = 0, height_ = 0;
   std::string pixels_;
-};
-
-// A window manager on the test's display while it lives.
-class WindowManager {
- public:
-  WindowManager() {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 100 && !Running(); ++i) Sleep(100);
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  // It has taken the screen (the standard property it sets on the root window).
-  static bool Running() {
-    return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-  }
-
- private:
-  pid_t pid_ = -1;
 };
 
 // The program started on an address; its main window once shown and idle
