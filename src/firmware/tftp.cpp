@@ -127,7 +127,6 @@ void wxTFTP::Init() {
   timeout_ = 1;
   errorCode_ = -1;
   sending_ = receiving_ = false;
-  readable_ = false;
 }
 
 bool wxTFTP::SetMode(int mode) {
@@ -205,7 +204,6 @@ bool wxTFTP::StartWrite(const TftpAddress& server, const std::string& fileName) 
 bool wxTFTP::StartTransfer(int opcode, const TftpAddress& server, const std::string& fileName) {
   if (sending_ || receiving_) return false;
   peerFixed_ = false;
-  readable_ = false;
   pending_.clear();
   pendingAt_ = 0;
   errorCode_ = -1;
@@ -401,7 +399,8 @@ void wxTFTP::HandleOptionAck(const uint8_t* packet, size_t size) {
   }
   optionsAcknowledged_ = true;
   if (receiving_) {
-    AcknowledgeAndAwait(peer_, 0);
+    // Block 1 follows; Read waits for it.
+    SendAck(peer_, 0);
   } else {
     // RFC 2347: the option acknowledgement of a write request stands for
     // ACK 0, so the first data block is block 1.
@@ -414,32 +413,46 @@ void wxTFTP::SendAck(const TftpAddress& to, uint32_t block) {
   port_->Send(packet, sizeof packet, to);
 }
 
-bool wxTFTP::AcknowledgeAndAwait(const TftpAddress& to, uint32_t block) {
-  for (int ack = 1; ack <= kSends; ++ack) {
-    SendAck(to, block);
-    if (!receiving_) return true;
-    if (port_->Wait(TimeoutMs()) > 0) {
-      // The next packet waits: Read takes it without a second wait.
-      readable_ = true;
-      return true;
+bool wxTFTP::AwaitNextBlock() {
+  dataAccepted_ = false;
+  for (int ack = 1;; ++ack) {
+    // A repeated block or another sender's packet does not start the wait
+    // anew: only a wait that ends empty sends the acknowledgement again.
+    const int64_t deadline = port_->NowMs() + TimeoutMs();
+    for (;;) {
+      const int64_t left = deadline - port_->NowMs();
+      if (left <= 0 || port_->Wait(static_cast<int>(left)) <= 0) break;
+      ProcessPacket(false);
+      if (dataAccepted_) return true;
+      if (!receiving_) return false;  // an ERROR, or a block refused
     }
+    if (ack == kSends) break;
+    SendAck(peer_, blockNumber_ - 1);
   }
+  // A failure, not the end of the file: the caller must not take the blocks
+  // read so far for the whole of it.
+  receiving_ = false;
+  errorCode_ = 9;
+  errorText_ = "Timeout";
   return false;
 }
 
 bool wxTFTP::HandleData(const TftpAddress& from, const uint8_t* packet, size_t size) {
   const uint32_t block = GetU16(packet + 2);
   if (block != (blockNumber_ & 0xFFFF)) {
-    // A repeated block: its acknowledgement was lost; acknowledge again.
-    SendAck(from, blockNumber_ - 1);
+    // The block before once more: its acknowledgement was lost, or the
+    // network doubled the block; it is acknowledged again. Older blocks are
+    // stale copies and get no answer.
+    if (blockNumber_ > 1 && block == ((blockNumber_ - 1) & 0xFFFF)) SendAck(from, blockNumber_ - 1);
     return false;
   }
   dataAccepted_ = true;
   pending_.assign(packet + kHeader, packet + size);
   pendingAt_ = 0;
-  if (size < blockSize_ + kHeader) sending_ = receiving_ = false;
-  if (!AcknowledgeAndAwait(from, block)) return false;
+  SendAck(from, block);
   ++blockNumber_;
+  // A short block is the last one.
+  if (size < blockSize_ + kHeader) sending_ = receiving_ = false;
   return true;
 }
 
@@ -458,19 +471,7 @@ size_t wxTFTP::Read(void* buffer, size_t size) {
       copied += n;
       continue;
     }
-    if (!receiving_) break;
-    // The block was acknowledged six times without an answer: the transfer
-    // is over rather than waiting without end for a gone server.
-    if (!readable_ && port_->Wait(TimeoutMs()) <= 0) {
-      // A failure, not the end of the file: the caller must not take the
-      // blocks read so far for the whole of it.
-      receiving_ = false;
-      errorCode_ = 9;
-      errorText_ = "Timeout";
-      break;
-    }
-    readable_ = false;
-    ProcessPacket(false);
+    if (!receiving_ || !AwaitNextBlock()) break;
   }
   return copied;
 }

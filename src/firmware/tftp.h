@@ -127,10 +127,10 @@ class wxTFTP {
   // Sends a packet again after each empty wait, at most six times in all;
   // true when an answer is readable.
   bool SendUntilAnswer(const std::vector<uint8_t>& packet, const TftpAddress& to);
-  // Acknowledges a block and, while the read runs, waits for the next packet,
-  // acknowledging again after each empty wait (six acknowledgements in all);
-  // true when a packet is readable or the transfer has ended.
-  bool AcknowledgeAndAwait(const TftpAddress& to, uint32_t block);
+  // Waits for the next block of a read, sending the last acknowledgement
+  // again after each wait that ends empty (six in all); true when the block
+  // is taken (and acknowledged), false when the read failed.
+  bool AwaitNextBlock();
   // The opcode handled; 0 for a datagram dropped or answered with ERROR 4/5
   // and nothing else, -1 when it ended the transfer (a block too large).
   int ProcessPacket(bool takeSourceAsPeer);
@@ -161,7 +161,6 @@ class wxTFTP {
   bool optionsAcknowledged_ = false;
   bool resendNow_ = false;
   bool dataAccepted_ = false;  // the last DATA was the expected block
-  bool readable_ = false;      // a wait of the read found the next packet
   int mode_ = wxTFTP_OCTET;
   uint32_t blockSize_ = 512;
   int timeout_ = 1;

@@ -381,6 +381,41 @@ TEST(Tftp, AReadWhoseServerFallsSilentFailsWithTheBlocksBefore) {
   EXPECT_NE(s.client->GetError(), wxPROTO_NOERR);
 }
 
+// Every block arrives twice (a doubling network, or a server that answers
+// each repeated acknowledgement with its block again), and the
+// acknowledgements of block 1 reach the server only at the third sending. A
+// repeated block is acknowledged again and starts no new wait: the wait
+// that ends empty sends the acknowledgement once more, and the read goes on.
+TEST(Tftp, ARepeatedBlockAndALostAcknowledgementLeaveTheReadWhole) {
+  int ackOnes = 0;
+  Scripted s([&ackOnes](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    uint32_t next = 0;
+    if (Opcode(sent.packet) == 1) next = 1;
+    if (Opcode(sent.packet) == 4 && (Block(sent.packet) != 1 || ++ackOnes == 3)) next = Block(sent.packet) + 1;
+    if (next == 0 || next > 3) return;
+    Bytes data = Packet({0, 3, 0, int(next)});
+    data.resize(4 + (next < 3 ? 512 : 100), static_cast<uint8_t>(next));
+    port.Answer(data, kTransfer);
+    port.Answer(data, kTransfer);
+  });
+  ASSERT_TRUE(s.client->StartRead(kServer, "f"));
+  Bytes got(4096);
+  ASSERT_EQ(s.client->Read(got.data(), got.size()), 1124u) << s.client->GetErrorText();
+  EXPECT_EQ(s.client->GetErrorCode(), -1);
+  EXPECT_EQ(got[0], 1);
+  EXPECT_EQ(got[512], 2);
+  EXPECT_EQ(got[1123], 3);
+  std::vector<uint32_t> acks;
+  std::vector<int64_t> times;
+  for (const auto& p : s.port->SentPackets()) {
+    if (Opcode(p.packet) != 4) continue;
+    acks.push_back(Block(p.packet));
+    times.push_back(p.at);
+  }
+  EXPECT_EQ(acks, (std::vector<uint32_t>{1, 1, 1, 2, 2, 3}));
+  EXPECT_EQ(times, (std::vector<int64_t>{0, 0, 1000, 1000, 1000, 1000}));
+}
+
 TEST(Tftp, SettingsOutsideTheirRangeOrDuringATransferAreRefused) {
   Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
     if (Opcode(sent.packet) == 2) port.Answer(Ack(0), kTransfer);
@@ -578,11 +613,11 @@ namespace {
 // Uploads and reads back, through a proxy that duplicates, delays past the
 // client's one-second time-out, and loses chosen packets the first time they
 // pass, in both directions: each transfer arrives whole, at both servers.
-// Off until its fault is found: at atftpd, after the late ACK 5 of the
-// read-back, no further block reaches the client through the proxy, so the
-// read ends with its time-out after five blocks (most runs of an -O0 test
-// build, a third of -O1 runs).
-TEST(TftpServer, DISABLED_DuplicatedDelayedAndLostPacketsLeaveEveryTransferWhole) {
+// atftpd answers each repeated acknowledgement with its block again, so
+// after the doubled DATA 3 of the read-back every block arrives twice or
+// three times, and the late ACK 5 is answered only after the client's own
+// time-out.
+TEST(TftpServer, DuplicatedDelayedAndLostPacketsLeaveEveryTransferWhole) {
   struct Rule {
     int side, opcode, block, action;
   };
