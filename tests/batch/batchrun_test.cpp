@@ -12,9 +12,11 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "../app/xwindows.h"
 #include "batchprocess.h"
+#include "support/brokensrecordfiles.h"
 #include "support/emulatorwritelog.h"
 
 namespace {
@@ -294,13 +296,51 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
   EXPECT_TRUE(ReadWrites(writes).empty()) << ReadFile(writes);
 }
 
+// The byte counts of the emulator's --stats file: what its pty received and
+// sent.
+std::pair<long, long> PtyBytes(const wxString& stats) {
+  long in = -1, out = -1;
+  std::istringstream text(ReadFile(stats));
+  std::string name;
+  long value = 0;
+  while (text >> name >> value) {
+    if (name == "pty_in") in = value;
+    if (name == "pty_out") out = value;
+  }
+  return {in, out};
+}
+
+// Every broken file of the table is refused by the update with E121 and its
+// reason on the second line before the drive is reached: the emulator,
+// one for the whole table, received no byte on its line.
+TEST(BatchRunTest, EveryBrokenFirmwareFileIsRefusedBeforeAByteReachesTheDrive) {
+  ProgramRun run;
+  Emulator drive;
+  const wxString stats = run.WorkFile(wxT("stats.txt"));
+  ASSERT_TRUE(drive.Start(wxString(), {"--stats=" + stats.utf8_string()}, 38400));
+  int refused = 0;
+  for (const qvtest::SRecordCase& c : qvtest::SRecordCases()) {
+    if (c.problem.empty()) continue;
+    SCOPED_TRACE(c.name);
+    std::ofstream(run.WorkFile(wxT("broken.rec")).utf8_string(), std::ios::binary) << c.text;
+    EXPECT_EQ(run.Run("-b -q -i=COM9 -u=broken.rec", drive.Pty()), 1) << run.Printed() << run.Log();
+    ExpectLinesInOrder(run.LogLines(),
+                       {"E121 File broken.rec is not a valid SREC file!", c.problem, "Batch step failed"}, run.Log());
+    ++refused;
+  }
+  EXPECT_EQ(refused, 17);
+  EXPECT_EQ(drive.Stop(), 0);
+  EXPECT_EQ(PtyBytes(stats), std::make_pair(0L, 0L)) << ReadFile(stats);
+}
+
 // A flash that ends well leaves its end and the version the drive reports
 // afterwards in the log (a 4 KiB image of kind 1 with the version block of
 // 2.07 at 0x100, made by srec_cat).
 TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersion) {
   ProgramRun run;
   Emulator drive;
-  ASSERT_TRUE(drive.Start(wxString(), {}, 38400));
+  const wxString stats = run.WorkFile(wxT("stats.txt"));
+  ASSERT_TRUE(drive.Start(wxString(), {"--stats=" + stats.utf8_string()}, 38400));
   std::string image(4096, '\0');
   for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 53 + 5) & 0xFF);
   image[0] = 1;
@@ -316,6 +356,10 @@ TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersion) {
   const int done = LineOf(lines, "Firmware update done.");
   EXPECT_GE(done, 0) << run.Log();
   EXPECT_GT(LineOf(lines, "Firmware in device: '02.07'"), done) << run.Log();
+  // The byte count sees what reaches the drive: the image's 4096 bytes and
+  // the frames around them.
+  EXPECT_EQ(drive.Stop(), 0);
+  EXPECT_GT(PtyBytes(stats).first, 4096) << ReadFile(stats);
 }
 
 TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
