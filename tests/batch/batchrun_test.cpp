@@ -333,33 +333,49 @@ TEST(BatchRunTest, EveryBrokenFirmwareFileIsRefusedBeforeAByteReachesTheDrive) {
   EXPECT_EQ(PtyBytes(stats), std::make_pair(0L, 0L)) << ReadFile(stats);
 }
 
-// A flash that ends well leaves its end and the version the drive reports
-// afterwards in the log (a 4 KiB image of kind 1 with the version block of
-// 2.07 at 0x100, made by srec_cat).
-TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersion) {
-  ProgramRun run;
-  Emulator drive;
-  const wxString stats = run.WorkFile(wxT("stats.txt"));
-  ASSERT_TRUE(drive.Start(wxString(), {"--stats=" + stats.utf8_string()}, 38400));
-  std::string image(4096, '\0');
-  for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 53 + 5) & 0xFF);
-  image[0] = 1;
-  image.replace(0x100, 6, std::string("QVFW\x07\x02", 6));
-  std::ofstream(run.WorkFile(wxT("new.bin")).utf8_string(), std::ios::binary) << image;
-  int status = 0;
-  qvtest::RunCommand("cd '" + run.Work().utf8_string() +
-                         "' && srec_cat new.bin -binary -o new.rec -motorola -obs=32 -execution-start-address=0",
-                     &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=new.rec", drive.Pty()), 0) << run.Printed() << run.Log();
-  const std::vector<std::string> lines = run.LogLines();
-  const int done = LineOf(lines, "Firmware update done.");
-  EXPECT_GE(done, 0) << run.Log();
-  EXPECT_GT(LineOf(lines, "Firmware in device: '02.07'"), done) << run.Log();
-  // The byte count sees what reaches the drive: the image's 4096 bytes and
-  // the frames around them.
-  EXPECT_EQ(drive.Stop(), 0);
-  EXPECT_GT(PtyBytes(stats).first, 4096) << ReadFile(stats);
+// A flash step leaves its end in the log: one that ends well the version
+// the drive reports afterwards, one that fails the drive's reason and the
+// step's result (a 4 KiB image of kind 1 with the version block of 2.07 at
+// 0x100, made by srec_cat; 32 bytes a record).
+TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersionOrItsReason) {
+  const struct {
+    const char* name;
+    std::vector<std::string> faults;
+    int exitCode;
+    std::vector<std::string> lines;  // in this order
+  } cases[] = {
+      {"ends well", {}, 0, {"Firmware update done.", "Firmware in device: '02.07'"}},
+      {"the drive refuses the third record", {"--fault-flash-fail=3"}, 1,
+       {"Programming at #00000040 failed.", "Firmware update failed (5101)."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    Emulator drive;
+    const wxString stats = run.WorkFile(wxT("stats.txt"));
+    std::vector<std::string> options = c.faults;
+    options.push_back("--stats=" + stats.utf8_string());
+    ASSERT_TRUE(drive.Start(wxString(), options, 38400));
+    std::string image(4096, '\0');
+    for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 53 + 5) & 0xFF);
+    image[0] = 1;
+    image.replace(0x100, 6, std::string("QVFW\x07\x02", 6));
+    std::ofstream(run.WorkFile(wxT("new.bin")).utf8_string(), std::ios::binary) << image;
+    int status = 0;
+    qvtest::RunCommand("cd '" + run.Work().utf8_string() +
+                           "' && srec_cat new.bin -binary -o new.rec -motorola -obs=32 -execution-start-address=0",
+                       &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=new.rec", drive.Pty()), c.exitCode)
+        << run.Printed() << run.Log();
+    ExpectLinesInOrder(run.LogLines(), c.lines, run.Log());
+    if (c.exitCode == 0) {
+      // The byte count sees what reaches the drive: the image's 4096 bytes
+      // and the frames around them.
+      EXPECT_EQ(drive.Stop(), 0);
+      EXPECT_GT(PtyBytes(stats).first, 4096) << ReadFile(stats);
+    }
+  }
 }
 
 TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {

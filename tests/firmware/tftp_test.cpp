@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -308,6 +309,55 @@ TEST(Tftp, FirstAnswersThatDoNotStartAWriteRefuseIt) {
       EXPECT_FALSE(s.client->IsSending());
       EXPECT_FALSE(s.client->GetErrorText().empty());
     }
+  }
+}
+
+// The hostile first answers once more from a scripted server on loopback,
+// through the client's own UDP port: what the server's transfer port (and a
+// stranger on 127.0.0.2) heard from the client. A transfer that starts is
+// then aborted, so its ERROR 0 shows which port the client took for the
+// server's.
+TEST(Tftp, HostileFirstAnswersOverUdpEndAsOnTheScriptedPort) {
+  const uint32_t stranger = htonl(0x7F000002);
+  struct Case {
+    const char* name;
+    bool read, fromStranger;
+    std::vector<Bytes> answer;
+    bool starts;
+    std::vector<int> serverHeard;  // opcode * 100 + code of each ERROR the transfer port heard
+    int strangerHeard;             // the same for the stranger, -1: nothing
+  };
+  const Case cases[] = {
+      {"ACK 1 first", false, false, {Ack(1)}, false, {504}, -1},
+      {"blksize not asked for", false, false, {Oack(std::string("blksize\0" "1024\0", 13))}, false, {508}, -1},
+      {"an answer from another host, then the server's", false, true, {Ack(0), Ack(0)}, true, {500}, 505},
+      {"a short datagram, then ACK 0", false, false, {Packet({0, 4, 0}), Ack(0)}, true, {500}, -1},
+      {"an opcode high byte, then ACK 0", false, false, {Packet({1, 4, 0, 0}), Ack(0)}, true, {500}, -1},
+      {"an oversized DATA 1", true, false, {Packet({0, 3, 0, 1}, std::string(600, 'x'))}, false, {504}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&c](const Bytes&) { return c.answer; }, c.fromStranger ? stranger : 0);
+    wxTFTP client;
+    EXPECT_EQ(c.read ? client.StartRead(server.Address(), "f") : client.StartWrite(server.Address(), "f"), c.starts);
+    if (c.starts) client.Abort();
+    // The scripted server's thread takes the client's last datagram within
+    // moments.
+    const auto errors = [](const std::vector<Bytes>& heard) {
+      std::vector<int> codes;
+      for (const Bytes& p : heard) {
+        if (Opcode(p) == 5) codes.push_back(500 + static_cast<int>(Block(p)));
+        EXPECT_NE(Opcode(p), 3) << "no data went out";
+      }
+      return codes;
+    };
+    for (int i = 0; i < 200 && errors(server.Received()).size() < c.serverHeard.size(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(errors(server.Received()), c.serverHeard);
+    const std::vector<int> strangerErrors = errors(server.ReceivedByStranger());
+    EXPECT_EQ(strangerErrors.empty() ? -1 : strangerErrors.front(), c.strangerHeard);
+    EXPECT_FALSE(client.IsSending() || client.IsReceiving());
   }
 }
 

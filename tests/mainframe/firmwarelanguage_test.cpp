@@ -1,13 +1,15 @@
 // The main window's serial firmware update (8059) and language-text
 // download (8061) against the drive emulator over TCP: what the file and
 // language choices are asked, what a cancel leaves alone, and what reaches
-// the update dialog and the drive after a choice; the toolkit's list dialog
+// the update dialog and the drive after a choice, and what the user reads
+// when the chosen firmware file fails its check; the toolkit's list dialog
 // behind the language choice.
 
 #include <wx/choicdlg.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,9 +18,12 @@
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
 #include "emulatorwritelog.h"
+#include "firmware/firmwarewindows.h"
 #include "mainframetestsupport.h"
 #include "parameters/parameterswindows.h"
+#include "qvx/qvxrestext.h"
 #include "qvx/qvxwindowconfig.h"
+#include "support/brokensrecordfiles.h"
 #include "support/dialogdriver.h"
 
 namespace {
@@ -129,6 +134,45 @@ TEST_F(FirmwareLanguageTest, FirmwareUpdateChoosesAFileClosesTheTaskWindowsAndFr
   // The document takes its drive back.
   EXPECT_TRUE(PumpUntil([&] { return doc_->IsDeviceConnected(); }, 30));
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// A file that fails its check is refused in a box whose second line says
+// where and what, in English and in German, and no update starts.
+TEST_F(FirmwareLanguageTest, ABrokenFirmwareFileIsRefusedWithTheLineAndTheReason) {
+  frame_ = StartWindow();
+  app::WindowFactories& factories = app::GetWindowFactories();
+  RegisterFirmwareWindows(factories);
+  int dialogs = 0;
+  factories.firmwareUpdateDialog = [&](wxWindow*, const wxString&, const wxString&, uint32_t, int) -> wxDialog* {
+    ++dialogs;
+    return nullptr;
+  };
+  const wxString file = Folder() + wxT("/broken.rec");
+  for (const qvtest::SRecordCase& c : qvtest::SRecordCases()) {
+    if (std::string(c.name) == "wrong checksum") std::ofstream(file.utf8_string(), std::ios::binary) << c.text;
+  }
+  app::SetFileChooser([&](wxWindow*, const app::FileChoiceRequest&) { return file; });
+  const struct {
+    const wxString table;
+    wxString message;
+  } languages[] = {
+      {wxString(), wxT("E121 File ") + file + wxT(" is not a valid SREC file!\nline 3: checksum BA, computed B9")},
+      {wxT("Deutsch|de_DE|4|"),
+       wxT("E121 Die Datei ") + file + wxString::FromUTF8(" ist keine gültige SREC-Datei!\nZeile 3: Prüfsumme BA, berechnet B9")},
+  };
+  for (const auto& language : languages) {
+    if (!language.table.empty()) {
+      qvx::ResText::ClearNonBrandTexts();
+      ASSERT_TRUE(qvx::ResText::LoadLanguageFile(language.table + wxT(QV_SOURCE_ROOT "/resources/zelmorpc.text.csv"),
+                                                 nullptr, false));
+    }
+    messages.clear();
+    Command(MainFrame::kIdFirmwareUpdate);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], language.message);
+  }
+  qvx::ResText::ClearNonBrandTexts();
+  EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(FirmwareLanguageTest, LanguageDownloadOffersTheLanguagesButEnglishAndWritesTheChosenOne) {
