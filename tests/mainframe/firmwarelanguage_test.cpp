@@ -25,6 +25,8 @@
 #include "qvx/qvxwindowconfig.h"
 #include "support/brokensrecordfiles.h"
 #include "support/dialogdriver.h"
+#include "support/screenshot.h"
+#include "widgets/messagedialog.h"
 
 namespace {
 
@@ -137,8 +139,12 @@ TEST_F(FirmwareLanguageTest, FirmwareUpdateChoosesAFileClosesTheTaskWindowsAndFr
 }
 
 // A file that fails its check is refused in a box whose second line says
-// where and what, in English and in German, and no update starts.
-TEST_F(FirmwareLanguageTest, ABrokenFirmwareFileIsRefusedWithTheLineAndTheReason) {
+// where and what, in English (0) and in German (1), and no update starts.
+// With QV_SCREENSHOT_DIR set the box is also shown and pictured (the screen
+// is read once per process: one language a run, --gtest_filter=*/N).
+class BrokenFirmwareFile : public FirmwareLanguageTest, public testing::WithParamInterface<int> {};
+
+TEST_P(BrokenFirmwareFile, IsRefusedWithTheLineAndTheReason) {
   frame_ = StartWindow();
   app::WindowFactories& factories = app::GetWindowFactories();
   RegisterFirmwareWindows(factories);
@@ -152,28 +158,32 @@ TEST_F(FirmwareLanguageTest, ABrokenFirmwareFileIsRefusedWithTheLineAndTheReason
     if (std::string(c.name) == "wrong checksum") std::ofstream(file.utf8_string(), std::ios::binary) << c.text;
   }
   app::SetFileChooser([&](wxWindow*, const app::FileChoiceRequest&) { return file; });
-  const struct {
-    const wxString table;
-    wxString message;
-  } languages[] = {
-      {wxString(), wxT("E121 File ") + file + wxT(" is not a valid SREC file!\nline 3: checksum BA, computed B9")},
-      {wxT("Deutsch|de_DE|4|"),
-       wxT("E121 Die Datei ") + file + wxString::FromUTF8(" ist keine gültige SREC-Datei!\nZeile 3: Prüfsumme BA, berechnet B9")},
-  };
-  for (const auto& language : languages) {
-    if (!language.table.empty()) {
-      qvx::ResText::ClearNonBrandTexts();
-      ASSERT_TRUE(qvx::ResText::LoadLanguageFile(language.table + wxT(QV_SOURCE_ROOT "/resources/zelmorpc.text.csv"),
-                                                 nullptr, false));
-    }
-    messages.clear();
+  const bool german = GetParam() == 1;
+  if (german) {
+    qvx::ResText::ClearNonBrandTexts();
+    ASSERT_TRUE(qvx::ResText::LoadLanguageFile(wxT("Deutsch|de_DE|4|" QV_SOURCE_ROOT "/resources/zelmorpc.text.csv"),
+                                               nullptr, false));
+  }
+  Command(MainFrame::kIdFirmwareUpdate);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], german ? wxT("E121 Die Datei ") + file +
+                                      wxString::FromUTF8(" ist keine gültige SREC-Datei!\nZeile 3: Prüfsumme BA, berechnet B9")
+                                : wxT("E121 File ") + file + wxT(" is not a valid SREC file!\nline 3: checksum BA, computed B9"));
+  if (!qvtest::ScreenshotFolder().empty()) {
+    const qvx::MessageHandler captured = qvx::SetMessageHandler(nullptr);
+    qvx::InstallMessageDialog();
+    qvtest::DialogDriver driver([german](wxDialog* box) {
+      qvtest::Screenshot(*box, german ? "firmware-refused-de" : "firmware-refused-en");
+      box->EndModal(wxID_CLOSE);
+    });
     Command(MainFrame::kIdFirmwareUpdate);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], language.message);
+    EXPECT_EQ(driver.seen, 1);
+    qvx::SetMessageHandler(captured);
   }
   qvx::ResText::ClearNonBrandTexts();
   EXPECT_EQ(dialogs, 0);
 }
+INSTANTIATE_TEST_SUITE_P(EnglishThenGerman, BrokenFirmwareFile, testing::Range(0, 2));
 
 TEST_F(FirmwareLanguageTest, LanguageDownloadOffersTheLanguagesButEnglishAndWritesTheChosenOne) {
   ASSERT_NO_FATAL_FAILURE(Connect());
