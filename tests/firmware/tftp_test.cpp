@@ -466,6 +466,42 @@ TEST(Tftp, ARepeatedBlockAndALostAcknowledgementLeaveTheReadWhole) {
   EXPECT_EQ(times, (std::vector<int64_t>{0, 0, 1000, 1000, 1000, 1000}));
 }
 
+// The UDP port's receive with a time-out: an idle wait ends empty after its
+// time, a waiting datagram comes at once with its sender, and a longer wait
+// after a short one is not cut to the short one's time.
+TEST(UdpTftpPort, ReceiveWithinWaitsItsTimeAndTakesWhatCame) {
+  UdpTftpPort port;
+  ASSERT_TRUE(port.IsOpen());
+  int error = 0;
+  const int sender = qv::platform::CreateUdpSocket(&error);
+  ASSERT_TRUE(qv::platform::BindSocket(sender, Loopback(), 0, &error));
+  const uint16_t senderPort = qv::platform::SocketLocalPort(sender);
+  uint8_t buffer[600];
+  TftpAddress from;
+  const auto since = std::chrono::steady_clock::now();
+  const auto elapsedMs = [&since] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+  };
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 60), -1);
+  EXPECT_GE(elapsedMs(), 55);
+
+  const Bytes ack = Ack(7);
+  qv::platform::SendDatagram(sender, ack.data(), 4, Loopback(), port.GetLocalPort(), &error);
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 1000), 4);
+  EXPECT_EQ(Block(Bytes(buffer, buffer + 4)), 7u);
+  EXPECT_EQ(from, (TftpAddress{Loopback(), senderPort}));
+
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 60), -1);
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int e = 0;
+    qv::platform::SendDatagram(sender, ack.data(), 4, Loopback(), port.GetLocalPort(), &e);
+  });
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 5000), 4) << "the 60 ms of the wait before";
+  late.join();
+  qv::platform::CloseSocket(sender, &error);
+}
+
 TEST(Tftp, SettingsOutsideTheirRangeOrDuringATransferAreRefused) {
   Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
     if (Opcode(sent.packet) == 2) port.Answer(Ack(0), kTransfer);
