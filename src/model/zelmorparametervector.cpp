@@ -1,8 +1,11 @@
 #include "model/zelmorparametervector.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/types/spfparameterids.h"
@@ -69,6 +72,60 @@ constexpr Stimulation kStimulations[] = {
     {0xD002A, Stimulation::kBit, true, 1, 1, 17},
 };
 
+// The entry's text when it holds one.
+bool TextOf(const qvx::Property* entry, std::wstring_view* text) {
+  if (entry == nullptr || !entry->TypeIs(qv::TypedValue::kString)) return false;
+  const wchar_t* held = entry->GetValue().GetTextPointer();
+  *text = held ? std::wstring_view(held) : std::wstring_view();
+  return true;
+}
+
+// SetProperty of the text in mode 3 without observer, where the entry does
+// not hold it already; with `clean` the entry is then marked clean.
+void StoreText(qvx::ParameterObject& object, const wxString& key, std::wstring_view text, bool clean) {
+  qvx::PropertyMap& map = object.GetProperties();
+  qvx::Property* entry = map.Find(key);
+  std::wstring_view held;
+  if (!TextOf(entry, &held) || held != text) {
+    object.SetProperty(key, qv::TypedValue(std::wstring(text)), qvx::kSetAssign, nullptr);
+    entry = clean ? map.Find(key) : nullptr;
+  }
+  if (clean && entry != nullptr) entry->SetState3();
+}
+
+// The same for a number, always marked clean.
+void StoreClean(qvx::ParameterObject& object, const wxString& key, const qv::TypedValue& value) {
+  qvx::PropertyMap& map = object.GetProperties();
+  qvx::Property* entry = map.Find(key);
+  if (entry == nullptr || entry->GetType() != value.GetType() || entry->GetValue() != value) {
+    object.SetProperty(key, value, qvx::kSetAssign, nullptr);
+    entry = map.Find(key);
+  }
+  if (entry != nullptr) entry->SetState3();
+}
+
+// "%2d.%03d" of the menu group and the index in it, the menu number; its
+// length in `out` (room for 32).
+size_t FormatMenuNumber(int32_t menuGroup, int32_t index, wchar_t* out) {
+  char digits[32];
+  size_t n = 0;
+  auto put = [&](int32_t value, size_t width, char fill) {
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const char* p = digits;
+    const size_t length = static_cast<size_t>(r.ptr - digits);
+    if (fill == '0' && value < 0) {
+      out[n++] = L'-';
+      ++p;
+    }
+    for (size_t i = length; i < width; ++i) out[n++] = static_cast<wchar_t>(fill);
+    for (; p != r.ptr; ++p) out[n++] = static_cast<wchar_t>(*p);
+  };
+  put(menuGroup, 2, ' ');
+  out[n++] = L'.';
+  put(index, 3, '0');
+  return n;
+}
+
 template <size_t N>
 void StoreStimulation(SPF::ByteRecord<N>& record, const Stimulation& entry, const qvx::ParameterObject& object) {
   uint8_t* bytes = record.Bytes();
@@ -124,32 +181,43 @@ void ZelmorParameterObjectVector::UpdateDerivedProperties(uint32_t id, bool useD
   if (group != SPF::kGroupParameter && group != SPF::kGroupMmi) return;
   qvx::ParameterObject* object = FindObject(id);
   if (object == nullptr) return;
-  const wxString label = object->GetString(useDefaultName ? pkey::kDefName : pkey::kUsrName, wxS("???"));
-  object->SetProperty(pkey::kLabel, Text(label), qvx::kSetAssign, nullptr);
+  // This runs for every object on every open and for every description
+  // record: an entry that holds its derived value already is left alone
+  // without a value being built for it.
+  const wxString& nameKey = useDefaultName ? pkey::kDefName : pkey::kUsrName;
+  std::wstring_view label;
+  wxString labelText;
+  if (!TextOf(object->GetProperties().Find(nameKey), &label)) {
+    labelText = object->GetString(nameKey, wxS("???"));
+    label = std::wstring_view(labelText.wc_str(), labelText.length());
+  }
+  // Kept apart from the entry it came from, which the writes below may move.
+  thread_local std::wstring labelCopy;
+  labelCopy.assign(label);
+  label = labelCopy;
+  StoreText(*object, pkey::kLabel, label, false);
   if (group != SPF::kGroupParameter) return;
 
-  const int32_t filterGroup = ClampToInt32(int64_t{object->GetLong(pkey::kUcsel, 2)} * kGroupsPerPage +
-                                           object->GetLong(pkey::kGroup, -1));
-  object->SetProperty(pkey::kFilterGroup, qv::TypedValue(filterGroup), qvx::kSetAssign, nullptr);
-  object->MarkPropertyClean(pkey::kFilterGroup);
-  // Formatted directly: this runs for every description record.
+  const int32_t menuGroup = object->GetLong(pkey::kGroup, -1);
+  const int32_t filterGroup = ClampToInt32(int64_t{object->GetLong(pkey::kUcsel, 2)} * kGroupsPerPage + menuGroup);
+  StoreClean(*object, pkey::kFilterGroup, qv::TypedValue(filterGroup));
   wchar_t number[32];
-  std::swprintf(number, sizeof(number) / sizeof(number[0]), L"%2d.%03d", filterGroup,
-                object->GetLong(pkey::kGroupIndex, -1));
-  const wxString menuNumber(number);
-  object->SetProperty(pkey::kZelmorId, Text(menuNumber), qvx::kSetAssign, nullptr);
-  object->MarkPropertyClean(pkey::kZelmorId);
-  object->SetProperty(pkey::kHelpText, Text(menuNumber + wxS(" ") + label), qvx::kSetAssign, nullptr);
-  object->MarkPropertyClean(pkey::kHelpText);
+  const size_t length = FormatMenuNumber(filterGroup, object->GetLong(pkey::kGroupIndex, -1), number);
+  StoreText(*object, pkey::kZelmorId, std::wstring_view(number, length), true);
+  thread_local std::wstring help;
+  help.assign(number, length);
+  help += L' ';
+  help += label;
+  StoreText(*object, pkey::kHelpText, help, true);
 
-  if (object->GetLong(pkey::kGroup, -1) == kGroupNamesGroup) {
+  if (menuGroup == kGroupNamesGroup) {
     // The value is the number of the menu group the entry names. A number
     // that is negative, not a number or beyond the group range names none.
-    const double number = std::trunc(object->GetDouble(pkey::kValue, 0.0) + 0.5);
-    if (number >= 0.0 && number <= kLargestGroupSlot) {
+    const double value = std::trunc(object->GetDouble(pkey::kValue, 0.0) + 0.5);
+    if (value >= 0.0 && value <= kLargestGroupSlot) {
       const uint64_t slot = uint64_t{object->GetULong(pkey::kUcsel, 2)} * kGroupsPerPage +
-                            static_cast<uint64_t>(number);
-      if (slot <= kLargestGroupSlot) SetGroupName(static_cast<uint32_t>(slot), label);
+                            static_cast<uint64_t>(value);
+      if (slot <= kLargestGroupSlot) SetGroupName(static_cast<uint32_t>(slot), wxString(label.data(), label.size()));
     }
   }
 }
