@@ -107,6 +107,13 @@ FileResult UnpackFirstEntry(const uint8_t* data, size_t size, qv::platform::Larg
 void EntryTextRange(const uint8_t* data, size_t size, size_t* start, size_t* end) {
   *start = size >= 2 && data[0] == 0xFF && data[1] == 0xFE ? 2 : 0;
   *end = *start;
+  // Four code units at a time while none of them is NUL.
+  constexpr uint64_t kOnes = 0x0001000100010001u, kHighs = 0x8000800080008000u;
+  for (; *end + 8 <= size; *end += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + *end, sizeof word);
+    if (((word - kOnes) & ~word & kHighs) != 0) break;
+  }
   while (*end + 1 < size && (data[*end] | data[*end + 1]) != 0) *end += 2;
 }
 
@@ -254,7 +261,7 @@ void EncodedXMLFile::InitRoot() {
   root_.AddAttribute(wxT("type"), GetKindName());
 }
 
-FileResult EncodedXMLFile::Load(const wxString& path) {
+FileResult EncodedXMLFile::Load(const wxString& path, XmlElementStream* stream) {
   errorLine_ = 0;
   errorColumn_ = 0;
   qv::platform::LargeArray<uint8_t> block;
@@ -268,7 +275,7 @@ FileResult EncodedXMLFile::Load(const wxString& path) {
   size_t start = 0, end = 0;
   EntryTextRange(block.get(), length, &start, &end);
   XmlResults results;
-  root_ = XmlNode::ParseUtf16LE(block.get() + start, end - start, GetRootName(), &results);
+  root_ = XmlNode::ParseUtf16LE(block.get() + start, end - start, GetRootName(), &results, stream);
   if (results.error != kXmlOk) {
     errorLine_ = results.line;
     errorColumn_ = results.column;

@@ -199,7 +199,11 @@ void InverterParameterObjectVector::SortIdsByGroupOrder(qvx::ParameterIdList& ou
 
 bool InverterParameterObjectVector::ReadFromXML(const qvx::XmlNode& parent) {
   if (!qvx::ReadParameterVectorXml(parent, *this)) return false;
+  CompleteRead();
+  return true;
+}
 
+void InverterParameterObjectVector::CompleteRead() {
   for (uint32_t id : kOperatingCounterIds) {
     qvx::ParameterObject* object = FindObject(id);
     if (!object || object->PropertyTypeIs(qvx::pkey::kValue, qv::TypedValue::kString)) continue;
@@ -216,5 +220,4 @@ bool InverterParameterObjectVector::ReadFromXML(const qvx::XmlNode& parent) {
   RenameDefaultValues(&parameters);
   SetName(GetString(kDeviceNameId, qvx::pkey::kDefName, wxString()));
   ReloadTemplateTexts();
-  return true;
 }

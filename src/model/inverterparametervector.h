@@ -103,12 +103,15 @@ class InverterParameterObjectVector : public qvx::ParameterObjectVector {
   // (0 unless the object has both), the order of files and exports.
   void SortIdsByGroupOrder(qvx::ParameterIdList& output, const qvx::ParameterIdList& input) const;
 
-  // Reads the parent's "parameterlist" into the vector, then: the operating
-  // counters 0x40001 and 0x40002 (seconds) become "h:mm:ss" texts, "value_def"
-  // becomes "value_2" on the parameters, the name is taken from "def_name"
-  // of 0x20101 and the template texts are reloaded. False (and nothing after
-  // the read) when the read failed; what was read stays.
+  // Reads the parent's "parameterlist" into the vector, then CompleteRead.
+  // False (and nothing after the read) when the read failed; what was read
+  // stays.
   bool ReadFromXML(const qvx::XmlNode& parent);
+  // What follows reading a list: the operating counters 0x40001 and 0x40002
+  // (seconds) become "h:mm:ss" texts, "value_def" becomes "value_2" on the
+  // parameters, the name is taken from "def_name" of 0x20101 and the
+  // template texts are reloaded.
+  void CompleteRead();
 
  protected:
   // The vector's own group names, indexed by group number: the list grows
