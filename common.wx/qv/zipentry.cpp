@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "qv/littleendian.h"
 
@@ -130,8 +131,12 @@ ZipStatus FindFirstZipEntry(const uint8_t* data, size_t size, uint64_t maxSize, 
   return ZipStatus::kOk;
 }
 
-ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry,
-                         const std::function<bool(const uint8_t*, size_t)>& sink) {
+namespace {
+
+// Unpacks the entry into `out` (room for entry.size bytes) or, without it,
+// in pieces to `sink`.
+ZipStatus Unpack(const uint8_t* data, size_t size, const ZipEntryInfo& entry, uint8_t* out,
+                 const std::function<bool(const uint8_t*, size_t)>* sink) {
   if ((entry.flags & kFlagEncrypted) != 0 || entry.dataOffset > size) return ZipStatus::kBadEntry;
   const uint64_t available = size - entry.dataOffset;
   if (entry.compressedSize > available) return ZipStatus::kBadEntry;
@@ -142,7 +147,11 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
     for (uint64_t at = 0; at < entry.size;) {
       const size_t n = size_t(std::min<uint64_t>(kPiece, entry.size - at));
       crc = crc32_z(crc, in + at, n);
-      if (!sink(in + at, n)) return ZipStatus::kBadEntry;
+      if (out) {
+        std::memcpy(out + at, in + at, n);
+      } else if (!(*sink)(in + at, n)) {
+        return ZipStatus::kBadEntry;
+      }
       at += n;
     }
     return crc == entry.crc ? ZipStatus::kOk : ZipStatus::kBadEntry;
@@ -156,7 +165,7 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
     z_stream* z;
     ~End() { inflateEnd(z); }
   } end{&z};
-  uint8_t piece[kPiece];
+  std::unique_ptr<uint8_t[]> piece(out ? nullptr : new uint8_t[kPiece]);
   uint64_t produced = 0;
   uint64_t left = entry.compressedSize;
   z.next_in = const_cast<Bytef*>(in);
@@ -165,27 +174,52 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
       z.avail_in = uInt(std::min<uint64_t>(left, std::numeric_limits<uInt>::max() / 2));
       left -= z.avail_in;
     }
-    z.next_out = piece;
-    z.avail_out = sizeof piece;
+    // Straight into the caller's block, which ends at the declared size: an
+    // entry that would unpack to more stops with room 0 and is refused below.
+    uint8_t* const at = out ? out + produced : piece.get();
+    const size_t room = out ? size_t(std::min<uint64_t>(kPiece, entry.size - produced)) : kPiece;
+    z.next_out = at;
+    z.avail_out = uInt(room);
     const int r = inflate(&z, Z_NO_FLUSH);
-    const size_t n = sizeof piece - z.avail_out;
+    const size_t n = room - z.avail_out;
     if (n > 0) {
       if (n > entry.size - produced) return ZipStatus::kBadEntry;  // beyond the declared size
       produced += n;
-      crc = crc32_z(crc, piece, n);
-      if (!sink(piece, n)) return ZipStatus::kBadEntry;
+      crc = crc32_z(crc, at, n);
+      if (!out && !(*sink)(at, n)) return ZipStatus::kBadEntry;
     }
     if (r == Z_STREAM_END) break;
     if (r != Z_OK && r != Z_BUF_ERROR) return ZipStatus::kBadEntry;
+    if (out && produced == entry.size) {
+      // The block is full: more output is more than declared.
+      uint8_t probe = 0;
+      z.next_out = &probe;
+      z.avail_out = 1;
+      const int more = inflate(&z, Z_NO_FLUSH);
+      if (more == Z_STREAM_END && z.avail_out == 1) break;
+      return ZipStatus::kBadEntry;
+    }
     if (n == 0 && z.avail_in == 0 && left == 0) return ZipStatus::kBadEntry;  // the data end early
   }
   return produced == entry.size && crc == entry.crc ? ZipStatus::kOk : ZipStatus::kBadEntry;
+}
+
+}  // namespace
+
+ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry,
+                         const std::function<bool(const uint8_t*, size_t)>& sink) {
+  return Unpack(data, size, entry, nullptr, &sink);
+}
+
+ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry, uint8_t* out) {
+  return Unpack(data, size, entry, out, nullptr);
 }
 
 // --- Writer ------------------------------------------------------------------
 
 struct ZipEntryWriter::Stream {
   z_stream z{};
+  uint8_t out[kPiece];  // deflated bytes before they join the archive
 };
 
 ZipEntryWriter::ZipEntryWriter() = default;
@@ -198,7 +232,9 @@ ZipEntryWriter::~ZipEntryWriter() {
 bool ZipEntryWriter::Begin(std::string_view name, std::string_view comment, uint32_t dosTime, uint64_t sizeHint) {
   if (stream_ || name.size() > 0xFFFF || comment.size() > kMaxComment) return false;
   stream_ = new Stream;
-  if (deflateInit2(&stream_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+  // The fastest level, and a hash table that stays in the first-level cache
+  // (memory level 6: a quarter of the default, about as small an archive).
+  if (deflateInit2(&stream_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 6, Z_DEFAULT_STRATEGY) != Z_OK) {
     delete stream_;
     stream_ = nullptr;
     return false;
@@ -220,12 +256,10 @@ bool ZipEntryWriter::Deflate(const uint8_t* data, size_t size, int flush) {
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(size);
   for (;;) {
-    const size_t at = archive_.size();
-    archive_.resize(at + kPiece);
-    z.next_out = archive_.data() + at;
+    z.next_out = stream_->out;
     z.avail_out = uInt(kPiece);
     const int r = deflate(&z, flush);
-    archive_.resize(at + kPiece - z.avail_out);
+    archive_.insert(archive_.end(), stream_->out, stream_->out + (kPiece - z.avail_out));
     if (r == Z_STREAM_END) return true;
     if (r != Z_OK && r != Z_BUF_ERROR) return false;
     if (z.avail_out != 0 && z.avail_in == 0 && flush == Z_NO_FLUSH) return true;

@@ -90,15 +90,8 @@ FileResult UnpackFirstEntry(const uint8_t* data, size_t size, qv::platform::Larg
   const size_t expected = static_cast<size_t>(entry.size);
   *block = qv::platform::MakeLargeArray<uint8_t>(std::max<size_t>(expected, 1));
   if (!*block) return FileResult(kFileEntryTooLarge);  // no memory
-  uint8_t* out = block->get();
-  size_t got = 0;
-  const qv::ZipStatus unpacked = qv::UnpackZipEntry(data, size, entry, [&](const uint8_t* p, size_t n) {
-    std::memcpy(out + got, p, n);  // UnpackZipEntry never hands more than the declared size
-    got += n;
-    return true;
-  });
-  if (unpacked != qv::ZipStatus::kOk) return FileResult(kFileEntryShort);
-  *length = got;
+  if (qv::UnpackZipEntry(data, size, entry, block->get()) != qv::ZipStatus::kOk) return FileResult(kFileEntryShort);
+  *length = expected;
   return FileResult();
 }
 
