@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -25,6 +26,12 @@ namespace qvx {
 namespace {
 
 using Type = qv::TypedValue::Type;
+
+// The same text, code unit by code unit.
+bool SameText(const wxString& a, const wxString& b) {
+  const size_t n = a.length();
+  return n == b.length() && std::wmemcmp(a.wc_str(), b.wc_str(), n) == 0;
+}
 
 bool IsAll(const wxString& key) { return key.length() == 1 && key[0] == L'*'; }
 
@@ -83,11 +90,11 @@ class SharedKeys {
     // take no lock.
     thread_local std::array<const wxString*, 256> recent{};
     const wxString*& slot = recent[(hash ^ (hash >> 8) ^ (hash >> 16)) & 0xFF];
-    if (slot && *slot == key) return slot;
+    if (slot && SameText(*slot, key)) return slot;
     std::lock_guard<std::mutex> lock(mutex_);
     const auto range = texts_.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
-      if (*it->second == key) return slot = it->second.get();
+      if (SameText(*it->second, key)) return slot = it->second.get();
     }
     if (texts_.size() >= Property::kSharedKeyLimit) return nullptr;
     auto text = std::make_unique<const wxString>(key.wc_str(), key.length());
@@ -287,17 +294,9 @@ size_t PropertyMap::IndexOf(const wxString& key) const {
   for (size_t i = 0; i < n; ++i) {
     const Property& p = entries_[i];
     // The hash first: keys are compared only on a match.
-    if (p.GetHash() == hash && p.GetKey().length() == key.length() && p.GetKey() == key) return i;
+    if (p.GetHash() == hash && SameText(p.GetKey(), key)) return i;
   }
   return n;
-}
-
-Property* PropertyMap::At(size_t index) {
-  return index < entries_.size() ? &entries_[index] : nullptr;
-}
-
-const Property* PropertyMap::At(size_t index) const {
-  return index < entries_.size() ? &entries_[index] : nullptr;
 }
 
 Property* PropertyMap::Find(const wxString& key) { return At(IndexOf(key)); }

@@ -157,8 +157,8 @@ class PropertyMap {
   size_t Count() const { return entries_.size(); }
   // Null when the index is not below the count. Pointers stay valid until
   // the map adds or removes an entry.
-  Property* At(size_t index);
-  const Property* At(size_t index) const;
+  Property* At(size_t index) { return index < entries_.size() ? &entries_[index] : nullptr; }
+  const Property* At(size_t index) const { return index < entries_.size() ? &entries_[index] : nullptr; }
   Property* Find(const wxString& key);
   const Property* Find(const wxString& key) const;
   bool Has(const wxString& key) const { return Find(key) != nullptr; }

@@ -12,6 +12,7 @@
 #include "model/inverterparametertemplates.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
+#include "qvx/qvxformat.h"
 #include "qvx/qvxvaluetable.h"
 
 const qvx::ResTextError MissingLanguageDataText(wxS("Application"), wxS("E541"),
@@ -80,29 +81,93 @@ bool TextOf(const qvx::Property* entry, std::wstring_view* text) {
   return true;
 }
 
-// SetProperty of the text in mode 3 without observer, where the entry does
-// not hold it already; with `clean` the entry is then marked clean.
-void StoreText(qvx::ParameterObject& object, const wxString& key, std::wstring_view text, bool clean) {
-  qvx::PropertyMap& map = object.GetProperties();
-  qvx::Property* entry = map.Find(key);
-  std::wstring_view held;
-  if (!TextOf(entry, &held) || held != text) {
-    object.SetProperty(key, qv::TypedValue(std::wstring(text)), qvx::kSetAssign, nullptr);
-    entry = clean ? map.Find(key) : nullptr;
-  }
-  if (clean && entry != nullptr) entry->SetState3();
-}
+// The entries a derivation reads and writes, found in one pass over the
+// object's map: of each key the first entry, as PropertyMap::Find gives it.
+// A write that adds an entry may move the others: they are found again
+// then.
+class DerivedEntries {
+ public:
+  enum Key { kDefName, kUsrName, kLabel, kUcsel, kGroup, kGroupIndex, kFilterGroup, kZelmorId, kHelpText, kKeys };
 
-// The same for a number, always marked clean.
-void StoreClean(qvx::ParameterObject& object, const wxString& key, const qv::TypedValue& value) {
-  qvx::PropertyMap& map = object.GetProperties();
-  qvx::Property* entry = map.Find(key);
-  if (entry == nullptr || entry->GetType() != value.GetType() || entry->GetValue() != value) {
-    object.SetProperty(key, value, qvx::kSetAssign, nullptr);
-    entry = map.Find(key);
+  explicit DerivedEntries(qvx::ParameterObject& object) : object_(object) { Find(); }
+
+  qvx::Property* operator[](Key key) const { return entries_[key]; }
+  int32_t GetLong(Key key, int32_t defaultValue) const {
+    return entries_[key] ? entries_[key]->GetLong(defaultValue) : defaultValue;
   }
-  if (entry != nullptr) entry->SetState3();
-}
+
+  // SetProperty of the text in mode 3 without observer, where the entry does
+  // not hold it already; with `clean` the entry is then marked clean.
+  void StoreText(Key key, std::wstring_view text, bool clean) {
+    std::wstring_view held;
+    if (!TextOf(entries_[key], &held) || held != text) {
+      const size_t count = object_.GetProperties().Count();
+      object_.SetProperty(*Keys().text[key], qv::TypedValue(std::wstring(text)), qvx::kSetAssign, nullptr);
+      if (object_.GetProperties().Count() != count) Find();
+    }
+    if (clean && entries_[key] != nullptr) entries_[key]->SetState3();
+  }
+  // The same for a number, always marked clean.
+  void StoreClean(Key key, const qv::TypedValue& value) {
+    const qvx::Property* entry = entries_[key];
+    if (entry == nullptr || entry->GetType() != value.GetType() || entry->GetValue() != value) {
+      const size_t count = object_.GetProperties().Count();
+      object_.SetProperty(*Keys().text[key], value, qvx::kSetAssign, nullptr);
+      if (object_.GetProperties().Count() != count) Find();
+    }
+    if (entries_[key] != nullptr) entries_[key]->SetState3();
+  }
+
+ private:
+  // The keys with their hashes, and a table from a hash's low bits to the
+  // keys that have them (kKeys where none does), probed onwards.
+  static constexpr size_t kSlots = 32;
+  struct KeyTable {
+    const wxString* text[kKeys];
+    uint32_t hash[kKeys];
+    int slot[kSlots];
+  };
+  static const KeyTable& Keys() {
+    static const KeyTable table = [] {
+      KeyTable t{{&pkey::kDefName, &pkey::kUsrName, &pkey::kLabel, &pkey::kUcsel, &pkey::kGroup, &pkey::kGroupIndex,
+                  &pkey::kFilterGroup, &pkey::kZelmorId, &pkey::kHelpText},
+                 {},
+                 {}};
+      std::fill(std::begin(t.slot), std::end(t.slot), int(kKeys));
+      for (int k = 0; k < kKeys; ++k) {
+        t.hash[k] = qvx::HashString(*t.text[k]);
+        size_t at = t.hash[k] % kSlots;
+        while (t.slot[at] != kKeys) at = (at + 1) % kSlots;
+        t.slot[at] = k;
+      }
+      return t;
+    }();
+    return table;
+  }
+  void Find() {
+    const KeyTable& keys = Keys();
+    std::fill(std::begin(entries_), std::end(entries_), nullptr);
+    qvx::PropertyMap& map = object_.GetProperties();
+    const size_t count = map.Count();
+    for (size_t i = 0; i < count; ++i) {
+      qvx::Property* entry = map.At(i);
+      const uint32_t hash = entry->GetHash();
+      for (size_t at = hash % kSlots; keys.slot[at] != kKeys; at = (at + 1) % kSlots) {
+        const int k = keys.slot[at];
+        if (keys.hash[k] != hash) continue;
+        const wxString& key = *keys.text[k];
+        const wxString& own = entry->GetKey();
+        if (entries_[k] == nullptr && own.length() == key.length() &&
+            std::wmemcmp(own.wc_str(), key.wc_str(), key.length()) == 0) {
+          entries_[k] = entry;
+        }
+      }
+    }
+  }
+
+  qvx::ParameterObject& object_;
+  qvx::Property* entries_[kKeys];
+};
 
 // "%2d.%03d" of the menu group and the index in it, the menu number; its
 // length in `out` (room for 32).
@@ -182,33 +247,35 @@ void ZelmorParameterObjectVector::UpdateDerivedProperties(uint32_t id, bool useD
   qvx::ParameterObject* object = FindObject(id);
   if (object == nullptr) return;
   // This runs for every object on every open and for every description
-  // record: an entry that holds its derived value already is left alone
-  // without a value being built for it.
-  const wxString& nameKey = useDefaultName ? pkey::kDefName : pkey::kUsrName;
+  // record: the entries are found in one pass, and one that holds its
+  // derived value already is left alone without a value being built for it.
+  DerivedEntries entries(*object);
+  const DerivedEntries::Key nameKey = useDefaultName ? DerivedEntries::kDefName : DerivedEntries::kUsrName;
   std::wstring_view label;
   wxString labelText;
-  if (!TextOf(object->GetProperties().Find(nameKey), &label)) {
-    labelText = object->GetString(nameKey, wxS("???"));
+  if (!TextOf(entries[nameKey], &label)) {
+    labelText = entries[nameKey] ? entries[nameKey]->GetString(wxS("???")) : wxString(wxS("???"));
     label = std::wstring_view(labelText.wc_str(), labelText.length());
   }
   // Kept apart from the entry it came from, which the writes below may move.
   thread_local std::wstring labelCopy;
   labelCopy.assign(label);
   label = labelCopy;
-  StoreText(*object, pkey::kLabel, label, false);
+  entries.StoreText(DerivedEntries::kLabel, label, false);
   if (group != SPF::kGroupParameter) return;
 
-  const int32_t menuGroup = object->GetLong(pkey::kGroup, -1);
-  const int32_t filterGroup = ClampToInt32(int64_t{object->GetLong(pkey::kUcsel, 2)} * kGroupsPerPage + menuGroup);
-  StoreClean(*object, pkey::kFilterGroup, qv::TypedValue(filterGroup));
+  const int32_t menuGroup = entries.GetLong(DerivedEntries::kGroup, -1);
+  const int32_t filterGroup =
+      ClampToInt32(int64_t{entries.GetLong(DerivedEntries::kUcsel, 2)} * kGroupsPerPage + menuGroup);
+  entries.StoreClean(DerivedEntries::kFilterGroup, qv::TypedValue(filterGroup));
   wchar_t number[32];
-  const size_t length = FormatMenuNumber(filterGroup, object->GetLong(pkey::kGroupIndex, -1), number);
-  StoreText(*object, pkey::kZelmorId, std::wstring_view(number, length), true);
+  const size_t length = FormatMenuNumber(filterGroup, entries.GetLong(DerivedEntries::kGroupIndex, -1), number);
+  entries.StoreText(DerivedEntries::kZelmorId, std::wstring_view(number, length), true);
   thread_local std::wstring help;
   help.assign(number, length);
   help += L' ';
   help += label;
-  StoreText(*object, pkey::kHelpText, help, true);
+  entries.StoreText(DerivedEntries::kHelpText, help, true);
 
   if (menuGroup == kGroupNamesGroup) {
     // The value is the number of the menu group the entry names. A number
