@@ -1740,22 +1740,12 @@ struct XmlTextWriter::Text {
     block = std::move(bigger);
     capacity = grown;
   }
-  void Ascii(std::string_view text) {
-    char16_t* d = Room(text.size());
-    for (size_t i = 0; i < text.size(); ++i) d[i] = char16_t(text[i]);
-    size += text.size();
-  }
-  void Blanks(size_t n) {
-    char16_t* d = Room(n);
-    for (size_t i = 0; i < n; ++i) d[i] = u' ';
-    size += n;
-  }
   // Wide characters as UTF-16 (beyond the BMP as pairs, values that are no
-  // characters as U+FFFD); with `escaped` the references of an attribute
-  // value where AppendEscaped puts them.
-  void Units(const wchar_t* p, size_t n, bool escaped) {
-    char16_t* const start = Room(6 * n);  // "&quot;" is the longest replacement
-    char16_t* d = start;
+  // characters as U+FFFD) at d, which has room for UnitsRoom of them; with
+  // `escaped` the references of an attribute value where AppendEscaped puts
+  // them. The end of what was written.
+  static size_t UnitsRoom(size_t n, bool escaped) { return (escaped ? 6 : 2) * n; }  // "&quot;", pairs
+  static char16_t* PutUnits(char16_t* d, const wchar_t* p, size_t n, bool escaped) {
     for (size_t i = 0; i < n; ++i) {
       const auto c = static_cast<uint32_t>(p[i]);
       if (c < 0x80) {
@@ -1773,7 +1763,7 @@ struct XmlTextWriter::Text {
         *d++ = 0xFFFD;
       }
     }
-    size += size_t(d - start);
+    return d;
   }
   // The ASCII characters ReferenceOf replaces.
   static constexpr std::array<bool, 128> kReferenced = [] {
@@ -1806,13 +1796,20 @@ XmlTextWriter::~XmlTextWriter() = default;
 
 void XmlTextWriter::Begin(const wxString& name) {
   Text& t = *text_;
-  if (t.tagOpen) t.Ascii(">\n");
-  t.Blanks(size_t(t.level) + t.nameStarts.size());
-  t.Ascii("<");
-  const size_t at = t.size;
-  t.Units(name.wc_str(), name.length(), false);
+  const size_t depth = size_t(t.level) + t.nameStarts.size();
+  char16_t* const start = t.Room(2 + depth + 1 + Text::UnitsRoom(name.length(), false));
+  char16_t* d = start;
+  if (t.tagOpen) {
+    *d++ = u'>';
+    *d++ = u'\n';
+  }
+  for (size_t i = 0; i < depth; ++i) *d++ = u' ';
+  *d++ = u'<';
+  char16_t* const nameAt = d;
+  d = Text::PutUnits(d, name.wc_str(), name.length(), false);
   t.nameStarts.push_back(t.names.size());
-  t.names.append(t.block.get() + at, t.size - at);
+  t.names.append(nameAt, size_t(d - nameAt));
+  t.size += size_t(d - start);
   t.tagOpen = true;
 }
 
@@ -1823,11 +1820,15 @@ void XmlTextWriter::Attribute(const wxString& name, const wxString& value) {
 void XmlTextWriter::Attribute(const wxString& name, const wchar_t* value, size_t length) {
   Text& t = *text_;
   if (!t.tagOpen || name.empty()) return;
-  t.Ascii(" ");
-  t.Units(name.wc_str(), name.length(), false);
-  t.Ascii("=\"");
-  t.Units(value, length, true);
-  t.Ascii("\"");
+  char16_t* const start = t.Room(4 + Text::UnitsRoom(name.length(), false) + Text::UnitsRoom(length, true));
+  char16_t* d = start;
+  *d++ = u' ';
+  d = Text::PutUnits(d, name.wc_str(), name.length(), false);
+  *d++ = u'=';
+  *d++ = u'"';
+  d = Text::PutUnits(d, value, length, true);
+  *d++ = u'"';
+  t.size += size_t(d - start);
 }
 
 void XmlTextWriter::End() {
@@ -1835,14 +1836,23 @@ void XmlTextWriter::End() {
   if (t.nameStarts.empty()) return;
   const size_t start = t.nameStarts.back();
   if (t.tagOpen) {
-    t.Ascii("/>\n");
+    char16_t* const d = t.Room(3);
+    d[0] = u'/';
+    d[1] = u'>';
+    d[2] = u'\n';
+    t.size += 3;
   } else {
-    t.Blanks(size_t(t.level) + t.nameStarts.size() - 1);
-    t.Ascii("</");
+    const size_t depth = size_t(t.level) + t.nameStarts.size() - 1;
     const size_t n = t.names.size() - start;
-    std::memcpy(t.Room(n), t.names.data() + start, n * sizeof(char16_t));
-    t.size += n;
-    t.Ascii(">\n");
+    char16_t* d = t.Room(depth + n + 4);
+    for (size_t i = 0; i < depth; ++i) *d++ = u' ';
+    *d++ = u'<';
+    *d++ = u'/';
+    std::memcpy(d, t.names.data() + start, n * sizeof(char16_t));
+    d += n;
+    *d++ = u'>';
+    *d++ = u'\n';
+    t.size += depth + n + 4;
   }
   t.names.resize(start);
   t.nameStarts.pop_back();
