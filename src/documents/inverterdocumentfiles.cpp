@@ -48,15 +48,13 @@ bool InverterDocument::OpenParameterFile(const wxString& path, const FileKind& k
   std::unique_ptr<InverterParameterObjectVector> read = NewEmptyVector();
   read->SetTemplates(vector_->GetTemplates());
   qvx::EncodedXMLFile file(kind);
-  qvx::ParameterListStream list(*read);
-  const qvx::FileResult loaded = file.Load(path, &list);
+  bool listRead = false;
+  const qvx::FileResult loaded = read->ReadFromFile(file, path, &listRead);
   if (!loaded.IsOk()) {
     qvx::ShowErrorMessage(parent, qvx::EncodedXMLFile::FormatError(path, loaded));
     return false;
   }
-  if (list.HasRead()) {
-    read->CompleteRead();
-  } else if (!read->ReadFromXML(file.GetRoot())) {
+  if (!listRead) {
     qvx::ShowErrorMessage(parent, DocumentTexts::ParameterDataUnreadable.GetText());
     return false;
   }

@@ -8,6 +8,7 @@
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
+#include "qvx/qvxencodedfile.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxvaluetable.h"
 
@@ -195,6 +196,21 @@ void InverterParameterObjectVector::SortIdsByGroupOrder(qvx::ParameterIdList& ou
                    [](const Entry& a, const Entry& b) { return a.key < b.key; });
   output.Clear();
   for (const Entry& entry : entries) output.Add(entry.id);
+}
+
+qvx::FileResult InverterParameterObjectVector::ReadFromFile(qvx::EncodedXMLFile& file, const wxString& path,
+                                                            bool* listRead) {
+  // The stream forgets what it read by emptying the vector.
+  qvx::ParameterListStream list(*this);
+  const qvx::FileResult loaded = file.Load(path, IsEmpty() ? &list : nullptr);
+  if (!loaded.IsOk()) return loaded;
+  if (list.HasRead()) {
+    CompleteRead();
+    *listRead = true;
+  } else {
+    *listRead = ReadFromXML(file.GetRoot());
+  }
+  return loaded;
 }
 
 bool InverterParameterObjectVector::ReadFromXML(const qvx::XmlNode& parent) {

@@ -17,10 +17,12 @@
 #include "model/parametercalcvar.h"
 #include "model/parameteridlist.h"
 #include "model/parameterobject.h"
+#include "qvx/qvxfileresult.h"
 
 class InverterParameterTemplates;
 
 namespace qvx {
+class EncodedXMLFile;
 class ResText;
 class XmlNode;
 }  // namespace qvx
@@ -107,6 +109,11 @@ class InverterParameterObjectVector : public qvx::ParameterObjectVector {
   // False (and nothing after the read) when the read failed; what was read
   // stays.
   bool ReadFromXML(const qvx::XmlNode& parent);
+  // Loads a parameter file (EncodedXMLFile::Load) into this vector: into an
+  // empty one its "parameterlist" is read while the file is parsed where its
+  // form allows (ParameterListStream), else from the tree by ReadFromXML. The container's result; *listRead tells whether the list
+  // was read (what ReadFromXML answers), only when the file loaded.
+  qvx::FileResult ReadFromFile(qvx::EncodedXMLFile& file, const wxString& path, bool* listRead);
   // What follows reading a list: the operating counters 0x40001 and 0x40002
   // (seconds) become "h:mm:ss" texts, "value_def" becomes "value_2" on the
   // parameters, the name is taken from "def_name" of 0x20101 and the
