@@ -232,9 +232,7 @@ ZipEntryWriter::~ZipEntryWriter() {
 bool ZipEntryWriter::Begin(std::string_view name, std::string_view comment, uint32_t dosTime, uint64_t sizeHint) {
   if (stream_ || name.size() > 0xFFFF || comment.size() > kMaxComment) return false;
   stream_ = new Stream;
-  // The fastest level, and a hash table that stays in the first-level cache
-  // (memory level 6: a quarter of the default, about as small an archive).
-  if (deflateInit2(&stream_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 6, Z_DEFAULT_STRATEGY) != Z_OK) {
+  if (deflateInit2(&stream_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     delete stream_;
     stream_ = nullptr;
     return false;
