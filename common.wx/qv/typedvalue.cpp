@@ -767,8 +767,9 @@ TypedValue::Result TypedValue::AssignConverted(Type type, const TypedValue& sour
 bool TypedValue::FromUtf16(std::u16string_view typeName, std::u16string_view text, TypedValue* value) {
   const TypeInfo* found = nullptr;
   for (const TypeInfo& info : kTypes) {
-    const std::wstring_view name(info.name);
-    if (name.size() == typeName.size() && std::equal(name.begin(), name.end(), typeName.begin())) {
+    size_t i = 0;
+    while (i < typeName.size() && info.name[i] != 0 && static_cast<wchar_t>(typeName[i]) == info.name[i]) ++i;
+    if (i == typeName.size() && info.name[i] == 0) {
       found = &info;
       break;
     }

@@ -1107,38 +1107,25 @@ bool IsMarkupNameUnit(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0
 
 XmlMarkupReader::XmlMarkupReader(const char16_t* text, size_t size, size_t at) : text_(text), size_(size), at_(at) {}
 
-void XmlMarkupReader::SkipBlanks() {
-  while (at_ < size_ && IsBlank(wchar_t(text_[at_]))) ++at_;
+namespace {
+
+const char16_t* SkipBlankUnits(const char16_t* p, const char16_t* end) {
+  while (p != end && (*p == u' ' || *p == u'\n' || *p == u'\r' || *p == u'\t')) ++p;
+  return p;
 }
 
-bool XmlMarkupReader::ReadName(std::u16string_view* name) {
-  const size_t start = at_;
-  while (at_ < size_ && IsMarkupNameUnit(text_[at_])) ++at_;
-  *name = std::u16string_view(text_ + start, at_ - start);
-  return at_ > start;
-}
-
-// A quoted value as the parser takes it; surrogates, NUL and references
-// the parser does not know fail.
-bool XmlMarkupReader::ReadValue(Attribute* attribute) {
-  if (at_ >= size_ || (text_[at_] != u'"' && text_[at_] != u'\'')) return false;
-  const char16_t quote = text_[at_++];
-  const size_t start = at_;
-  bool references = false;
-  for (;; ++at_) {
-    if (at_ >= size_) return false;
-    const char16_t c = text_[at_];
-    if (c == quote) break;
-    if (c == u'<' || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return false;
-    references = references || c == u'&';
+// Names are short: compared in place, without a library call.
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
   }
-  attribute->units = std::u16string_view(text_ + start, at_ - start);
-  attribute->references = references;
-  attribute->decoded = false;
-  ++at_;
-  // A value with references is decoded at once: a bad one fails the tag.
-  return !references || Decode(attribute);
+  return true;
 }
+
+}  // namespace
+
+void XmlMarkupReader::SkipBlanks() { at_ = size_t(SkipBlankUnits(text_ + at_, text_ + size_) - text_); }
 
 bool XmlMarkupReader::Decode(Attribute* attribute) {
   const std::u16string_view units = attribute->units;
@@ -1159,43 +1146,63 @@ bool XmlMarkupReader::Decode(Attribute* attribute) {
   return true;
 }
 
+// Attribute values are taken as the parser takes them; surrogates, NUL and
+// references the parser does not know fail.
 bool XmlMarkupReader::StartTag(std::u16string_view name, bool* empty) {
   if (failed_) return false;
   SkipBlanks();
-  const size_t behind = at_ + 1 + name.size();
-  if (behind >= size_ || text_[at_] != u'<' || std::u16string_view(text_ + at_ + 1, name.size()) != name) return false;
-  const char16_t next = text_[behind];
-  if (!IsBlank(wchar_t(next)) && next != u'>' && next != u'/') return false;
-  at_ = behind;
+  const char16_t* const end = text_ + size_;
+  const char16_t* p = text_ + at_;
+  if (size_t(end - p) <= 1 + name.size() || p[0] != u'<' || !SameUnits(std::u16string_view(p + 1, name.size()), name)) {
+    return false;
+  }
+  p += 1 + name.size();
+  if (!IsBlank(wchar_t(*p)) && *p != u'>' && *p != u'/') return false;
   attributeCount_ = 0;
   for (;;) {
-    const size_t before = at_;
-    SkipBlanks();
-    if (at_ >= size_) break;
-    if (text_[at_] == u'>') {
-      ++at_;
+    const char16_t* const before = p;
+    p = SkipBlankUnits(p, end);
+    if (p == end) break;
+    if (*p == u'>') {
+      at_ = size_t(p + 1 - text_);
       *empty = false;
       return true;
     }
-    if (text_[at_] == u'/') {
-      if (at_ + 1 >= size_ || text_[at_ + 1] != u'>') break;
-      at_ += 2;
+    if (*p == u'/') {
+      if (p + 1 == end || p[1] != u'>') break;
+      at_ = size_t(p + 2 - text_);
       *empty = true;
       return true;
     }
-    std::u16string_view attribute;
-    if (at_ == before || !ReadName(&attribute)) break;
-    SkipBlanks();
-    if (at_ >= size_ || text_[at_] != u'=') break;
-    ++at_;
-    SkipBlanks();
+    // A blank before every attribute, then name = quoted value.
+    const char16_t* const nameStart = p;
+    while (p != end && IsMarkupNameUnit(*p)) ++p;
+    if (nameStart == before || p == nameStart) break;
+    const std::u16string_view attribute(nameStart, size_t(p - nameStart));
+    p = SkipBlankUnits(p, end);
+    if (p == end || *p != u'=') break;
+    p = SkipBlankUnits(p + 1, end);
     bool duplicate = false;
-    for (size_t i = 0; i < attributeCount_; ++i) duplicate = duplicate || attributes_[i].name == attribute;
-    if (duplicate) break;
+    for (size_t i = 0; i < attributeCount_; ++i) duplicate = duplicate || SameUnits(attributes_[i].name, attribute);
+    if (duplicate || p == end || (*p != u'"' && *p != u'\'')) break;
+    const char16_t quote = *p++;
+    const char16_t* const valueStart = p;
+    bool references = false;
+    for (; p != end && *p != quote; ++p) {
+      const char16_t c = *p;
+      if (c == u'<' || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) break;
+      references = references || c == u'&';
+    }
+    if (p == end || *p != quote) break;
     if (attributeCount_ == attributes_.size()) attributes_.emplace_back();
     Attribute& a = attributes_[attributeCount_++];
     a.name = attribute;
-    if (!ReadValue(&a)) break;
+    a.units = std::u16string_view(valueStart, size_t(p - valueStart));
+    a.references = references;
+    a.decoded = false;
+    ++p;
+    // A value with references is decoded at once: a bad one fails the tag.
+    if (references && !Decode(&a)) break;
   }
   failed_ = true;
   return false;
@@ -1205,7 +1212,7 @@ bool XmlMarkupReader::EndTag(std::u16string_view name) {
   if (failed_) return false;
   SkipBlanks();
   if (at_ + 3 + name.size() > size_ || text_[at_] != u'<' || text_[at_ + 1] != u'/' ||
-      std::u16string_view(text_ + at_ + 2, name.size()) != name || text_[at_ + 2 + name.size()] != u'>') {
+      !SameUnits(std::u16string_view(text_ + at_ + 2, name.size()), name) || text_[at_ + 2 + name.size()] != u'>') {
     return false;
   }
   at_ += 3 + name.size();
@@ -1221,7 +1228,7 @@ bool XmlMarkupReader::AtEndTag() {
 const std::wstring* XmlMarkupReader::GetAttribute(std::u16string_view name) {
   for (size_t i = 0; i < attributeCount_; ++i) {
     Attribute& a = attributes_[i];
-    if (a.name != name) continue;
+    if (!SameUnits(a.name, name)) continue;
     if (!a.decoded) {
       a.value.assign(a.units.begin(), a.units.end());
       a.decoded = true;
@@ -1234,7 +1241,7 @@ const std::wstring* XmlMarkupReader::GetAttribute(std::u16string_view name) {
 bool XmlMarkupReader::GetAttributeUnits(std::u16string_view name, std::u16string_view* units) const {
   for (size_t i = 0; i < attributeCount_; ++i) {
     const Attribute& a = attributes_[i];
-    if (a.name != name) continue;
+    if (!SameUnits(a.name, name)) continue;
     *units = a.units;
     return !a.references;
   }

@@ -254,8 +254,6 @@ class XmlMarkupReader {
     std::wstring value;
   };
   void SkipBlanks();
-  bool ReadName(std::u16string_view* name);
-  bool ReadValue(Attribute* attribute);
   bool Decode(Attribute* attribute);
 
   const char16_t* text_;

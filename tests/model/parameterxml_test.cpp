@@ -231,6 +231,7 @@ TEST(ParameterXml, TheListReadWhileParsingIsTheListReadFromTheTree) {
        false},
       {"a NUL reference", device(L"<parameter id=\"#1\" type=\"string\" value=\"&#0;\"/>"), false},
       {"an unquoted value", device(L"<parameter id=#1/>"), false},
+      {"attributes without a blank between", device(L"<parameter id=\"#1\"type=\"long\" value=\"2\"/>"), false},
       {"a doubled attribute", device(L"<parameter id=\"#1\" id=\"#2\"/>"), false},
       {"an id without hash", device(one + L"<parameter id=\"00020002\"/>" + one), false},
       {"a property with content", device(L"<parameter id=\"#1\"><property-map><property key=\"a\" type=\"long\" "
