@@ -1,17 +1,21 @@
 // Arbitrary bytes as a ZIP archive for the container's own reader: finding
 // the first entry and unpacking it must stay inside the bytes and inside the
 // declared size, and agree with itself (also unpacked straight into a
-// block); an archive that our writer makes of
-// the unpacked bytes must read back identically.
+// block); an archive that our writer makes of the unpacked bytes must read
+// back identically; the archives' checksum of the bytes is zlib's.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include <zlib.h>
+
 #include "qv/zipentry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr uint64_t kLimit = uint64_t(1) << 22;
+  // The archives' checksum is zlib's, for the input's bytes too.
+  if (qv::ZipCrc32(0x12345678u, data, size) != uint32_t(crc32_z(0x12345678u, data, size))) __builtin_trap();
   qv::ZipEntryInfo entry;
   const qv::ZipStatus found = qv::FindFirstZipEntry(data, size, kLimit, &entry);
   if (found != qv::ZipStatus::kOk) return 0;

@@ -78,6 +78,11 @@ class ZipEntryWriter {
   bool failed_ = false;
 };
 
+// The CRC-32 of the archives' entries, as zlib's crc32 computes it (pass
+// the result of an earlier call to continue): whole blocks of 16 bytes
+// through carry-less multiplication where the processor has it.
+uint32_t ZipCrc32(uint32_t crc, const uint8_t* data, size_t size);
+
 // The MS-DOS time stamp of a local time (years 1980-2107; others clamp).
 uint32_t DosTimeStamp(int year, int month, int day, int hour, int minute, int second);
 
