@@ -11,6 +11,7 @@
 #include <wx/init.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -189,7 +190,9 @@ void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
   FillDeviceParameters(doc, count);
   const char* tmp = std::getenv("TMPDIR");
   const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
-  const wxString path = dir + wxT("/documents_bench.zel");
+  // Runs side by side (other checkouts) must not read each other's files.
+  const wxString run = wxString::Format(wxT("%ld"), static_cast<long>(::getpid()));
+  const wxString path = dir + wxT("/documents_bench_") + run + wxT(".zel");
   benchsupport::Laps laps, saves, opens;
   double kept = 0;
   for (auto _ : state) {
@@ -225,8 +228,8 @@ void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
     return;
   }
   // Python gets the archive without header and content key.
-  const wxString plain = dir + wxT("/documents_bench_device.zip");
-  const wxString written = dir + wxT("/documents_bench_python.zip");
+  const wxString plain = dir + wxT("/documents_bench_device_") + run + wxT(".zip");
+  const wxString written = dir + wxT("/documents_bench_python_") + run + wxT(".zip");
   const std::string qz = Quoted(plain);
   FILE* pipe = WritePlainArchive(path, plain, ZelmorFileFormat::ParameterFile().GetContentKey())
                    ? ::popen(("python3 '" QV_SOURCE_ROOT "/bench/documents/devicefile_python.py' " + qz + " 7 " +
