@@ -210,7 +210,6 @@ class XmlElementStream {
  private:
   template <typename Unit>
   friend class XmlParser;
-  friend class XmlNode;
   bool read_ = false;
 };
 
