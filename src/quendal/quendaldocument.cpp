@@ -418,7 +418,10 @@ void QuendalDocument::ShowActualState(wxTextCtrl* control) {
     control->SetBackgroundColour(*wxWHITE);
     control->SetForegroundColour(*wxBLACK);
     control->UnsetToolTip();
-    SPF::ShowDefaultCaseError(wxString::Format(wxT("%u"), state), wxT("quendaldocument"), __LINE__);
+    // Every refresh passes here: one box per value, not one per refresh.
+    if (reportedStates_.insert(state).second) {
+      SPF::ShowDefaultCaseError(wxString::Format(wxT("%u"), state), wxT("quendaldocument"), __LINE__);
+    }
     return;
   }
   InverterParameterTemplates* templates = GetTemplates();

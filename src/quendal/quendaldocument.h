@@ -169,6 +169,8 @@ class QuendalDocument : public InverterDocument {
   std::unique_ptr<DocumentTimer> connectTimer_;
   std::unordered_set<uint32_t> readAllOutstanding_;
   std::map<uint32_t, int32_t> accessCodes_;
+  // Drive states without a text already reported (one box per value).
+  std::unordered_set<uint32_t> reportedStates_;
 
  private:
   void StoreValue(uint32_t id, const QuendalReplyRecord& record, qvx::ModifiedOrCreatedCollector& collector);

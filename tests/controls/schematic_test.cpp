@@ -427,15 +427,16 @@ TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
   ctltest::Screenshot("startpage");
 }
 
-// Every page we ship: well-formed for xmllint, its background beside it,
-// and loaded on the simulated drive without a message, every control
-// becoming an item.
+// Every page of the main family and the start page: well-formed for
+// xmllint, its background beside it, and loaded on the simulated drive
+// without a message, every control becoming an item (the second family's
+// pages on its drives: shippedpages_test.cpp).
 TEST_F(StartPageTest, EveryShippedPageLoadsOnTheSimulatedDrive) {
   ZelmorDeviceDocument* doc = OpenSimulatedDrive();
   ASSERT_NE(doc, nullptr);
   auto* window = new wxFrame(nullptr, wxID_ANY, wxT("pages"), wxPoint(0, 0), wxSize(1000, 700));
   window->Show();
-  for (const char* name : {"welcome", "standard", "cockpit", "cockpit2", "cockpit3", "amortisation"}) {
+  for (const char* name : {"welcome", "standard", "cockpit", "amortisation"}) {
     const wxString file = wxString::FromUTF8(QV_SOURCE_ROOT "/schematics/") + name + wxT(".xml");
     EXPECT_EQ(std::system(("xmllint --noout '" + std::string(file.utf8_str()) + "'").c_str()), 0) << name;
     messages.clear();

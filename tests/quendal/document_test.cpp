@@ -90,6 +90,8 @@ TEST_F(QuendalDocumentTest, Kind2DisplayRangesAndLimitsFollowConfirmedValues) {
   doc.Reply(0x20009, Record(50, 500, 25));
   doc.Reply(0x2000A, Record(1450, 30000));
   EXPECT_DOUBLE_EQ(doc.Get(0x20001, pk::kValue), 1500.0);
+  EXPECT_DOUBLE_EQ(doc.Get(0x70101, pk::kScaleLo), -1500.0) << "the speed's range in its unit";
+  EXPECT_DOUBLE_EQ(doc.Get(0x70101, pk::kScaleHi), 1500.0);
   EXPECT_DOUBLE_EQ(doc.Get(0xD005D, pk::kLimitHi), 1500.0);
   EXPECT_DOUBLE_EQ(doc.Get(0x20002, pk::kLimitHi), 1500.0);
   EXPECT_DOUBLE_EQ(doc.Get(0xD005D, pk::kMinValuePos), 300.0);

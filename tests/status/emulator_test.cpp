@@ -298,6 +298,8 @@ TEST_F(EmulatorTest, TheDialogsWithoutDocumentOrThreadSaySo) {
 
 TEST_F(EmulatorTest, UtilizationShowsTheDrivesStatistics) {
   ASSERT_NO_FATAL_FAILURE(Connect());
+  // The drive says it keeps them, so the task bar offers the window.
+  EXPECT_TRUE(doc->HasGroup30Feature());
   TestView view;
   view.SetDocument(doc.get());
   auto* utilization = new DeviceUtilizationFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("DeviceUtilization"));

@@ -341,4 +341,28 @@ TEST_F(QuendalDeviceTest, WithoutTheReadAllDialogTheDocumentReadsItself) {
   doc->CloseCommThread(100, 50);
 }
 
+// The state field refreshes often: a state the drive's family has no text
+// for is reported once per value, never once per refresh.
+TEST_F(QuendalDeviceTest, AnUnknownDriveStateGivesOneBoxPerValue) {
+  PortKeeper keeper(wxT("serial.drivesupport:COM43[2]"));
+  Document* doc = Open(wxT("serial.drivesupport:COM43[1]"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60000));
+  capture.Clear();
+  const struct {
+    uint32_t state;
+    const wchar_t* text;
+    size_t boxes;  // after three refreshes
+  } cases[] = {{1, L"Running", 0}, {9, L"", 1}, {4, L"Standby", 1}, {9, L"", 1}, {250, L"", 2}, {0, L"Stopped", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    doc->GetParameterVector()->SetProperty(0x70058, pk::kValue, qv::TypedValue(c.state), qvx::kSetAssign, nullptr);
+    for (int refresh = 0; refresh < 3; ++refresh) doc->ShowActualState(state);
+    EXPECT_EQ(state->GetValue(), wxString(c.text));
+    ASSERT_EQ(capture.Count(), c.boxes);
+  }
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E99998"))) << capture.Messages()[0].message;
+  EXPECT_NE(capture.Messages()[1].message.Find(wxT("value=250")), wxNOT_FOUND) << capture.Messages()[1].message;
+}
+
 }  // namespace
