@@ -186,13 +186,7 @@ class Journey : public ::testing::TestWithParam<Link> {
   Child program_;
 };
 
-// Off until two faults it found are mended: over TCP, with every fault kind
-// in the connect's read, the read of everything sometimes waits for ever
-// (the dialog waits for a reply, the thread's queues are empty; each fault
-// alone passes); over the pty a dropped link at the end of the user's read
-// stays down longer than the box's second, so a box is left that the test
-// does not close.
-TEST_P(Journey, DISABLED_EveryFaultOfTheReadIsRiddenOutAndALostDriveIsToldOnceAndReadAgain) {
+TEST_P(Journey, EveryFaultOfTheReadIsRiddenOutAndALostDriveIsToldOnceAndReadAgain) {
   apptest::WindowManager windowManager;
   ASSERT_TRUE(apptest::WindowManager::Running());
   const std::string firstLog = scratch_.Path().utf8_string() + "/writes1.log";
@@ -248,3 +242,4 @@ INSTANTIATE_TEST_SUITE_P(Links, Journey, ::testing::Values(Link::kTcp, Link::kPt
                          });
 
 }  // namespace
+
