@@ -1,16 +1,19 @@
 #include "documents/oscilloscopenotifiers.h"
 
+#include "link/invertercomthread.h"
+
 wxDEFINE_EVENT(EVT_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);
 wxDEFINE_EVENT(EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);
 
 namespace {
 
-// wxPostEvent queues a copy under the target's own lock; safe from any thread.
+// Queued under the target's own lock; safe from any thread, also while the
+// document's destructors run before the thread is stopped.
 void Post(wxEvtHandler* target, wxEventType type, int id, int value) {
   if (target == nullptr) return;
-  wxCommandEvent event(type, id);
-  event.SetInt(value);
-  wxPostEvent(target, event);
+  auto* event = new wxCommandEvent(type, id);
+  event->SetInt(value);
+  QueueToHandler(target, event);
 }
 
 }  // namespace

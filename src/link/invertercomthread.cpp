@@ -50,13 +50,20 @@ void InverterComThread::PostToReplyHandler(const wxEvent& event) {
   wxEvtHandler* const handler = replyHandler_;
   if (handler == nullptr) return;
   std::shared_ptr<wxEvent> reply(event.Clone());
-  handler->CallAfter([handler, reply, binding = replyBinding_, current = currentBinding_] {
+  auto deliver = [handler, reply, binding = replyBinding_, current = currentBinding_] {
     // A reply of an earlier binding: the handler took another thread, or
     // none, since it was posted.
     if (current->load(std::memory_order_acquire) != binding) return;
     handler->ProcessEvent(*reply);
-  });
+  };
+  // Queued by the event handler's own function, not by a virtual call: an
+  // owner clears the handler in its destructor, after the destructors of the
+  // classes made from it have begun, and the thread must not read the
+  // object's class meanwhile (it changes as each destructor begins).
+  QueueToHandler(handler, new wxAsyncMethodCallEventFunctor<decltype(deliver)>(handler, deliver));
 }
+
+void QueueToHandler(wxEvtHandler* handler, wxEvent* event) { handler->wxEvtHandler::QueueEvent(event); }
 
 InverterComThread* InverterComThread::Create(const wxString& address) {
   const DevicePort port(address);

@@ -140,6 +140,12 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   wxDECLARE_ABSTRACT_CLASS(InverterComThread);
 };
 
+// Queues `event` (owned from now on) to `handler` from any thread by the
+// event handler's own queueing, without a virtual call: safe while the
+// handler's owner is inside its destructor (the object's class changes as
+// each destructor begins), as long as the handler itself is not gone.
+void QueueToHandler(wxEvtHandler* handler, wxEvent* event);
+
 // The second device family builds on this layer, so the link cannot name its
 // classes: it registers how its threads are made and connected, and the
 // family-independent factory and request functions use that.

@@ -1,5 +1,7 @@
 #include "parameters/readparametersdialog.h"
 
+#include <optional>
+
 #include "documents/documentcommpause.h"
 #include "documents/inverterdocument.h"
 #include "link/invertercomthread.h"
@@ -153,9 +155,18 @@ bool ReadParametersDialog::ProcessNext() {
   const std::vector<uint32_t>& ids = engine.Ids();
   if (engine.NextIndex() >= ids.size()) return false;
   UpdateProgress();
+  const bool awaited = FillWindow();
+  // An answer that came ahead of its step is taken by the loop that took
+  // the last one, or else as the next event.
+  if (window_.IsAnswered(engine.NextIndex()) && !takingAnswers_) CallAfter([this] { TakeAnswers(); });
+  return awaited;
+}
+
+bool ReadParametersDialog::FillWindow() {
+  const std::vector<uint32_t>& ids = Engine().Ids();
   InverterComThread* thread = GetThread();
   return window_.Fill(
-      engine.NextIndex(), ids.size(), [&](size_t i) { return ReplyIdOf(ids[i]); },
+      Engine().NextIndex(), ids.size(), [&](size_t i) { return ReplyIdOf(ids[i]); },
       [&](size_t i) { return InverterRequestValue(thread, ids[i]); });
 }
 
@@ -199,17 +210,13 @@ void ReadParametersDialog::OnSecondFamilyValue(wxCommandEvent& event) {
 }
 
 void ReadParametersDialog::QueueFirstReads() {
-  // Over a network a stale read costs some 50 us, so the whole list is
-  // queued: the window may take 10 to 25 ms to open, and the transfer does
-  // not start before, while the drive answers a read every 45 us or so. On
-  // a serial line, where a stale read costs its wire time, it stays short.
+  // Over a network the whole list is queued: the window may take 10 to 25 ms
+  // to open, and the transfer does not start before, while the drive answers
+  // a read every 45 us or so. On a serial line, where a read takes its wire
+  // time, a few reads ahead keep the line busy.
   if (document_ != nullptr && document_->GetDevicePort().IsTcp()) window_.SetDepth(kNetworkReadAhead);
-  const std::vector<uint32_t>& ids = Engine().Ids();
-  InverterComThread* thread = GetThread();
-  if (thread == nullptr || ids.empty()) return;
-  window_.Fill(
-      0, ids.size(), [&](size_t i) { return ReplyIdOf(ids[i]); },
-      [&](size_t i) { return InverterRequestValue(thread, ids[i]); });
+  if (GetThread() == nullptr || Engine().Ids().empty()) return;
+  FillWindow();
 }
 
 void ReadParametersDialog::Receive(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
@@ -256,6 +263,7 @@ void ReadParametersDialog::ResumeAfterConnectionLoss() {
   // With the choice box open, its answer decides how the step goes on (and
   // asks again); otherwise the step's read is queued again now.
   if (!asking_) Engine().Continue();
+  TakeAnswers();
 }
 
 void ReadParametersDialog::OnInternalIdle() {
@@ -271,20 +279,43 @@ void ReadParametersDialog::OnInternalIdle() {
 void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
   TransferEngine& engine = Engine();
   if (engine.GetState() != TransferEngine::State::kTransferring) return;
-  switch (window_.TakeReply(id)) {
-    case ReadAheadWindow::Taken::kStep:
-      break;
-    case ReadAheadWindow::Taken::kStale:
-      // A read queued behind a failed step: dropped; its entry is asked for
-      // again when the step goes on (an abort meanwhile ends the transfer
-      // here). While the choice box is open the step has not ended yet.
-      if (!asking_) engine.Continue();
-      return;
-    case ReadAheadWindow::Taken::kSurplus:
-      // The read was asked for twice around a lost link and its first
-      // answer counted already.
-      return;
+  // A reply nothing awaits (a read asked for twice around a lost link, whose
+  // first answer counted already) is dropped.
+  const std::optional<size_t> entry = window_.TakeReply(id, engine.NextIndex());
+  if (entry) answers_[*entry] = {std::unique_ptr<wxEvent>(event.Clone()), id, status, mainFamily};
+  if (entry == engine.NextIndex()) {
+    TakeAnswers();
+    return;
   }
+  if (engine.IsAbortRequested() && !asking_) {
+    engine.Continue();  // ends the transfer
+    return;
+  }
+  // Not the step's: an entry whose id was awaited for another one may be
+  // queued now.
+  FillWindow();
+}
+
+void ReadParametersDialog::TakeAnswers() {
+  // One step after another while the step's entry is answered already; a
+  // step that opens the choice box lets replies arrive meanwhile, which wait
+  // in the window for this loop.
+  if (takingAnswers_ || asking_) return;
+  takingAnswers_ = true;
+  TransferEngine& engine = Engine();
+  while (engine.GetState() == TransferEngine::State::kTransferring) {
+    const auto answer = answers_.find(engine.NextIndex());
+    if (answer == answers_.end()) break;
+    HeldReply reply = std::move(answer->second);
+    answers_.erase(answer);
+    window_.Consume(engine.NextIndex());
+    Step(*reply.event, reply.id, reply.status, reply.mainFamily);
+  }
+  takingAnswers_ = false;
+}
+
+void ReadParametersDialog::Step(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
+  TransferEngine& engine = Engine();
   const bool inList = engine.NextIndex() < engine.Ids().size();
   const uint32_t expected = inList ? engine.Ids()[engine.NextIndex()] : 0;
   // The thread answers with the read id of what was queued (the second
@@ -306,8 +337,5 @@ void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCo
   } else if (matches && kind == TransferEngine::Reply::kAcceptedSkip) {
     qvx::Log::Write(kSkipped.Format(DescribeId(expected), wxString::Format(wxT("%d"), status)));
   }
-  // A failed step asks for its entry again (or goes on after a choice): the
-  // reads queued behind it are answered first and must not count.
-  if (!matches || kind == TransferEngine::Reply::kFailure) window_.DiscardQueued();
   engine.OnReply(matches ? expected : id, kind, status, kMismatchStatus);
 }

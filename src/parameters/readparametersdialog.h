@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 
 #include <deque>
+#include <map>
 #include <memory>
 
 #include "link/types/spfdatatypes.h"
@@ -70,7 +71,15 @@ class ReadParametersDialog : public AccessParametersDialog {
   // A reply as it arrives: held while the transfer has not started (or held
   // replies are still being taken), else handled.
   void Receive(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
+  // A reply of the transfer: kept as the answer of the entry it belongs to,
+  // then the answered steps are taken in list order.
   void HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
+  void TakeAnswers();
+  // Queues the reads of the window from the step's entry on; true when the
+  // step's entry is awaited or answered.
+  bool FillWindow();
+  // The reply step for the answer of the step's own entry.
+  void Step(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
   // Queues the first reads (before the window is made).
   void QueueFirstReads();
   void TakeHeldReplies();
@@ -90,6 +99,8 @@ class ReadParametersDialog : public AccessParametersDialog {
     bool mainFamily;
   };
   std::deque<HeldReply> held_;  // replies of the first reads, oldest first
+  std::map<size_t, HeldReply> answers_;  // entry: its answer, not taken by a step yet
+  bool takingAnswers_ = false;
   bool taking_ = false;          // held replies are being handled
   bool connectionLost_ = false;  // to be resumed once the held replies are taken
   qvx::EventInbox inbox_;

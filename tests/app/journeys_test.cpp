@@ -146,14 +146,17 @@ class Journey : public ::testing::TestWithParam<Link> {
         seconds);
   }
 
-  // Device menu, Read everything (its mnemonic is the menu's first "r").
+  // Device menu, Read everything: the third item of a connected drive's
+  // menu (Connect, Close, then Read everything). Its mnemonic "r" is also
+  // Reset's, and which of the two a press of "r" picks depends on the order
+  // in which the items came into the menu.
   void ReadEverything() {
     const std::vector<std::string> main = VisibleWindows(" - Inverter ");
     ASSERT_FALSE(main.empty());
     Shell("xdotool windowactivate --sync " + main.front());
     Shell("xdotool key --clearmodifiers alt+d");
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Shell("xdotool key r");
+    Shell("xdotool key Down Down");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Shell("xdotool key Return");
   }
@@ -183,13 +186,7 @@ class Journey : public ::testing::TestWithParam<Link> {
   Child program_;
 };
 
-// Off until two faults it found are mended: over TCP, with every fault kind
-// in the connect's read, the read of everything sometimes waits for ever
-// (the dialog waits for a reply, the thread's queues are empty; each fault
-// alone passes); over the pty a dropped link at the end of the user's read
-// stays down longer than the box's second, so a box is left that the test
-// does not close.
-TEST_P(Journey, DISABLED_EveryFaultOfTheReadIsRiddenOutAndALostDriveIsToldOnceAndReadAgain) {
+TEST_P(Journey, EveryFaultOfTheReadIsRiddenOutAndALostDriveIsToldOnceAndReadAgain) {
   apptest::WindowManager windowManager;
   ASSERT_TRUE(apptest::WindowManager::Running());
   const std::string firstLog = scratch_.Path().utf8_string() + "/writes1.log";
@@ -245,3 +242,4 @@ INSTANTIATE_TEST_SUITE_P(Links, Journey, ::testing::Values(Link::kTcp, Link::kPt
                          });
 
 }  // namespace
+

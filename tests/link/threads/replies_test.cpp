@@ -150,6 +150,35 @@ TEST(ReplyRouting, RepliesPostedBeforeTheReplyHandlerChangedAreDropped) {
   EXPECT_EQ(d.replies.events.size(), 1u) << "a reply of the binding in force arrives";
 }
 
+// A thread of its own that posts replies to the thread's reply handler, as
+// many as it is given to post.
+class PostingWorker {
+ public:
+  explicit PostingWorker(InverterComThread& thread)
+      : worker_([this, &thread] {
+          ZelmorErrorAckCommand command(nullptr);
+          while (!stop_.load()) {
+            if (toPost.load() > 0) {
+              command.PostReply(&thread, ZelmorErrorAckReplyWxEvent(0));
+              toPost.fetch_sub(1);
+              posted.fetch_add(1);
+            } else {
+              std::this_thread::yield();
+            }
+          }
+        }) {}
+  ~PostingWorker() {
+    stop_ = true;
+    worker_.join();
+  }
+  std::atomic<int> toPost{0};
+  std::atomic<int> posted{0};
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread worker_;
+};
+
 // Dialogs that are the reply handler come and go while the thread posts:
 // once a handler is cleared nothing more is posted to it, so destroying it
 // right after is safe (ThreadSanitizer and AddressSanitizer see a use of a
@@ -157,19 +186,8 @@ TEST(ReplyRouting, RepliesPostedBeforeTheReplyHandlerChangedAreDropped) {
 TEST(ReplyRouting, HandlersDestroyedWhileRepliesAreInFlightGetNothingMore) {
   Drive d;
   d.thread.SetReplyHandler(nullptr);
-  std::atomic<bool> stop{false};
-  std::atomic<int> toPost{0};
-  std::thread worker([&] {
-    ZelmorErrorAckCommand command(nullptr);
-    while (!stop.load()) {
-      if (toPost.load() > 0) {
-        command.PostReply(&d.thread, ZelmorErrorAckReplyWxEvent(0));
-        toPost.fetch_sub(1);
-      } else {
-        std::this_thread::yield();
-      }
-    }
-  });
+  PostingWorker worker(d.thread);
+  std::atomic<int>& toPost = worker.toPost;
   size_t delivered = 0;
   for (int i = 0; i < 300; ++i) {
     auto handler = std::make_unique<Recorder>();
@@ -187,10 +205,61 @@ TEST(ReplyRouting, HandlersDestroyedWhileRepliesAreInFlightGetNothingMore) {
     while (toPost.load() > 0) std::this_thread::yield();
     Pump();
   }
-  stop = true;
-  worker.join();
   Pump();
   EXPECT_GT(delivered, 0u);
+}
+
+// A reply handler that lets its thread go only in its own destructor, as a
+// document does: the destructors of the classes made from it have begun by
+// then, and each one that begins rewrites the object's vtable pointer. The
+// thread, posting meanwhile, must touch nothing of the handler's class
+// (ThreadSanitizer sees a race otherwise), and what it queued is dropped
+// with the handler.
+class OwningHandler : public Recorder {
+ public:
+  explicit OwningHandler(InverterComThread& thread) : thread_(thread) {}
+  ~OwningHandler() override { thread_.SetReplyHandler(nullptr); }
+  // Once the whole object is made.
+  void Bind() { thread_.SetReplyHandler(this); }
+
+ private:
+  InverterComThread& thread_;
+};
+
+class HandlerMadeFromTheOwner : public OwningHandler {
+ public:
+  HandlerMadeFromTheOwner(InverterComThread& thread, const std::atomic<int>& posted)
+      : OwningHandler(thread), posted_(posted) {}
+  ~HandlerMadeFromTheOwner() override {
+    // The thread posts a few replies while this destructor runs.
+    const int before = posted_.load();
+    while (posted_.load() < before + 3) std::this_thread::yield();
+  }
+
+ private:
+  const std::atomic<int>& posted_;
+};
+
+TEST(ReplyRouting, AHandlerWhoseDestructionHasBegunIsNotTouchedByTheThreadsPosts) {
+  Drive d;
+  d.thread.SetReplyHandler(nullptr);
+  PostingWorker worker(d.thread);
+  size_t delivered = 0;
+  for (int i = 0; i < 20; ++i) {
+    auto handler = std::make_unique<HandlerMadeFromTheOwner>(d.thread, worker.posted);
+    handler->Bind();
+    worker.toPost = 3;
+    while (worker.toPost.load() > 0) std::this_thread::yield();
+    Pump();
+    delivered += handler->events.size();
+    worker.toPost = 1000000;  // the thread goes on posting while the handler goes
+    handler.reset();
+    worker.toPost = 0;
+    Pump();
+  }
+  Pump();
+  EXPECT_GT(delivered, 0u);
+  EXPECT_TRUE(d.replies.events.empty());
 }
 
 TEST(ReplyRouting, NullTargetTakesNoTicketAndUnknownTicketsAreIgnored) {

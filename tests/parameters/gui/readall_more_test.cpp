@@ -3,7 +3,7 @@
 // that answer to a destroyed dialog, which it must not reach: the thread is
 // the document's again and answers it. A link lost in the middle of a
 // read-all drops the reads queued ahead: they are asked for again and the
-// read completes; the simulated drive, which answers no parameter record,
+// read completes, also with every other fault in the same read; the simulated drive, which answers no parameter record,
 // ends the read with 5101 and one log line saying why rather than leaving it
 // waiting.
 
@@ -12,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -130,25 +131,54 @@ class Watchdog : public wxTimer {
   bool fired = false;
 };
 
-class LinkLoss : public ::testing::Test, protected transfertest::TransferFixture {};
+class LinkLoss : public ::testing::Test, protected transfertest::TransferFixture {
+ protected:
+  // The read of everything ends 5100 with no box, and the document got
+  // every value once, in list order, 0x20101 first.
+  void ExpectACompleteRead() {
+    Watchdog watchdog(30);
+    EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
+    EXPECT_FALSE(watchdog.fired) << "the read waited for an answer nothing was asked for";
+    ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
+    qvx::ParameterIdList ids{0x20101};
+    doc->GetCyclicParameterIds(ids);
+    std::vector<uint32_t> expected;
+    for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
+    // What the document read itself before the dialog borrowed its thread
+    // is not the dialog's.
+    const auto first = std::find(received.begin(), received.end(), SPF::GetReadRequestId(0x20101));
+    received.erase(received.begin(), first);
+    ASSERT_GE(received.size(), expected.size());
+    EXPECT_EQ(std::vector<uint32_t>(received.begin(), received.begin() + static_cast<long>(expected.size())),
+              expected);
+    EXPECT_EQ(capture.Count(), 0u) << (capture.Count() > 0 ? capture.Messages()[0].message : wxString());
+  }
+};
 
 TEST_F(LinkLoss, ReadsDroppedWithALostLinkAreAskedForAgain) {
   // The drive drops the link after its 300th answer, in the middle of the
   // read-all: the thread reconnects at the next read.
   Connect(Link::kTcp, {"--fault-drop-after=300"});
   if (HasFatalFailure()) return;
-  Watchdog watchdog(30);
-  EXPECT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
-  EXPECT_FALSE(watchdog.fired);
-  ASSERT_TRUE(PumpUntil([&] { return completions == 1; }));
-  qvx::ParameterIdList ids{0x20101};
-  doc->GetCyclicParameterIds(ids);
-  std::vector<uint32_t> expected;
-  for (uint32_t id : ids) expected.push_back(SPF::GetReadRequestId(id));
-  ASSERT_GE(received.size(), expected.size());
-  EXPECT_EQ(std::vector<uint32_t>(received.begin(), received.begin() + static_cast<long>(expected.size())), expected);
-  EXPECT_EQ(capture.Count(), 0u);
+  ExpectACompleteRead();
 }
+
+// Every fault kind in one read, as on a bad day: a late answer (the link is
+// made again), a bad checksum, a truncated, a short and a noisy answer, and
+// a dropped link. Over TCP the failed reads are asked for again while the
+// whole list waits in the thread's queue, and reads posted again just
+// before the link dropped outlive the queue the thread empties with the
+// loss: they are answered ahead of the reads posted after the notice.
+class EveryFault : public LinkLoss, public ::testing::WithParamInterface<Link> {};
+
+TEST_P(EveryFault, InOneReadIsRiddenOut) {
+  Connect(GetParam(), {"--fault-late=100:1500", "--fault-bad-crc=200", "--fault-truncated=300", "--fault-short=400",
+                       "--fault-noise=500:55aa0102", "--fault-drop-after=600"});
+  if (HasFatalFailure()) return;
+  ExpectACompleteRead();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EveryFault, ::testing::Values(Link::kTcp, Link::kPty), transfertest::LinkName);
 
 TEST_F(LinkLoss, TheSimulatedDriveEndsABatchReadAllWith5101AndLogsWhy) {
   // The simulated drive answers no parameter record (status 7 for every
