@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -221,6 +225,30 @@ INSTANTIATE_TEST_SUITE_P(Faults, SpfFault,
 
 // The rest of the catalogue against the demonstration drive (over TCP: the
 // link makes no difference here).
+// A program that keeps retrying a stopped emulator's terminal must not reach
+// the next terminal the kernel hands out under the freed number (another
+// test's, in a parallel run): the path the harness gives goes with the drive.
+TEST(EmulatorHarness, AStoppedDrivesTerminalPathLeadsNowhereWhenItsNumberIsGivenOut) {
+  driveemu::EmulatorProcess emulator;
+  std::string error;
+  ASSERT_TRUE(emulator.Start({"--pty"}, &error)) << error;
+  const std::string path = emulator.PtyPath();
+  const int before = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(before, 0) << path << ": " << std::strerror(errno);
+  ::close(before);
+  emulator.Kill();
+  const int next = ::posix_openpt(O_RDWR | O_NOCTTY);  // most often the freed number
+  ASSERT_GE(next, 0);
+  ASSERT_EQ(::grantpt(next), 0);
+  ASSERT_EQ(::unlockpt(next), 0);
+  const int after = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  const int openError = errno;
+  if (after >= 0) ::close(after);
+  EXPECT_LT(after, 0) << path << " opens " << ::ptsname(next);
+  EXPECT_EQ(openError, ENOENT);
+  ::close(next);
+}
+
 TEST(SpfDemoDrive, AnswersValuesCommandsAndMemoryPages) {
   EmulatedDrive drive(LinkKind::kTcp);
   // Released, so that the drive takes a self-commissioning start.

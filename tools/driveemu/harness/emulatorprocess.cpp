@@ -19,7 +19,34 @@ namespace driveemu {
 
 std::string BinPath(const std::string& name) { return qv::platform::ProgramFolder() + "/" + name; }
 
-EmulatorProcess::~EmulatorProcess() { Stop(); }
+EmulatorProcess::~EmulatorProcess() {
+  Stop();
+  if (!linkFolder_.empty()) ::rmdir(linkFolder_.c_str());
+}
+
+bool EmulatorProcess::LinkPty(const std::string& device, std::string* error) {
+  if (linkFolder_.empty()) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/driveemu-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+      *error = "cannot make a folder for the terminal's link: " + std::string(std::strerror(errno));
+      return false;
+    }
+    linkFolder_ = folder;
+  }
+  const std::string link = linkFolder_ + "/tty";
+  ::unlink(link.c_str());
+  if (::symlink(device.c_str(), link.c_str()) != 0) {
+    *error = "cannot link the terminal: " + std::string(std::strerror(errno));
+    return false;
+  }
+  ptyPath_ = link;
+  return true;
+}
+
+void EmulatorProcess::UnlinkPty() {
+  if (!ptyPath_.empty()) ::unlink(ptyPath_.c_str());
+}
 
 bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string* error) {
   const std::string program = BinPath("driveemu");
@@ -69,6 +96,7 @@ bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string
   std::string text;
   const int64_t deadline = qv::platform::MonotonicNanoseconds() + 10000000000LL;
   bool ready = false;
+  std::string device;
   while (!ready) {
     const int64_t left = (deadline - qv::platform::MonotonicNanoseconds()) / 1000000;
     pollfd p{out[0], POLLIN, 0};
@@ -85,7 +113,7 @@ bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string
     for (size_t eol; (eol = text.find('\n', start)) != std::string::npos; start = eol + 1) {
       const std::string line = text.substr(start, eol - start);
       if (line.rfind("pty ", 0) == 0) {
-        ptyPath_ = line.substr(4);
+        device = line.substr(4);
       } else if (line.rfind("tcp ", 0) == 0) {
         tcpPort_ = static_cast<uint16_t>(std::atoi(line.substr(line.rfind(':') + 1).c_str()));
       } else if (line == "ready") {
@@ -99,6 +127,10 @@ bool EmulatorProcess::Start(const std::vector<std::string>& options, std::string
   controlPending_ = text;
   if (!ready) {
     *error = "emulator did not report ready";
+    Kill();
+    return false;
+  }
+  if (!device.empty() && !LinkPty(device, error)) {
     Kill();
     return false;
   }
@@ -151,6 +183,7 @@ int EmulatorProcess::Wait() {
 }
 
 int EmulatorProcess::Stop() {
+  UnlinkPty();
   if (pid_ < 0) {
     return -1;
   }
@@ -159,6 +192,7 @@ int EmulatorProcess::Stop() {
 }
 
 void EmulatorProcess::Kill() {
+  UnlinkPty();
   if (pid_ >= 0) {
     ::kill(pid_, SIGKILL);
     Wait();

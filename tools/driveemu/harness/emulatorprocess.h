@@ -29,6 +29,10 @@ class EmulatorProcess {
   // SIGKILL and wait: the drive vanishes at once.
   void Kill();
 
+  // The pseudo-terminal, by a link of this process's own that goes before the
+  // emulator is stopped. The kernel gives a freed terminal's number to the
+  // next terminal opened anywhere; a program that still retries the old
+  // path then finds nothing there instead of another test's terminal.
   const std::string& PtyPath() const { return ptyPath_; }
   uint16_t TcpPort() const { return tcpPort_; }
 
@@ -39,12 +43,15 @@ class EmulatorProcess {
  private:
   int Wait();
   void CloseControl();
+  bool LinkPty(const std::string& device, std::string* error);
+  void UnlinkPty();
 
   pid_t pid_ = -1;
   int controlIn_ = -1;   // the emulator's standard input
   int controlOut_ = -1;  // its standard output after "ready"
   std::string controlPending_;
   std::string ptyPath_;
+  std::string linkFolder_;
   uint16_t tcpPort_ = 0;
 };
 
