@@ -6,9 +6,9 @@
 #include <wx/filename.h>
 
 #include "app/batchplan.h"
+#include "app/batchrun.h"
 #include "app/batchsteps.h"
 #include "app/batchtexts.h"
-#include "app/mainframe.h"
 #include "app/windowfactories.h"
 #include "app/zelmorpc.h"
 #include "documents/documentcommpause.h"
@@ -36,14 +36,15 @@ wxString VersionText(uint32_t version) {
 
 }  // namespace
 
-int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version, const wxString& deviceAddress) {
+int batch::BatchRun::FirmwareUpdate(const wxString& file, const wxString& version, const wxString& deviceAddress) {
   const WindowFactories& factories = GetWindowFactories();
   uint32_t lineCount = 0;
   int imageKind = 0;
   wxString problem;
   if (!factories.firmwareFileCheck || !factories.firmwareFileCheck(file, &lineCount, &imageKind, &problem)) {
     // The second line says where and what: "line 61: checksum 3A, computed 7C".
-    ZELMORpc::ReportError(this, problem.empty() ? batch::texts::E121(file) : batch::texts::E121(file) + wxT("\n") + problem);
+    ZELMORpc::ReportError(window_,
+                          problem.empty() ? batch::texts::E121(file) : batch::texts::E121(file) + wxT("\n") + problem);
     return batch::kStepFailed;
   }
   // An unreadable version fails here, before anything reaches the drive: a
@@ -52,43 +53,44 @@ int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version
   if (!version.empty()) {
     wanted = SPF::ParseVersion(version);
     if (wanted == kInvalidVersion) {
-      ZELMORpc::ReportError(this, batch::texts::E133(version));
-      batch::CatchUp(this);
+      ZELMORpc::ReportError(window_, batch::texts::E133(version));
+      batch::CatchUp(window_);
       return batch::kStepFailed;
     }
   }
 
   // The current document gives its port free for the update.
-  InverterDocument* current = GetDocument();
+  InverterDocument* current = document_();
   wxString address = deviceAddress;
   if (address.empty() && current != nullptr && current->IsDevice()) address = current->GetDevicePort().ToString();
   DocumentCommPause pause(current != nullptr && current->HasCommThread() ? current : nullptr);
-  if (!batch::AskForAddress(this, address, true)) return batch::kStepFailed;
+  if (!batch::AskForAddress(window_, address, true)) return batch::kStepFailed;
 
   if (!version.empty()) {
     batch::StepDevice device;
     if (!device.Connect(address) || device.GetFirmwareVersion() == 0) return batch::kStepFailed;
     const uint32_t inDevice = device.GetFirmwareVersion();
     qvx::Log::Write(batch::texts::FirmwareInDevice.Format(VersionText(inDevice)));
-    batch::CatchUp(this);
+    batch::CatchUp(window_);
     if (inDevice == wanted) {
       qvx::Log::Write(batch::texts::FirmwareNotNecessary.GetText());
-      batch::CatchUp(this);
+      batch::CatchUp(window_);
       return batch::kStepOk;
     }
     if (inDevice > wanted &&
-        qvx::ShowMessage(this, batch::texts::FirmwareNewerQuestion.Format(VersionText(inDevice), version),
+        qvx::ShowMessage(window_, batch::texts::FirmwareNewerQuestion.Format(VersionText(inDevice), version),
                          qvx::GetAppDisplayName(), kNewerQuestionStyle) != kAnswerYes) {
       return batch::kStepOk;
     }
   }
 
-  wxDialog* dialog =
-      factories.firmwareUpdateDialog ? factories.firmwareUpdateDialog(this, address, file, lineCount, imageKind) : nullptr;
+  wxDialog* dialog = factories.firmwareUpdateDialog
+                         ? factories.firmwareUpdateDialog(window_, address, file, lineCount, imageKind)
+                         : nullptr;
   if (dialog == nullptr) return batch::kStepFailed;
-  Enable(false);
+  window_->Enable(false);
   int result = dialog->ShowModal();
-  Enable(true);
+  window_->Enable(true);
   dialog->Destroy();
   // The log keeps the end of every flash step and, after a flash in a batch
   // run, the version the drive reports now: the reason of a failure is told
@@ -96,24 +98,24 @@ int MainFrame::BatchFirmwareUpdate(const wxString& file, const wxString& version
   if (result == batch::kStepOk) {
     qvx::Log::Write(batch::texts::FirmwareFlashed.GetText());
     batch::StepDevice after;
-    if (batchJob_ != nullptr && after.Connect(address) && after.GetFirmwareVersion() != 0)
+    if (job_ != nullptr && after.Connect(address) && after.GetFirmwareVersion() != 0)
       qvx::Log::Write(batch::texts::FirmwareInDevice.Format(VersionText(after.GetFirmwareVersion())));
   } else {
     qvx::Log::Write(batch::texts::FirmwareNotFlashed.Format(wxString::Format(wxT("%d"), result)));
   }
-  batch::CatchUp(this);
+  batch::CatchUp(window_);
   if (current != nullptr) current->SendManualControlValues(nullptr, -1);
 
-  if (batchJob_ != nullptr && result == batch::kStepOk) {
+  if (job_ != nullptr && result == batch::kStepOk) {
     wxFileName update(file);
     update.SetExt(BrandText(wxT("DownloadFileExtension"), wxT("zeldownload")));
     update.MakeAbsolute();
     if (update.FileExists()) {
       qvx::Log::Write(batch::texts::FileDownload.Format(update.GetFullPath()));
-      batch::CatchUp(this);
+      batch::CatchUp(window_);
       GetDocumentServices().Sleep(kRestartPauseMs);
-      result = BatchFileDownload(update.GetFullPath(), address);
-      batchWrittenFiles_.push_back(update.GetFullPath());
+      result = FileDownload(update.GetFullPath(), address);
+      writtenFiles_.push_back(update.GetFullPath());
     }
   }
   return result;

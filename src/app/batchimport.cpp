@@ -15,8 +15,8 @@
 #include <cwchar>
 
 #include "app/batchplan.h"
+#include "app/batchrun.h"
 #include "app/batchtexts.h"
-#include "app/mainframe.h"
 #include "documents/documenttemplates.h"
 #include "documents/zelmordevicedocument.h"
 #include "documents/zelmorfileformat.h"
@@ -191,7 +191,7 @@ class OrderImport {
 
 }  // namespace
 
-int MainFrame::BatchImportCsv(const wxString& file) {
+int batch::BatchRun::ImportCsv(const wxString& file) {
   batch::ImportNames names;
   if (!batch::DeriveImportNames(file, BrandText(wxT("DownloadFileExtension"), wxT("zeldownload")), &names)) {
     qvx::Log::WriteError(batch::texts::ImportBadName.Format(file));

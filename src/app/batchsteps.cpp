@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/batchplan.h"
+#include "app/batchrun.h"
 #include "app/batchtexts.h"
-#include "app/mainframe.h"
 #include "app/maintexts.h"
 #include "app/selectcomportdialog.h"
 #include "app/windowfactories.h"
@@ -129,28 +129,28 @@ int Run(DocumentRunKind kind, wxWindow* parent, InverterDocument& document) {
 
 }  // namespace
 
-int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) {
+int batch::BatchRun::FileDownload(const wxString& file, const wxString& address) {
   wxArrayString markers;
   for (const wxChar* marker : {wxT("*TM*"), wxT("*TZ*"), wxT("*U2*"), wxT("*TQ*")}) markers.push_back(marker);
   int kind = -1;
   const qvx::FileResult identified = qvx::IdentifyFileTag(file, markers, &kind);
   if (identified.code != qvx::kFileOk && identified.code != qvx::kFileInvalidType) {
-    ZELMORpc::ReportError(this, qvx::FormatFileError(file, identified));
+    ZELMORpc::ReportError(window_, qvx::FormatFileError(file, identified));
     return kStepFailed;
   }
   if (!identified.IsOk() || kind < 0) {
-    ZELMORpc::ReportError(this, qvx::stock::ErrorFileType.Format(file));
+    ZELMORpc::ReportError(window_, qvx::stock::ErrorFileType.Format(file));
     return kStepFailed;
   }
   const bool secondFamily = kind == kSecondFamilyFile;
-  InverterDocument* current = GetDocument();
+  InverterDocument* current = document_();
   // Nothing is read or connected for a drive of the other family: its
   // records and values mean something else there.
   const batch::DownloadTarget target =
       batch::ClassifyDownloadTarget(current != nullptr && current->HasCommThread(),
                                     current != nullptr && current->IsQuendal(), address);
   if (target == (secondFamily ? batch::DownloadTarget::kMainFamily : batch::DownloadTarget::kSecondFamily)) {
-    ZELMORpc::ReportError(this, (secondFamily ? batch::texts::SecondFamilyFileToMainDrive
+    ZELMORpc::ReportError(window_, (secondFamily ? batch::texts::SecondFamilyFileToMainDrive
                                               : batch::texts::MainFamilyFileToSecondDrive)
                                     .Format(file));
     return kStepFailed;
@@ -158,7 +158,7 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
 
   const WindowFactories& factories = GetWindowFactories();
   if (secondFamily && !factories.secondFamilyFileVector) {
-    ZELMORpc::ReportError(this, batch::texts::SecondFamilyFile.Format(file));
+    ZELMORpc::ReportError(window_, batch::texts::SecondFamilyFile.Format(file));
     return kStepFailed;
   }
   // The main family's descriptions outlive the vector that uses them; the
@@ -166,9 +166,9 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
   std::unique_ptr<ZelmorParameterTemplates> templates;
   std::unique_ptr<InverterParameterObjectVector> vector;
   if (secondFamily) {
-    vector = factories.secondFamilyFileVector(file, this);
+    vector = factories.secondFamilyFileVector(file, window_);
   } else {
-    templates = std::make_unique<ZelmorParameterTemplates>(this);
+    templates = std::make_unique<ZelmorParameterTemplates>(window_);
     vector = std::make_unique<ZelmorParameterObjectVector>();
     vector->SetTemplates(templates.get());
   }
@@ -180,18 +180,18 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
   bool listRead = false;
   const qvx::FileResult loaded = vector->ReadFromFile(xml, file, &listRead);
   if (!loaded.IsOk()) {
-    ZELMORpc::ReportError(this, qvx::EncodedXMLFile::FormatError(file, loaded));
+    ZELMORpc::ReportError(window_, qvx::EncodedXMLFile::FormatError(file, loaded));
     return kStepFailed;
   }
   if (!listRead) {
-    ZELMORpc::ReportError(this, DocumentTexts::XmlDataUnwritable.GetText());
+    ZELMORpc::ReportError(window_, DocumentTexts::XmlDataUnwritable.GetText());
     return kStepFailed;
   }
   // A connected drive's kind is known before anything is sent (a connection
   // of the dialog's own checks it after connecting).
   if (secondFamily && target == batch::DownloadTarget::kSecondFamily && current != nullptr &&
       current->HasCommThread() && current->IsQuendalE() != vector->IsQuendalE()) {
-    ZELMORpc::ReportError(this, batch::texts::OtherDriveKindFile.Format(file));
+    ZELMORpc::ReportError(window_, batch::texts::OtherDriveKindFile.Format(file));
     return kStepFailed;
   }
 
@@ -239,15 +239,15 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
     qvx::Log::WriteError(batch::texts::NoAddressUnattended.GetText());
     return kStepFailed;
   }
-  return write(this, current, *vector, ids, level, levelClass, nullptr, transferMode, address);
+  return write(window_, current, *vector, ids, level, levelClass, nullptr, transferMode, address);
 }
 
-int MainFrame::BatchLanguageDownload(const wxString& language, const wxString& languageName,
+int batch::BatchRun::LanguageDownload(const wxString& language, const wxString& languageName,
                                      const wxString& address) {
-  ZelmorParameterTemplates templates(this);
+  ZelmorParameterTemplates templates(window_);
   ZelmorParameterObjectVector vector;
-  if (!templates.ReloadTexts(this, vector, language)) return kStepFailed;
-  InverterDocument* current = GetDocument();
+  if (!templates.ReloadTexts(window_, vector, language)) return kStepFailed;
+  InverterDocument* current = document_();
   if (current != nullptr && current->IsDevice() && current->CheckLanguageTexts(languageName) != kStepOk) {
     return kStepFailed;
   }
@@ -269,17 +269,17 @@ int MainFrame::BatchLanguageDownload(const wxString& language, const wxString& l
     qvx::Log::WriteError(batch::texts::NoAddressUnattended.GetText());
     return kStepFailed;
   }
-  return write(this, current, vector, ids, ZELMORpc::GetAccessLevel(), 0, address);
+  return write(window_, current, vector, ids, ZELMORpc::GetAccessLevel(), 0, address);
 }
 
-int MainFrame::BatchExport(const wxString& file, const wxString& address) {
-  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(this, address);
+int batch::BatchRun::Export(const wxString& file, const wxString& address) {
+  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(window_, address);
   if (!device) return kStepFailed;
   InverterDocument& document = device->Get();
-  if (Run(DocumentRunKind::kReadAll, this, document) != kStepOk) return kStepFailed;
+  if (Run(DocumentRunKind::kReadAll, window_, document) != kStepOk) return kStepFailed;
   wxString path;
   const batch::ExportTarget target = batch::ClassifyExport(file, &path);
-  if (target != batch::ExportTarget::kCsv && Run(DocumentRunKind::kReadMmiData, this, document) != kStepOk) {
+  if (target != batch::ExportTarget::kCsv && Run(DocumentRunKind::kReadMmiData, window_, document) != kStepOk) {
     return kStepFailed;
   }
   bool written = false;
@@ -297,7 +297,7 @@ int MainFrame::BatchExport(const wxString& file, const wxString& address) {
       // The export itself is silent; the run's log gets its reason.
       qvx::FileResult failure;
       written = document.ExportCsv(path, &failure);
-      if (!written) ZELMORpc::ReportError(this, qvx::FormatFileError(path, failure));
+      if (!written) ZELMORpc::ReportError(window_, qvx::FormatFileError(path, failure));
       break;
     }
     case batch::ExportTarget::kDeviceFile:
@@ -307,13 +307,13 @@ int MainFrame::BatchExport(const wxString& file, const wxString& address) {
   return written ? kStepOk : kStepFailed;
 }
 
-int MainFrame::BatchSaveEolFile(const wxString& file, const wxString& address) {
-  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(this, address);
+int batch::BatchRun::SaveEolFile(const wxString& file, const wxString& address) {
+  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(window_, address);
   if (!device) return kStepFailed;
-  if (Run(DocumentRunKind::kReadListed, this, device->Get()) != kStepOk) return kStepFailed;
+  if (Run(DocumentRunKind::kReadListed, window_, device->Get()) != kStepOk) return kStepFailed;
   qvx::FileResult failure;
   if (device->Get().ExportInfoFile(file, &failure)) return kStepOk;
-  ZELMORpc::ReportError(this, qvx::FormatFileError(file, failure));
+  ZELMORpc::ReportError(window_, qvx::FormatFileError(file, failure));
   return kStepFailed;
 }
 
@@ -339,8 +339,8 @@ constexpr uint32_t kAcknowledgeRounds = 100;
 
 }  // namespace
 
-int MainFrame::BatchResetError(const wxString& address) {
-  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(this, address);
+int batch::BatchRun::ResetError(const wxString& address) {
+  std::unique_ptr<batch::StepDevice> device = ConnectStepDevice(window_, address);
   if (!device) return kStepFailed;
   AcknowledgeReply reply;
   if (!device->Get().AcknowledgeError(&reply)) return kStepFailed;

@@ -133,18 +133,11 @@ class MainFrame : public qvx::DocFrame {
   // The batch job the first idle call runs (not owned; null: none).
   void SetBatchJob(const BatchJob* job) { batchJob_ = job; }
   const BatchJob* GetBatchJob() const { return batchJob_; }
-  // Runs the handed batch job; without one and outside batch mode nothing.
+  // Runs the handed batch job with the batch run's engine while the log
+  // pane shows; without a job and outside batch mode nothing. Afterwards,
+  // with the batch switch, every main window closes; without it the log
+  // pane goes and the job is cleared.
   void ExecuteBatch();
-  // The batch steps (batch*.cpp): each returns 5100 (wxID_OK) on success,
-  // 5101 (wxID_CANCEL) for its own failures, else the end code of the dialog
-  // it ran. An empty device address asks for one (only in attended runs).
-  int BatchImportCsv(const wxString& file);
-  int BatchFirmwareUpdate(const wxString& file, const wxString& version, const wxString& address);
-  int BatchFileDownload(const wxString& file, const wxString& address);
-  int BatchResetError(const wxString& address);
-  int BatchLanguageDownload(const wxString& language, const wxString& languageName, const wxString& address);
-  int BatchExport(const wxString& file, const wxString& address);
-  int BatchSaveEolFile(const wxString& file, const wxString& address);
   // The centre pane "Log" with the program log.
   void ShowLogPane();
 
@@ -385,9 +378,6 @@ class MainFrame : public qvx::DocFrame {
   wxString lastPaneCommand_;
   wxString sideBarName_;
   const BatchJob* batchJob_ = nullptr;
-  // Parameter-update files the firmware step already wrote in this run:
-  // the download step does not write them again.
-  std::vector<wxString> batchWrittenFiles_;
 
   wxDECLARE_DYNAMIC_CLASS(MainFrame);
   wxDECLARE_EVENT_TABLE();

@@ -6,6 +6,7 @@
 
 #include <wx/filename.h>
 
+#include "app/batchrun.h"
 #include "app/filechoice.h"
 #include "app/mainframe.h"
 #include "app/maintexts.h"
@@ -19,6 +20,12 @@
 namespace app {
 
 namespace {
+
+// The batch run's steps for one command of this window: no job, the
+// window's current document.
+batch::BatchRun Steps(MainFrame* frame) {
+  return batch::BatchRun(frame, [frame] { return frame->GetDocument(); });
+}
 
 const qvx::ResText kMotorTitle(wxT("MainFrame"), wxT("title.motorparadlg"), wxT("Select motor parameter file"));
 const qvx::ResText kUpdateTitle(wxT("MainFrame"), wxT("title.paraupdatedlg"), wxT("Select parameter update file"));
@@ -90,7 +97,7 @@ void MainFrame::OnFileDownload(wxCommandEvent& /*event*/) {
   if (path.empty()) return;
   qvx::WriteWindowConfig(this, wxT("PathParameter"), wxFileName(path).GetPath());
   // The step reports its own failures.
-  BatchFileDownload(path, wxString());
+  Steps(this).FileDownload(path, wxString());
 }
 
 void MainFrame::OnFirmwareUpdate(wxCommandEvent& /*event*/) {
@@ -105,7 +112,7 @@ void MainFrame::OnFirmwareUpdate(wxCommandEvent& /*event*/) {
   if (path.empty()) return;
   qvx::WriteWindowConfig(this, wxT("FirmwarePath"), wxFileName(path).GetPath());
   if (!CloseTaskWindows()) return;
-  BatchFirmwareUpdate(path, wxString(), wxString());
+  Steps(this).FirmwareUpdate(path, wxString(), wxString());
 }
 
 void MainFrame::OnLanguageTextDownload(wxCommandEvent& /*event*/) {
@@ -126,8 +133,8 @@ void MainFrame::OnLanguageTextDownload(wxCommandEvent& /*event*/) {
   const int chosen = ChooseItem(this, request);
   if (chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) return;
   const wxString& entry = entries[static_cast<size_t>(chosen)];
-  BatchLanguageDownload(entry.AfterFirst(wxT('|')).BeforeFirst(wxT('|')), names[static_cast<size_t>(chosen)],
-                        wxString());
+  Steps(this).LanguageDownload(entry.AfterFirst(wxT('|')).BeforeFirst(wxT('|')), names[static_cast<size_t>(chosen)],
+                               wxString());
 }
 
 void MainFrame::OnSaveFileCommand(wxCommandEvent& event) {
