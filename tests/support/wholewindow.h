@@ -1,0 +1,148 @@
+#pragma once
+// What of a window a user cannot see whole: a shown control that lies
+// partly outside the visible area of its parent (for a scrolled parent: its
+// scrollable area), or whose own text does not fit it (a label, a button's
+// or check box's text, a box's title, the selected entry of a choice, the
+// text of a read-only field). Header only, for window tests.
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/toolbar.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qvtest {
+
+namespace detail {
+
+inline std::string Describe(const wxWindow* window) {
+  std::ostringstream out;
+  out << wxString(window->GetClassInfo()->GetClassName()).utf8_string();
+  if (!window->GetName().empty()) out << " \"" << window->GetName().utf8_string() << "\"";
+  const wxString label = window->GetLabel();
+  if (!label.empty()) out << " '" << label.utf8_string() << "'";
+  return out.str();
+}
+
+inline std::string Text(const wxRect& r) {
+  std::ostringstream out;
+  out << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  return out.str();
+}
+
+// The width a text needs in the window's font, without mnemonics.
+inline int TextWidth(const wxWindow* window, const wxString& text) {
+  int widest = 0;
+  for (const wxString& line : wxSplit(wxControl::RemoveMnemonics(text), wxT('\n'), 0)) {
+    widest = std::max(widest, window->GetTextExtent(line).x);
+  }
+  return widest;
+}
+
+// The part of its own text a control cannot show, or empty.
+inline std::string CutText(const wxWindow* window) {
+  const int width = window->GetSize().x;
+  auto cut = [&](const wxString& text, int needed) {
+    std::ostringstream out;
+    out << "text '" << text.utf8_string() << "' needs " << needed << " px, has " << width;
+    return out.str();
+  };
+  if (auto* label = dynamic_cast<const wxStaticText*>(window)) {
+    if (label->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END)) return {};
+    const int needed = TextWidth(label, label->GetLabel());
+    return needed > width ? cut(label->GetLabelText(), needed) : std::string();
+  }
+  if (auto* box = dynamic_cast<const wxStaticBox*>(window)) {
+    const int needed = TextWidth(box, box->GetLabel()) + 12;
+    return needed > width ? cut(box->GetLabelText(), needed) : std::string();
+  }
+  if (dynamic_cast<const wxCheckBox*>(window) != nullptr || dynamic_cast<const wxRadioButton*>(window) != nullptr) {
+    if (window->GetLabel().empty()) return {};
+    const int needed = TextWidth(window, window->GetLabel()) + 18;
+    return needed > width ? cut(window->GetLabel(), needed) : std::string();
+  }
+  if (dynamic_cast<const wxButton*>(window) != nullptr || dynamic_cast<const wxToggleButton*>(window) != nullptr) {
+    if (window->GetLabel().empty()) return {};
+    const int needed = TextWidth(window, window->GetLabel()) + 8;
+    return needed > width ? cut(window->GetLabel(), needed) : std::string();
+  }
+  if (auto* choice = dynamic_cast<const wxChoice*>(window)) {
+    const wxString shown = choice->GetStringSelection();
+    const int needed = TextWidth(choice, shown) + 30;
+    return !shown.empty() && needed > width ? cut(shown, needed) : std::string();
+  }
+  if (auto* combo = dynamic_cast<const wxComboBox*>(window)) {
+    const wxString shown = combo->GetValue();
+    const int needed = TextWidth(combo, shown) + 34;
+    return !shown.empty() && needed > width ? cut(shown, needed) : std::string();
+  }
+  if (auto* field = dynamic_cast<const wxTextCtrl*>(window)) {
+    if (field->IsEditable() || field->IsMultiLine()) return {};
+    const wxString shown = field->GetValue();
+    const int needed = TextWidth(field, shown) + 6;
+    return !shown.empty() && needed > width ? cut(shown, needed) : std::string();
+  }
+  return {};
+}
+
+// Windows whose children are laid out by the toolkit or the window itself
+// and looked at as one.
+inline bool IsComposite(const wxWindow* window) {
+  const wxString name = window->GetClassInfo()->GetClassName();
+  return name == wxT("wxGrid") || name == wxT("wxSpinCtrl") || name == wxT("wxSpinCtrlDouble") ||
+         name == wxT("wxDataViewCtrl") || name == wxT("wxListCtrl") || name == wxT("wxGenericListCtrl") ||
+         name == wxT("wxSearchCtrl") || name == wxT("wxCalendarCtrl") || name == wxT("wxNotebook") ||
+         name == wxT("wxChoicebook") || name == wxT("wxListbook");
+}
+
+// A frame's tool bar and status bar lie outside its client area.
+inline bool IsFrameBar(const wxWindow* parent, const wxWindow* child) {
+  const auto* frame = dynamic_cast<const wxFrame*>(parent);
+  return frame != nullptr && (child == frame->GetStatusBar() || child == frame->GetToolBar());
+}
+
+inline void CollectFaults(const wxWindow* parent, std::vector<std::string>& faults) {
+  const wxSize client = parent->GetClientSize();
+  wxRect area(wxPoint(0, 0), client);
+  const auto* scrolled = dynamic_cast<const wxScrollHelper*>(parent);
+  if (scrolled != nullptr) area.SetSize(parent->GetVirtualSize());
+  for (const wxWindow* child : parent->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown()) continue;
+    wxRect rect = child->GetRect();
+    if (scrolled != nullptr) rect.SetPosition(scrolled->CalcUnscrolledPosition(rect.GetPosition()));
+    // A frame's bars are placed in the frame's own coordinates.
+    const wxRect inside = IsFrameBar(parent, child) ? wxRect(wxPoint(0, 0), parent->GetSize()) : area;
+    if (!inside.Contains(rect) && rect.width > 0 && rect.height > 0) {
+      faults.push_back(Describe(child) + " at " + Text(rect) + " lies outside " + Describe(parent) + " " +
+                       Text(inside));
+    }
+    const std::string cut = CutText(child);
+    if (!cut.empty()) faults.push_back(Describe(child) + ": " + cut);
+    if (!IsComposite(child)) CollectFaults(child, faults);
+  }
+}
+
+}  // namespace detail
+
+// Every fault of the shown window and its shown children, one line each.
+inline std::vector<std::string> WholeWindowFaults(const wxWindow* window) {
+  std::vector<std::string> faults;
+  if (window == nullptr || !window->IsShown()) return faults;
+  detail::CollectFaults(window, faults);
+  return faults;
+}
+
+}  // namespace qvtest
