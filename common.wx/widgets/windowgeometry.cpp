@@ -1,5 +1,8 @@
 #include "widgets/windowgeometry.h"
 
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
 #include "qvx/qvxrestext.h"
 
 #include <wx/config.h>
@@ -345,6 +348,55 @@ void SetAppIcon(wxWindow* window) {
   wxIcon icon;
   icon.CopyFromBitmap(wxBitmap(*image));
   if (icon.IsOk()) top->SetIcon(icon);
+}
+
+void GrowToFit(wxWindow* control) {
+  if (control == nullptr) return;
+  control->InvalidateBestSize();
+  const bool shown = control->IsShownOnScreen();
+  wxWindow* below = control;
+  for (wxWindow* window = control->GetParent(); window != nullptr; below = window, window = window->GetParent()) {
+    window->InvalidateBestSize();
+    wxSizer* sizer = window->GetSizer();
+    if (sizer == nullptr && !window->IsTopLevel()) {
+      // Placed by hand: the child keeps its place and size and lays out its
+      // own content.
+      if (shown && below != control) below->Layout();
+      return;
+    }
+    // A top-level window without a sizer fills itself with its one child.
+    const wxSize needed = sizer != nullptr ? sizer->GetMinSize() : below->GetEffectiveMinSize();
+    const wxSize least = window->GetMinSize();
+    if ((least.x != wxDefaultCoord && least.x < needed.x) || (least.y != wxDefaultCoord && least.y < needed.y)) {
+      window->SetMinSize(wxSize(least.x == wxDefaultCoord ? wxDefaultCoord : std::max(least.x, needed.x),
+                                least.y == wxDefaultCoord ? wxDefaultCoord : std::max(least.y, needed.y)));
+    }
+    if (dynamic_cast<wxScrollHelper*>(window) != nullptr) {
+      if (shown) {
+        window->FitInside();
+        window->Layout();
+      }
+      return;
+    }
+    if (window->IsTopLevel()) {
+      if (!shown) return;
+      const wxSize client = window->GetClientSize();
+      if (needed.x > client.x || needed.y > client.y) {
+        const int display = FindDisplay(window->GetScreenRect());
+        const std::vector<DisplayArea> displays = GetDisplays();
+        wxSize grown(std::max(client.x, needed.x), std::max(client.y, needed.y));
+        if (display >= 0) {
+          const wxSize frame = window->GetSize() - client;
+          const wxSize room = displays[static_cast<size_t>(display)].clientArea.GetSize() - frame;
+          grown.x = std::min(grown.x, std::max(client.x, room.x));
+          grown.y = std::min(grown.y, std::max(client.y, room.y));
+        }
+        if (grown != client) window->SetClientSize(grown);
+      }
+      window->Layout();
+      return;
+    }
+  }
 }
 
 bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {

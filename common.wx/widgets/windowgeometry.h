@@ -77,6 +77,15 @@ void FitWidthToTitle(wxWindow* window);
 // Widens a window narrower than 1.5 times its height halfway towards that.
 void AdjustDialogAspect(wxWindow* window);
 
+// After a control's text grew past its width: the windows above it take
+// the control's new least size (a least size fitted to their content at
+// creation grows with it) and lay themselves out again, up to the first
+// scrolled window, which scrolls further, or the top-level window, which
+// grows where its content no longer fits, within its display's work area.
+// Nothing is laid out while the control is not on screen: the first layout
+// takes the new sizes.
+void GrowToFit(wxWindow* control);
+
 // The window itself when top-level, else its nearest top-level ancestor.
 wxWindow* GetTopLevelParent(wxWindow* window);
 // The outermost top-level window above the window (a window without a

@@ -169,10 +169,14 @@ void ErrorStatePanel::CreateValueColumns() {
 }
 
 wxListCtrl* ErrorStatePanel::CreateList(wxWindow* parent, int id, const wxString& name) {
-  auto* list = new wxListCtrl(parent, id, wxDefaultPosition, wxSize(GetTextExtent(kW48).x, -1), wxLC_REPORT,
-                              wxDefaultValidator, wxS("listCtrl"));
+  // At least 50 px, and high enough for the header and three entries; it
+  // starts at that height, which a notebook page keeps as its least.
+  const int line = GetCharHeight() + 8;
+  const wxSize least(GetTextExtent(kW48).x, std::max(50, 4 * line + 6));
+  auto* list = new wxListCtrl(parent, id, wxDefaultPosition, least, wxLC_REPORT, wxDefaultValidator,
+                              wxS("listCtrl"));
   list->SetName(name);
-  list->SetMinSize(wxSize(GetTextExtent(kW48).x, 50));
+  list->SetMinSize(least);
   return list;
 }
 
@@ -228,7 +232,8 @@ void ErrorStatePanel::CreateControls() {
     notebook->AddPage(counterList_, statustext::TabCounters.GetText(), false);
   }
   historySizer_->Add(notebook, 1, wxEXPAND);
-  historySizer_->SetItemMinSize(notebook, historyList_->GetMinSize());
+  // The page's least size and the tabs above it.
+  historySizer_->SetItemMinSize(notebook, notebook->CalcSizeFromPage(historyList_->GetMinSize()));
   if (Feature(kFeatureClearHistory) && AccessLevel() >= 3 && document_ != nullptr && document_->HasCommThread()) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();

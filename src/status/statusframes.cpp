@@ -233,6 +233,11 @@ ErrorStateFrame::ErrorStateFrame(InverterDocument* document, wxView* view, wxFra
     tools->AddControl(refresh_, wxString());
     tools->Realize();
   }
+  // The size above is the least: the frame holds its content whole.
+  FitHints();
+  wxSize least = GetSize();
+  least.IncTo(GetMinSize());
+  SetSize(least);
   // Stored geometry and history setting; below level 2 the history goes.
   qvx::RestoreWindowGeometry(this);
   bool stored = showHistory_;

@@ -89,6 +89,13 @@ inline std::string CutText(const wxWindow* window) {
     const int needed = TextWidth(combo, shown) + 34;
     return !shown.empty() && needed > width ? cut(shown, needed) : std::string();
   }
+  // The program's own value fields and choices are at least 100 px wide and
+  // wider where their text needs it (their best size).
+  if (window->IsKindOf(wxClassInfo::FindClass(wxT("TextWithUnitCtrl"))) ||
+      window->IsKindOf(wxClassInfo::FindClass(wxT("ChoiceCtrl")))) {
+    const int needed = window->GetBestSize().x;
+    return needed > width && needed > 100 ? cut(window->GetLabel(), needed) : std::string();
+  }
   if (auto* field = dynamic_cast<const wxTextCtrl*>(window)) {
     if (field->IsEditable() || field->IsMultiLine()) return {};
     const wxString shown = field->GetValue();
@@ -104,7 +111,7 @@ inline bool IsComposite(const wxWindow* window) {
   const wxString name = window->GetClassInfo()->GetClassName();
   return name == wxT("wxGrid") || name == wxT("wxSpinCtrl") || name == wxT("wxSpinCtrlDouble") ||
          name == wxT("wxDataViewCtrl") || name == wxT("wxListCtrl") || name == wxT("wxGenericListCtrl") ||
-         name == wxT("wxSearchCtrl") || name == wxT("wxCalendarCtrl") || name == wxT("wxNotebook") ||
+         name == wxT("wxSearchCtrl") || name == wxT("wxCalendarCtrl") ||
          name == wxT("wxChoicebook") || name == wxT("wxListbook");
 }
 
@@ -114,20 +121,23 @@ inline bool IsFrameBar(const wxWindow* parent, const wxWindow* child) {
   return frame != nullptr && (child == frame->GetStatusBar() || child == frame->GetToolBar());
 }
 
+// Rectangles on the screen: the toolkit gives the pages of a notebook their
+// places in the notebook's parent.
 inline void CollectFaults(const wxWindow* parent, std::vector<std::string>& faults) {
-  const wxSize client = parent->GetClientSize();
-  wxRect area(wxPoint(0, 0), client);
+  wxRect area(parent->ClientToScreen(wxPoint(0, 0)), parent->GetClientSize());
   const auto* scrolled = dynamic_cast<const wxScrollHelper*>(parent);
-  if (scrolled != nullptr) area.SetSize(parent->GetVirtualSize());
+  if (scrolled != nullptr) {
+    area = wxRect(parent->ClientToScreen(scrolled->CalcScrolledPosition(wxPoint(0, 0))), parent->GetVirtualSize());
+  }
   for (const wxWindow* child : parent->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShown()) continue;
-    wxRect rect = child->GetRect();
-    if (scrolled != nullptr) rect.SetPosition(scrolled->CalcUnscrolledPosition(rect.GetPosition()));
-    // A frame's bars are placed in the frame's own coordinates.
-    const wxRect inside = IsFrameBar(parent, child) ? wxRect(wxPoint(0, 0), parent->GetSize()) : area;
+    const wxRect rect = child->GetScreenRect();
+    // A frame's bars lie outside its client area, inside the frame.
+    const wxRect inside = IsFrameBar(parent, child) ? parent->GetScreenRect() : area;
     if (!inside.Contains(rect) && rect.width > 0 && rect.height > 0) {
-      faults.push_back(Describe(child) + " at " + Text(rect) + " lies outside " + Describe(parent) + " " +
-                       Text(inside));
+      const wxPoint origin = inside.GetPosition();
+      faults.push_back(Describe(child) + " at " + Text(wxRect(rect.GetPosition() - origin, rect.GetSize())) +
+                       " lies outside " + Describe(parent) + " " + Text(wxRect(wxPoint(0, 0), inside.GetSize())));
     }
     const std::string cut = CutText(child);
     if (!cut.empty()) faults.push_back(Describe(child) + ": " + cut);
