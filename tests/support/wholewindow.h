@@ -76,7 +76,7 @@ inline std::string CutText(const wxWindow* window) {
   }
   if (dynamic_cast<const wxButton*>(window) != nullptr || dynamic_cast<const wxToggleButton*>(window) != nullptr) {
     if (window->GetLabel().empty()) return {};
-    const int needed = TextWidth(window, window->GetLabel()) + 8;
+    const int needed = TextWidth(window, window->GetLabel());
     return needed > width ? cut(window->GetLabel(), needed) : std::string();
   }
   if (auto* choice = dynamic_cast<const wxChoice*>(window)) {
