@@ -30,6 +30,8 @@ void BlendPixel(wxDC& dc, int x, int y, const wxColour& colour, double coverage)
 
 class CircularGaugeControl : public wxControl {
  public:
+  // A display: the keyboard passes it by.
+  bool AcceptsFocus() const override { return false; }
   CircularGaugeControl() = default;
   CircularGaugeControl(const PropertyMap& attributes, wxWindow* parent, wxWindowID id,
                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,

@@ -1,4 +1,5 @@
 #include "widgets/windowgeometry.h"
+#include "widgets/valuecontrolsupport.h"
 
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -399,30 +400,22 @@ void GrowToFit(wxWindow* control) {
   }
 }
 
-bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {
-  if (window == nullptr) return false;
-  bool forward = true;
-  switch (event.GetKeyCode() & 0xFFFF) {
-    case WXK_TAB:
-      forward = !event.ShiftDown();
-      break;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-    case WXK_DOWN:
-      break;
-    case WXK_UP:
-      forward = false;
-      break;
-    default:
-      return false;
+wxWindow* FindFirstKeyboardControl(wxWindow* window) {
+  if (window == nullptr) return nullptr;
+  for (wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled()) continue;
+    // A child that takes the focus comes before its parent's own claim.
+    if (wxWindow* inner = FindFirstKeyboardControl(child)) return inner;
+    if (child->AcceptsFocus() && child->AcceptsFocusFromKeyboard()) return child;
   }
-  wxNavigationKeyEvent navigation;
-  navigation.SetDirection(forward);
-  navigation.SetFromTab(true);
-  navigation.SetEventObject(window);
-  navigation.SetCurrentFocus(window);
-  if (wxWindow* parent = window->GetParent()) wxPostEvent(parent, navigation);
-  return true;
+  return nullptr;
+}
+
+// A navigation event posted to the parent moves nothing under GTK, whose
+// own traversal starts from the focused widget: the window moves on as the
+// value fields do.
+bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {
+  return PostNavigationKeyForValueControl(window, event);
 }
 
 }  // namespace qvx

@@ -86,6 +86,11 @@ void AdjustDialogAspect(wxWindow* window);
 // takes the new sizes.
 void GrowToFit(wxWindow* control);
 
+// The first control below the window, in tab order, that the keyboard
+// stops on: shown, enabled and taking the focus itself (not a panel that
+// hands it to a child); null when there is none.
+wxWindow* FindFirstKeyboardControl(wxWindow* window);
+
 // The window itself when top-level, else its nearest top-level ancestor.
 wxWindow* GetTopLevelParent(wxWindow* window);
 // The outermost top-level window above the window (a window without a
@@ -97,8 +102,8 @@ wxWindow* GetRootWindow(wxWindow* window);
 void SetAppIcon(wxWindow* window);
 
 // Tab (Shift: backward), Enter, keypad Enter and Down move the focus
-// forward, Up backward: posts the navigation event to the window's parent
-// and returns true; false for any other key.
+// forward, Up backward, once the key's handling has ended; true for those
+// keys, false for any other.
 bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event);
 
 }  // namespace qvx

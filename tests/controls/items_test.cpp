@@ -15,6 +15,8 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+#include <wx/sizer.h>
 
 #include "controls/controlitembargraph.h"
 #include "controls/controlitemclickable.h"
@@ -25,6 +27,7 @@
 #include "controls/controlitempconoff.h"
 #include "controls/controlitempcsetpoint.h"
 #include "controls/controlitempushbutton.h"
+#include "controls/controlitemwithedit.h"
 #include "controls/manualcontrolparts.h"
 #include "controlstestsupport.h"
 #include "qvx/qvxevents.h"
@@ -580,6 +583,62 @@ TEST_F(Items, OneErrorBoxAtATimePerItemClass) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], doc->GetParameterErrorMessage(0xD005E, InverterDocument::kErrNotWritable));
   EXPECT_FALSE(guard);
+}
+
+}  // namespace
+
+namespace {
+
+// Real Tab and arrow keys (XTest) move the focus through a page's controls:
+// from a button onto a clickable item, on to a value item's field and the
+// button after it, and back with Shift+Tab and Up; Down moves on like Tab.
+TEST_F(Items, RealTabAndArrowKeysMoveTheFocusThroughAPage) {
+  Make(0x20005, {{&pkey::kValue, TypedValue(5.0)}, {&pkey::kLabel, TypedValue(L"Max. frequency")},
+                 {&pkey::kUnit, TypedValue(L"Hz")}, {&pkey::kPrec, TypedValue(1)}, {&pkey::kPwlWr, TypedValue(0)}});
+  auto* before = new wxButton(panel, wxID_ANY, wxT("before"), wxPoint(10, 10));
+  qvx::PropertyMap a;
+  a.SetLong(key::kWidth, 80);
+  a.SetLong(key::kHeight, 40);
+  a.SetString(wxT("command"), wxT("schematic(2)"));
+  auto* rect = Create<ControlItemRect>(wxT("Rect"), a);
+  ASSERT_TRUE(rect && rect->IsCreated());
+  qvx::PropertyMap value = Bound(0x20005);
+  value.SetString(key::kLayout, wxT("left"));
+  auto* edit = Create<ControlItemWithEdit>(wxT("EditwithLabel"), value, doc.get());
+  ASSERT_TRUE(edit && edit->IsCreated());
+  auto* after = new wxButton(panel, wxID_ANY, wxT("after"));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  for (wxWindow* w : std::initializer_list<wxWindow*>{before, rect, edit, after}) sizer->Add(w, 0, wxALL, 4);
+  panel->SetSizer(sizer);
+  panel->Layout();
+  frame->Raise();
+  wxUIActionSimulator sim;
+  sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  Pump(100);
+  before->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == before; }, 5));
+  wxWindow* field = edit->GetField();
+  ASSERT_NE(field, nullptr);
+  struct Step {
+    int key;
+    int modifiers;
+    wxWindow* focus;
+    const char* name;
+  };
+  const Step steps[] = {{WXK_TAB, wxMOD_NONE, rect, "Tab onto the clickable item"},
+                        {WXK_TAB, wxMOD_NONE, field, "Tab onto the value field"},
+                        {WXK_TAB, wxMOD_NONE, after, "Tab onto the button after"},
+                        {WXK_TAB, wxMOD_SHIFT, field, "Shift+Tab back onto the field"},
+                        {WXK_UP, wxMOD_NONE, rect, "Up back onto the item"},
+                        {WXK_DOWN, wxMOD_NONE, field, "Down on to the field"},
+                        {WXK_TAB, wxMOD_SHIFT, rect, "Shift+Tab back onto the item"},
+                        {WXK_TAB, wxMOD_SHIFT, before, "Shift+Tab back onto the first button"}};
+  for (const Step& step : steps) {
+    sim.Char(step.key, step.modifiers);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == step.focus; }, 5))
+        << step.name << ": the focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "none");
+    if (wxWindow::FindFocus() != step.focus) step.focus->SetFocus();
+  }
 }
 
 }  // namespace

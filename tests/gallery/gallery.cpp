@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
+
+#include <wx/uiaction.h>
 
 #include "support/screenshot.h"
 #include "support/wholewindow.h"
@@ -56,6 +59,33 @@ std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name,
     for (const std::string& fault : faults) list << fault << "\n";
   }
   return faults;
+}
+
+std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string& name, const std::string& language) {
+  std::vector<wxWindow*> stops;
+  qvtest::KeyboardStops(window, stops);
+  std::vector<std::string> missed;
+  if (stops.empty()) return missed;
+  wxUIActionSimulator sim;
+  window->Raise();
+  sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, 8));
+  Settle(100);
+  stops.front()->SetFocus();
+  Settle(50);
+  std::set<wxWindow*> reached{wxWindow::FindFocus()};
+  for (size_t i = 0; i < stops.size(); ++i) {
+    sim.Char(WXK_TAB);
+    Settle(40);
+    reached.insert(wxWindow::FindFocus());
+  }
+  const std::string file = name + "-" + language + "-" + SizeTag();
+  for (wxWindow* stop : stops) {
+    if (reached.count(stop) != 0) continue;
+    std::string label = stop->GetLabel().utf8_string();
+    missed.push_back(file + ": Tab never reaches " + wxString(stop->GetClassInfo()->GetClassName()).utf8_string() +
+                     " \"" + stop->GetName().utf8_string() + "\"" + (label.empty() ? "" : " '" + label + "'"));
+  }
+  return missed;
 }
 
 std::vector<wxWindow*> ShownWindows() {

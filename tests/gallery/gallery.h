@@ -25,6 +25,11 @@ std::string SizeTag();
 std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name, const std::string& what,
                               const std::string& language);
 
+// Presses Tab (real key events) once per control the keyboard should stop
+// on, starting on the first; the controls the focus never reached, each a
+// line prefixed with the picture's name.
+std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string& name, const std::string& language);
+
 // The top-level windows shown now that were not shown before.
 std::vector<wxTopLevelWindow*> NewWindows(const std::vector<wxWindow*>& before);
 std::vector<wxWindow*> ShownWindows();

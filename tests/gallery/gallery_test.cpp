@@ -84,6 +84,9 @@ class GalleryTest : public mftest::MainFrameTest, public testing::WithParamInter
     ASSERT_NE(window, nullptr) << name;
     ++taken_;
     for (std::string& fault : gallery::Take(window, name, what, GetParam())) faults_.push_back(std::move(fault));
+    if (!gallery::Maximised()) {
+      for (std::string& fault : gallery::TabThrough(window, name, GetParam())) faults_.push_back(std::move(fault));
+    }
   }
 
   // The main window as a first run opens it, at its first-run size.

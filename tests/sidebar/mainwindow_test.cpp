@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "app/sidebarpanel.h"
 #include "app/taskbarpanel.h"
@@ -21,6 +22,7 @@
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxwindowconfig.h"
 #include "widgets/refreshtimer.h"
+#include "support/wholewindow.h"
 
 namespace {
 
@@ -164,6 +166,48 @@ TEST_F(MainWindowPanesTest, AtTheFirstRunSizeEverySideBarItemIsWholeInsideTheSid
     CloseEverything();
   }
   ASSERT_TRUE(qvx::ResText::LoadTexts("en_US", nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+bool IsInside(const wxWindow* window, const wxWindow* ancestor) {
+  for (; window != nullptr; window = window->GetParent()) {
+    if (window == ancestor) return true;
+  }
+  return false;
+}
+
+// A new main window puts the focus on the first control of its page (the
+// first the keyboard reaches there), never on the access level shown in the
+// status bar, and a real Tab moves it on, without and with a document.
+TEST_F(MainWindowPanesTest, TheFocusStartsOnTheWindowsFirstControlAndTabMovesIt) {
+  MainFrame* frame = StartWindow();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "without a document" : "on the simulated drive");
+    if (pass == 1) {
+      ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+      Pump(1000);
+      frame = mftest::MainFrames().at(0);
+    }
+    frame->Raise();
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(300, 5));
+    Pump(300);
+    std::vector<wxWindow*> stops;
+    qvtest::KeyboardStops(frame->GetCenterWindow(), stops);
+    ASSERT_GE(stops.size(), 2u);
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(IsInside(focus, frame->GetMainStatusBar())) << "the status bar holds the focus";
+    EXPECT_TRUE(IsInside(focus, frame));
+    EXPECT_EQ(focus, stops.front()) << "the focus is on " << wxString(focus->GetClassInfo()->GetClassName()) << " " << focus->GetName() << ", the first control is " << wxString(stops.front()->GetClassInfo()->GetClassName()) << " "
+                                    << stops.front()->GetName();
+    sim.Char(WXK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != focus && wxWindow::FindFocus() != nullptr; }, 5))
+        << "Tab moved nothing";
+  }
 }
 
 }  // namespace

@@ -147,6 +147,20 @@ inline void CollectFaults(const wxWindow* parent, std::vector<std::string>& faul
 
 }  // namespace detail
 
+// The controls the keyboard stops on below the window, in tab order: shown,
+// enabled and taking the focus themselves (a panel that hands the focus to
+// a child is no stop).
+inline void KeyboardStops(wxWindow* parent, std::vector<wxWindow*>& stops) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+    const size_t before = stops.size();
+    KeyboardStops(child, stops);
+    if (stops.size() == before && child->IsEnabled() && child->AcceptsFocus() && child->AcceptsFocusFromKeyboard()) {
+      stops.push_back(child);
+    }
+  }
+}
+
 // Every fault of the shown window and its shown children, one line each.
 inline std::vector<std::string> WholeWindowFaults(const wxWindow* window) {
   std::vector<std::string> faults;
