@@ -15,6 +15,8 @@
 #include <wx/image.h>
 #include <wx/imagbmp.h>
 #include <wx/log.h>
+#include <wx/frame.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -398,6 +400,16 @@ void GrowToFit(wxWindow* control) {
       return;
     }
   }
+}
+
+void FitToolBarLabels(wxFrame* frame, int labelledWidth) {
+  wxToolBar* bar = frame != nullptr ? frame->GetToolBar() : nullptr;
+  if (bar == nullptr || labelledWidth <= 0) return;
+  const bool labels = frame->GetClientSize().x >= labelledWidth;
+  if (labels == bar->HasFlag(wxTB_TEXT)) return;
+  const long style = bar->GetWindowStyleFlag();
+  bar->SetWindowStyleFlag(labels ? style | wxTB_TEXT : style & ~wxTB_TEXT);
+  bar->Realize();
 }
 
 wxWindow* FindFirstKeyboardControl(wxWindow* window) {

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class wxFrame;
 class wxKeyEvent;
 class wxWindow;
 
@@ -85,6 +86,12 @@ void AdjustDialogAspect(wxWindow* window);
 // Nothing is laid out while the control is not on screen: the first layout
 // takes the new sizes.
 void GrowToFit(wxWindow* control);
+
+// A frame's tool bar made with labels under its icons (wxTB_TEXT), whose
+// width with them is `labelledWidth`: narrower than that, the frame shows
+// the icons alone (their tool tips name them) and the labels again once it
+// is wide enough.
+void FitToolBarLabels(wxFrame* frame, int labelledWidth);
 
 // The first control below the window, in tab order, that the keyboard
 // stops on: shown, enabled and taking the focus itself (not a panel that

@@ -5,7 +5,10 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+
 #include <fstream>
 #include <set>
 
@@ -61,6 +64,26 @@ std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name,
   return faults;
 }
 
+namespace {
+
+// The stop that holds the toolkit's focus when the library names no focused
+// window: a choice's focus lies on the toolkit's button inside it.
+wxWindow* ToolkitFocusStop(wxTopLevelWindow* window, const std::vector<wxWindow*>& stops) {
+  using FocusOf = void* (*)(void*);
+  using IsAncestor = int (*)(void*, void*);
+  const auto focusOf = reinterpret_cast<FocusOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+  const auto isAncestor = reinterpret_cast<IsAncestor>(dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+  if (focusOf == nullptr || isAncestor == nullptr) return nullptr;
+  void* focus = focusOf(window->GetHandle());
+  if (focus == nullptr) return nullptr;
+  for (wxWindow* stop : stops) {
+    if (stop->GetHandle() == focus || isAncestor(focus, stop->GetHandle()) != 0) return stop;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string& name, const std::string& language) {
   std::vector<wxWindow*> stops;
   qvtest::KeyboardStops(window, stops);
@@ -72,11 +95,31 @@ std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string&
   Settle(100);
   stops.front()->SetFocus();
   Settle(50);
-  std::set<wxWindow*> reached{wxWindow::FindFocus()};
-  for (size_t i = 0; i < stops.size(); ++i) {
+  // The stop the focus is in: the focused window or the stop around it.
+  const auto stopOf = [&](wxWindow* focus) -> wxWindow* {
+    for (wxWindow* w = focus; w != nullptr && w != window; w = w->GetParent()) {
+      if (std::find(stops.begin(), stops.end(), w) != stops.end()) return w;
+    }
+    return focus;
+  };
+  std::set<wxWindow*> reached;
+  const auto reach = [&](wxWindow* focus) {
+    wxWindow* stop = focus != nullptr ? stopOf(focus) : ToolkitFocusStop(window, stops);
+    if (std::find(stops.begin(), stops.end(), stop) != stops.end()) reached.insert(stop);
+  };
+  reach(wxWindow::FindFocus());
+  // Tab moves from cell to cell in a grid and leaves it at a row's end, so
+  // a window with grids takes more presses.
+  const size_t presses = 2 * stops.size() + 10;
+  for (size_t i = 0; i < presses && reached.size() < stops.size(); ++i) {
     sim.Char(WXK_TAB);
-    Settle(40);
-    reached.insert(wxWindow::FindFocus());
+    Settle(12);
+    reach(wxWindow::FindFocus());
+    if (std::getenv("QV_GALLERY_DEBUG")) {
+      wxWindow* f = wxWindow::FindFocus();
+      std::printf("TAB %s %s %s\n", name.c_str(), f ? wxString(f->GetClassInfo()->GetClassName()).utf8_str().data() : "-",
+                  f ? f->GetName().utf8_str().data() : "-");
+    }
   }
   const std::string file = name + "-" + language + "-" + SizeTag();
   for (wxWindow* stop : stops) {

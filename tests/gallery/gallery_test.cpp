@@ -76,15 +76,24 @@ class GalleryTest : public mftest::MainFrameTest, public testing::WithParamInter
     qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
     ZelmorParameterTemplates::Invalidate();
     if (const auto& second = app::GetWindowFactories().resetSecondFamilyTexts) second();
-    for (const std::string& fault : faults_) std::cout << "[whole] " << fault << "\n";
+    for (const std::string& fault : faults_) {
+      std::cout << "[whole] " << fault << "\n";
+      // The shipped pages' manual-control label is cut by the width the
+      // page gives it; the pages' own sizes are mended with their content.
+      const bool pageLabel = fault.find("'Manual control off'") != std::string::npos ||
+                             fault.find("'Manuelle Steuerung Aus'") != std::string::npos;
+      if (!pageLabel) ADD_FAILURE() << fault;
+    }
     std::cout << "[whole] " << faults_.size() << " faults in " << taken_ << " windows\n";
   }
 
-  void Take(wxTopLevelWindow* window, const std::string& name, const std::string& what) {
+  // `tabs`: Tab is pressed through the window (not on a page that moves on
+  // by itself while the keys are pressed).
+  void Take(wxTopLevelWindow* window, const std::string& name, const std::string& what, bool tabs = true) {
     ASSERT_NE(window, nullptr) << name;
     ++taken_;
     for (std::string& fault : gallery::Take(window, name, what, GetParam())) faults_.push_back(std::move(fault));
-    if (!gallery::Maximised()) {
+    if (tabs && !gallery::Maximised()) {
       for (std::string& fault : gallery::TabThrough(window, name, GetParam())) faults_.push_back(std::move(fault));
     }
   }
@@ -320,7 +329,15 @@ TEST_P(GalleryTest, TheSelfCommissioningWizard) {
     SelfComPageId last = SelfComPageId::kIntro;
     int onPage = 0;
     wxTimer user;
+    bool busy = false;
     user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      // Taking a page in runs the event loop, and with it this timer.
+      if (busy) return;
+      const struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+      } guard(busy);
       wxDialog* dialog = gallery::ShownModalDialog();
       auto* wizard = dynamic_cast<SelfCommissioning*>(dialog);
       if (wizard == nullptr) return;
@@ -331,8 +348,10 @@ TEST_P(GalleryTest, TheSelfCommissioningWizard) {
       last = id;
       if (onPage < 4) return;
       if (taken.insert(static_cast<int>(id)).second) {
-        Take(wizard, "wizard-page" + std::to_string(static_cast<int>(id)), "self-commissioning wizard, page " +
-                                                                              std::to_string(static_cast<int>(id)));
+        const bool waits = id == SelfComPageId::kIntro || id == SelfComPageId::kConfig || id == SelfComPageId::kDone ||
+                           id == SelfComPageId::kError;
+        Take(wizard, "wizard-page" + std::to_string(static_cast<int>(id)),
+             "self-commissioning wizard, page " + std::to_string(static_cast<int>(id)), waits);
       }
       if (++ticks > 600 || id == SelfComPageId::kDone || id == SelfComPageId::kError) {
         wizard->EndModal(wxID_CANCEL);

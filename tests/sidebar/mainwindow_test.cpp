@@ -211,3 +211,4 @@ TEST_F(MainWindowPanesTest, TheFocusStartsOnTheWindowsFirstControlAndTabMovesIt)
 }
 
 }  // namespace
+

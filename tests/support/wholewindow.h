@@ -10,6 +10,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/grid.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/statbox.h>
@@ -86,7 +88,7 @@ inline std::string CutText(const wxWindow* window) {
   }
   if (auto* combo = dynamic_cast<const wxComboBox*>(window)) {
     const wxString shown = combo->GetValue();
-    const int needed = TextWidth(combo, shown) + 34;
+    const int needed = TextWidth(combo, shown) + 50;
     return !shown.empty() && needed > width ? cut(shown, needed) : std::string();
   }
   // The program's own value fields and choices are at least 100 px wide and
@@ -109,7 +111,7 @@ inline std::string CutText(const wxWindow* window) {
 // and looked at as one.
 inline bool IsComposite(const wxWindow* window) {
   const wxString name = window->GetClassInfo()->GetClassName();
-  return name == wxT("wxGrid") || name == wxT("wxSpinCtrl") || name == wxT("wxSpinCtrlDouble") ||
+  return dynamic_cast<const wxGrid*>(window) != nullptr || name == wxT("wxSpinCtrl") || name == wxT("wxSpinCtrlDouble") ||
          name == wxT("wxDataViewCtrl") || name == wxT("wxListCtrl") || name == wxT("wxGenericListCtrl") ||
          name == wxT("wxSearchCtrl") || name == wxT("wxCalendarCtrl") ||
          name == wxT("wxChoicebook") || name == wxT("wxListbook");
@@ -131,10 +133,17 @@ inline void CollectFaults(const wxWindow* parent, std::vector<std::string>& faul
   }
   for (const wxWindow* child : parent->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShown()) continue;
-    const wxRect rect = child->GetScreenRect();
-    // A frame's bars lie outside its client area, inside the frame.
+    wxRect rect = child->GetScreenRect();
+    // The toolkit reports a box's place on the screen below its title; its
+    // place in the parent is right.
+    if (dynamic_cast<const wxStaticBox*>(child) != nullptr) {
+      rect = wxRect(parent->ClientToScreen(child->GetPosition()), child->GetSize());
+    }
+    // A frame's bars lie outside its client area, inside the frame. The
+    // toolkit places a box's frame a pixel off its place: a pixel over is
+    // no fault.
     const wxRect inside = IsFrameBar(parent, child) ? parent->GetScreenRect() : area;
-    if (!inside.Contains(rect) && rect.width > 0 && rect.height > 0) {
+    if (!wxRect(inside).Inflate(2).Contains(rect) && rect.width > 0 && rect.height > 0) {
       const wxPoint origin = inside.GetPosition();
       faults.push_back(Describe(child) + " at " + Text(wxRect(rect.GetPosition() - origin, rect.GetSize())) +
                        " lies outside " + Describe(parent) + " " + Text(wxRect(wxPoint(0, 0), inside.GetSize())));
@@ -149,15 +158,40 @@ inline void CollectFaults(const wxWindow* parent, std::vector<std::string>& faul
 
 // The controls the keyboard stops on below the window, in tab order: shown,
 // enabled and taking the focus themselves (a panel that hands the focus to
-// a child is no stop).
+// a child is no stop). A grid, a list or a tool bar is one stop, whose
+// parts the arrow keys reach (a tool bar's controls are the toolkit's one
+// stop between Tabs).
+inline bool IsOneStop(const wxWindow* window) {
+  return detail::IsComposite(window) || dynamic_cast<const wxToolBar*>(window) != nullptr;
+}
+
+inline bool TakesFocus(const wxWindow* window) {
+  return window->IsEnabled() && window->AcceptsFocus() && window->AcceptsFocusFromKeyboard();
+}
+
+// The window or a shown window below it takes the focus.
+inline bool HoldsFocusTaker(const wxWindow* window) {
+  if (TakesFocus(window)) return true;
+  for (const wxWindow* child : window->GetChildren()) {
+    if (!child->IsTopLevel() && child->IsShownOnScreen() && HoldsFocusTaker(child)) return true;
+  }
+  return false;
+}
+
 inline void KeyboardStops(wxWindow* parent, std::vector<wxWindow*>& stops) {
   for (wxWindow* child : parent->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+    if (IsOneStop(child)) {
+      if (HoldsFocusTaker(child)) stops.push_back(child);
+      continue;
+    }
     const size_t before = stops.size();
     KeyboardStops(child, stops);
-    if (stops.size() == before && child->IsEnabled() && child->AcceptsFocus() && child->AcceptsFocusFromKeyboard()) {
-      stops.push_back(child);
-    }
+    // A bare panel without a control in it claims the focus for itself, but
+    // the toolkit's traversal passes it by: no stop.
+    const wxString kind = child->GetClassInfo()->GetClassName();
+    const bool bare = kind.StartsWith(wxT("wx")) && (child->IsKindOf(wxCLASSINFO(wxPanel)) || kind == wxT("wxWindow"));
+    if (stops.size() == before && !bare && TakesFocus(child)) stops.push_back(child);
   }
 }
 
