@@ -212,3 +212,55 @@ TEST_F(MainWindowPanesTest, TheFocusStartsOnTheWindowsFirstControlAndTabMovesIt)
 
 }  // namespace
 
+
+namespace {
+
+// At the first-run size, in English and German, the cockpit's last item
+// lies inside the page's scrolled area, whose scroll bars show, and
+// scrolled to the end the item lies whole in the visible part.
+TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheCockpitsLastItemIsReachable) {
+  for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    MainFrame* frame = StartWindow();
+    frame->SetSize(1000, 700);
+    ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+    Pump(1000);
+    auto* pane = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow());
+    ASSERT_NE(pane, nullptr);
+    // The page's items in their order; the last one of the page file.
+    wxWindow* last = nullptr;
+    std::vector<wxWindow*> pending{pane};
+    while (!pending.empty()) {
+      wxWindow* window = pending.front();
+      pending.erase(pending.begin());
+      for (wxWindow* child : window->GetChildren()) {
+        if (dynamic_cast<app::ControlItemInterface*>(child) != nullptr) {
+          last = child;
+        } else {
+          pending.push_back(child);
+        }
+      }
+    }
+    ASSERT_NE(last, nullptr);
+    const wxRect area(wxPoint(0, 0), pane->GetVirtualSize());
+    const wxRect at(pane->CalcUnscrolledPosition(pane->ScreenToClient(last->GetScreenPosition())), last->GetSize());
+    EXPECT_TRUE(area.Contains(at)) << "the item at " << at.x << "," << at.y << " " << at.width << "x" << at.height
+                                   << " in " << area.width << "x" << area.height;
+    const wxSize shown = pane->GetClientSize();
+    if (area.width > shown.x) {
+      EXPECT_TRUE(pane->HasScrollbar(wxHORIZONTAL));
+    }
+    if (area.height > shown.y) {
+      EXPECT_TRUE(pane->HasScrollbar(wxVERTICAL));
+    }
+    pane->Scroll(pane->GetScrollRange(wxHORIZONTAL), pane->GetScrollRange(wxVERTICAL));
+    Pump(100);
+    const wxRect visible(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
+    EXPECT_TRUE(visible.Contains(last->GetScreenRect())) << "scrolled to the end";
+    CloseEverything();
+  }
+  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
+}
+
+}  // namespace
