@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include <wx/grid.h>
 #include <wx/uiaction.h>
 
 #include "support/screenshot.h"
@@ -110,7 +111,10 @@ std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string&
   reach(wxWindow::FindFocus());
   // Tab moves from cell to cell in a grid and leaves it at a row's end, so
   // a window with grids takes more presses.
-  const size_t presses = 2 * stops.size() + 10;
+  size_t presses = 2 * stops.size() + 10;
+  for (wxWindow* stop : stops) {
+    if (auto* grid = dynamic_cast<wxGrid*>(stop)) presses += static_cast<size_t>(grid->GetNumberCols()) + 1;
+  }
   for (size_t i = 0; i < presses && reached.size() < stops.size(); ++i) {
     sim.Char(WXK_TAB);
     Settle(12);

@@ -138,7 +138,8 @@ class GalleryTest : public mftest::MainFrameTest, public testing::WithParamInter
     bool shown = false;
     Watcher watcher([&](wxDialog* dialog) {
       shown = true;
-      Take(dialog, name, what);
+      // A dialog that ends by itself may be gone before Tab went round.
+      Take(dialog, name, what, !mayPass);
       if (end) {
         end(dialog);
       } else if (dialog->IsModal()) {
@@ -254,7 +255,7 @@ TEST_P(GalleryTest, TheDialogs) {
   bool reading = false;
   Watcher read([&](wxDialog* dialog) {
     reading = true;
-    Take(dialog, "dialog-read-all", "reading all parameters after the connect");
+    Take(dialog, "dialog-read-all", "reading all parameters after the connect", false);
   });
   ZelmorDeviceDocument* doc = OpenEmulator({"--fault-late=150:1500"});
   ASSERT_NE(doc, nullptr);
@@ -377,7 +378,7 @@ TEST_P(GalleryTest, TheSelfCommissioningWizard) {
 TEST_P(GalleryTest, TheSecondFamily) {
   MainFrame* frame = Window();
   wxDocument* doc = manager_->CreateDocument(wxT("serial.drivesupport:COM5[1]"), wxDOC_SILENT);
-  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(doc, nullptr) << (messages.empty() ? wxString() : messages.back());
   auto* drive = dynamic_cast<InverterDocument*>(doc);
   ASSERT_NE(drive, nullptr);
   PumpUntil([&] { return drive->GetState() == InverterDocument::kStateComplete; }, 60);

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "qvx/qvxrestext.h"
 #include "registerlibraries.h"
 #include "support/guitestmain.h"
 
@@ -21,6 +22,11 @@ void Setup() {
   wxSetAssertHandler(FailOnAssert);
   delete wxLog::SetActiveTarget(new wxLogStderr);
   program::RegisterLibraries();
+  // The text tables, brand names among them, before the first window test
+  // registers the document templates (the second family's templates are
+  // offered as the brand table names their files).
+  qvx::ResText::SetResourcesDir(wxString::FromUTF8(QV_SOURCE_ROOT "/resources"));
+  qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
 }
 
 }  // namespace
