@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/tooltip.h>
 
 #include "qvx/qvxrestext.h"
 #include "registerlibraries.h"
@@ -22,6 +23,8 @@ void Setup() {
   wxSetAssertHandler(FailOnAssert);
   delete wxLog::SetActiveTarget(new wxLogStderr);
   program::RegisterLibraries();
+  // No tool tip stands over a window that is pictured.
+  wxToolTip::Enable(false);
   // The text tables, brand names among them, before the first window test
   // registers the document templates (the second family's templates are
   // offered as the brand table names their files).
