@@ -15,7 +15,8 @@
 # does: each view of the task bar on the simulated drive and the emulator,
 # each task frame, each dialog, the self-commissioning wizard's pages and
 # the second family's windows. Its faults.txt lists the controls and texts
-# it found cut off or outside their window.
+# it found cut off or outside their window, and at the first-run size the
+# controls a round of Tab presses never reached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 1 ] || { echo "usage: scripts/screenshots.sh FOLDER" >&2; exit 2; }

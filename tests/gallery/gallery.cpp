@@ -132,6 +132,11 @@ std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string&
     missed.push_back(file + ": Tab never reaches " + wxString(stop->GetClassInfo()->GetClassName()).utf8_string() +
                      " \"" + stop->GetName().utf8_string() + "\"" + (label.empty() ? "" : " '" + label + "'"));
   }
+  const std::string folder = qvtest::ScreenshotFolder();
+  if (!folder.empty() && !missed.empty()) {
+    std::ofstream list(folder + "/faults.txt", std::ios::app);
+    for (const std::string& fault : missed) list << fault << "\n";
+  }
   return missed;
 }
 
