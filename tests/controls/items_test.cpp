@@ -31,6 +31,7 @@
 #include "controls/manualcontrolparts.h"
 #include "controlstestsupport.h"
 #include "qvx/qvxevents.h"
+#include "qvx/qvxrestext.h"
 #include "widgets/bargraph.h"
 #include "widgets/checkbox.h"
 #include "widgets/circulargauge.h"
@@ -339,6 +340,38 @@ TEST_F(Items, ErrorListShowsTheFourWords) {
   EXPECT_FALSE(wrong->IsCreated());
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E99998")));
+}
+
+// A list as narrow as the cockpit gives it, in English and German: the
+// columns up to the message end inside the list, so "No error" shows with
+// no scroll bar, and the message column holds its heading whole.
+TEST_F(Items, ANarrowErrorListShowsItsMessageColumnInsideTheList) {
+  for (uint32_t id : {0x70075u, 0x70076u, 0x70077u, 0x7008Du}) Make(id, {{&pkey::kValue, TypedValue(0u)}});
+  for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    auto* item = Create<ControlItemError>(wxT("ListCtrlError"), Bound(0x70075), doc.get(), wxSize(184, 236));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->IsCreated());
+    item->SetSize(184, 236);
+    Pump(100);
+    wxListCtrl* list = item->GetList();
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    const int room = list->GetClientSize().x;
+    ASSERT_GT(room, 0);
+    int right = 0;
+    for (int column = 0; column < 3; ++column) right += list->GetColumnWidth(column);
+    EXPECT_LE(right, room) << "the message column ends inside the list";
+    EXPECT_GE(list->GetColumnWidth(2), list->GetTextExtent(list->GetItemText(0, 2)).x)
+        << "'" << list->GetItemText(0, 2) << "' whole";
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(2, heading);
+    EXPECT_GE(list->GetColumnWidth(2), list->GetTextExtent(heading.GetText()).x) << "its heading whole";
+    item->Destroy();
+    Pump(20);
+  }
+  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
 }
 
 TEST_F(Items, PushButtonWritesTrueOnEveryClick) {
