@@ -369,6 +369,7 @@ TEST_P(GalleryTest, TheSelfCommissioningWizard) {
     Menu(frame, MainFrame::kIdCommissioning);
     user.Stop();
     EXPECT_TRUE(taken.count(static_cast<int>(fails ? SelfComPageId::kError : SelfComPageId::kDone)) == 1)
+        << "the last page shown is " << static_cast<int>(last) << "; "
         << (messages.empty() ? wxString() : messages.back());
     CloseEverything();
   }
