@@ -43,12 +43,12 @@ function(qv_test_code target)
   endif()
 endfunction()
 
-# qv_test(name DIR folder LINKS deps... [LABELS labels...] [GUI] [NOMAIN])
+# qv_test(name DIR folder LINKS deps... [LABELS labels...] [ARGS arguments...] [GUI] [NOMAIN])
 # One test executable per test folder; GUI tests run on a display of their
 # own (tests/support/ondisplay.sh) and without leak checking (GTK keeps
-# caches alive).
+# caches alive). ARGS go to the test's run after the defaults.
 function(qv_test name)
-  cmake_parse_arguments(A "GUI;NOMAIN" "DIR" "LINKS;LABELS;FOLDERS" ${ARGN})
+  cmake_parse_arguments(A "GUI;NOMAIN" "DIR" "LINKS;LABELS;FOLDERS;ARGS" ${ARGN})
   set(globs)
   foreach(f ${A_DIR} ${A_FOLDERS})
     list(APPEND globs ${f}/*.cpp ${f}/*.h)
@@ -74,9 +74,9 @@ function(qv_test name)
   # run), so that window tests that move the pointer or take the focus run
   # side by side with every other test.
   if(A_GUI)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/ondisplay.sh $<TARGET_FILE:${name}> --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/ondisplay.sh $<TARGET_FILE:${name}> --gtest_brief=1 ${A_ARGS})
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${A_ARGS})
   endif()
   set(labels unit ${A_LABELS})
   if("tsan" IN_LIST A_LABELS)

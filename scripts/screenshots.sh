@@ -9,9 +9,14 @@
 # in English and in German, with index.txt listing each file and what it
 # shows. Each run of the program has a home and settings of its own.
 #
-# Views: the main window without a document, on the simulated drive and on
-# the emulator, and each view of the emulator's task bar (cockpit,
-# parameters, actual values, error state, control, oscilloscope).
+# The program itself shows its main window without a document, on the
+# simulated drive and on the emulator. Every other window comes from the
+# window gallery (tests/gallery), which opens them in process as the program
+# does: each view of the task bar on the simulated drive and the emulator,
+# each task frame, each dialog, the self-commissioning wizard's pages and
+# the second family's windows. Its faults.txt lists the controls and texts
+# it found cut off or outside their window, and at the first-run size the
+# controls a round of Tab presses never reached.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 1 ] || { echo "usage: scripts/screenshots.sh FOLDER" >&2; exit 2; }
@@ -21,7 +26,7 @@ for tool in Xvfb openbox xdotool xwd xwdtopnm pnmtopng; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/deps.sh installs it)" >&2; exit 1; }
 done
 # The links of both families are libraries the program loads beside it.
-scripts/build.sh release zelmorpc driveemu spfqz drivesupport >/dev/null
+scripts/build.sh release zelmorpc driveemu spfqz drivesupport gallery_test >/dev/null
 bin=$PWD/build/release/bin
 
 scratch=$(mktemp -d)
@@ -46,6 +51,7 @@ pids+=($!)
 for _ in $(seq 100); do grep -qx ready "$scratch/emulator.log" && break; sleep 0.1; done
 
 : >"$out/index.txt"
+rm -f "$out/faults.txt"
 
 # The window manager's settings: plain, or every normal window maximised.
 write_wm_config() {
@@ -85,10 +91,6 @@ stop_program() {
   wait "$program" 2>/dev/null || true
 }
 
-# The task bar's entries of the emulator's drive, from the top (client
-# coordinates of their buttons, 23 px apart).
-tasks=(cockpit parameters actual-values error-state control oscilloscope)
-
 for size in first-run maximised; do
   write_wm_config "$size"
   openbox --config-file "$scratch/openbox.xml" >/dev/null 2>&1 &
@@ -97,21 +99,25 @@ for size in first-run maximised; do
   for language in en_US de_DE; do
     tag="$language-$size"
     start_program "$language"
-    shoot "main-empty-$tag" "main window without a document, $language, $size"
+    shoot "program-empty-$tag" "the program without a document, $language, $size"
     stop_program
     start_program "$language" "simulator.spf:"
-    shoot "main-simulator-$tag" "main window on the simulated drive (cockpit), $language, $size"
+    shoot "program-simulator-$tag" "the program on the simulated drive (cockpit), $language, $size"
     stop_program
-    # A fresh start for each view: an opened group moves the entries below it.
-    for i in "${!tasks[@]}"; do
-      start_program "$language" "tcp.spf:?127.0.0.1"
-      xdotool mousemove --window "$window" 80 $((94 + 23 * i)) click 1
-      sleep 2
-      shoot "emulator-${tasks[$i]}-$tag" "main window on the drive emulator: ${tasks[$i]}, $language, $size"
-      stop_program
-    done
+    start_program "$language" "tcp.spf:?127.0.0.1"
+    shoot "program-emulator-$tag" "the program on the drive emulator over TCP, $language, $size"
+    stop_program
   done
+  # The gallery maximises its frames itself; the window manager only draws
+  # their borders.
+  write_wm_config first-run
+  openbox --reconfigure >/dev/null 2>&1 || true
+  (cd "$scratch" && QV_SCREENSHOT_DIR="$out" QV_GALLERY_SIZE="$size" QV_TEST_TMP="$scratch" \
+    "$bin/gallery_test" --gtest_brief=1 >"$scratch/gallery-$size.log" 2>&1) ||
+    { echo "the gallery failed ($size):" >&2; grep -A8 Failure "$scratch/gallery-$size.log" >&2 || true; }
   kill "$wm" 2>/dev/null || true
   wait "$wm" 2>/dev/null || true
 done
 echo "$(wc -l <"$out/index.txt") pictures in $out (index.txt)"
+[ -s "$out/faults.txt" ] && echo "$(wc -l <"$out/faults.txt") faults found (faults.txt)"
+exit 0

@@ -63,7 +63,9 @@ stage "dependencies" scripts/deps.sh
 stage "release: configure" scripts/build.sh release --configure
 stage "release: build" scripts/build.sh release
 stage "release: atftpd" scripts/fetch-atftpd.sh "$PWD/build/tools/atftpd"
-stage "release: tests" run_ctest build/release
+# The gallery of every window (label "gallery", minutes long) is drawn by
+# scripts/screenshots.sh, not here.
+stage "release: tests" run_ctest build/release -LE gallery
 stage "release: benchmarks" run_benchmarks
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

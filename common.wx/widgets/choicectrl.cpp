@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "qvx/qvxcsvstring.h"
@@ -126,11 +127,30 @@ bool ChoiceCtrl::SetBackgroundColour(const wxColour& colour) {
   return result;
 }
 
-wxSize ChoiceCtrl::DoGetBestSize() const { return GetValueFieldBestSize(*this); }
+wxSize ChoiceCtrl::DoGetBestSize() const {
+  wxSize best = GetValueFieldBestSize(*this);
+  best.x = std::max(best.x, GetTextWidth());
+  return best;
+}
+
+wxSize ChoiceCtrl::GetMinSize() const {
+  wxSize least = wxControl::GetMinSize();
+  if (least.x != wxDefaultCoord) least.x = std::max(least.x, GetTextWidth());
+  return least;
+}
+
+int ChoiceCtrl::GetTextWidth() const {
+  // The text is drawn 3 px inside each edge.
+  return shownText_.empty() ? 0 : GetTextExtent(shownText_).x + 8;
+}
 
 void ChoiceCtrl::UpdateText() {
   wxString text;
   shownText_ = GetChoiceText(attributes_, static_cast<int32_t>(GetValue()), &text) ? text : wxString();
+  if (GetTextWidth() > GetSize().x) {
+    InvalidateBestSize();
+    GrowToFit(this);
+  }
 }
 
 void ChoiceCtrl::PostEvent(wxEventType type) {

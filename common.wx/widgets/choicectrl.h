@@ -59,12 +59,19 @@ class ChoiceCtrl : public wxControl {
   void Draw(wxDC& dc);
   bool SetBackgroundColour(const wxColour& colour) override;
 
+ // A least size set on the field is a least width: a choice text wider
+  // than it widens the field.
+  wxSize GetMinSize() const override;
+
  protected:
   wxSize DoGetBestSize() const override;
 
  private:
   void Init(wxWindow* parent, wxWindowID id, const wxSize& size, long style);
+  // The shown text for the value; widens the field and the windows around
+  // it when the text grew past it.
   void UpdateText();
+  int GetTextWidth() const;
   void PostEvent(wxEventType type);
   void OnPaint(wxPaintEvent& event);
   void OnMouse(wxMouseEvent& event);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "qv/numbercompare.h"
 #include "qvx/qvxformat.h"
@@ -212,27 +213,89 @@ void SmoothLine(PixelTarget& target, const wxColour& colour, double xa, double y
   }
 }
 
-// The label lines stand between the scale's numbers: a line wider than
-// `room` px (a long word of another language) is drawn in a smaller font
-// that fits, down to 6 pt; the caller's font is put back afterwards.
-void DrawLabelLine(wxDC& dc, const wxString& text, int centreX, int y, int room) {
-  const wxFont font = dc.GetFont();
-  wxSize size = dc.GetTextExtent(text);
-  if (size.x > room && room > 0 && font.IsOk()) {
-    wxFont smaller = font;
-    double points = font.GetFractionalPointSize() * room / size.x;
-    smaller.SetFractionalPointSize(std::max(6.0, points));
-    dc.SetFont(smaller);
-    size = dc.GetTextExtent(text);
-    while (size.x > room && points > 6.0) {
-      points = std::max(6.0, points - 0.5);
-      smaller.SetFractionalPointSize(points);
-      dc.SetFont(smaller);
-      size = dc.GetTextExtent(text);
+// The free width for a line of text on the band [top, top + height) of a
+// dial of radius r centred at (r, r): inside the circle of the scale's
+// numbers and between the numbers that reach into the band (a number across
+// the centre line blocks it).
+int FreeWidth(const std::vector<wxRect>& numbers, int r, double textRadius, int top, int height) {
+  const double dy = std::max(std::fabs(top - r), std::fabs(top + height - r));
+  const double inner = textRadius * r;
+  if (dy >= inner) return 0;
+  double half = std::sqrt(inner * inner - dy * dy);
+  for (const wxRect& box : numbers) {
+    if (box.y >= top + height + 2 || box.GetBottom() + 2 < top) continue;
+    if (box.GetRight() < r) {
+      half = std::min(half, static_cast<double>(r - box.GetRight() - 3));
+    } else if (box.x > r) {
+      half = std::min(half, static_cast<double>(box.x - r - 3));
+    } else {
+      return 0;
     }
   }
-  dc.DrawText(text, centreX - size.x / 2, y);
+  return std::max(0, static_cast<int>(2 * half));
+}
+
+// The font size at which the text is at most `room` px wide: the caller's
+// size when it fits, else smaller, down to 5 pt.
+wxFont FittingFont(wxDC& dc, const wxFont& font, const wxString& text, int room) {
+  wxSize size = dc.GetTextExtent(text);
+  if (size.x <= room || room <= 0 || !font.IsOk()) return font;
+  wxFont smaller = font;
+  double points = std::max(5.0, font.GetFractionalPointSize() * room / size.x);
+  for (;;) {
+    smaller.SetFractionalPointSize(points);
+    dc.SetFont(smaller);
+    size = dc.GetTextExtent(text);
+    if (size.x <= room || points <= 5.0) break;
+    points = std::max(5.0, points - 0.5);
+  }
   dc.SetFont(font);
+  return smaller;
+}
+
+// Draws the label lines between the hub and the value text, each where it
+// meets no scale number: from `top` down to `lowest` (less the lines still
+// to come) the first band on which the line fits in the dial's font, else
+// the band with the most room, in a font small enough for it (a long word
+// of another language). A line with a fixed offset stands that far below
+// the line before it. The caller's font is put back.
+struct LabelLine {
+  wxString text;
+  bool fixed = false;
+  int offset = 0;
+};
+
+std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines, const std::vector<wxRect>& numbers,
+                                   int r, double textRadius, int top, int lowest) {
+  std::vector<wxRect> drawnBoxes;
+  const wxFont font = dc.GetFont();
+  int y = top;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const LabelLine& line = lines[i];
+    if (line.text.empty()) continue;
+    int below = 0;
+    for (size_t k = i + 1; k < lines.size(); ++k) {
+      if (!lines[k].text.empty()) below += dc.GetTextExtent(lines[k].text).y;
+    }
+    const wxSize size = dc.GetTextExtent(line.text);
+    int bestY = line.fixed ? y + line.offset : y;
+    int bestRoom = FreeWidth(numbers, r, textRadius, bestY, size.y);
+    for (int band = y; !line.fixed && bestRoom < size.x && band + size.y <= lowest - below; band += 2) {
+      const int room = FreeWidth(numbers, r, textRadius, band, size.y);
+      if (room > bestRoom) {
+        bestRoom = room;
+        bestY = band;
+      }
+    }
+    dc.SetFont(FittingFont(dc, font, line.text, bestRoom));
+    const wxSize drawn = dc.GetTextExtent(line.text);
+    const wxPoint at(r - drawn.x / 2, bestY + (size.y - drawn.y) / 2);
+    dc.DrawText(line.text, at);
+    drawnBoxes.emplace_back(at, drawn);
+    dc.SetFont(font);
+    y = bestY + size.y;
+  }
+  return drawnBoxes;
 }
 
 }  // namespace
@@ -377,6 +440,11 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
   const double a1 = map.GetDouble(wxT("end angle"), 135) * kDegree;
   const bool scaled = !std::isnan(vs) && !std::isnan(ve) && !qv::IsLessOrEqual(ve, vs, kRelative, kAbsolute);
 
+  // Where the scale's numbers stand, which the label keeps clear of.
+  std::vector<wxRect>& numberBoxes = numberBoxes_;
+  numberBoxes.clear();
+  labelBoxes_.clear();
+  const double textRadiusFactor = std::fabs(map.GetDouble(wxT("scale text radius"), 0.8));
   if (scaled) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     const double radius = dial.Factor(wxT("scale radius"), 0.9);
@@ -428,8 +496,10 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
           wxCoord h = 0;
           dc.GetTextExtent(text, &w, &h);
           const DialPoint p = PointAt(a, textRadius, r, r);
-          dc.DrawText(text, p.x + static_cast<int>(std::trunc(-0.5 * w * (std::sin(a) + 1))),
-                      p.y + static_cast<int>(std::trunc(0.5 * h * (std::cos(a) - 1))));
+          const wxPoint at(p.x + static_cast<int>(std::trunc(-0.5 * w * (std::sin(a) + 1))),
+                           p.y + static_cast<int>(std::trunc(0.5 * h * (std::cos(a) - 1))));
+          dc.DrawText(text, at);
+          numberBoxes.emplace_back(at, wxSize(w, h));
         }
       }
       const wxString unit = map.GetString(wxT("unit"), wxString());
@@ -458,24 +528,28 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
 
   wxString first;
   wxString second;
-  SplitAtMiddleBlank(map.GetString(wxT("label"), wxString()), first, second);
+  const wxString label = map.GetString(wxT("label"), wxString());
   dc.SetTextForeground(dial.Colour(wxT("color label"), wxColour(192, 192, 192)));
-  const wxSize firstSize = dc.GetTextExtent(first);
   const int y1 = r + map.GetLong(wxT("label 1 vertical offset"), static_cast<int32_t>(std::trunc(0.15 * r)));
-  // Between the numbers at the sides of the dial.
-  const int labelRoom = static_cast<int>(std::trunc(1.2 * r));
-  DrawLabelLine(dc, first, r, y1, labelRoom);
-  if (!second.empty()) {
-    const wxSize secondSize = dc.GetTextExtent(second);
-    int y2 = y1 + firstSize.y;
-    const int lowest = ty - 1;
-    if (map.Has(wxT("label 2 vertical offset"))) {
-      y2 += map.GetLong(wxT("label 2 vertical offset"), 0);
-    } else if (y2 + secondSize.y > lowest) {
-      y2 = lowest - secondSize.y;
-    }
-    DrawLabelLine(dc, second, r, y2, labelRoom);
+  const int lowest = ty - 1;
+  // One line where it fits between the numbers, else two split at the
+  // blank nearest the middle.
+  const int labelHeight = dc.GetTextExtent(label).y;
+  bool oneLine = label.Find(wxT(' ')) == wxNOT_FOUND;
+  for (int band = y1; !oneLine && band + labelHeight <= lowest; band += 2) {
+    oneLine = FreeWidth(numberBoxes, r, textRadiusFactor, band, labelHeight) >= dc.GetTextExtent(label).x;
   }
+  if (oneLine) {
+    first = label;
+  } else {
+    SplitAtMiddleBlank(label, first, second);
+  }
+  LabelLine secondLine{second};
+  if (map.Has(wxT("label 2 vertical offset"))) {
+    secondLine.fixed = true;
+    secondLine.offset = map.GetLong(wxT("label 2 vertical offset"), 0);
+  }
+  labelBoxes_ = DrawLabelLines(dc, {LabelLine{first}, secondLine}, numberBoxes, r, textRadiusFactor, y1, lowest);
 
   dc.SetTextForeground(dial.Colour(wxT("color value"), wxColour(192, 192, 192)));
   dc.DrawText(text, tx, ty);

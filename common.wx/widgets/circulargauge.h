@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <vector>
 
 #include "qvx/qvxpropertymap.h"
 
@@ -29,6 +30,8 @@ void BlendPixel(wxDC& dc, int x, int y, const wxColour& colour, double coverage)
 
 class CircularGaugeControl : public wxControl {
  public:
+  // A display: the keyboard passes it by.
+  bool AcceptsFocus() const override { return false; }
   CircularGaugeControl() = default;
   CircularGaugeControl(const PropertyMap& attributes, wxWindow* parent, wxWindowID id,
                        const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
@@ -55,6 +58,9 @@ class CircularGaugeControl : public wxControl {
   void Paint(wxDC& dc, const wxSize& size);
   // The drawing pass itself, onto dc (an offscreen picture).
   void Draw(wxDC& dc, const wxSize& size);
+  // Where the last drawing put the scale's numbers and the label's lines.
+  const std::vector<wxRect>& GetScaleNumberBoxes() const { return numberBoxes_; }
+  const std::vector<wxRect>& GetLabelBoxes() const { return labelBoxes_; }
 
  protected:
   PropertyMap attributes_;
@@ -75,6 +81,8 @@ class CircularGaugeControl : public wxControl {
 
   wxBitmap picture_;
   std::unique_ptr<wxMask> disc_;
+  std::vector<wxRect> numberBoxes_;
+  std::vector<wxRect> labelBoxes_;
 
   wxDECLARE_DYNAMIC_CLASS(CircularGaugeControl);
   wxDECLARE_EVENT_TABLE();

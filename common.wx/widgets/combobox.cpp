@@ -1,5 +1,7 @@
 #include "widgets/combobox.h"
 
+#include <algorithm>
+
 #include "qvx/qvxvaluetable.h"
 
 namespace qvx {
@@ -16,6 +18,11 @@ bool ComboBox::Create(wxWindow* parent, wxWindowID, const wxString& valueTable, 
   SetValue(valueText);
   return true;
 }
+
+namespace {
+// The field's margins and the button beside the text of an entry.
+constexpr int kEntryRoom = 56;
+}  // namespace
 
 void ComboBox::SetItems(const wxString& valueTable) {
   const ValueTable table(valueTable);
@@ -43,6 +50,15 @@ void ComboBox::SetItems(const wxString& valueTable) {
     }
   }
   while (GetCount() > n) Delete(GetCount() - 1);
+  // A least width set on the box grows to its widest entry, with room for
+  // the field's margins and the button.
+  const wxSize least = GetMinSize();
+  if (least.x == wxDefaultCoord) return;
+  int widest = 0;
+  for (unsigned i = 0; i < GetCount(); ++i) widest = std::max(widest, GetTextExtent(GetString(i)).x);
+  if (widest + kEntryRoom > least.x) SetMinSize(wxSize(widest + kEntryRoom, least.y));
+  // A box placed by hand (in a tool bar) takes that width too.
+  if (GetSize().x < GetMinSize().x) SetSize(GetMinSize().x, GetSize().y);
 }
 
 bool ComboBox::SelectValue(long value) {

@@ -61,10 +61,12 @@ void DragStartMonitor::EndTracking() {
   motionCount_ = 0;
 }
 
+// The toolkit begins a drag only while it hands over a mouse event: the
+// owner gets both events at once, during the mouse event, in their order.
 void DragStartMonitor::Send(wxEventType type) {
   if (owner_ == nullptr) return;
   wxCommandEvent event(type, eventId_);
-  wxPostEvent(owner_, event);
+  owner_->SafelyProcessEvent(event);
 }
 
 void DragStartMonitor::OnMouseDown(wxMouseEvent& event) {
@@ -83,13 +85,24 @@ void DragStartMonitor::OnMouseMotion(wxMouseEvent& event) {
   event.Skip();
   if (tracking_ && event.Dragging()) {
     if (++motionCount_ < motionThreshold_) return;
-    Send(qvxEVT_DRAG_START);
+    EndTracking();
+    StartDrag();
+    return;
   }
   EndTracking();
 }
 
+// The owner's drag runs a loop of its own and may end with this monitor
+// gone: the watch has ended before, and nothing of it is touched after.
+void DragStartMonitor::StartDrag() { Send(qvxEVT_DRAG_START); }
+
 void DragStartMonitor::OnMouseUp(wxMouseEvent& event) {
   event.Skip();
+  // With the button held the pointer may leave a watched window on its way:
+  // the toolkit reports the leaving of a child (a label has no window of
+  // its own) where another system keeps every event for the pressed window
+  // until the release. The watch goes on in the window below.
+  if (event.GetEventType() == wxEVT_LEAVE_WINDOW && event.LeftIsDown()) return;
   EndTracking();
 }
 

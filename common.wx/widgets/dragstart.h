@@ -2,8 +2,11 @@
 // qvx::DragStartMonitor watches the mouse on a set of windows and tells its
 // owner when the left button goes down on one of them
 // (qvxEVT_DRAG_BUTTON_DOWN) and when a drag begins: the third motion with a
-// button held (qvxEVT_DRAG_START). Watched windows still get every event.
-// The events are command events with the monitor's event id (-1), posted.
+// button held (qvxEVT_DRAG_START). Both are handed over at once, during the
+// mouse event, because the toolkit starts a drag only while a mouse event
+// is handled. Leaving a watched window with the button held goes on
+// watching. Watched windows still get every event. The events are command
+// events with the monitor's event id (-1).
 
 #include <wx/event.h>
 
@@ -39,6 +42,7 @@ class DragStartMonitor : public wxEvtHandler {
   void Bind(wxWindow* window, bool bind);
   void EndTracking();
   void Send(wxEventType type);
+  void StartDrag();
 
   std::vector<wxWindow*> windows_;
   wxEvtHandler* owner_ = nullptr;

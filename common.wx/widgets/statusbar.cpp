@@ -84,12 +84,26 @@ void StatusBar::SetFlashTimer(std::unique_ptr<FlashTimer> timer) {
   timer_ = std::move(timer);
 }
 
+namespace {
+
+// A field that shows a text: the keyboard never stops on it, nor does a
+// new window put its first focus there.
+class StatusTextField : public wxTextCtrl {
+ public:
+  using wxTextCtrl::wxTextCtrl;
+  bool AcceptsFocus() const override { return false; }
+  bool AcceptsFocusFromKeyboard() const override { return false; }
+};
+
+}  // namespace
+
 wxTextCtrl* StatusBar::AddTextField(int id) {
   if (wxWindow* existing = FindWindow(id)) return dynamic_cast<wxTextCtrl*>(existing);
   wxRect field;
   GetFieldRect(0, field);
-  auto* text = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxSize(-1, field.height - 2),
-                              wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE, wxDefaultValidator, wxT("text"));
+  auto* text = new StatusTextField(this, id, wxString(), wxDefaultPosition, wxSize(-1, field.height - 2),
+                                   wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE, wxDefaultValidator, wxT("text"));
+  text->SetCanFocus(false);
   if (textFieldWidth_ == 0) textFieldWidth_ = text->GetSize().x;
   text->Bind(wxEVT_TEXT, [this, text](wxCommandEvent& event) {
     FitTextField(text);

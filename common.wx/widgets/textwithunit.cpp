@@ -4,6 +4,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cfloat>
 
 #include "qv/numbercompare.h"
@@ -11,6 +12,7 @@
 #include "widgets/popupeditor.h"
 #include "widgets/drawhelpers.h"
 #include "widgets/valuecontrolsupport.h"
+#include "widgets/windowgeometry.h"
 
 wxDEFINE_EVENT(qvxEVT_TEXTWITHUNIT_CHANGED, wxCommandEvent);
 wxDEFINE_EVENT(qvxEVT_TEXTWITHUNIT_ENTERED, wxCommandEvent);
@@ -91,6 +93,7 @@ bool TextWithUnitCtrl::SetValueText(const wxString& text) {
 void TextWithUnitCtrl::SetUnit(const wxString& unit) {
   unit_ = unit;
   unitDisplay_ = unit.empty() ? wxString(wxT(" ")) : FormatUnit(unit, wxT(" "), wxT(" "));
+  FitText();
   UpdateToolTip();
   Refresh();
 }
@@ -100,8 +103,28 @@ void TextWithUnitCtrl::SetLabelAndUnit(const wxString& valueText, const wxString
   SetUnit(unit);
 }
 
+int TextWithUnitCtrl::GetTextWidth() const {
+  int value = 0, unit = 0;
+  GetTextExtent(GetLabel(), &value, nullptr);
+  GetTextExtent(unitDisplay_, &unit, nullptr, nullptr, nullptr, &unitFont_);
+  return value + unit + 4;
+}
+
+void TextWithUnitCtrl::FitText() {
+  if (GetTextWidth() <= GetSize().x) return;
+  InvalidateBestSize();
+  GrowToFit(this);
+}
+
+wxSize TextWithUnitCtrl::GetMinSize() const {
+  wxSize least = wxControl::GetMinSize();
+  if (least.x != wxDefaultCoord) least.x = std::max(least.x, GetTextWidth());
+  return least;
+}
+
 void TextWithUnitCtrl::SetLabel(const wxString& label) {
   wxControl::SetLabel(label);
+  FitText();
   UpdateToolTip();
   Refresh();
 }
@@ -130,7 +153,11 @@ bool TextWithUnitCtrl::SetBackgroundColour(const wxColour& colour) {
   return wxControl::SetBackgroundColour(colour);
 }
 
-wxSize TextWithUnitCtrl::DoGetBestSize() const { return GetValueFieldBestSize(*this); }
+wxSize TextWithUnitCtrl::DoGetBestSize() const {
+  wxSize best = GetValueFieldBestSize(*this);
+  best.x = std::max(best.x, GetTextWidth());
+  return best;
+}
 
 void TextWithUnitCtrl::UpdateToolTip() {
   const wxString text = GetLabel() + unitDisplay_;

@@ -69,6 +69,10 @@ class TextWithUnitCtrl : public wxControl {
   // read-only field).
   void OpenPopup(const wxString& startText, bool selectAll);
 
+ // A least size set on the field is a least width: a text wider than it
+  // widens the field.
+  wxSize GetMinSize() const override;
+
  protected:
   wxSize DoGetBestSize() const override;
   const PropertyMap& Attributes() const { return attributes_; }
@@ -77,6 +81,10 @@ class TextWithUnitCtrl : public wxControl {
   wxString JoinHelpText(const wxString& hint) const;
 
  private:
+  // The width that shows the value and the unit whole.
+  int GetTextWidth() const;
+  // Widens the field and the windows around it when its text grew past it.
+  void FitText();
   void UpdateToolTip();
   void PostEvent(wxEventType type);
   void OnPaint(wxPaintEvent& event);

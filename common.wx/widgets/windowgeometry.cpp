@@ -1,4 +1,8 @@
 #include "widgets/windowgeometry.h"
+#include "widgets/valuecontrolsupport.h"
+
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
 
 #include "qvx/qvxrestext.h"
 
@@ -11,6 +15,8 @@
 #include <wx/image.h>
 #include <wx/imagbmp.h>
 #include <wx/log.h>
+#include <wx/frame.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
@@ -347,30 +353,81 @@ void SetAppIcon(wxWindow* window) {
   if (icon.IsOk()) top->SetIcon(icon);
 }
 
-bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {
-  if (window == nullptr) return false;
-  bool forward = true;
-  switch (event.GetKeyCode() & 0xFFFF) {
-    case WXK_TAB:
-      forward = !event.ShiftDown();
-      break;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-    case WXK_DOWN:
-      break;
-    case WXK_UP:
-      forward = false;
-      break;
-    default:
-      return false;
+void GrowToFit(wxWindow* control) {
+  if (control == nullptr) return;
+  control->InvalidateBestSize();
+  const bool shown = control->IsShownOnScreen();
+  wxWindow* below = control;
+  for (wxWindow* window = control->GetParent(); window != nullptr; below = window, window = window->GetParent()) {
+    window->InvalidateBestSize();
+    wxSizer* sizer = window->GetSizer();
+    if (sizer == nullptr && !window->IsTopLevel()) {
+      // Placed by hand: the child keeps its place and size and lays out its
+      // own content.
+      if (shown && below != control) below->Layout();
+      return;
+    }
+    // A top-level window without a sizer fills itself with its one child.
+    const wxSize needed = sizer != nullptr ? sizer->GetMinSize() : below->GetEffectiveMinSize();
+    const wxSize least = window->GetMinSize();
+    if ((least.x != wxDefaultCoord && least.x < needed.x) || (least.y != wxDefaultCoord && least.y < needed.y)) {
+      window->SetMinSize(wxSize(least.x == wxDefaultCoord ? wxDefaultCoord : std::max(least.x, needed.x),
+                                least.y == wxDefaultCoord ? wxDefaultCoord : std::max(least.y, needed.y)));
+    }
+    if (dynamic_cast<wxScrollHelper*>(window) != nullptr) {
+      if (shown) {
+        window->FitInside();
+        window->Layout();
+      }
+      return;
+    }
+    if (window->IsTopLevel()) {
+      if (!shown) return;
+      const wxSize client = window->GetClientSize();
+      if (needed.x > client.x || needed.y > client.y) {
+        const int display = FindDisplay(window->GetScreenRect());
+        const std::vector<DisplayArea> displays = GetDisplays();
+        wxSize grown(std::max(client.x, needed.x), std::max(client.y, needed.y));
+        if (display >= 0) {
+          const wxSize frame = window->GetSize() - client;
+          const wxSize room = displays[static_cast<size_t>(display)].clientArea.GetSize() - frame;
+          grown.x = std::min(grown.x, std::max(client.x, room.x));
+          grown.y = std::min(grown.y, std::max(client.y, room.y));
+        }
+        if (grown != client) window->SetClientSize(grown);
+      }
+      window->Layout();
+      return;
+    }
   }
-  wxNavigationKeyEvent navigation;
-  navigation.SetDirection(forward);
-  navigation.SetFromTab(true);
-  navigation.SetEventObject(window);
-  navigation.SetCurrentFocus(window);
-  if (wxWindow* parent = window->GetParent()) wxPostEvent(parent, navigation);
-  return true;
+}
+
+void FitToolBarLabels(wxFrame* frame, int labelledWidth) {
+  wxToolBar* bar = frame != nullptr ? frame->GetToolBar() : nullptr;
+  if (bar == nullptr || labelledWidth <= 0) return;
+  const bool labels = frame->GetClientSize().x >= labelledWidth;
+  if (labels == bar->HasFlag(wxTB_TEXT)) return;
+  const long style = bar->GetWindowStyleFlag();
+  bar->SetWindowStyleFlag(labels ? style | wxTB_TEXT : style & ~wxTB_TEXT);
+  bar->Realize();
+}
+
+wxWindow* FindFirstKeyboardControl(wxWindow* window) {
+  if (window == nullptr) return nullptr;
+  for (wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShownOnScreen() || !child->IsEnabled()) continue;
+    // A child that takes the focus comes before its parent's own claim.
+    if (wxWindow* inner = FindFirstKeyboardControl(child)) return inner;
+    if (child->AcceptsFocus() && child->AcceptsFocusFromKeyboard()) return child;
+  }
+  return nullptr;
+}
+
+// A navigation event posted to the parent moves nothing under GTK, whose
+// own traversal starts from the focused widget: the window moves on as the
+// value fields do.
+bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {
+  return PostNavigationKeyForValueControl(window, event);
 }
 
 }  // namespace qvx

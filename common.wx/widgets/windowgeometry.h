@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class wxFrame;
 class wxKeyEvent;
 class wxWindow;
 
@@ -77,6 +78,26 @@ void FitWidthToTitle(wxWindow* window);
 // Widens a window narrower than 1.5 times its height halfway towards that.
 void AdjustDialogAspect(wxWindow* window);
 
+// After a control's text grew past its width: the windows above it take
+// the control's new least size (a least size fitted to their content at
+// creation grows with it) and lay themselves out again, up to the first
+// scrolled window, which scrolls further, or the top-level window, which
+// grows where its content no longer fits, within its display's work area.
+// Nothing is laid out while the control is not on screen: the first layout
+// takes the new sizes.
+void GrowToFit(wxWindow* control);
+
+// A frame's tool bar made with labels under its icons (wxTB_TEXT), whose
+// width with them is `labelledWidth`: narrower than that, the frame shows
+// the icons alone (their tool tips name them) and the labels again once it
+// is wide enough.
+void FitToolBarLabels(wxFrame* frame, int labelledWidth);
+
+// The first control below the window, in tab order, that the keyboard
+// stops on: shown, enabled and taking the focus itself (not a panel that
+// hands it to a child); null when there is none.
+wxWindow* FindFirstKeyboardControl(wxWindow* window);
+
 // The window itself when top-level, else its nearest top-level ancestor.
 wxWindow* GetTopLevelParent(wxWindow* window);
 // The outermost top-level window above the window (a window without a
@@ -88,8 +109,8 @@ wxWindow* GetRootWindow(wxWindow* window);
 void SetAppIcon(wxWindow* window);
 
 // Tab (Shift: backward), Enter, keypad Enter and Down move the focus
-// forward, Up backward: posts the navigation event to the window's parent
-// and returns true; false for any other key.
+// forward, Up backward, once the key's handling has ended; true for those
+// keys, false for any other.
 bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event);
 
 }  // namespace qvx

@@ -22,6 +22,7 @@
 #include "qvx/qvxmenu.h"
 #include "qvx/qvxwindowconfig.h"
 #include "widgets/statusbar.h"
+#include "widgets/windowgeometry.h"
 
 namespace app {
 
@@ -80,6 +81,15 @@ void MainFrame::DockCenter(MainPanel* panel, const wxString& paneName) {
   aui_.Update();
   UpdateMenus();
   Refresh();
+  // The keyboard starts on the new page's first control unless the user
+  // is working elsewhere in the window (a task-bar entry, the side bar).
+  wxWindow* focus = wxWindow::FindFocus();
+  const bool elsewhere = focus != nullptr && qvx::GetTopLevelParent(focus) == this &&
+                         !centerPaneWindow_->IsDescendant(focus) &&
+                         (GetStatusBar() == nullptr || !GetStatusBar()->IsDescendant(focus));
+  if (!elsewhere) {
+    if (wxWindow* first = qvx::FindFirstKeyboardControl(centerPaneWindow_)) first->SetFocus();
+  }
 }
 
 void MainFrame::ShowSchematic(const wxString& file, InverterDocument* document) {

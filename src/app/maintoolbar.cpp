@@ -9,6 +9,7 @@
 #include "app/zelmorpc.h"
 #include "app/maindocumentkind.h"
 #include "app/mainframe.h"
+#include "widgets/windowgeometry.h"
 #include "app/maintexts.h"
 #include "app/tooltable.h"
 #include "documents/inverterdocument.h"
@@ -90,15 +91,7 @@ void MainFrame::BuildToolBar() {
   FitToolBar();
 }
 
-void MainFrame::FitToolBar() {
-  wxToolBar* bar = GetToolBar();
-  if (bar == nullptr || toolBarLabelledWidth_ <= 0) return;
-  const bool labels = GetClientSize().x >= toolBarLabelledWidth_;
-  if (labels == bar->HasFlag(wxTB_TEXT)) return;
-  const long style = bar->GetWindowStyleFlag();
-  bar->SetWindowStyleFlag(labels ? style | wxTB_TEXT : style & ~wxTB_TEXT);
-  bar->Realize();
-}
+void MainFrame::FitToolBar() { qvx::FitToolBarLabels(this, toolBarLabelledWidth_); }
 
 void MainFrame::DestroyToolBar() {
   wxToolBar* bar = GetToolBar();

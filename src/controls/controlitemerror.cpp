@@ -15,6 +15,7 @@
 #include "model/parameterkeys.h"
 #include "model/zelmorparametertemplates.h"
 #include "widgets/columnpersistence.h"
+#include "widgets/listcolumnfit.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ControlItemError, ControlItem);
 
@@ -108,12 +109,18 @@ ControlItemError::ControlItemError(const qvx::PropertyMap& attributes, InverterD
     for (uint32_t word : wordIds_) Listen(kWordChangedId, word);
   }
   qvx::RestoreListColumnWidths(list_);
+  // The message column takes the room the number leaves: no scroll bar
+  // hides "No error" in a narrow list.
+  if (list_) unfit_ = qvx::FitMessageColumn(list_, 2, 0);
   RefreshList();
   MarkCreated();
 }
 
 ControlItemError::~ControlItemError() {
-  if (list_) qvx::SaveListColumnWidths(list_);
+  if (list_) {
+    if (unfit_) unfit_();
+    qvx::SaveListColumnWidths(list_);
+  }
 }
 
 void ControlItemError::CreateList() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "controls/controlitem.h"
@@ -70,6 +71,8 @@ class ControlItemError : public ControlItem {
   wxListCtrl* list_ = nullptr;
   wxButton* reset_ = nullptr;
   std::vector<uint32_t> wordIds_;
+  // Gives the list back the column widths it had before it was fitted.
+  std::function<void()> unfit_;
   std::array<uint32_t, 4> lastWords_{{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}};
   int errorCount_ = 0;
   bool sidebar_ = false;

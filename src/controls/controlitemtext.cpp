@@ -179,6 +179,9 @@ ControlItemStatus::ControlItemStatus(const qvx::PropertyMap& attributes, Inverte
   }
   field_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxPoint(0, 0), wxSize(initialWidth_, initialHeight_),
                           wxTE_READONLY | wxTE_CENTRE | wxBORDER_NONE, wxDefaultValidator, wxS("text"));
+  // A display: the keyboard passes it by.
+  field_->DisableFocusFromKeyboard();
+  field_->SetCanFocus(false);
   Bind(wxEVT_COMMAND_ENTER, &ControlItemStatus::OnStateChanged, this, kStateId);
   Listen(kStateId, kStateParameter);
   Listen(kStateId, kTurningParameter);

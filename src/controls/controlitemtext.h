@@ -60,6 +60,8 @@ class ControlItemStatus : public ControlItem {
   ControlItemStatus(const qvx::PropertyMap& attributes, InverterDocument* document, wxWindow* parent,
                     wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name);
 
+  // A display of the drive's state: the keyboard passes it by.
+  bool AcceptsFocus() const override { return false; }
   void Rescale(double factor, int originX, int originY) override;
   void UpdateState();
   wxTextCtrl* GetField() const { return field_; }

@@ -1,5 +1,7 @@
 #include "controls/controlitemtool.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -37,8 +39,8 @@ ControlItemTool::ControlItemTool(const qvx::PropertyMap& attributes, InverterDoc
   }
   picture_ = new qvx::TransparentStaticBitmap(this, wxID_ANY, bitmap, wxDefaultPosition, wxDefaultSize, 0,
                                               wxS("staticBitmap"));
-  label_ = new qvx::TransparentStaticText(this, wxID_ANY, tool.GetLabel(), wxDefaultPosition, wxDefaultSize, 0,
-                                          wxS("staticText"));
+  label_ = new qvx::TransparentStaticText(this, wxID_ANY, tool.GetLabel(), wxDefaultPosition, wxDefaultSize,
+                                          wxALIGN_CENTRE_HORIZONTAL, wxS("staticText"));
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->Add(picture_, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 5);
   column->Add(label_, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
@@ -51,11 +53,24 @@ ControlItemTool::ControlItemTool(const qvx::PropertyMap& attributes, InverterDoc
   Bind(wxEVT_LEAVE_WINDOW, &ControlItemTool::OnMouse, this);
   Bind(wxEVT_LEFT_UP, &ControlItemTool::OnMouse, this);
   Bind(wxEVT_PAINT, &ControlItemTool::OnPaint, this);
+  Bind(wxEVT_CHAR, &ControlItemTool::OnChar, this);
+  for (const wxEventType focus : {wxEVT_SET_FOCUS, wxEVT_KILL_FOCUS}) {
+    Bind(wxEventTypeTag<wxFocusEvent>(focus), [this](wxFocusEvent& event) {
+      if (GetParent()) GetParent()->RefreshRect(GetRect());
+      Refresh();
+      event.Skip();
+    });
+  }
+  // A label wider than the width the page gives wraps at its blanks; a
+  // word wider still widens the item, so that the label shows whole.
+  const bool fixedWidth = GetProperties().Has(ControlItemKeys::kWidth);
+  const int width = GetProperties().GetLong(ControlItemKeys::kWidth, 0);
+  if (fixedWidth && label_->GetBestSize().GetWidth() > width - 10) label_->Wrap(std::max(1, width - 10));
   SetSizer(column);
   column->SetSizeHints(this);
   Layout();
-  if (GetProperties().Has(ControlItemKeys::kWidth)) {
-    SetSize(GetProperties().GetLong(ControlItemKeys::kWidth, GetSize().GetWidth()), GetSize().GetHeight());
+  if (fixedWidth) {
+    SetSize(std::max(width, GetMinSize().GetWidth()), GetSize().GetHeight());
     Layout();
   }
   MarkCreated();
@@ -127,15 +142,28 @@ void ControlItemTool::OnMouse(wxMouseEvent& event) {
   if (type == wxEVT_LEFT_UP) {
     tipTimer_.Stop();
     CloseTip();
-    // A command the window has disabled now is not run from the page either.
-    if (top && hover_ > 0 && IsCommandEnabled(top, commandId_)) {
-      wxCommandEvent command(wxEVT_MENU, commandId_);
-      command.SetEventObject(this);
-      wxQueueEvent(top, command.Clone());
-    }
+    if (hover_ > 0) RunCommand();
     return;
   }
   event.Skip();
+}
+
+void ControlItemTool::RunCommand() {
+  wxWindow* top = qvx::GetTopLevelParent(this);
+  // A command the window has disabled now is not run from the page either.
+  if (top == nullptr || !IsCommandEnabled(top, commandId_)) return;
+  wxCommandEvent command(wxEVT_MENU, commandId_);
+  command.SetEventObject(this);
+  wxQueueEvent(top, command.Clone());
+}
+
+void ControlItemTool::OnChar(wxKeyEvent& event) {
+  const int code = event.GetKeyCode();
+  if (code == WXK_RETURN || code == WXK_NUMPAD_ENTER || code == WXK_SPACE) {
+    RunCommand();
+    return;
+  }
+  if (!qvx::HandleNavigationKey(this, event)) event.Skip();
 }
 
 void ControlItemTool::OnTipTimer(wxTimerEvent&) {
@@ -145,7 +173,7 @@ void ControlItemTool::OnTipTimer(wxTimerEvent&) {
 }
 
 void ControlItemTool::Draw(wxDC& dc) {
-  if (hover_ > 0) qvx::DrawRaisedBorder(dc, wxRect(wxPoint(0, 0), GetClientSize()), 2);
+  if (hover_ > 0 || HasFocus()) qvx::DrawRaisedBorder(dc, wxRect(wxPoint(0, 0), GetClientSize()), 2);
 }
 
 void ControlItemTool::OnPaint(wxPaintEvent&) {

@@ -26,6 +26,10 @@ class ControlItemTool : public ControlItem {
   ~ControlItemTool() override;
 
   bool UsesDeviceValues() const override { return false; }
+  // The keyboard reaches a tool: Enter and Space run it, Tab and the arrow
+  // keys move on; the focus shows as the raised frame of the pointer.
+  bool AcceptsFocus() const override { return true; }
+  bool AcceptsFocusFromKeyboard() const override { return true; }
   // Only moved: a tool keeps its size on a scaled page.
   void Rescale(double factor, int originX, int originY) override;
 
@@ -44,6 +48,9 @@ class ControlItemTool : public ControlItem {
 
  private:
   void OnMouse(wxMouseEvent& event);
+  void OnChar(wxKeyEvent& event);
+  // Runs the tool's command when the window has it enabled.
+  void RunCommand();
   void OnTipTimer(wxTimerEvent& event);
   void OnPaint(wxPaintEvent& event);
   void CloseTip();

@@ -104,6 +104,10 @@ ParameterFrame::ParameterFrame(FrameType type, int filterGroup, InverterDocument
     SetFrameTitle(texts->title->GetText());
   }
   qvx::RestoreWindowGeometry(this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    qvx::FitToolBarLabels(this, toolBarLabelledWidth_);
+    event.Skip();
+  });
   if (InverterDocument* doc = GetInverterDocument()) {
     doc->AddListener(this, kIdNotify, InverterDocument::kIdNewValues);
     doc->AddListener(this, kIdNotify, InverterDocument::kIdCompareValues);
@@ -253,6 +257,7 @@ void ParameterFrame::BuildToolBar() {
   combo_ = new qvx::ComboBox;
   combo_->Create(bar, kIdFilterCombo, wxString(), wxString());
   combo_->SetMinSize(wxSize(combo_->GetTextExtent(wxT("MMMMMMMMMMMMMMMM")).GetWidth(), -1));
+  // The box widens to its widest entry (filled first).
   FillFilterCombo();
   bar->AddControl(combo_, wxString());
   if (type_ == kParValue && doc->IsDevice()) {
@@ -264,6 +269,16 @@ void ParameterFrame::BuildToolBar() {
     bar->AddControl(autoWrite_, wxString());
   }
   bar->Realize();
+  // Narrower than the labelled bar, the frame shows its icons alone; a
+  // frame on its first run widens until the bar fits.
+  toolBarLabelledWidth_ = bar->GetBestSize().x;
+  qvx::FitToolBarLabels(this, toolBarLabelledWidth_);
+  long storedWidth = 0;
+  if (bar->GetBestSize().x > GetClientSize().x && !qvx::ReadWindowConfig(this, wxT("Width"), &storedWidth)) {
+    SetClientSize(bar->GetBestSize().x, GetClientSize().y);
+    qvx::KeepWindowWhole(this);
+    qvx::FitToolBarLabels(this, toolBarLabelledWidth_);
+  }
 }
 
 void ParameterFrame::SelectFilter(int group) {

@@ -106,6 +106,7 @@ class ParameterFrame : public InverterDocViewFrame {
   qvx::ComboBox* combo_ = nullptr;
   int filterGroup_ = -1;
   wxCheckBox* autoWrite_ = nullptr;
+  int toolBarLabelledWidth_ = 0;  // px, the tool bar's width with its labels
 
   wxDECLARE_CLASS(ParameterFrame);
   wxDECLARE_EVENT_TABLE();

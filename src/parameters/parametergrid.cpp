@@ -60,6 +60,8 @@ ParameterGrid::ParameterGrid(wxWindow* parent, wxWindowID, const wxPoint&, const
 
 void ParameterGrid::Init() {
   CreateGrid(0, 0, wxGridSelectCells);
+  // Tab moves along a row and past its end on to the next control.
+  SetTabBehaviour(Tab_Leave);
   DisableDragRowSize();
   InstallColumnDropTarget();
   InstallCellDropTarget();

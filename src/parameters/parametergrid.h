@@ -220,6 +220,7 @@ class ParameterGrid : public wxGrid {
                    int alignment, qvx::PropertyMap attributes = qvx::PropertyMap());
   void SetColumnAttr(int col, wxGridCellEditor* editor, bool readOnly, int horizontalAlignment);
   void SetSampleWidth(int col);
+  void WidenCompareColumns();
   void AddIndexColumn();
   void AddNumberColumn();
   void AddNameColumn();

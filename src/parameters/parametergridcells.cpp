@@ -3,6 +3,7 @@
 // are both made from it), the read-only rules of a filling, the fonts and
 // colours of modified, differing, out-of-range and missing values.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -15,6 +16,8 @@
 #include "link/types/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "parameters/parametergrid.h"
+
+#include <algorithm>
 #include "parameters/parametergridtexts.h"
 #include "qv/numbercompare.h"
 #include "qvx/qvxappservices.h"
@@ -105,6 +108,32 @@ void ParameterGrid::SetSampleWidth(int col) {
   const wxFont font = GetDefaultCellFont();
   GetTextExtent(wxT("MMMMMMMMMMMMMMMMM"), &width, &height, nullptr, nullptr, &font);
   SetColSize(col, width);
+}
+
+// The compared values stand beside the values: their columns, and the
+// value columns beside them, widen to their widest text, so that the two can
+// be read side by side. A column is never narrowed here.
+void ParameterGrid::WidenCompareColumns() {
+  bool comparing = false;
+  for (int col = 0; col < GetNumberCols(); ++col) {
+    comparing = comparing || ColumnKeyIs(col, pkey::kCompareValue) || ColumnKeyIs(col, pkey::kCompareValue2);
+  }
+  if (!comparing) return;
+  const wxFont font = GetDefaultCellFont();
+  for (int col = 0; col < GetNumberCols(); ++col) {
+    if (!ColumnKeyIs(col, pkey::kCompareValue) && !ColumnKeyIs(col, pkey::kCompareValue2) &&
+        !ColumnKeyIs(col, pkey::kValue) && !ColumnKeyIs(col, pkey::kValue2)) {
+      continue;
+    }
+    int widest = 0;
+    for (int row = 0; row < GetNumberRows(); ++row) {
+      int width = 0;
+      GetTextExtent(GetCellValue(row, col), &width, nullptr, nullptr, nullptr, &font);
+      widest = std::max(widest, width);
+    }
+    // The cell's margins and a popup editor's room.
+    if (GetColSize(col) < widest + 12) SetColSize(col, widest + 12);
+  }
 }
 
 void ParameterGrid::AddIndexColumn() {
@@ -435,6 +464,7 @@ void ParameterGrid::FillRows() {
     }
   }
   EndBatch();
+  WidenCompareColumns();
   document_->AddListener(this, kIdParameterChanged, 0x20170);
   document_->AddListener(this, kIdParameterChanged, 0x2016E);
   document_->AddListener(this, kIdParameterChanged, InverterDocument::kIdNames);

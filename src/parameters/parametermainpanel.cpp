@@ -122,6 +122,7 @@ void ParameterMainPanel::BuildLookupTable(wxSizer* mainSizer) {
   lookupSizer_ = new wxBoxSizer(wxVERTICAL);
   lookupTable_ = new wxGrid(this, 6051, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, wxT("grid"));
   lookupTable_->CreateGrid(three ? 3 : 2, 1);
+  lookupTable_->SetTabBehaviour(wxGrid::Tab_Leave);
   lookupTable_->SetColLabelSize(0);
   for (int r = 0; r < lookupTable_->GetNumberRows(); ++r) {
     lookupTable_->SetRowLabelValue(r, doc->GetParameterPropertyString(kRowIds[r], pkey::kLabel, wxString()));

@@ -87,6 +87,7 @@ wxString DeviceUtilizationPanel::Caption(uint32_t id) const {
 wxGrid* DeviceUtilizationPanel::CreateTable(wxWindow* page, int id, int rows, int cols, bool columnLabels) {
   auto* grid = new wxGrid(page, id);
   grid->CreateGrid(rows, cols, wxGrid::wxGridSelectCells);
+  grid->SetTabBehaviour(wxGrid::Tab_Leave);
   if (!columnLabels) grid->SetColLabelSize(0);
   grid->EnableEditing(false);
   return grid;

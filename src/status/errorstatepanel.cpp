@@ -21,6 +21,7 @@
 #include "status/statusrows.h"
 #include "status/statustexts.h"
 #include "widgets/columnpersistence.h"
+#include "widgets/listcolumnfit.h"
 
 namespace pkey = qvx::pkey;
 
@@ -48,56 +49,6 @@ ZelmorParameterTemplates& MainFamilyTexts(const InverterDocument& document) {
   return templates;
 }
 
-// Fits the history and counter lists to their width: the message column
-// takes the room the columns before it leave (at most `most` pixels, its
-// full width); where that is too little for the message's heading, the
-// columns before it (times and numbers) first narrow to their heading or a
-// time of "0000:00:00", whichever is wider. So every column up to the
-// message shows at the list's size; the columns after it scroll. Once the
-// user drags a column's width the list keeps the widths as set.
-std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most) {
-  auto byHand = std::make_shared<bool>(false);
-  std::vector<int> full;
-  for (int i = 0; i <= column; ++i) full.push_back(list->GetColumnWidth(i));
-  auto fit = [list, column, most, byHand, full] {
-    if (*byHand || list->GetColumnCount() <= column) return;
-    wxListItem heading;
-    heading.SetMask(wxLIST_MASK_TEXT);
-    list->GetColumn(column, heading);
-    const int least = list->GetTextExtent(heading.GetText()).x + 16;
-    const int room = list->GetClientSize().x;
-    int before = 0;
-    for (int i = 0; i < column; ++i) before += full[size_t(i)];
-    std::vector<int> widths = full;
-    if (room - before < least) {
-      before = 0;
-      for (int i = 0; i < column; ++i) {
-        list->GetColumn(i, heading);
-        const int text = std::max(list->GetTextExtent(heading.GetText()).x, list->GetTextExtent(wxS("0000:00:00")).x);
-        if (widths[size_t(i)] > 1) widths[size_t(i)] = std::min(widths[size_t(i)], text + 16);
-        before += widths[size_t(i)];
-      }
-    }
-    for (int i = 0; i < column; ++i) {
-      if (list->GetColumnWidth(i) != widths[size_t(i)]) list->SetColumnWidth(i, widths[size_t(i)]);
-    }
-    const int width = std::clamp(room - before, least, std::max(least, std::max(most, full.back())));
-    if (width != list->GetColumnWidth(column)) list->SetColumnWidth(column, width);
-  };
-  list->Bind(wxEVT_SIZE, [fit](wxSizeEvent& event) {
-    event.Skip();
-    fit();
-  });
-  list->Bind(wxEVT_LIST_COL_END_DRAG, [byHand](wxListEvent& event) {
-    *byHand = true;
-    event.Skip();
-  });
-  return [list, byHand, full] {
-    if (*byHand) return;
-    for (size_t i = 0; i < full.size(); ++i) list->SetColumnWidth(int(i), full[i]);
-  };
-}
-
 }  // namespace
 
 ErrorStatePanel::ErrorStatePanel(InverterDocument* document, wxWindow* parent, wxWindowID, const wxPoint&,
@@ -119,8 +70,8 @@ ErrorStatePanel::ErrorStatePanel(InverterDocument* document, wxWindow* parent, w
     list->SetColumnWidth(0, 1);
   }
   const int w48 = GetTextExtent(kW48).x;
-  unfit_.push_back(FitMessageColumn(historyList_, activeTimeColumn_ ? 4 : 3, w48));
-  if (counterList_ != nullptr) unfit_.push_back(FitMessageColumn(counterList_, 2, w48));
+  unfit_.push_back(qvx::FitMessageColumn(historyList_, activeTimeColumn_ ? 4 : 3, w48));
+  if (counterList_ != nullptr) unfit_.push_back(qvx::FitMessageColumn(counterList_, 2, w48));
   if (document_ != nullptr) document_->AddListener(this, kListenerId, kMarkerId);
   if (historyAllowed_) {
     UpdateHistory();
@@ -169,10 +120,14 @@ void ErrorStatePanel::CreateValueColumns() {
 }
 
 wxListCtrl* ErrorStatePanel::CreateList(wxWindow* parent, int id, const wxString& name) {
-  auto* list = new wxListCtrl(parent, id, wxDefaultPosition, wxSize(GetTextExtent(kW48).x, -1), wxLC_REPORT,
-                              wxDefaultValidator, wxS("listCtrl"));
+  // At least 50 px, and high enough for the header and three entries; it
+  // starts at that height, which a notebook page keeps as its least.
+  const int line = GetCharHeight() + 8;
+  const wxSize least(GetTextExtent(kW48).x, std::max(50, 4 * line + 6));
+  auto* list = new wxListCtrl(parent, id, wxDefaultPosition, least, wxLC_REPORT, wxDefaultValidator,
+                              wxS("listCtrl"));
   list->SetName(name);
-  list->SetMinSize(wxSize(GetTextExtent(kW48).x, 50));
+  list->SetMinSize(least);
   return list;
 }
 
@@ -228,7 +183,8 @@ void ErrorStatePanel::CreateControls() {
     notebook->AddPage(counterList_, statustext::TabCounters.GetText(), false);
   }
   historySizer_->Add(notebook, 1, wxEXPAND);
-  historySizer_->SetItemMinSize(notebook, historyList_->GetMinSize());
+  // The page's least size and the tabs above it.
+  historySizer_->SetItemMinSize(notebook, notebook->CalcSizeFromPage(historyList_->GetMinSize()));
   if (Feature(kFeatureClearHistory) && AccessLevel() >= 3 && document_ != nullptr && document_->HasCommThread()) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();

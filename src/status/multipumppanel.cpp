@@ -118,6 +118,7 @@ wxSizer* MultiPumpPanel::CreateGrid() {
   grid_ = new wxGrid(this, kGridId, wxPoint(0, 0), wxDefaultSize, wxWANTS_CHARS, wxS("grid"));
   grid_->BeginBatch();
   grid_->CreateGrid(kRows, kPumps, wxGrid::wxGridSelectCells);
+  grid_->SetTabBehaviour(wxGrid::Tab_Leave);
   grid_->SetColLabelSize(0);
   grid_->EnableEditing(false);
   const qvx::ResText* labels[kRows] = {&statustext::MultipumpFunction,       &statustext::MultipumpAddress,

@@ -233,6 +233,12 @@ ErrorStateFrame::ErrorStateFrame(InverterDocument* document, wxView* view, wxFra
     tools->AddControl(refresh_, wxString());
     tools->Realize();
   }
+  // The size above is the least: the frame holds its content whole. The
+  // client area is measured, which a window manager's frame leaves alone.
+  FitHints();
+  wxSize client = GetClientSize();
+  client.IncTo(GetSizer()->GetMinSize());
+  SetClientSize(client);
   // Stored geometry and history setting; below level 2 the history goes.
   qvx::RestoreWindowGeometry(this);
   bool stored = showHistory_;
@@ -250,8 +256,10 @@ ErrorStateFrame::ErrorStateFrame(InverterDocument* document, wxView* view, wxFra
       showHistory_ = false;
     }
   }
-  const wxSize size = GetSize();
-  SetSize(size.x, size.y + 1);
+  // One pixel higher lays the frame out again; measured in the client area,
+  // which a window manager's frame leaves alone before the window shows.
+  const wxSize shown = GetClientSize();
+  SetClientSize(shown.x, shown.y + 1);
   if (doc != nullptr) doc->AddListener(this, kValuesListenerId, kValuesMarker);
   Bind(wxEVT_MENU, &ErrorStateFrame::OnExitDetaching, this, wxID_EXIT);
   Bind(wxEVT_MENU, &ErrorStateFrame::OnShowHistory, this, kHistoryItemId);

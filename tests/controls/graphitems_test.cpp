@@ -18,6 +18,7 @@
 #include "controls/controlitemtimegraph.h"
 #include "controls/controlitemtimer.h"
 #include "controls/controlitemtool.h"
+#include "support/wholewindow.h"
 #include "controls/controlitemxygraph.h"
 #include "controls/controlitemxytimegraph.h"
 #include "controls/valueitemparts.h"
@@ -403,6 +404,27 @@ TEST_F(GraphItems, ToolRunsItsCommandOnlyWhileTheWindowEnablesIt) {
   EXPECT_FALSE(tool->IsTipShown());
   frame->SetMenuBar(nullptr);
   delete menus;
+}
+
+}  // namespace
+
+namespace {
+
+// A tool's label shows whole at any width the page gives: it wraps at its
+// blanks, and a word wider than the width widens the item.
+TEST_F(GraphItems, AToolsLabelShowsWholeAtTheWidthThePageGives) {
+  for (const wxChar* width : {wxT("40"), wxT("70"), wxT("80"), wxT("200")}) {
+    for (const wxChar* name : {wxT("actval"), wxT("error"), wxT("para")}) {
+      SCOPED_TRACE(testing::Message() << name << " at " << width);
+      auto* tool = Create<ControlItemTool>(wxT("Tool"), {{wxT("tool"), name}, {wxT("width"), width}}, nullptr);
+      ASSERT_TRUE(tool && tool->IsCreated());
+      EXPECT_GE(tool->GetSize().GetWidth(), wxAtoi(width)) << "at least the page's width";
+      frame->Layout();
+      Pump(20);
+      for (const std::string& fault : qvtest::WholeWindowFaults(tool)) ADD_FAILURE() << fault;
+      tool->Destroy();
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
+#include <wx/sizer.h>
 
 #include "controls/controlitembargraph.h"
 #include "controls/controlitemclickable.h"
@@ -25,9 +27,11 @@
 #include "controls/controlitempconoff.h"
 #include "controls/controlitempcsetpoint.h"
 #include "controls/controlitempushbutton.h"
+#include "controls/controlitemwithedit.h"
 #include "controls/manualcontrolparts.h"
 #include "controlstestsupport.h"
 #include "qvx/qvxevents.h"
+#include "qvx/qvxrestext.h"
 #include "widgets/bargraph.h"
 #include "widgets/checkbox.h"
 #include "widgets/circulargauge.h"
@@ -338,6 +342,38 @@ TEST_F(Items, ErrorListShowsTheFourWords) {
   EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E99998")));
 }
 
+// A list as narrow as the cockpit gives it, in English and German: the
+// columns up to the message end inside the list, so "No error" shows with
+// no scroll bar, and the message column holds its heading whole.
+TEST_F(Items, ANarrowErrorListShowsItsMessageColumnInsideTheList) {
+  for (uint32_t id : {0x70075u, 0x70076u, 0x70077u, 0x7008Du}) Make(id, {{&pkey::kValue, TypedValue(0u)}});
+  for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    auto* item = Create<ControlItemError>(wxT("ListCtrlError"), Bound(0x70075), doc.get(), wxSize(184, 236));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->IsCreated());
+    item->SetSize(184, 236);
+    Pump(100);
+    wxListCtrl* list = item->GetList();
+    ASSERT_EQ(list->GetColumnCount(), 3);
+    const int room = list->GetClientSize().x;
+    ASSERT_GT(room, 0);
+    int right = 0;
+    for (int column = 0; column < 3; ++column) right += list->GetColumnWidth(column);
+    EXPECT_LE(right, room) << "the message column ends inside the list";
+    EXPECT_GE(list->GetColumnWidth(2), list->GetTextExtent(list->GetItemText(0, 2)).x)
+        << "'" << list->GetItemText(0, 2) << "' whole";
+    wxListItem heading;
+    heading.SetMask(wxLIST_MASK_TEXT);
+    list->GetColumn(2, heading);
+    EXPECT_GE(list->GetColumnWidth(2), list->GetTextExtent(heading.GetText()).x) << "its heading whole";
+    item->Destroy();
+    Pump(20);
+  }
+  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
+}
+
 TEST_F(Items, PushButtonWritesTrueOnEveryClick) {
   Make(0xD005C, {{&pkey::kValue, TypedValue(false)}, {&pkey::kLabel, TypedValue(L"Manual control off")},
                  {&pkey::kButtonLabel, TypedValue(L"Off")}});
@@ -580,6 +616,62 @@ TEST_F(Items, OneErrorBoxAtATimePerItemClass) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], doc->GetParameterErrorMessage(0xD005E, InverterDocument::kErrNotWritable));
   EXPECT_FALSE(guard);
+}
+
+}  // namespace
+
+namespace {
+
+// Real Tab and arrow keys (XTest) move the focus through a page's controls:
+// from a button onto a clickable item, on to a value item's field and the
+// button after it, and back with Shift+Tab and Up; Down moves on like Tab.
+TEST_F(Items, RealTabAndArrowKeysMoveTheFocusThroughAPage) {
+  Make(0x20005, {{&pkey::kValue, TypedValue(5.0)}, {&pkey::kLabel, TypedValue(L"Max. frequency")},
+                 {&pkey::kUnit, TypedValue(L"Hz")}, {&pkey::kPrec, TypedValue(1)}, {&pkey::kPwlWr, TypedValue(0)}});
+  auto* before = new wxButton(panel, wxID_ANY, wxT("before"), wxPoint(10, 10));
+  qvx::PropertyMap a;
+  a.SetLong(key::kWidth, 80);
+  a.SetLong(key::kHeight, 40);
+  a.SetString(wxT("command"), wxT("schematic(2)"));
+  auto* rect = Create<ControlItemRect>(wxT("Rect"), a);
+  ASSERT_TRUE(rect && rect->IsCreated());
+  qvx::PropertyMap value = Bound(0x20005);
+  value.SetString(key::kLayout, wxT("left"));
+  auto* edit = Create<ControlItemWithEdit>(wxT("EditwithLabel"), value, doc.get());
+  ASSERT_TRUE(edit && edit->IsCreated());
+  auto* after = new wxButton(panel, wxID_ANY, wxT("after"));
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  for (wxWindow* w : std::initializer_list<wxWindow*>{before, rect, edit, after}) sizer->Add(w, 0, wxALL, 4);
+  panel->SetSizer(sizer);
+  panel->Layout();
+  frame->Raise();
+  wxUIActionSimulator sim;
+  sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(5, 5));
+  Pump(100);
+  before->SetFocus();
+  ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == before; }, 5));
+  wxWindow* field = edit->GetField();
+  ASSERT_NE(field, nullptr);
+  struct Step {
+    int key;
+    int modifiers;
+    wxWindow* focus;
+    const char* name;
+  };
+  const Step steps[] = {{WXK_TAB, wxMOD_NONE, rect, "Tab onto the clickable item"},
+                        {WXK_TAB, wxMOD_NONE, field, "Tab onto the value field"},
+                        {WXK_TAB, wxMOD_NONE, after, "Tab onto the button after"},
+                        {WXK_TAB, wxMOD_SHIFT, field, "Shift+Tab back onto the field"},
+                        {WXK_UP, wxMOD_NONE, rect, "Up back onto the item"},
+                        {WXK_DOWN, wxMOD_NONE, field, "Down on to the field"},
+                        {WXK_TAB, wxMOD_SHIFT, rect, "Shift+Tab back onto the item"},
+                        {WXK_TAB, wxMOD_SHIFT, before, "Shift+Tab back onto the first button"}};
+  for (const Step& step : steps) {
+    sim.Char(step.key, step.modifiers);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == step.focus; }, 5))
+        << step.name << ": the focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetName() : "none");
+    if (wxWindow::FindFocus() != step.focus) step.focus->SetFocus();
+  }
 }
 
 }  // namespace

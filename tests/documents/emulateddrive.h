@@ -43,6 +43,8 @@ class Drive {
   // A line speed of 38400 is the link's default: an address without a baud
   // rate (as the connection dialog composes it) reaches the drive then.
   bool Start(Link link, std::vector<std::string> options = {}, int baudRate = 1000000) {
+    // One drive at a time: one started before gives up its line first.
+    emulator_.Kill();
     link_ = link;
     baudRate_ = baudRate;
     if (link == Link::kSimulator) return true;
@@ -69,7 +71,6 @@ class Drive {
   // A TCP drive killed before comes back on the same port: a new process
   // with the options given, holding its first values again.
   bool Restart(std::vector<std::string> options = {}) {
-    emulator_.Kill();
     return Start(Link::kTcp, std::move(options), baudRate_);
   }
   wxString Address() const {

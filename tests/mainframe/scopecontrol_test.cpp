@@ -13,7 +13,9 @@
 #include "mainframetestsupport.h"
 #include "model/parameterkeys.h"
 #include "scope/oscilloscopecontrolpanel.h"
+#include "scope/oscilloscopecontrolpanelonline.h"
 #include "scope/scopewindows.h"
+#include "qvx/qvxrestext.h"
 #include "widgets/choicectrl.h"
 
 namespace {
@@ -115,6 +117,51 @@ TEST_F(ScopeControlPanelTest, OnTheSimulatedDriveTheFirstChannelIsTheFrequencyAf
   EXPECT_EQ(doc->GetParameterUnitText(0x60061, qvx::pkey::kValue), wxT("W"));
   EXPECT_EQ(doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kScaleLo, 0.0), -50.0);
   EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+}  // namespace
+
+namespace {
+
+// At the first-run size, in English and German, the control panel's Start
+// button lies inside the task bar's scrolled area, whose scroll bar shows,
+// and scrolled to, it lies whole in the task bar's visible part.
+TEST_F(ScopeControlPanelTest, AtTheFirstRunSizeTheStartButtonIsReachable) {
+  for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    MainFrame* frame = StartWindow();
+    frame->SetSize(1000, 700);
+    ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+    Pump(300);
+    frame->RunCommandText(wxT("scopepanel()"));
+    Pump(400);
+    app::TaskBarPanel* taskBar = frame->GetTaskBarPanel();
+    ASSERT_NE(taskBar, nullptr);
+    wxWindow* panel = taskBar->GetControlPanel();
+    ASSERT_NE(panel, nullptr);
+    wxWindow* start = panel->FindWindow(OscilloscopeControlPanelOnline::kStartButtonId);
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->IsShown());
+    const wxRect virtualArea(wxPoint(0, 0), taskBar->GetVirtualSize());
+    const wxRect inArea(taskBar->CalcUnscrolledPosition(taskBar->ScreenToClient(start->GetScreenPosition())),
+                        start->GetSize());
+    EXPECT_TRUE(virtualArea.Contains(inArea)) << "at " << inArea.y << ".." << inArea.GetBottom() << " of "
+                                              << virtualArea.height;
+    if (virtualArea.height > taskBar->GetClientSize().y) {
+      EXPECT_TRUE(taskBar->HasScrollbar(wxVERTICAL));
+    }
+    int unit = 1;
+    taskBar->GetScrollPixelsPerUnit(nullptr, &unit);
+    taskBar->Scroll(-1, std::max(0, inArea.GetBottom() - taskBar->GetClientSize().y + 10) / std::max(1, unit) + 1);
+    Pump(100);
+    const wxRect visible(taskBar->ClientToScreen(wxPoint(0, 0)), taskBar->GetClientSize());
+    EXPECT_TRUE(visible.Contains(start->GetScreenRect()))
+        << "scrolled: the button at " << start->GetScreenRect().y << ".." << start->GetScreenRect().GetBottom()
+        << ", the task bar shows " << visible.y << ".." << visible.GetBottom();
+    CloseEverything();
+  }
+  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "documents/emulateddrive.h"
 #include "link/zelmorsimulator.h"
 #include "mainframetestsupport.h"
+#include "qvx/qvxrestext.h"
 #include "widgets/statusbar.h"
 #include "support/screenshot.h"
 
@@ -240,39 +241,45 @@ TEST_F(StatesTest, TheSimulatedDriveGetsTheFullLayoutAndItsStateIsPolledEverySec
 // last, so the tools before them are inside too); labels go when they would
 // push the end out, and come back when the window is wide enough for them.
 TEST_F(StatesTest, AtTheFirstRunSizeEveryToolBarControlIsInsideTheWindow) {
-  MainFrame* frame = StartWindow();
-  frame->SetSize(1000, 700);
-  CountingDocument* doc = OpenSimulatedDrive(manager_.get());
-  ASSERT_EQ(WindowOf(doc), frame);
-  wxToolBar* bar = frame->GetToolBar();
-  ASSERT_NE(bar, nullptr);
-  Pump(300);
-  const wxRect inside(wxPoint(0, 0), bar->GetClientSize());
-  EXPECT_LE(bar->GetSize().x, frame->GetClientSize().x);
-  int controls = 0;
-  for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
-    const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
-    if (!tool->IsControl()) continue;
-    ++controls;
-    wxControl* control = tool->GetControl();
-    EXPECT_TRUE(control->IsShownOnScreen()) << control->GetName();
-    const wxRect rect = control->GetRect();
-    EXPECT_TRUE(inside.Contains(rect)) << control->GetName() << " at " << rect.x << "," << rect.y << " "
-                                       << rect.width << "x" << rect.height << " in " << inside.width;
-    if (auto* check = dynamic_cast<wxCheckBox*>(control)) {
-      EXPECT_GE(rect.width, check->GetTextExtent(check->GetLabel()).x) << "the label is whole";
+  for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    MainFrame* frame = StartWindow();
+    frame->SetSize(1000, 700);
+    CountingDocument* doc = OpenSimulatedDrive(manager_.get());
+    ASSERT_EQ(WindowOf(doc), frame);
+    wxToolBar* bar = frame->GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    Pump(300);
+    const wxRect inside(wxPoint(0, 0), bar->GetClientSize());
+    EXPECT_LE(bar->GetSize().x, frame->GetClientSize().x);
+    int controls = 0;
+    for (size_t i = 0; i < bar->GetToolsCount(); ++i) {
+      const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(i));
+      if (!tool->IsControl()) continue;
+      ++controls;
+      wxControl* control = tool->GetControl();
+      EXPECT_TRUE(control->IsShownOnScreen()) << control->GetName();
+      const wxRect rect = control->GetRect();
+      EXPECT_TRUE(inside.Contains(rect)) << control->GetName() << " at " << rect.x << "," << rect.y << " "
+                                         << rect.width << "x" << rect.height << " in " << inside.width;
+      if (auto* check = dynamic_cast<wxCheckBox*>(control)) {
+        EXPECT_GE(rect.width, check->GetTextExtent(check->GetLabel()).x) << "the label is whole";
+      }
     }
+    EXPECT_EQ(controls, 2) << "the refresh control and the auto-write check box";
+    Screenshot(("mainframe-toolbar-first-run-" + language).utf8_str());
+    // Wide enough again, the labels return.
+    const bool labelledAtFirstRun = bar->HasFlag(wxTB_TEXT);
+    frame->SetSize(2400, 700);
+    Pump(100);
+    EXPECT_TRUE(frame->GetToolBar()->HasFlag(wxTB_TEXT));
+    frame->SetSize(1000, 700);
+    Pump(100);
+    EXPECT_EQ(frame->GetToolBar()->HasFlag(wxTB_TEXT), labelledAtFirstRun);
+    CloseEverything();
   }
-  EXPECT_EQ(controls, 2) << "the refresh control and the auto-write check box";
-  Screenshot("mainframe-toolbar-first-run");
-  // Wide enough again, the labels return.
-  const bool labelledAtFirstRun = bar->HasFlag(wxTB_TEXT);
-  frame->SetSize(2400, 700);
-  Pump(100);
-  EXPECT_TRUE(frame->GetToolBar()->HasFlag(wxTB_TEXT));
-  frame->SetSize(1000, 700);
-  Pump(100);
-  EXPECT_EQ(frame->GetToolBar()->HasFlag(wxTB_TEXT), labelledAtFirstRun);
+  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
 }
 
 TEST_F(StatesTest, ARebuildHandsTheDocumentAndItsConnectionToTheNewWindow) {

@@ -8,6 +8,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include "app/sidebarpanel.h"
 #include "app/taskbarpanel.h"
@@ -21,6 +22,7 @@
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxwindowconfig.h"
 #include "widgets/refreshtimer.h"
+#include "support/wholewindow.h"
 
 namespace {
 
@@ -164,6 +166,101 @@ TEST_F(MainWindowPanesTest, AtTheFirstRunSizeEverySideBarItemIsWholeInsideTheSid
     CloseEverything();
   }
   ASSERT_TRUE(qvx::ResText::LoadTexts("en_US", nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+bool IsInside(const wxWindow* window, const wxWindow* ancestor) {
+  for (; window != nullptr; window = window->GetParent()) {
+    if (window == ancestor) return true;
+  }
+  return false;
+}
+
+// A new main window puts the focus on the first control of its page (the
+// first the keyboard reaches there), never on the access level shown in the
+// status bar, and a real Tab moves it on, without and with a document.
+TEST_F(MainWindowPanesTest, TheFocusStartsOnTheWindowsFirstControlAndTabMovesIt) {
+  MainFrame* frame = StartWindow();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "without a document" : "on the simulated drive");
+    if (pass == 1) {
+      ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+      Pump(1000);
+      frame = mftest::MainFrames().at(0);
+    }
+    frame->Raise();
+    wxUIActionSimulator sim;
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(300, 5));
+    Pump(300);
+    std::vector<wxWindow*> stops;
+    qvtest::KeyboardStops(frame->GetCenterWindow(), stops);
+    ASSERT_GE(stops.size(), 2u);
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(IsInside(focus, frame->GetMainStatusBar())) << "the status bar holds the focus";
+    EXPECT_TRUE(IsInside(focus, frame));
+    EXPECT_EQ(focus, stops.front()) << "the focus is on " << wxString(focus->GetClassInfo()->GetClassName()) << " " << focus->GetName() << ", the first control is " << wxString(stops.front()->GetClassInfo()->GetClassName()) << " "
+                                    << stops.front()->GetName();
+    sim.Char(WXK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() != focus && wxWindow::FindFocus() != nullptr; }, 5))
+        << "Tab moved nothing";
+  }
+}
+
+}  // namespace
+
+
+namespace {
+
+// At the first-run size, in English and German, the cockpit's last item
+// lies inside the page's scrolled area, whose scroll bars show, and
+// scrolled to the end the item lies whole in the visible part.
+TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheCockpitsLastItemIsReachable) {
+  for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
+    MainFrame* frame = StartWindow();
+    frame->SetSize(1000, 700);
+    ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+    Pump(1000);
+    auto* pane = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow());
+    ASSERT_NE(pane, nullptr);
+    // The page's items in their order; the last one of the page file.
+    wxWindow* last = nullptr;
+    std::vector<wxWindow*> pending{pane};
+    while (!pending.empty()) {
+      wxWindow* window = pending.front();
+      pending.erase(pending.begin());
+      for (wxWindow* child : window->GetChildren()) {
+        if (dynamic_cast<app::ControlItemInterface*>(child) != nullptr) {
+          last = child;
+        } else {
+          pending.push_back(child);
+        }
+      }
+    }
+    ASSERT_NE(last, nullptr);
+    const wxRect area(wxPoint(0, 0), pane->GetVirtualSize());
+    const wxRect at(pane->CalcUnscrolledPosition(pane->ScreenToClient(last->GetScreenPosition())), last->GetSize());
+    EXPECT_TRUE(area.Contains(at)) << "the item at " << at.x << "," << at.y << " " << at.width << "x" << at.height
+                                   << " in " << area.width << "x" << area.height;
+    const wxSize shown = pane->GetClientSize();
+    if (area.width > shown.x) {
+      EXPECT_TRUE(pane->HasScrollbar(wxHORIZONTAL));
+    }
+    if (area.height > shown.y) {
+      EXPECT_TRUE(pane->HasScrollbar(wxVERTICAL));
+    }
+    pane->Scroll(pane->GetScrollRange(wxHORIZONTAL), pane->GetScrollRange(wxVERTICAL));
+    Pump(100);
+    const wxRect visible(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
+    EXPECT_TRUE(visible.Contains(last->GetScreenRect())) << "scrolled to the end";
+    CloseEverything();
+  }
+  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
 }
 
 }  // namespace

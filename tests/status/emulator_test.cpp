@@ -38,6 +38,7 @@
 #include "controls/controlitemwithled.h"
 #include "widgets/led.h"
 #include "widgets/textwithunit.h"
+#include "support/wholewindow.h"
 #include "controls/controlswindows.h"
 #include "statustestsupport.h"
 #include "qvx/qvxevents.h"
@@ -370,6 +371,26 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
   ASSERT_TRUE(PumpUntil([&] { return marker.Count(ErrorStatePanel::kMarkerId) > 0; }));
   doctest::Pump();
   EXPECT_EQ(errors->GetContent()->GetHistoryEntries().size(), 3u);
+  // At the size it opens at, every entry shows inside the list and its tab
+  // page (top to bottom: the list scrolls sideways), and nothing lies cut.
+  for (int i = 0; i < 10; ++i) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  wxListCtrl* history = errors->GetContent()->GetHistoryList();
+  wxWindow* page = history->GetParent();
+  const wxRect tabs = page->GetScreenRect();
+  for (long entry = 0; entry < 3; ++entry) {
+    wxRect rect;
+    ASSERT_TRUE(history->GetItemRect(entry, rect));
+    rect.SetPosition(history->ClientToScreen(rect.GetPosition()));
+    const wxRect list = history->GetScreenRect();
+    EXPECT_TRUE(rect.y >= list.y && rect.GetBottom() <= list.GetBottom() && rect.y >= tabs.y &&
+                rect.GetBottom() <= tabs.GetBottom())
+        << "entry " << entry << " at y " << rect.y << ".." << rect.GetBottom() << ", the list ends at "
+        << list.GetBottom() << ", its tabs at " << tabs.GetBottom();
+  }
+  for (const std::string& fault : qvtest::WholeWindowFaults(errors)) ADD_FAILURE() << fault;
   statustest::Screenshot("errorstate_frame");
   const int height = errors->GetSize().y;
   wxCommandEvent hide(wxEVT_MENU, ErrorStateFrame::kHistoryItemId);
@@ -390,6 +411,12 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
   EXPECT_GT(info->GetRows().Rows().size(), 10u);
   EXPECT_EQ(info->HasProgramVersion(), doc->HasParameter(0x1F0001)) << "level 4";
   EXPECT_EQ(info->GetWindowStyle() & wxRESIZE_BORDER, 0) << "not resizable";
+  // Each value shows whole (the serial number is 13 characters long).
+  for (int i = 0; i < 10; ++i) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  for (const std::string& fault : qvtest::WholeWindowFaults(info)) ADD_FAILURE() << fault;
   statustest::Screenshot("deviceinfo_frame");
   info->SetDocument(nullptr);
   delete info;

@@ -286,37 +286,41 @@ TEST_F(GeometryTest, AspectTitleWidthAndRootWindow) {
   dialog->Destroy();
 }
 
+// The keys move the focus to the next or the previous control once their
+// handling ends; other keys leave it.
 TEST_F(GeometryTest, NavigationKeysMoveTheFocus) {
   struct Case {
     int key;
     bool shift;
     bool handled;
-    bool forward;
+    int focus;  // -1 the one before, 1 the one after, 0 stays
   } cases[] = {
-      {WXK_TAB, false, true, true},   {WXK_TAB, true, true, false},   {WXK_RETURN, true, true, true},
-      {WXK_NUMPAD_ENTER, false, true, true}, {WXK_DOWN, false, true, true}, {WXK_UP, false, true, false},
-      {WXK_LEFT, false, false, false}, {WXK_RIGHT, false, false, false},
+      {WXK_TAB, false, true, 1},   {WXK_TAB, true, true, -1},   {WXK_RETURN, true, true, 1},
+      {WXK_NUMPAD_ENTER, false, true, 1}, {WXK_DOWN, false, true, 1}, {WXK_UP, false, true, -1},
+      {WXK_LEFT, false, false, 0}, {WXK_RIGHT, false, false, 0},
   };
-  auto* field = new wxButton(frame_, wxID_ANY, wxT("field"));
+  auto* panel = new wxPanel(frame_);
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  wxButton* fields[3];
+  for (wxButton*& field : fields) {
+    field = new wxButton(panel, wxID_ANY, wxT("field"));
+    sizer->Add(field);
+  }
+  panel->SetSizer(sizer);
+  frame_->Layout();
+  frame_->Raise();
+  widgetstest::Pump(50);
   for (const Case& c : cases) {
-    int posted = 0;
-    bool forward = false;
-    auto handler = [&](wxNavigationKeyEvent& e) {
-      ++posted;
-      forward = e.GetDirection();
-    };
-    frame_->Bind(wxEVT_NAVIGATION_KEY, handler);
+    SCOPED_TRACE(c.key);
+    fields[1]->SetFocus();
+    widgetstest::Pump(20);
+    ASSERT_EQ(wxWindow::FindFocus(), fields[1]);
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = c.key;
     key.m_shiftDown = c.shift;
-    EXPECT_EQ(qvx::HandleNavigationKey(field, key), c.handled) << c.key;
-    EXPECT_EQ(posted, 0);  // queued: after the key handler returns
-    widgetstest::Pump(20);
-    EXPECT_EQ(posted, c.handled ? 1 : 0) << c.key;
-    if (c.handled) {
-      EXPECT_EQ(forward, c.forward) << c.key;
-    }
-    frame_->Unbind(wxEVT_NAVIGATION_KEY, handler);
+    EXPECT_EQ(qvx::HandleNavigationKey(fields[1], key), c.handled);
+    for (int i = 0; i < 20 && wxWindow::FindFocus() != fields[1 + c.focus]; ++i) widgetstest::Pump(10);
+    EXPECT_EQ(wxWindow::FindFocus(), fields[1 + c.focus]);
   }
   wxKeyEvent tab(wxEVT_KEY_DOWN);
   tab.m_keyCode = WXK_TAB;

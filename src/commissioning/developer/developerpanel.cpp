@@ -90,6 +90,7 @@ bool ParseDouble(wxString text, double* value) {
 wxGrid* MakeGrid(wxWindow* parent, int id, int rows, int columns) {
   auto* grid = new wxGrid(parent, id, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS, wxS("grid"));
   grid->CreateGrid(rows, columns, wxGrid::wxGridSelectCells);
+  grid->SetTabBehaviour(wxGrid::Tab_Leave);
   grid->DisableDragRowSize();
   grid->DisableDragColSize();
   return grid;

@@ -200,3 +200,25 @@ TEST_F(CellLooks, RecordTextsUnlockAtLevel3OnlyWhereTheParameterMayBeWritten) {
 }
 
 }  // namespace
+
+// A compared value wider than its column's start width widens the column,
+// and the value column beside it, so that both read whole; without compare
+// values the columns keep their widths.
+TEST_F(CellLooks, CompareColumnsWidenToTheirWidestText) {
+  const wchar_t* longest = L"7:Frequency control with process controller and slip compensation";
+  Make(0x2008A, {{&pkey::kValue, L(1)}});
+  Make(0x20005, {{&pkey::kValue, D(7)}, {&pkey::kCompareValue, D(7)}, {&pkey::kValueTable, S(longest)}});
+  grid->ShowFilterGroup(doc.get(), -1);
+  const wxFont font = grid->GetDefaultCellFont();
+  for (const wxString* key : {&pkey::kValue, &pkey::kCompareValue}) {
+    const int col = grid->FindColumn(*key);
+    ASSERT_GE(col, 0) << *key;
+    int text = 0;
+    grid->GetTextExtent(Cell(0x20005, *key), &text, nullptr, nullptr, nullptr, &font);
+    EXPECT_GE(grid->GetColSize(col), text) << *key << ": " << Cell(0x20005, *key);
+  }
+  doc->Values().GetPropertyMap(0x20005).Remove(pkey::kCompareValue);
+  const int before = grid->GetColSize(grid->FindColumn(pkey::kValue));
+  grid->ShowFilterGroup(doc.get(), -1);
+  EXPECT_LE(grid->GetColSize(grid->FindColumn(pkey::kValue)), before);
+}

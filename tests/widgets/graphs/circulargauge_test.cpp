@@ -299,3 +299,48 @@ TEST(CircularGauge, MarkerKindsWidthsAndNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The label stands clear of the scale's numbers and inside the dial, for
+// long words of other languages too (in a smaller font where it must), at
+// the cockpit's size and at twice that, on a scale with its zero at the top
+// and on one with its zero at the lower left.
+TEST(CircularGauge, TheLabelMeetsNoScaleNumber) {
+  ShownFrame frame;
+  struct Scale {
+    double start;
+    double end;
+  };
+  for (const Scale scale : {Scale{-50, 50}, Scale{0, 50}}) {
+    for (const wxChar* label : {wxT("Ausgangsfrequenz"), wxT("Output frequency"), wxT("Zwischenkreisspannung")}) {
+      for (const int width : {196, 392}) {
+        SCOPED_TRACE(testing::Message() << scale.start << ".." << scale.end << " " << label << " " << width);
+        qvx::PropertyMap map = Dial(scale.start, scale.end, 0, scale.start < 0 ? 2 : 1);
+        map.SetString(wxT("label"), label);
+        map.SetString(wxT("unit"), wxT("Hz"));
+        map.SetULong(wxT("scale text factor"), scale.start < 0 ? 10 : 10);
+        const wxSize size(width, width);
+        auto* gauge = new qvx::CircularGaugeControl(map, frame.get(), wxID_ANY, wxDefaultPosition, size);
+        Render(size, kGreen, [&](wxDC& dc) { gauge->Paint(dc, size); });
+        ASSERT_FALSE(gauge->GetScaleNumberBoxes().empty());
+        ASSERT_FALSE(gauge->GetLabelBoxes().empty());
+        const int r = width / 2 - 1;
+        for (const wxRect& line : gauge->GetLabelBoxes()) {
+          for (const wxRect& number : gauge->GetScaleNumberBoxes()) {
+            EXPECT_FALSE(line.Intersects(number)) << "line at " << line.x << "," << line.y << " " << line.width
+                                                  << "x" << line.height << ", number at " << number.x << ","
+                                                  << number.y;
+          }
+          for (const wxPoint corner : {line.GetTopLeft(), line.GetTopRight(), line.GetBottomLeft(),
+                                       line.GetBottomRight()}) {
+            EXPECT_LT(std::hypot(corner.x - r, corner.y - r), 0.9 * r) << "inside the markers";
+          }
+        }
+        gauge->Destroy();
+      }
+    }
+  }
+}
+
+}  // namespace

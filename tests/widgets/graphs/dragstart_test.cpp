@@ -30,13 +30,14 @@ TEST(DragStartMonitor, SequencesOfMouseEvents) {
   ShownFrame frame;
   auto* panel = new wxPanel(frame.get());
   // d: left down, m: motion with the left button held, o: motion without a
-  // button, u: left up, l: leaving, c: double click.
+  // button, u: left up, l: leaving, L: leaving with the left button held
+  // (on the way of a drag), c: double click.
   struct Case {
     const char* input;
     const char* expected;
   } cases[] = {{"dmmu", "D"},       {"dmmm", "DS"},   {"dmmmmm", "DS"}, {"dmmmu dmmm", "DSDS"},
                {"domm", "D"},       {"dlmmm", "D"},   {"dd", "D"},      {"ddd", "DD"},
-               {"dcmmm", "D"},      {"dmmudmmm", "DDS"}};
+               {"dcmmm", "D"},      {"dmmudmmm", "DDS"}, {"dmLmm", "DS"},  {"dLmmu", "D"}};
   for (const Case& c : cases) {
     Owner owner;
     qvx::DragStartMonitor monitor(&owner);
@@ -48,6 +49,7 @@ TEST(DragStartMonitor, SequencesOfMouseEvents) {
         case 'o': Mouse(panel, wxEVT_MOTION, wxPoint(6, 6), false); break;
         case 'u': Mouse(panel, wxEVT_LEFT_UP, wxPoint(6, 6)); break;
         case 'l': Mouse(panel, wxEVT_LEAVE_WINDOW, wxPoint(-1, -1)); break;
+        case 'L': Mouse(panel, wxEVT_LEAVE_WINDOW, wxPoint(-1, -1), true); break;
         case 'c': Mouse(panel, wxEVT_LEFT_DCLICK, wxPoint(5, 5), true); break;
         default: break;
       }

@@ -259,3 +259,23 @@ TEST(SelfComMessageLinePixels, BackgroundAndTextAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every page shows the one side picture, the error page too, so it carries
+// no mark of an outcome: no pixel of the green of a success mark.
+TEST(SelfComPicture, TheSidePictureShowsNoOutcome) {
+  wxImage picture;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(QV_SOURCE_ROOT "/resources/selfcom.png"), wxBITMAP_TYPE_PNG));
+  int green = 0;
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    for (int x = 0; x < picture.GetWidth(); ++x) {
+      const int r = picture.GetRed(x, y), g = picture.GetGreen(x, y), b = picture.GetBlue(x, y);
+      if (g > 90 && g > r + 40 && g > b + 40) ++green;
+    }
+  }
+  EXPECT_EQ(green, 0) << "green pixels of a check mark";
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "gallery.h"
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
+#include <fstream>
+#include <set>
+
+#include <wx/grid.h>
+#include <wx/uiaction.h>
+
+#include "support/screenshot.h"
+#include "support/wholewindow.h"
+
+namespace gallery {
+
+bool Maximised() {
+  const char* size = std::getenv("QV_GALLERY_SIZE");
+  return size != nullptr && std::string(size) == "maximised";
+}
+
+std::string SizeTag() { return Maximised() ? "maximised" : "first-run"; }
+
+namespace {
+
+void Settle(int milliseconds) {
+  const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+  do {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  } while (wxGetLocalTimeMillis() < end);
+}
+
+}  // namespace
+
+std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name, const std::string& what,
+                              const std::string& language) {
+  if (Maximised() && dynamic_cast<wxDialog*>(window) == nullptr && !window->IsMaximized()) {
+    window->Maximize();
+    Settle(400);
+  }
+  Settle(100);
+  const std::string file = name + "-" + language + "-" + SizeTag();
+  const std::string folder = qvtest::ScreenshotFolder();
+  if (!folder.empty()) {
+    qvtest::Screenshot(*window, file);
+    std::ofstream index(folder + "/index.txt", std::ios::app);
+    const wxSize size = window->GetSize();
+    index << file << ".png\t" << what << ", " << language << ", " << SizeTag() << " (" << size.x << " x "
+          << size.y << ")\n";
+  }
+  std::vector<std::string> faults;
+  for (const std::string& fault : qvtest::WholeWindowFaults(window)) faults.push_back(file + ": " + fault);
+  if (!folder.empty() && !faults.empty()) {
+    std::ofstream list(folder + "/faults.txt", std::ios::app);
+    for (const std::string& fault : faults) list << fault << "\n";
+  }
+  return faults;
+}
+
+namespace {
+
+// The stop that holds the toolkit's focus when the library names no focused
+// window: a choice's focus lies on the toolkit's button inside it.
+wxWindow* ToolkitFocusStop(wxTopLevelWindow* window, const std::vector<wxWindow*>& stops) {
+  using FocusOf = void* (*)(void*);
+  using IsAncestor = int (*)(void*, void*);
+  const auto focusOf = reinterpret_cast<FocusOf>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+  const auto isAncestor = reinterpret_cast<IsAncestor>(dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+  if (focusOf == nullptr || isAncestor == nullptr) return nullptr;
+  void* focus = focusOf(window->GetHandle());
+  if (focus == nullptr) return nullptr;
+  for (wxWindow* stop : stops) {
+    if (stop->GetHandle() == focus || isAncestor(focus, stop->GetHandle()) != 0) return stop;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string& name, const std::string& language) {
+  std::vector<wxWindow*> stops;
+  qvtest::KeyboardStops(window, stops);
+  std::vector<std::string> missed;
+  if (stops.empty()) return missed;
+  wxUIActionSimulator sim;
+  window->Raise();
+  sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(window->GetSize().x / 2, 8));
+  Settle(100);
+  stops.front()->SetFocus();
+  Settle(50);
+  // The stop the focus is in: the focused window or the stop around it.
+  const auto stopOf = [&](wxWindow* focus) -> wxWindow* {
+    for (wxWindow* w = focus; w != nullptr && w != window; w = w->GetParent()) {
+      if (std::find(stops.begin(), stops.end(), w) != stops.end()) return w;
+    }
+    return focus;
+  };
+  std::set<wxWindow*> reached;
+  const auto reach = [&](wxWindow* focus) {
+    wxWindow* stop = focus != nullptr ? stopOf(focus) : ToolkitFocusStop(window, stops);
+    if (std::find(stops.begin(), stops.end(), stop) != stops.end()) reached.insert(stop);
+  };
+  reach(wxWindow::FindFocus());
+  // Tab moves from cell to cell in a grid and leaves it at a row's end, so
+  // a window with grids takes more presses.
+  size_t presses = 2 * stops.size() + 10;
+  for (wxWindow* stop : stops) {
+    if (auto* grid = dynamic_cast<wxGrid*>(stop)) presses += static_cast<size_t>(grid->GetNumberCols()) + 1;
+  }
+  for (size_t i = 0; i < presses && reached.size() < stops.size(); ++i) {
+    sim.Char(WXK_TAB);
+    Settle(12);
+    reach(wxWindow::FindFocus());
+    if (std::getenv("QV_GALLERY_DEBUG")) {
+      wxWindow* f = wxWindow::FindFocus();
+      std::printf("TAB %s %s %s\n", name.c_str(), f ? wxString(f->GetClassInfo()->GetClassName()).utf8_str().data() : "-",
+                  f ? f->GetName().utf8_str().data() : "-");
+    }
+  }
+  const std::string file = name + "-" + language + "-" + SizeTag();
+  for (wxWindow* stop : stops) {
+    if (reached.count(stop) != 0) continue;
+    std::string label = stop->GetLabel().utf8_string();
+    missed.push_back(file + ": Tab never reaches " + wxString(stop->GetClassInfo()->GetClassName()).utf8_string() +
+                     " \"" + stop->GetName().utf8_string() + "\"" + (label.empty() ? "" : " '" + label + "'"));
+  }
+  const std::string folder = qvtest::ScreenshotFolder();
+  if (!folder.empty() && !missed.empty()) {
+    std::ofstream list(folder + "/faults.txt", std::ios::app);
+    for (const std::string& fault : missed) list << fault << "\n";
+  }
+  return missed;
+}
+
+std::vector<wxWindow*> ShownWindows() {
+  std::vector<wxWindow*> shown;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (window->IsShown() && !window->IsBeingDeleted()) shown.push_back(window);
+  }
+  return shown;
+}
+
+std::vector<wxTopLevelWindow*> NewWindows(const std::vector<wxWindow*>& before) {
+  std::vector<wxTopLevelWindow*> found;
+  for (wxWindow* window : ShownWindows()) {
+    if (std::find(before.begin(), before.end(), window) != before.end()) continue;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(window)) found.push_back(top);
+  }
+  return found;
+}
+
+wxDialog* ShownModalDialog() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen()) return dialog;
+  }
+  return nullptr;
+}
+
+}  // namespace gallery

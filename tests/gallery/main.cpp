@@ -1,0 +1,37 @@
+// A real GUI application for the gallery (Xvfb): the windows of every
+// library registered as the program registers them, and the image handlers
+// the tool icons need; a failed library assertion fails the running test.
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/tooltip.h>
+
+#include "qvx/qvxrestext.h"
+#include "registerlibraries.h"
+#include "support/guitestmain.h"
+
+namespace {
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << msg;
+}
+
+void Setup() {
+  wxInitAllImageHandlers();
+  wxTheApp->SetAppDisplayName(wxT("Inverter"));
+  wxSetAssertHandler(FailOnAssert);
+  delete wxLog::SetActiveTarget(new wxLogStderr);
+  program::RegisterLibraries();
+  // No tool tip stands over a window that is pictured.
+  wxToolTip::Enable(false);
+  // The text tables, brand names among them, before the first window test
+  // registers the document templates (the second family's templates are
+  // offered as the brand table names their files).
+  qvx::ResText::SetResourcesDir(wxString::FromUTF8(QV_SOURCE_ROOT "/resources"));
+  qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return qvtest::RunGuiTests(argc, argv, wxT("gallerytest"), Setup); }
