@@ -144,43 +144,16 @@ void OscilloscopeControlPanelOnline::SelectChannelSignal(unsigned n, uint32_t id
   const SignalRecord& signal = signals_[static_cast<size_t>(index)];
   const ChannelControls& c = channels[n];
   model->SetChannelID(n, id);
-  const wxString div = T().div.GetText();
-  if (id == 0) {
-    const bool hadFocus = wxWindow::FindFocus() == c.scaleCtrl;
-    c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-    c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-    c.signalChoice->SetValue(index);
-    c.scaleCtrl->Disable();
-    c.scaleSpin->Disable();
-    c.positionCtrl->Disable();
-    c.positionSpin->Disable();
-    c.showChannelCheckBox->Disable();
-    if (hadFocus) c.signalChoice->SetFocus();
-  } else {
-    const bool wasOff = !c.scaleCtrl->IsEnabled();
-    c.scaleCtrl->SetUnit(signal.unit + wxS("/") + div);
-    c.signalChoice->SetValue(index);
-    c.scaleCtrl->Enable();
-    c.scaleSpin->Enable();
-    if (c.scaleCtrl->GetLabel().empty() || std::isnan(c.scaleCtrl->GetValue())) c.scaleCtrl->SetValue(1.0);
-    c.positionCtrl->SetUnit(div);
-    c.positionCtrl->Enable();
-    c.positionSpin->Enable();
-    if (c.positionCtrl->GetLabel().empty() || std::isnan(c.positionCtrl->GetValue())) c.positionCtrl->SetValue(0.0);
-    c.showChannelCheckBox->Enable();
-    c.showChannelCheckBox->SetValue(true);
+  const bool focusChoice = scope::ShowChannelSignal(c, index, id != 0, signal.unit, T().div.GetText());
+  if (id != 0) {
     model->SetChannelVisible(n, true);
     if (document_ != nullptr) {
       model->SetOffset(n, document_->GetParameterPropertyDouble(id, wxS("phys yintercept"), 0.0));
       model->SetGain(n, document_->GetParameterPropertyDouble(id, wxS("phys slop"), 1.0));
     }
-    if (wasOff) c.signalChoice->SetFocus();
   }
-  const qvx::ScopeChannelInfo& old = model->GetChannelInfo(n);
-  qvx::ScopeChannelInfo info(signal.label, signal.unit, signal.precision,
-                             app::GetScopeChannelColour(static_cast<int>(n)), old.GetScaling(), old.GetOffset());
-  info.SetPerDiv(scope::PerDivText(c.scaleCtrl));
-  model->SetChannelInfo(n, info);
+  if (focusChoice) c.signalChoice->SetFocus();
+  scope::DescribeChannel(*model, n, signal.label, signal.unit, signal.precision, c.scaleCtrl);
   if (id != 0) {
     // The model's scale and position follow the fields the signal came with.
     model->SetScale(n, c.scaleCtrl->GetValue());
