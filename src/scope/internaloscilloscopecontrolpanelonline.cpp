@@ -39,9 +39,8 @@ constexpr uint32_t kIdDevicePrefix = 0x50020;
 constexpr int kStatusIntervalMs = 200;
 
 // Shared by every live panel of the process (GUI thread only): state
-// requests are counted across panels, and one error box at a time.
+// requests are counted across panels.
 int g_pollCounter = 0;
-bool g_errorBoxOpen = false;
 
 }  // namespace
 
@@ -437,8 +436,8 @@ int InternalOscilloscopeControlPanelOnline::SendCommand(int command) {
 }
 
 void InternalOscilloscopeControlPanelOnline::ShowCommandError(int status) {
-  if (status == 0 || GetScopeData() == nullptr || status == lastErrorStatus_ || g_errorBoxOpen) return;
-  g_errorBoxOpen = true;
+  if (status == 0 || GetScopeData() == nullptr || status == lastErrorStatus_ || errorBoxOpen_) return;
+  errorBoxOpen_ = true;
   const wxString prefix = scopetext::InternalFrameName.GetText() + wxS(":");
   // A lost link was told already, once, by the document.
   if (document_ == nullptr || !document_->IsLinkDown()) {
@@ -448,7 +447,7 @@ void InternalOscilloscopeControlPanelOnline::ShowCommandError(int status) {
   if (document_ != nullptr) document_->OscilloscopeCommand(InverterDocument::kScopeStop, 0, 0, false, false, false);
   readingBack_ = false;
   lastErrorStatus_ = status;
-  g_errorBoxOpen = false;
+  errorBoxOpen_ = false;
 }
 
 void InternalOscilloscopeControlPanelOnline::OnStatusTimer(wxTimerEvent&) {

@@ -38,10 +38,6 @@ constexpr uint32_t kDefaultSignal1 = 0x6004B;
 constexpr uint32_t kDerivedIds[] = {0x90005, 0x90006, 0x90009, 0x90001, 0x90002,
                                     0x90007, 0x60090, 0x60091, 0x600EB};
 
-// One error box of any online panel at a time: a second report while the
-// first box runs its own event loop is dropped.
-bool g_errorBoxOpen = false;
-
 wxString Indented(const qvx::ResText& text) { return wxS("    ") + text.GetText(); }
 
 }  // namespace
@@ -554,12 +550,12 @@ void OscilloscopeControlPanelOnline::OnScopeError(wxCommandEvent& event) {
 }
 
 void OscilloscopeControlPanelOnline::ShowScopeError(int code) {
-  if (code == 0 || GetScopeData() == nullptr || code == lastShownError_ || g_errorBoxOpen) return;
-  g_errorBoxOpen = true;
+  if (code == 0 || GetScopeData() == nullptr || code == lastShownError_ || errorBoxOpen_) return;
+  errorBoxOpen_ = true;
   const wxString prefix = scopetext::PcFrameName.GetText() + wxS(":");
   qvx::ShowMessage(this, InverterDocument::GetParameterErrorText(code, prefix),
                    qvx::ErrorMessageTitle.Format(qvx::GetAppDisplayName()), qvx::kMsgOk);
   if (document_ != nullptr) document_->OscilloscopeCommand(InverterDocument::kScopeStop, 0, 0, false, false, false);
   lastShownError_ = code;
-  g_errorBoxOpen = false;
+  errorBoxOpen_ = false;
 }
