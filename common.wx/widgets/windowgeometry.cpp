@@ -347,23 +347,27 @@ void SetAppIcon(wxWindow* window) {
   if (icon.IsOk()) top->SetIcon(icon);
 }
 
-bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {
-  if (window == nullptr) return false;
-  bool forward = true;
+bool GetNavigationDirection(const wxKeyEvent& event, bool* forward) {
   switch (event.GetKeyCode() & 0xFFFF) {
     case WXK_TAB:
-      forward = !event.ShiftDown();
-      break;
+      *forward = !event.ShiftDown();
+      return true;
     case WXK_RETURN:
     case WXK_NUMPAD_ENTER:
     case WXK_DOWN:
-      break;
+      *forward = true;
+      return true;
     case WXK_UP:
-      forward = false;
-      break;
+      *forward = false;
+      return true;
     default:
       return false;
   }
+}
+
+bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event) {
+  bool forward = true;
+  if (window == nullptr || !GetNavigationDirection(event, &forward)) return false;
   wxNavigationKeyEvent navigation;
   navigation.SetDirection(forward);
   navigation.SetFromTab(true);

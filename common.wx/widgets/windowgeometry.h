@@ -88,8 +88,12 @@ wxWindow* GetRootWindow(wxWindow* window);
 void SetAppIcon(wxWindow* window);
 
 // Tab (Shift: backward), Enter, keypad Enter and Down move the focus
-// forward, Up backward: posts the navigation event to the window's parent
-// and returns true; false for any other key.
+// forward, Up backward: true with *forward set for those keys, false for
+// any other key.
+bool GetNavigationDirection(const wxKeyEvent& event, bool* forward);
+
+// For the keys of GetNavigationDirection: posts the navigation event to the
+// window's parent and returns true; false for any other key.
 bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event);
 
 }  // namespace qvx
