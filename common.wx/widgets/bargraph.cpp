@@ -46,13 +46,7 @@ BarGraphControl::BarGraphControl(wxWindow* parent, const wxString& caption, cons
 bool BarGraphControl::Create(wxWindow* parent, const wxString& caption, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name) {
   if (parent == nullptr) return false;
-  transparent_ = (style & wxTRANSPARENT_WINDOW) != 0;
-  if (transparent_) {
-    RequestTransparentBackground(this, parent);
-  } else {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-  }
-  const bool created = wxWindow::Create(parent, wxID_ANY, pos, size, style, name);
+  const bool created = CreateOwnerDrawnWindow(this, parent, pos, size, style, name, &transparent_);
   label_ = caption;
   return created;
 }

@@ -62,13 +62,7 @@ XYGraphControl::XYGraphControl(wxWindow* parent, const wxString& label, const wx
 bool XYGraphControl::Create(wxWindow* parent, const wxString& label, const wxPoint& pos, const wxSize& size,
                             long style, const wxString& name) {
   if (parent == nullptr) return false;
-  transparent_ = (style & wxTRANSPARENT_WINDOW) != 0;
-  if (transparent_) {
-    RequestTransparentBackground(this, parent);
-  } else {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-  }
-  const bool created = wxWindow::Create(parent, wxID_ANY, pos, size, style, name);
+  const bool created = CreateOwnerDrawnWindow(this, parent, pos, size, style, name, &transparent_);
   SetLabel(label);
   return created;
 }
