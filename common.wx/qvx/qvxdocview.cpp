@@ -80,7 +80,7 @@ DocManager::~DocManager() {
 }
 
 wxString DocManager::MakeFrameTitle(wxDocument* doc) {
-  const wxString program = AppName() + " " + GetProgramVersion();
+  const wxString program = ProgramTitle(AppName());
   return doc ? doc->GetUserReadableName() + " - " + program : program;
 }
 
@@ -200,7 +200,7 @@ void DocViewFrame::SetFrameTitle(const wxString& title) {
 }
 
 void DocViewFrame::SetLabel(const wxString& label) {
-  SetTitle(label + " - " + title_ + " : " + AppName());
+  SetTitle(DocumentWindowTitle(label, title_, AppName()));
 }
 
 void DocViewFrame::OnExit(wxCommandEvent& /*event*/) {
@@ -214,6 +214,23 @@ void DocViewFrame::OnExit(wxCommandEvent& /*event*/) {
 void DocViewFrame::OnActivate(wxActivateEvent& event) {
   event.Skip();
   if (view_ != nullptr) view_->Activate(event.GetActive());
+}
+
+wxString DocumentWindowTitle(const wxString& document, const wxString& window, const wxString& program) {
+  return document + " - " + window + " : " + program;
+}
+
+wxString ProgramTitle(const wxString& program) { return program + " " + GetProgramVersion(); }
+
+void RemoveHistoryFiles(wxFileHistory* history, const std::function<bool(const wxString&)>& remove) {
+  if (history == nullptr) return;
+  for (size_t i = 0; i < history->GetCount();) {
+    if (remove(history->GetHistoryFile(i))) {
+      history->RemoveFileFromHistory(i);
+    } else {
+      ++i;
+    }
+  }
 }
 
 }  // namespace qvx

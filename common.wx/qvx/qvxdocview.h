@@ -72,6 +72,16 @@ class DocManager : public wxDocManager {
   wxDECLARE_EVENT_TABLE();
 };
 
+// The title of a window that shows one document: "<document> - <window> :
+// <program>".
+wxString DocumentWindowTitle(const wxString& document, const wxString& window, const wxString& program);
+// The main window's title: the program's name, a blank and its version.
+wxString ProgramTitle(const wxString& program);
+
+// Removes every entry of the recent-files list for which the test holds,
+// keeping the others in their order; nothing without a list.
+void RemoveHistoryFiles(wxFileHistory* history, const std::function<bool(const wxString&)>& remove);
+
 // Base of the main window: a document parent frame that shows one document
 // at a time. Every live DocFrame is in a process-wide list (creation order).
 // Run-time class "DocFrame". Main thread only.

@@ -5,62 +5,15 @@
 
 #include <cstdint>
 
+#include "widgets/drawhelpers.h"
 #include "widgets/transparentwindow.h"
 
 namespace qvx {
 
 namespace {
 
-// Strip cutting: an n-pixel strip moves from one side of r into the piece;
-// a strip below 1 pixel or wider than r leaves r alone and an empty piece at
-// r's position.
+// An empty piece at r's position.
 wxRect EmptyPieceAt(const wxRect& r) { return wxRect(r.x, r.y, 0, 0); }
-
-void CutRectBottom(wxRect& r, int n, wxRect& piece) {
-  piece = r;
-  if (n < 1 || n > r.height) {
-    piece = EmptyPieceAt(r);
-    return;
-  }
-  const int rest = r.height - n;
-  piece.y += rest;
-  piece.height = n;
-  r.height = rest;
-}
-
-void CutRectTop(wxRect& r, int n, wxRect& piece) {
-  piece = r;
-  if (n < 1 || n > r.height) {
-    piece = EmptyPieceAt(r);
-    return;
-  }
-  piece.height = n;
-  r.y += n;
-  r.height -= n;
-}
-
-void CutRectLeft(wxRect& r, int n, wxRect& piece) {
-  piece = r;
-  if (n < 1 || n > r.width) {
-    piece = EmptyPieceAt(r);
-    return;
-  }
-  piece.width = n;
-  r.x += n;
-  r.width -= n;
-}
-
-void CutRectRight(wxRect& r, int n, wxRect& piece) {
-  piece = r;
-  if (n < 1 || n > r.width) {
-    piece = EmptyPieceAt(r);
-    return;
-  }
-  const int rest = r.width - n;
-  piece.x += rest;
-  piece.width = n;
-  r.width = rest;
-}
 
 bool HasArea(const wxRect& r) { return r.width > 0 && r.height > 0; }
 
@@ -93,13 +46,7 @@ BarGraphControl::BarGraphControl(wxWindow* parent, const wxString& caption, cons
 bool BarGraphControl::Create(wxWindow* parent, const wxString& caption, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name) {
   if (parent == nullptr) return false;
-  transparent_ = (style & wxTRANSPARENT_WINDOW) != 0;
-  if (transparent_) {
-    RequestTransparentBackground(this, parent);
-  } else {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-  }
-  const bool created = wxWindow::Create(parent, wxID_ANY, pos, size, style, name);
+  const bool created = CreateOwnerDrawnWindow(this, parent, pos, size, style, name, &transparent_);
   label_ = caption;
   return created;
 }

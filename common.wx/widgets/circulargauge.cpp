@@ -13,6 +13,8 @@
 
 #include "qv/numbercompare.h"
 #include "qvx/qvxformat.h"
+#include "widgets/displayformat.h"
+#include "widgets/drawhelpers.h"
 #include "widgets/transparentwindow.h"
 
 namespace qvx {
@@ -29,14 +31,6 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr int kMaxScaleSteps = 10000;
 
 double RoundHalfAwayFromZero(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
-
-wxPen MakePen(const wxColour& colour, int width) {
-  return colour.IsOk() ? wxPen(colour, width, wxPENSTYLE_SOLID) : *wxTRANSPARENT_PEN;
-}
-
-wxBrush MakeBrush(const wxColour& colour) {
-  return colour.IsOk() ? wxBrush(colour, wxBRUSHSTYLE_SOLID) : *wxTRANSPARENT_BRUSH;
-}
 
 // The point at angle a (radians, 0 up, clockwise) and distance radius from
 // the centre, rounded, with the rounding errors (rounded minus exact).
@@ -57,34 +51,6 @@ DialPoint PointAt(double a, double radius, double x0, double y0) {
   p.ey = p.y - y;
   return p;
 }
-
-// The double formatting of the value display format, read from the same
-// attribute keys ("prec", "display double width", "unit", "display unit
-// prefix", "display unit suffix", "display group separator", "display NAN
-// text").
-struct NumberFormat {
-  explicit NumberFormat(const PropertyMap& map)
-      : precision(map.GetLong(wxT("prec"), -1)),
-        width(map.GetLong(wxT("display double width"), -1)),
-        unit(map.GetString(wxT("unit"), wxString())),
-        unitPrefix(map.GetString(wxT("display unit prefix"), wxString())),
-        unitSuffix(map.GetString(wxT("display unit suffix"), wxString())),
-        groupSeparator(map.GetString(wxT("display group separator"), wxString())),
-        nanText(map.GetString(wxT("display NAN text"), wxString())) {}
-
-  wxString Format(double value) const {
-    if (std::isnan(value)) return unit.empty() ? nanText : nanText + unitPrefix + unit + unitSuffix;
-    return FormatDouble(unit, precision, width, groupSeparator, unitPrefix, unitSuffix, value);
-  }
-
-  int32_t precision;
-  int32_t width;
-  wxString unit;
-  wxString unitPrefix;
-  wxString unitSuffix;
-  wxString groupSeparator;
-  wxString nanText;
-};
 
 // The gauge's view of its attribute map for one paint.
 class Dial {
@@ -465,10 +431,10 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
            large ? 3 : 2, dial.Colour(wxT("color marker medium"), *wxBLACK)},
           {r < 50 ? 0u : map.GetULong(wxT("thin marker factor"), 1), dial.Factor(wxT("thin marker length"), 0.03),
            large ? 2 : 1, dial.Colour(wxT("color marker thin"), wxColour(128, 128, 128))}};
-      NumberFormat numbers(map);
+      DisplayFormat numbers(map);
       numbers.unit.clear();
-      if (map.Has(wxT("scale text precision"))) numbers.precision = map.GetLong(wxT("scale text precision"), -1);
-      if (map.Has(wxT("scale text width"))) numbers.width = map.GetLong(wxT("scale text width"), -1);
+      if (map.Has(wxT("scale text precision"))) numbers.doublePrecision = map.GetLong(wxT("scale text precision"), -1);
+      if (map.Has(wxT("scale text width"))) numbers.doubleWidth = map.GetLong(wxT("scale text width"), -1);
       const uint32_t textFactor = map.GetULong(wxT("scale text factor"), 10);
       dc.SetTextForeground(dial.Colour(wxT("color scale text"), wxColour(128, 128, 128)));
 
@@ -491,7 +457,7 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
         const DialPoint inner = PointAt(a, radius - kind->length, r + outer.ex, r + outer.ey);
         dc.DrawLine(outer.x, outer.y, inner.x, inner.y);
         if (textFactor != 0 && n % textFactor == 0) {
-          const wxString text = std::fabs(v) <= d / 1000 ? wxString(wxT("0")) : numbers.Format(std::fabs(v));
+          const wxString text = std::fabs(v) <= d / 1000 ? wxString(wxT("0")) : numbers.FormatDouble(std::fabs(v));
           wxCoord w = 0;
           wxCoord h = 0;
           dc.GetTextExtent(text, &w, &h);
@@ -513,12 +479,12 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
 
   // The value text ends at the same right edge whatever its digits: half the
   // widest possible text right of the centre.
-  NumberFormat valueFormat(map);
+  DisplayFormat valueFormat(map);
   valueFormat.unitPrefix = wxT(" ");
   const double value = map.GetDouble(wxT("value"), 0);
-  const wxString text = valueFormat.Format(map.GetDouble(wxT("display value"), value));
-  wxString sample = valueFormat.Format(ve);
-  const wxString startText = valueFormat.Format(vs);
+  const wxString text = valueFormat.FormatDouble(map.GetDouble(wxT("display value"), value));
+  wxString sample = valueFormat.FormatDouble(ve);
+  const wxString startText = valueFormat.FormatDouble(vs);
   if (startText.length() > sample.length()) sample = startText;
   ReplaceDigitsWith8(sample);
   const wxSize textSize = dc.GetTextExtent(text);

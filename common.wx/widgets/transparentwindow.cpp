@@ -13,4 +13,16 @@ bool RequestTransparentBackground(wxWindow* window, wxWindow* parent) {
   return false;
 }
 
+bool CreateOwnerDrawnWindow(wxWindow* window, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style,
+                            const wxString& name, bool* transparent) {
+  if (parent == nullptr) return false;
+  *transparent = (style & wxTRANSPARENT_WINDOW) != 0;
+  if (*transparent) {
+    RequestTransparentBackground(window, parent);
+  } else {
+    window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  }
+  return window->Create(parent, wxID_ANY, pos, size, style, name);
+}
+
 }  // namespace qvx

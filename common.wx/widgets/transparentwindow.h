@@ -4,6 +4,9 @@
 // elsewhere the window system paints the theme's background under such a
 // window, which matches a plain parent.
 
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
 class wxWindow;
 
 namespace qvx {
@@ -13,5 +16,12 @@ namespace qvx {
 // supports it (true), else the paint style (false), under which the window
 // paints everything itself.
 bool RequestTransparentBackground(wxWindow* window, wxWindow* parent);
+
+// Creates an owner-drawn window under the parent (none: false, nothing
+// done): see-through (RequestTransparentBackground) when the style holds
+// wxTRANSPARENT_WINDOW, which *transparent tells, else in the paint style.
+// False when the toolkit did not create it.
+bool CreateOwnerDrawnWindow(wxWindow* window, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style,
+                            const wxString& name, bool* transparent);
 
 }  // namespace qvx

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "widgets/windowgeometry.h"
+
 namespace qvx {
 
 namespace {
@@ -51,16 +53,8 @@ void NavigateFromValueControl(wxWindow* window, bool forward) {
 }
 
 bool PostNavigationKeyForValueControl(wxWindow* window, const wxKeyEvent& event) {
-  if (!window) return false;
   bool forward = true;
-  switch (event.GetKeyCode() & 0xFFFF) {
-    case WXK_TAB: forward = !event.ShiftDown(); break;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-    case WXK_DOWN: break;
-    case WXK_UP: forward = false; break;
-    default: return false;
-  }
+  if (!window || !GetNavigationDirection(event, &forward)) return false;
   wxWeakRef<wxWindow> weak(window);
   window->CallAfter([weak, forward] {
     if (weak) NavigateFromValueControl(weak.get(), forward);

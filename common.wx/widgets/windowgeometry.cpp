@@ -353,6 +353,24 @@ void SetAppIcon(wxWindow* window) {
   if (icon.IsOk()) top->SetIcon(icon);
 }
 
+bool GetNavigationDirection(const wxKeyEvent& event, bool* forward) {
+  switch (event.GetKeyCode() & 0xFFFF) {
+    case WXK_TAB:
+      *forward = !event.ShiftDown();
+      return true;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_DOWN:
+      *forward = true;
+      return true;
+    case WXK_UP:
+      *forward = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void GrowToFit(wxWindow* control) {
   if (control == nullptr) return;
   control->InvalidateBestSize();

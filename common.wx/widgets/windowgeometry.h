@@ -109,8 +109,12 @@ wxWindow* GetRootWindow(wxWindow* window);
 void SetAppIcon(wxWindow* window);
 
 // Tab (Shift: backward), Enter, keypad Enter and Down move the focus
-// forward, Up backward, once the key's handling has ended; true for those
-// keys, false for any other.
+// forward, Up backward: true with *forward set for those keys, false for
+// any other key.
+bool GetNavigationDirection(const wxKeyEvent& event, bool* forward);
+
+// For the keys of GetNavigationDirection: moves the focus once the key's
+// handling has ended and returns true; false for any other key.
 bool HandleNavigationKey(wxWindow* window, const wxKeyEvent& event);
 
 }  // namespace qvx

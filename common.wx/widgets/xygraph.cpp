@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/drawhelpers.h"
 #include "widgets/transparentwindow.h"
 
 namespace qvx {
@@ -18,28 +19,6 @@ int ToPixelOffset(double v) {
   constexpr double kLimit = 4194304.0;  // 2^22
   if (std::isnan(v)) return 0;
   return static_cast<int>(std::trunc(std::clamp(v, -kLimit, kLimit)));
-}
-
-void DrawGridLines(wxDC& dc, const wxRect& r, int columns, int rows) {
-  const unsigned h = static_cast<unsigned>(std::max(0, r.height - 1));
-  const unsigned w = static_cast<unsigned>(std::max(0, r.width - 1));
-  if (rows > 0) {
-    for (int i = 0; i <= rows; ++i) {
-      const int y = r.y + static_cast<int>(h * static_cast<unsigned>(i) / static_cast<unsigned>(rows));
-      dc.DrawLine(r.x, y, r.x + r.width - 1, y);
-    }
-  }
-  if (columns > 0) {
-    for (int i = 0; i <= columns; ++i) {
-      const int x = r.x + static_cast<int>(w * static_cast<unsigned>(i) / static_cast<unsigned>(columns));
-      dc.DrawLine(x, r.y, x, r.y + r.height - 1);
-    }
-  }
-}
-
-void DrawCrossMark(wxDC& dc, const wxPoint& p) {
-  dc.DrawLine(p.x - 5, p.y, p.x + 6, p.y);
-  dc.DrawLine(p.x, p.y - 5, p.x, p.y + 6);
 }
 
 }  // namespace
@@ -83,13 +62,7 @@ XYGraphControl::XYGraphControl(wxWindow* parent, const wxString& label, const wx
 bool XYGraphControl::Create(wxWindow* parent, const wxString& label, const wxPoint& pos, const wxSize& size,
                             long style, const wxString& name) {
   if (parent == nullptr) return false;
-  transparent_ = (style & wxTRANSPARENT_WINDOW) != 0;
-  if (transparent_) {
-    RequestTransparentBackground(this, parent);
-  } else {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-  }
-  const bool created = wxWindow::Create(parent, wxID_ANY, pos, size, style, name);
+  const bool created = CreateOwnerDrawnWindow(this, parent, pos, size, style, name, &transparent_);
   SetLabel(label);
   return created;
 }
@@ -163,7 +136,9 @@ wxRect XYGraphControl::Draw(wxDC& dc, const wxSize& size) {
   dc.SetBrush(*wxTRANSPARENT_BRUSH);
   if (gridDivisions_ != 0) {
     dc.SetPen(wxPen(gridColour_, 1, wxPENSTYLE_SOLID));
-    DrawGridLines(dc, plot, gridDivisions_, gridDivisions_);
+    // A negative count draws no lines.
+    const unsigned divisions = static_cast<unsigned>(std::max(0, gridDivisions_));
+    DrawGridLines(dc, plot, divisions, divisions);
   }
   dc.SetClippingRegion(plot);
   plot.width -= 1;

@@ -19,6 +19,7 @@
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
+#include "qvx/qvxdocview.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxversion.h"
@@ -122,7 +123,7 @@ MainFrame::MainFrame(wxDocManager* manager, const wxString& title)
       stateTimer_(this, kIdStateTimer) {
   aui_.SetManagedWindow(this);
   SetToolTip(kLineBreakingTip);
-  SetTitle(DisplayName() + wxT(" ") + qvx::GetProgramVersion());
+  SetTitle(qvx::ProgramTitle(DisplayName()));
   qvx::SetAppIcon(this);
   SetSize(kDefaultWidth, kDefaultHeight);
   CreateMenuBar();
@@ -254,7 +255,7 @@ void MainFrame::FollowDocument() {
   if (document == nullptr) {
     UpdateMenus();
     if (bar != nullptr) bar->RemoveField(kFieldManual);
-    SetTitle(DisplayName() + wxT(" ") + qvx::GetProgramVersion());
+    SetTitle(qvx::ProgramTitle(DisplayName()));
     return;
   }
   document->UpdateStatusBar(this);
@@ -361,15 +362,10 @@ void MainFrame::OpenDevice(const wxString& address) {
   wxDocManager* manager = GetDocumentManager();
   if (manager == nullptr) return;
   manager->CreateDocument(address, wxDOC_SILENT);
-  qvx::WriteWindowConfig(this, wxT("FilterSelect"), address);
+  SelectComPortDialog::RememberAddress(this, address);
   const wxString prefix = address.BeforeFirst(wxT(':'));
-  for (size_t i = 0; i < manager->GetHistoryFilesCount();) {
-    if (manager->GetHistoryFile(i).StartsWith(prefix)) {
-      manager->GetFileHistory()->RemoveFileFromHistory(i);
-    } else {
-      ++i;
-    }
-  }
+  qvx::RemoveHistoryFiles(manager->GetFileHistory(),
+                          [&prefix](const wxString& entry) { return entry.StartsWith(prefix); });
 }
 
 // ---------------------------------------------------------------------------
@@ -632,12 +628,7 @@ void MainFrame::OnNotYetAvailable(wxCommandEvent& /*event*/) {
 
 void MainFrame::OnConnect(wxCommandEvent& /*event*/) {
   wxString address;
-  qvx::ReadWindowConfig(this, wxT("FilterSelect"), &address);
-  if (SelectComPortDialog::SelectPort(this, texts::ConnectDialogTitle(), texts::ConnectDialogMessage(), address, 0,
-                                      wxString(), false) != wxID_OK) {
-    return;
-  }
-  OpenDevice(address);
+  if (SelectComPortDialog::ChooseAddress(this, 0, &address)) OpenDevice(address);
 }
 
 void MainFrame::OnDisconnect(wxCommandEvent& event) { OnDisconnectItem(event); }

@@ -123,13 +123,8 @@ void MainFrame::ConnectFoundDevice(const wxString& address) {
   wxDocManager* manager = GetDocumentManager();
   if (manager == nullptr) return;
   manager->CreateDocument(MainFamilyAddress(address), wxDOC_SILENT);
-  for (size_t i = 0; i < manager->GetHistoryFilesCount();) {
-    if (DevicePort::Parse(manager->GetHistoryFile(i)).IsValid()) {
-      manager->GetFileHistory()->RemoveFileFromHistory(i);
-    } else {
-      ++i;
-    }
-  }
+  qvx::RemoveHistoryFiles(manager->GetFileHistory(),
+                          [](const wxString& entry) { return DevicePort::Parse(entry).IsValid(); });
 }
 
 }  // namespace app

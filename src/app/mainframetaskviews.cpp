@@ -12,6 +12,7 @@
 #include "app/taskbarpanel.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
+#include "documents/scopechannelids.h"
 
 namespace app {
 
@@ -22,12 +23,6 @@ bool CentreIsKindOf(const MainPanel* panel, const wxChar* className) {
   return panel != nullptr && info != nullptr && panel->IsKindOf(info);
 }
 
-// The sizes the document's oscilloscope models are asked for (samples,
-// channels); the oscilloscope library asks with the same ones.
-constexpr uint32_t kPcScopeSamples = 393216;
-constexpr uint32_t kInternalScopeSamples = 2000;
-constexpr uint32_t kScopeChannels = 4;
-
 }  // namespace
 
 void MainFrame::ShowScopeControlPanel(bool internal) {
@@ -35,8 +30,8 @@ void MainFrame::ShowScopeControlPanel(bool internal) {
   TaskBarPanel* taskBar = GetTaskBarPanel();
   if (document == nullptr || taskBar == nullptr || taskBar->GetControlPanel() != nullptr) return;
   if (internal ? !IsInternalScopeDiagramShown() : !IsScopeDiagramShown()) return;
-  const bool model = internal ? document->GetInternalOscilloscope(kInternalScopeSamples, kScopeChannels) != nullptr
-                              : document->GetOscilloscope(kPcScopeSamples, kScopeChannels) != nullptr;
+  const bool model = internal ? document->GetInternalOscilloscope(kInternalScopeRows, kScopeChannels) != nullptr
+                              : document->GetOscilloscope(kPcScopeRows, kScopeChannels) != nullptr;
   if (!model) return;
   const bool online = document->IsDevice();
   const ScopeControlPanelKind kind = internal ? (online ? ScopeControlPanelKind::kInternalOnline

@@ -16,7 +16,6 @@
 #include "documents/zelmordevicedocument.h"
 #include "link/deviceport.h"
 #include "model/parameteridlist.h"
-#include "qvx/qvxwindowconfig.h"
 
 namespace app {
 
@@ -46,12 +45,7 @@ namespace {
 // last address; empty when the user cancelled.
 wxString ChooseDrive(MainFrame* frame, int mode) {
   wxString address;
-  qvx::ReadWindowConfig(frame, wxT("FilterSelect"), &address);
-  if (SelectComPortDialog::SelectPort(frame, texts::ConnectDialogTitle(), texts::ConnectDialogMessage(), address,
-                                      mode, wxString(), false) != wxID_OK) {
-    return wxString();
-  }
-  return address;
+  return SelectComPortDialog::ChooseAddress(frame, mode, &address) ? address : wxString();
 }
 
 wxDocTemplate* DeviceTemplate(wxDocManager* manager) {

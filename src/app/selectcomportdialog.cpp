@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "app/maintexts.h"
 #include "app/windowfactories.h"
 #include "documents/documenttemplates.h"
 #include "link/spfqz.h"
@@ -388,6 +389,22 @@ wxString SelectComPortDialog::GetAddress() const {
   port.SetTcp(interfaceChoice_->GetSelection() == 1);
   port.SetOptions(ipText_->GetValue());
   return port.ToString();
+}
+
+namespace {
+
+const wxChar kLastAddressKey[] = wxT("FilterSelect");
+
+}  // namespace
+
+bool SelectComPortDialog::ChooseAddress(wxWindow* owner, int mode, wxString* address) {
+  qvx::ReadWindowConfig(owner, kLastAddressKey, address);
+  return SelectPort(owner, texts::ConnectDialogTitle(), texts::ConnectDialogMessage(), *address, mode, wxString(),
+                    false) == wxID_OK;
+}
+
+void SelectComPortDialog::RememberAddress(const wxWindow* owner, const wxString& address) {
+  qvx::WriteWindowConfig(owner, kLastAddressKey, address);
 }
 
 }  // namespace app

@@ -46,6 +46,12 @@ class SelectComPortDialog : public wxDialog {
   // after Cancel it is unchanged. The end code, wxID_OK or wxID_CANCEL.
   static int SelectPort(wxWindow* parent, const wxString& title, const wxString& message, wxString& address,
                         int mode, const wxString& extraPort, bool hideTcp);
+  // SelectPort with the connect title and message, for the mode, starting
+  // from the address last chosen in the owner (its "FilterSelect" setting);
+  // false after Cancel.
+  static bool ChooseAddress(wxWindow* owner, int mode, wxString* address);
+  // Keeps the address as the one last chosen in the owner.
+  static void RememberAddress(const wxWindow* owner, const wxString& address);
 
   SelectComPortDialog(wxWindow* parent, const wxString& title, const wxString& message, int mode,
                       const DevicePort& port, bool hideTcp);

@@ -328,14 +328,7 @@ void ZELMORpc::OpenCommandLineFiles(const wxArrayString& files) {
     const wxString address = app::SerialPortAddress(entry);
     docManager_->CreateDocument(address, wxDOC_SILENT);
     const wxString scheme = address.BeforeFirst(wxT(':'));
-    if (wxFileHistory* history = docManager_->GetFileHistory()) {
-      for (size_t i = 0; i < history->GetCount();) {
-        if (history->GetHistoryFile(i).StartsWith(scheme)) {
-          history->RemoveFileFromHistory(i);
-        } else {
-          ++i;
-        }
-      }
-    }
+    qvx::RemoveHistoryFiles(docManager_->GetFileHistory(),
+                            [&scheme](const wxString& entry) { return entry.StartsWith(scheme); });
   }
 }

@@ -1,10 +1,12 @@
 #include "controls/controlitem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/dataobj.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
+#include <wx/sizer.h>
 
 #include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
@@ -123,6 +125,20 @@ int ControlItem::GetValueTextWidth() const { return GetTextExtent(wxS("88.888 ")
 
 int ControlItem::GetLabelTextWidth() const { return GetTextExtent(wxS("MMMMMMMMM")).GetWidth(); }
 
+wxSize ControlItem::GetValueRowBestSize(const wxString& label, int minHeight) const {
+  return wxSize(GetTextExtent(label).GetWidth() + GetValueTextWidth() + GetLabelTextWidth() + 25,
+                std::max(GetTextExtent(wxS("M")).GetHeight(), minHeight));
+}
+
+void ControlItem::SetItemSizer(wxSizer* sizer, std::initializer_list<wxWindow*> dragSources) {
+  for (wxWindow* window : dragSources) {
+    if (window) AttachDragSource(window);
+  }
+  SetSizer(sizer);
+  sizer->SetSizeHints(this);
+  Layout();
+}
+
 void ControlItem::AttachDragSource(wxWindow* window) { dragMonitor_->AddWindow(window); }
 
 bool ControlItem::IsTransparent() const {
@@ -177,6 +193,10 @@ void ControlItem::DrawSolidFrame() {
 
 void ControlItem::Listen(int windowId, uint32_t id) {
   if (document_) document_->AddListener(this, windowId, id);
+}
+
+bool ControlItem::HasBoundParameter() const {
+  return parameterId_ != 0 && document_ && document_->HasParameter(parameterId_);
 }
 
 bool ControlItem::HasDocumentAndParameter() {

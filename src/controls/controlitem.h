@@ -8,6 +8,7 @@
 // containers draw over a selected item. Main thread only.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include <wx/panel.h>
@@ -18,6 +19,7 @@
 
 class InverterDocument;
 class wxDC;
+class wxSizer;
 
 namespace qvx {
 class DragStartMonitor;
@@ -93,6 +95,14 @@ class ControlItem : public wxPanel, public app::ControlItemInterface {
   // Widths of "88.888 " and of nine capitals in the item's font.
   int GetValueTextWidth() const;
   int GetLabelTextWidth() const;
+  // The best size of an item that shows one label in a row with a number
+  // strip and a value column: the label's width plus both column widths
+  // plus 25; one text line high, or `minHeight` where that is more.
+  wxSize GetValueRowBestSize(const wxString& label, int minHeight = 0) const;
+  // Gives the item its sizer: the windows (null ones skipped) drag the
+  // item's parameter, and the item takes the sizer's size hints and lays
+  // itself out.
+  void SetItemSizer(wxSizer* sizer, std::initializer_list<wxWindow*> dragSources);
 
   // A drag gesture over the window drags the item's parameter.
   void AttachDragSource(wxWindow* window);
@@ -121,6 +131,9 @@ class ControlItem : public wxPanel, public app::ControlItemInterface {
  protected:
   // Registers the item with its document for the id under the window id.
   void Listen(int windowId, uint32_t id);
+  // True when the item is bound to a parameter id and has a document that
+  // holds it.
+  bool HasBoundParameter() const;
   // False, with "E1007 No document ..." or "E1008 Unknown parameter ..." as
   // error text, when the item has no document or the document lacks the
   // bound parameter.
@@ -131,6 +144,10 @@ class ControlItem : public wxPanel, public app::ControlItemInterface {
   wxString GetLabelAttribute(const wxString& fallback) const;
 
  private:
+  // The label row of the edit and choice items reads the label attribute
+  // and listens for the active data set on the item's behalf.
+  friend class ValueRow;
+
   void OnDragStart(wxCommandEvent& event);
 
   qvx::PropertyMap attributes_;

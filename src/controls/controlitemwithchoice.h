@@ -20,7 +20,7 @@ class ChoiceCtrl;
 class ControlItemWithChoice : public ControlItem {
  public:
   static constexpr int kListenerId = 6050;
-  static constexpr int kDataSetListenerId = 6051;
+  static constexpr int kDataSetListenerId = ValueRow::kDataSetListenerId;
   static constexpr int kFieldId = 6052;
   static constexpr int kReplyId = 6054;
 
@@ -32,27 +32,19 @@ class ControlItemWithChoice : public ControlItem {
   void UpdateFromDocument();
 
   qvx::ChoiceCtrl* GetField() const { return field_; }
-  wxStaticText* GetNumberWindow() const { return number_; }
-  wxStaticText* GetLabelWindow() const { return label_; }
-  wxStaticBitmap* GetDataSetWindow() const { return dataSetWindow_; }
+  wxStaticText* GetNumberWindow() const { return row_.GetNumberWindow(); }
+  wxStaticText* GetLabelWindow() const { return row_.GetLabelWindow(); }
+  wxStaticBitmap* GetDataSetWindow() const { return row_.GetDataSetWindow(); }
 
  protected:
   wxSize DoGetBestSize() const override;
 
  private:
   void OnParameterChanged(wxCommandEvent& event);
-  void OnDataSetChanged(wxCommandEvent& event);
   void OnValueEntered(wxCommandEvent& event);
-  void OnWriteReply(wxCommandEvent& event);
 
+  ValueRow row_;
   qvx::ChoiceCtrl* field_ = nullptr;
-  wxString labelText_;
-  wxStaticText* number_ = nullptr;
-  wxStaticText* label_ = nullptr;
-  wxStaticBitmap* dataSetWindow_ = nullptr;
-  DataSetPicture dataSet_;
-  wxString displayed_;
-  int activeDataSet_ = 0;
 
   wxDECLARE_ABSTRACT_CLASS(ControlItemWithChoice);
 };

@@ -10,7 +10,6 @@
 #include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
 #include "link/types/spfdatatypes.h"
-#include "link/types/spfmessages.h"
 #include "model/parameterkeys.h"
 #include "widgets/checkbox.h"
 #include "widgets/textwithunit.h"
@@ -29,21 +28,19 @@ const wxString kIPv4 = wxS("ipv4");
 ControlItemWithEdit::ControlItemWithEdit(const qvx::PropertyMap& attributes, InverterDocument* document,
                                          wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                                          long style, const wxString& name)
-    : ControlItem(attributes, document, parent, id, pos, size, style, name), timer_(this) {
-  const qvx::PropertyMap& props = GetProperties();
+    : ControlItem(attributes, document, parent, id, pos, size, style, name), row_(this), timer_(this) {
   // Only a bool-typed attribute counts: the text "true" of a page does not.
-  const bool readOnly = IsBoolAttributeSet(props, key::kReadOnly);
-  displayed_ = props.GetText(key::kDisplayedProperty, pkey::kValue);
-  activeDataSet_ = document ? document->GetActiveDataSet() : 0;
+  const bool readOnly = IsBoolAttributeSet(GetProperties(), key::kReadOnly);
   const uint32_t pid = GetParameterId();
-  const bool bound = pid != 0 && document && document->HasParameter(pid);
+  const bool bound = HasBoundParameter();
+  const wxString& displayed = row_.GetDisplayed();
   bool override = false;
+  wxString labelText;
   wxString numberText;
   if (bound) {
-    labelText_ = document->GetParameterLabel(pid);
+    labelText = document->GetParameterLabel(pid);
     numberText = document->GetParameterPropertyString(pid, pkey::kZelmorId, wxString());
     override = document->HasParameterProperty(pid, pkey::kManualOverride);
-    dataSet_ = DataSetPicture::For(document, pid, displayed_);
   }
   // The field's kind is chosen once.
   const bool ipv4 = bound && document->GetParameterPropertyString(pid, pkey::kUnit, wxString()) == kIPv4;
@@ -51,21 +48,15 @@ ControlItemWithEdit::ControlItemWithEdit(const qvx::PropertyMap& attributes, Inv
   enum { kPlain, kDouble, kInteger } kind = kPlain;
   if (bound && !ipv4) {
     using T = qv::TypedValue;
-    if (document->IsParameterPropertyKind(pid, displayed_, T::kDouble)) {
+    if (document->IsParameterPropertyKind(pid, displayed, T::kDouble)) {
       kind = kDouble;
-    } else if (document->IsParameterPropertyKind(pid, displayed_, T::kLong) ||
-               document->IsParameterPropertyKind(pid, displayed_, T::kULong)) {
+    } else if (document->IsParameterPropertyKind(pid, displayed, T::kLong) ||
+               document->IsParameterPropertyKind(pid, displayed, T::kULong)) {
       kind = kInteger;
     }
   }
-  labelText_ = GetLabelAttribute(labelText_);
-  number_ = new wxStaticText(this, wxID_ANY, numberText, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT,
-                             wxS("staticText"));
-  label_ = new wxStaticText(this, wxID_ANY, labelText_, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
-  if (override) {
-    check_ = new qvx::CheckBox(this, kCheckId, wxString());
-    check_->SetToolTip(ControlTexts::OverrideTip.GetText());
-  }
+  row_.CreateTexts(labelText, numberText);
+  if (override) check_ = CreateOverrideCheckBox(this, kCheckId);
   switch (kind) {
     case kDouble:
       // Values compare with single-precision tolerance.
@@ -88,29 +79,10 @@ ControlItemWithEdit::ControlItemWithEdit(const qvx::PropertyMap& attributes, Inv
     field_->SetFillColour(wxColour(232, 232, 232));
     field_->SetBackgroundColour(wxColour(232, 232, 232));
   }
-
-  const ValueRowParts parts{this, check_, number_, label_, field_};
-  wxBoxSizer* row = nullptr;
-  if (GetLayout() == key::kSidebar) {
-    row = BuildSidebarValueRow(parts, GetValueTextWidth(), GetLabelTextWidth() + 10, dataSet_, activeDataSet_,
-                               &dataSetWindow_);
-    if (dataSetWindow_) Listen(kDataSetListenerId, 0x700C2);
-  } else if (GetLayout() == key::kLeft) {
-    row = BuildLeftValueRow(parts, wxALIGN_CENTER_VERTICAL);
-  } else {
-    SPF::ShowDefaultCaseError(wxS("0"), wxS("controlitemwithedit"), __LINE__);
-    return;
-  }
-  AttachDragSource(label_);
-  AttachDragSource(field_);
-  AttachDragSource(number_);
-  SetSizer(row);
-  row->SetSizeHints(this);
-  Layout();
+  if (!row_.Arrange(check_, field_, wxALIGN_CENTER_VERTICAL, wxS("controlitemwithedit"), __LINE__)) return;
 
   Bind(wxEVT_COMMAND_ENTER, &ControlItemWithEdit::OnParameterChanged, this, kListenerId);
-  Bind(wxEVT_COMMAND_ENTER, &ControlItemWithEdit::OnDataSetChanged, this, kDataSetListenerId);
-  Bind(wxEVT_COMMAND_ENTER, &ControlItemWithEdit::OnWriteReply, this, kReplyId);
+  ReportWriteReplies(this, kReplyId);
   Bind(qvxEVT_TEXTWITHUNIT_CHANGED, &ControlItemWithEdit::OnValueEntered, this, kFieldId);
   Bind(qvxEVT_TEXTWITHUNIT_ENTERED, &ControlItemWithEdit::OnValueEntered, this, kFieldId);
   Bind(wxEVT_CHECKBOX, &ControlItemWithEdit::OnOverrideCheck, this, kCheckId);
@@ -122,11 +94,7 @@ ControlItemWithEdit::ControlItemWithEdit(const qvx::PropertyMap& attributes, Inv
   MarkCreated();
 }
 
-wxSize ControlItemWithEdit::DoGetBestSize() const {
-  const int line = GetTextExtent(wxS("M")).GetHeight();
-  return wxSize(GetTextExtent(labelText_).GetWidth() + GetValueTextWidth() + GetLabelTextWidth() + 25,
-                field_ ? std::max(line, field_->GetBestSize().GetHeight()) : line);
-}
+wxSize ControlItemWithEdit::DoGetBestSize() const { return row_.GetBestSize(field_); }
 
 bool ControlItemWithEdit::IsIPv4() const {
   const InverterDocument* document = GetDocument();
@@ -154,9 +122,9 @@ void ControlItemWithEdit::UpdateFromDocument() {
   InverterDocument* document = GetDocument();
   if (!document || !field_) return;
   const uint32_t pid = GetParameterId();
-  labelText_ = document->GetParameterLabel(pid);
-  if (label_->GetLabel() != labelText_) label_->SetLabel(labelText_);
-  field_->SetUnit(document->GetParameterUnitText(pid, displayed_));
+  row_.RefreshLabel(document, pid);
+  const wxString& displayed = row_.GetDisplayed();
+  field_->SetUnit(document->GetParameterUnitText(pid, displayed));
   qvx::PropertyMap attributes;
   document->CopyParameterProperty(pid, pkey::kHelpText, attributes);
   document->CopyParameterProperty(pid, pkey::kPrec, attributes);
@@ -165,10 +133,10 @@ void ControlItemWithEdit::UpdateFromDocument() {
   document->CopyParameterProperty(pid, pkey::kValueTolerable, attributes);
   document->CopyParameterProperty(pid, pkey::kDisplayIntAsHex, attributes);
   field_->SetProperties(attributes, qvx::kSetAssign);
-  SetValueString(document->GetParameterProperty(pid, displayed_, qv::TypedValue(0.0)));
+  SetValueString(document->GetParameterProperty(pid, displayed, qv::TypedValue(0.0)));
 
   timer_.Stop();
-  if (!ApplyWrittenLook(field_, document, pid, displayed_, app::GetBlackColour()) && document->IsDevice()) {
+  if (!ApplyWrittenLook(field_, document, pid, displayed, app::GetBlackColour()) && document->IsDevice()) {
     // A value never read from the drive has no time stamp and counts as
     // current; no timer runs for it.
     const qv::TypedValue stamp = document->GetParameterProperty(pid, pkey::kTimestamp, qv::TypedValue());
@@ -187,8 +155,7 @@ void ControlItemWithEdit::UpdateFromDocument() {
   }
   field_->Refresh();
   if (check_) check_->SetValue(document->GetParameterPropertyBool(pid, pkey::kManualOverride, false));
-  const wxString info = document->GetParameterPropertyString(pid, pkey::kInfoText, wxString());
-  if (!info.empty()) SetToolTips(info, {this, field_, number_, label_});
+  row_.ShowInfoText(document, pid, field_);
 }
 
 void ControlItemWithEdit::FireRefreshTimer() {
@@ -199,15 +166,6 @@ void ControlItemWithEdit::FireRefreshTimer() {
 void ControlItemWithEdit::OnTimer(wxTimerEvent&) { UpdateFromDocument(); }
 
 void ControlItemWithEdit::OnParameterChanged(wxCommandEvent&) { UpdateFromDocument(); }
-
-void ControlItemWithEdit::OnDataSetChanged(wxCommandEvent&) {
-  InverterDocument* document = GetDocument();
-  if (!document || !dataSetWindow_) return;
-  const int active = document->GetActiveDataSet();
-  if (active == activeDataSet_) return;
-  dataSetWindow_->SetBitmap(dataSet_.PictureFor(active));
-  activeDataSet_ = active;
-}
 
 void ControlItemWithEdit::OnValueEntered(wxCommandEvent&) {
   InverterDocument* document = GetDocument();
@@ -223,25 +181,14 @@ void ControlItemWithEdit::OnValueEntered(wxCommandEvent&) {
     }
     value = qv::TypedValue(address);
   }
-  const int result = document->SetParameterValue(pid, displayed_, value, true, this, kReplyId);
-  if (result != 0) {
-    ShowWriteError(this, document, pid, result);
-    if (result == InverterDocument::kErrInvalidValue) UpdateFromDocument();
+  if (WriteItemProperty(this, row_.GetDisplayed(), value, kReplyId) == InverterDocument::kErrInvalidValue) {
+    UpdateFromDocument();
   }
 }
 
-void ControlItemWithEdit::OnWriteReply(wxCommandEvent& event) {
-  ShowWriteError(this, GetDocument(), GetParameterId(), static_cast<int>(event.GetExtraLong()));
-}
-
 void ControlItemWithEdit::OnOverrideCheck(wxCommandEvent&) {
-  InverterDocument* document = GetDocument();
-  if (!document || !check_) return;
-  const uint32_t pid = GetParameterId();
-  const int result = document->SetParameterValue(pid, pkey::kManualOverride, qv::TypedValue(check_->GetValue()),
-                                                 true, this, kReplyId);
-  if (result != 0) {
-    ShowWriteError(this, document, pid, result);
+  if (!GetDocument() || !check_) return;
+  if (WriteItemProperty(this, pkey::kManualOverride, qv::TypedValue(check_->GetValue()), kReplyId) != 0) {
     UpdateFromDocument();
   }
 }

@@ -24,7 +24,7 @@ class TextWithUnitCtrl;
 class ControlItemWithEdit : public ControlItem {
  public:
   static constexpr int kListenerId = 6050;
-  static constexpr int kDataSetListenerId = 6051;
+  static constexpr int kDataSetListenerId = ValueRow::kDataSetListenerId;
   static constexpr int kFieldId = 6052;
   static constexpr int kReplyId = 6053;
   static constexpr int kCheckId = 6054;
@@ -40,9 +40,9 @@ class ControlItemWithEdit : public ControlItem {
 
   qvx::TextWithUnitCtrl* GetField() const { return field_; }
   qvx::CheckBox* GetOverrideCheckBox() const { return check_; }
-  wxStaticText* GetNumberWindow() const { return number_; }
-  wxStaticText* GetLabelWindow() const { return label_; }
-  wxStaticBitmap* GetDataSetWindow() const { return dataSetWindow_; }
+  wxStaticText* GetNumberWindow() const { return row_.GetNumberWindow(); }
+  wxStaticText* GetLabelWindow() const { return row_.GetLabelWindow(); }
+  wxStaticBitmap* GetDataSetWindow() const { return row_.GetDataSetWindow(); }
   bool IsRefreshTimerRunning() const { return timer_.IsRunning(); }
   // Runs what the refresh timer's expiry runs (tests with a fake clock).
   void FireRefreshTimer();
@@ -53,21 +53,13 @@ class ControlItemWithEdit : public ControlItem {
  private:
   bool IsIPv4() const;
   void OnParameterChanged(wxCommandEvent& event);
-  void OnDataSetChanged(wxCommandEvent& event);
   void OnValueEntered(wxCommandEvent& event);
-  void OnWriteReply(wxCommandEvent& event);
   void OnOverrideCheck(wxCommandEvent& event);
   void OnTimer(wxTimerEvent& event);
 
+  ValueRow row_;
   qvx::TextWithUnitCtrl* field_ = nullptr;
-  wxString labelText_;
-  wxStaticText* number_ = nullptr;
-  wxStaticText* label_ = nullptr;
-  wxStaticBitmap* dataSetWindow_ = nullptr;
   qvx::CheckBox* check_ = nullptr;
-  DataSetPicture dataSet_;
-  wxString displayed_;
-  int activeDataSet_ = 0;
   wxTimer timer_;
 
   wxDECLARE_ABSTRACT_CLASS(ControlItemWithEdit);

@@ -40,10 +40,7 @@ ControlItemWithLed::ControlItemWithLed(const qvx::PropertyMap& attributes, Inver
     override = document->HasParameterProperty(pid, pkey::kManualOverride);
   }
   labelText_ = GetLabelAttribute(labelText_);
-  if (override) {
-    check_ = new qvx::CheckBox(this, kCheckId, wxString());
-    check_->SetToolTip(ControlTexts::OverrideTip.GetText());
-  }
+  if (override) check_ = CreateOverrideCheckBox(this, kCheckId);
   if (document && document->CanWriteParameter(pid)) {
     if (!knownLayout) {
       SPF::ShowDefaultCaseError(wxS("0"), wxS("controlitemwithled"), __LINE__);
@@ -69,16 +66,8 @@ ControlItemWithLed::ControlItemWithLed(const qvx::PropertyMap& attributes, Inver
   const int buttonHeight = EmptyTextFieldHeight(this) + 2;
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   if (sidebar) {
-    const int strip = GetValueTextWidth();
-    if (check_) {
-      const int spare = strip - check_->GetBestSize().GetWidth();
-      if (spare / 2 > 0) row->AddSpacer(spare / 2);
-      row->Add(check_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
-      if (spare - spare / 2 > 0) row->AddSpacer(spare - spare / 2);
-      idText_->Hide();
-    } else {
-      row->Add(idText_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5)->SetMinSize(wxSize(strip, -1));
-    }
+    AddNumberStrip(row, check_, idText_, GetValueTextWidth());
+    if (check_) idText_->Hide();
   } else {
     if (check_) row->Add(check_, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
     idText_->Hide();
@@ -94,15 +83,10 @@ ControlItemWithLed::ControlItemWithLed(const qvx::PropertyMap& attributes, Inver
   } else if (sidebar) {
     row->AddSpacer(GetLabelTextWidth() - 5 - ledWidth);
   }
-  SetSizer(row);
-  AttachDragSource(label_);
-  AttachDragSource(idText_);
-  AttachDragSource(led_);
-  row->SetSizeHints(this);
-  Layout();
+  SetItemSizer(row, {label_, idText_, led_});
 
   Bind(wxEVT_COMMAND_ENTER, &ControlItemWithLed::OnParameterChanged, this, kListenerId);
-  Bind(wxEVT_COMMAND_ENTER, &ControlItemWithLed::OnWriteReply, this, kReplyId);
+  ReportWriteReplies(this, kReplyId);
   Bind(wxEVT_BUTTON, &ControlItemWithLed::OnButton, this, kButtonId);
   Bind(wxEVT_CHECKBOX, &ControlItemWithLed::OnOverrideCheck, this, kCheckId);
   if (pid != 0) {
@@ -112,10 +96,7 @@ ControlItemWithLed::ControlItemWithLed(const qvx::PropertyMap& attributes, Inver
   MarkCreated();
 }
 
-wxSize ControlItemWithLed::DoGetBestSize() const {
-  return wxSize(GetTextExtent(labelText_).GetWidth() + GetValueTextWidth() + GetLabelTextWidth() + 25,
-                GetTextExtent(wxS("M")).GetHeight());
-}
+wxSize ControlItemWithLed::DoGetBestSize() const { return GetValueRowBestSize(labelText_); }
 
 qv::TypedValue ControlItemWithLed::GetValueString() const {
   return qv::TypedValue(static_cast<int32_t>(led_ ? led_->GetState() : 0));
@@ -141,31 +122,18 @@ void ControlItemWithLed::UpdateFromDocument() {
 
 void ControlItemWithLed::OnParameterChanged(wxCommandEvent&) { UpdateFromDocument(); }
 
-void ControlItemWithLed::OnWriteReply(wxCommandEvent& event) {
-  ShowWriteError(this, GetDocument(), GetParameterId(), static_cast<int>(event.GetExtraLong()));
-}
-
 void ControlItemWithLed::OnButton(wxCommandEvent&) {
-  InverterDocument* document = GetDocument();
-  if (!document || !led_) return;
-  const uint32_t pid = GetParameterId();
+  if (!GetDocument() || !led_) return;
   // The LED changes only with the document's notification.
-  const int result =
-      document->SetParameterValue(pid, pkey::kValue, qv::TypedValue(led_->GetState() == 0), true, this, kReplyId);
-  if (result != 0) {
-    ShowWriteError(this, document, pid, result);
-    if (result == InverterDocument::kErrInvalidValue) UpdateFromDocument();
+  if (WriteItemProperty(this, pkey::kValue, qv::TypedValue(led_->GetState() == 0), kReplyId) ==
+      InverterDocument::kErrInvalidValue) {
+    UpdateFromDocument();
   }
 }
 
 void ControlItemWithLed::OnOverrideCheck(wxCommandEvent&) {
-  InverterDocument* document = GetDocument();
-  if (!document || !check_) return;
-  const uint32_t pid = GetParameterId();
-  const int result = document->SetParameterValue(pid, pkey::kManualOverride, qv::TypedValue(check_->GetValue()),
-                                                 true, this, kReplyId);
-  if (result != 0) {
-    ShowWriteError(this, document, pid, result);
+  if (!GetDocument() || !check_) return;
+  if (WriteItemProperty(this, pkey::kManualOverride, qv::TypedValue(check_->GetValue()), kReplyId) != 0) {
     UpdateFromDocument();
   }
 }

@@ -44,7 +44,6 @@ class ControlItemWithLed : public ControlItem {
 
  private:
   void OnParameterChanged(wxCommandEvent& event);
-  void OnWriteReply(wxCommandEvent& event);
   void OnButton(wxCommandEvent& event);
   void OnOverrideCheck(wxCommandEvent& event);
 

@@ -9,6 +9,7 @@
 #include "controls/schematicmainpanel.h"
 #include "documents/inverterdocument.h"
 #include "qvx/qvxcallstring.h"
+#include "qvx/qvxdocview.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxmessage.h"
 #include "widgets/windowgeometry.h"
@@ -35,7 +36,7 @@ SchematicDialog::SchematicDialog(InverterDocument* document, const wxString& fil
   CreateContent(fileName);
   if (title.empty()) {
     const wxString documentName = document_ ? document_->GetUserReadableName() : wxString();
-    SetTitle(documentName + wxS(" - ") + panel_->GetName() + wxS(" : ") + qvx::GetAppDisplayName());
+    SetTitle(qvx::DocumentWindowTitle(documentName, panel_->GetName(), qvx::GetAppDisplayName()));
   }
   SetSize(wxSize(850, 600));
   qvx::RestoreWindowGeometry(this);

@@ -10,12 +10,15 @@
 #include <wx/window.h>
 
 #include "app/sharedlook.h"
+#include "controls/controlitem.h"
 #include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
+#include "link/types/spfmessages.h"
 #include "model/parameterkeys.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxpropertymap.h"
+#include "widgets/checkbox.h"
 
 namespace {
 
@@ -47,14 +50,7 @@ wxBoxSizer* BuildSidebarValueRow(const ValueRowParts& parts, int stripWidth, int
                                  const DataSetPicture& dataSet, int activeDataSet, wxStaticBitmap** dataSetWindow) {
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   const int centred = wxALIGN_CENTER_VERTICAL;
-  if (parts.check) {
-    const int spare = stripWidth - parts.check->GetBestSize().GetWidth();
-    if (spare / 2 > 0) row->AddSpacer(spare / 2);
-    row->Add(parts.check, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5);
-    if (spare - spare / 2 > 0) row->AddSpacer(spare - spare / 2);
-  } else {
-    row->Add(parts.number, 0, centred | wxTOP | wxBOTTOM | wxLEFT, 5)->SetMinSize(wxSize(stripWidth, -1));
-  }
+  AddNumberStrip(row, parts.check, parts.number, stripWidth);
   row->Add(parts.label, 1, centred | wxALL, 5);
   if (dataSet.IsValid()) {
     auto* picture = new wxStaticBitmap(parts.item, wxID_ANY, dataSet.PictureFor(activeDataSet), wxDefaultPosition,
@@ -148,4 +144,101 @@ int EmptyTextFieldHeight(wxWindow* parent) {
 bool IsBoolAttributeSet(const qvx::PropertyMap& attributes, const wxString& key) {
   const qv::TypedValue value = attributes.GetValue(key, qv::TypedValue());
   return value.GetType() == qv::TypedValue::kBool && value.GetBool(false);
+}
+
+void AddCentredInStrip(wxSizer* row, wxWindow* window, int width, int strip, int flags) {
+  const int spare = strip - width;
+  if (spare / 2 > 0) row->AddSpacer(spare / 2);
+  row->Add(window, 0, flags, 5);
+  if (spare - spare / 2 > 0) row->AddSpacer(spare - spare / 2);
+}
+
+void AddNumberStrip(wxSizer* row, wxWindow* check, wxStaticText* number, int strip) {
+  const int flags = wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM | wxLEFT;
+  if (check) {
+    AddCentredInStrip(row, check, check->GetBestSize().GetWidth(), strip, flags);
+  } else {
+    row->Add(number, 0, flags, 5)->SetMinSize(wxSize(strip, -1));
+  }
+}
+
+int WriteItemProperty(ControlItem* item, const wxString& key, const qv::TypedValue& value, int replyId) {
+  InverterDocument* document = item->GetDocument();
+  if (!document) return 0;
+  const uint32_t id = item->GetParameterId();
+  const int result = document->SetParameterValue(id, key, value, true, item, replyId);
+  ShowWriteError(item, document, id, result);
+  return result;
+}
+
+void ReportWriteReplies(ControlItem* item, int replyId) {
+  item->Bind(
+      wxEVT_COMMAND_ENTER,
+      [item](wxCommandEvent& event) {
+        ShowWriteError(item, item->GetDocument(), item->GetParameterId(), static_cast<int>(event.GetExtraLong()));
+      },
+      replyId);
+}
+
+qvx::CheckBox* CreateOverrideCheckBox(wxWindow* item, int id) {
+  auto* check = new qvx::CheckBox(item, id, wxString());
+  check->SetToolTip(ControlTexts::OverrideTip.GetText());
+  return check;
+}
+
+ValueRow::ValueRow(ControlItem* item)
+    : item_(item), displayed_(item->GetProperties().GetText(ControlItemKeys::kDisplayedProperty, pkey::kValue)) {
+  const InverterDocument* document = item->GetDocument();
+  activeDataSet_ = document ? document->GetActiveDataSet() : 0;
+  if (item->HasBoundParameter()) dataSet_ = DataSetPicture::For(document, item->GetParameterId(), displayed_);
+}
+
+void ValueRow::CreateTexts(const wxString& label, const wxString& number) {
+  labelText_ = item_->GetLabelAttribute(label);
+  number_ = new wxStaticText(item_, wxID_ANY, number, wxDefaultPosition, wxDefaultSize, wxALIGN_RIGHT,
+                             wxS("staticText"));
+  label_ = new wxStaticText(item_, wxID_ANY, labelText_, wxDefaultPosition, wxDefaultSize, 0, wxS("staticText"));
+}
+
+bool ValueRow::Arrange(wxWindow* check, wxWindow* field, int leftFieldFlags, const wxString& sourceUnit, int line) {
+  const ValueRowParts parts{item_, check, number_, label_, field};
+  wxBoxSizer* row = nullptr;
+  if (item_->GetLayout() == ControlItemKeys::kSidebar) {
+    row = BuildSidebarValueRow(parts, item_->GetValueTextWidth(), item_->GetLabelTextWidth() + 10, dataSet_,
+                               activeDataSet_, &dataSetWindow_);
+    if (dataSetWindow_) {
+      item_->Listen(kDataSetListenerId, kActiveDataSetId);
+      item_->Bind(wxEVT_COMMAND_ENTER, [this](wxCommandEvent&) { OnDataSetChanged(); }, kDataSetListenerId);
+    }
+  } else if (item_->GetLayout() == ControlItemKeys::kLeft) {
+    row = BuildLeftValueRow(parts, leftFieldFlags);
+  } else {
+    SPF::ShowDefaultCaseError(wxS("0"), sourceUnit, line);
+    return false;
+  }
+  item_->SetItemSizer(row, {label_, field, number_});
+  return true;
+}
+
+void ValueRow::RefreshLabel(const InverterDocument* document, uint32_t id) {
+  labelText_ = document->GetParameterLabel(id);
+  if (label_->GetLabel() != labelText_) label_->SetLabel(labelText_);
+}
+
+void ValueRow::ShowInfoText(const InverterDocument* document, uint32_t id, wxWindow* field) {
+  const wxString info = document->GetParameterPropertyString(id, pkey::kInfoText, wxString());
+  if (!info.empty()) SetToolTips(info, {item_, field, number_, label_});
+}
+
+wxSize ValueRow::GetBestSize(const wxWindow* field) const {
+  return item_->GetValueRowBestSize(labelText_, field ? field->GetBestSize().GetHeight() : 0);
+}
+
+void ValueRow::OnDataSetChanged() {
+  const InverterDocument* document = item_->GetDocument();
+  if (!document || !dataSetWindow_) return;
+  const int active = document->GetActiveDataSet();
+  if (active == activeDataSet_) return;
+  dataSetWindow_->SetBitmap(dataSet_.PictureFor(active));
+  activeDataSet_ = active;
 }

@@ -458,6 +458,15 @@ class InverterDocument : public qvx::Document {
   // the data-set question, so a refusal changes nothing; they stay when the
   // write fails); the file is replaced atomically or left untouched.
   bool WriteParameterFile(const wxString& path, const FileKind& kind);
+  // The save of a device document: the parameter file of the kind; a
+  // drive's parameters stay marked as changed (the file does not write them
+  // to the drive), a file's marks are cleared.
+  bool SaveDeviceParameterFile(const wxString& path, const FileKind& kind);
+  // The close questions of a device document: for complete data that is
+  // not the simulator, a drive's changed parameters may be written first
+  // (or the closing aborted), then the file's save question; manual control
+  // ends before it closes. False when the closing is aborted.
+  bool AskDeviceCloseQuestions();
   bool WriteMotorParameterFile(const wxString& path);
   bool WriteParameterUpdateFile(const wxString& path);
   // Oscilloscope files: both models that exist (in any state), or the

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <set>
 
@@ -244,6 +245,94 @@ void Fill(qvx::ParameterIdList& out, const std::vector<uint32_t>& ids) {
 
 }  // namespace
 
+namespace {
+
+// The filter rule of a parameter list: every entry for kFilterAll, the
+// entries of the filter group for a group number, those whose two data sets
+// differ (kFilterDataSetsDifferent), or those that differ from the compare
+// values (kFilterCompareDifferent; the second data set only with a data-set
+// switch).
+bool AdmittedByFilter(const InverterDocument& document, const qvx::ParameterObject& o, int fg, bool dataSetSwitch) {
+  const uint32_t id = o.GetId();
+  const bool noDataSet = o.GetBool(pkey::kNoDataSet, false);
+  if (fg == InverterDocument::kFilterAll) return true;
+  if (fg >= 0) return o.GetLong(pkey::kFilterGroup, 0) == fg;
+  if (fg == InverterDocument::kFilterDataSetsDifferent) {
+    return !noDataSet && !document.ParameterPropertiesEqual(id, pkey::kValue, pkey::kValue2);
+  }
+  if (fg == InverterDocument::kFilterCompareDifferent && o.HasProperty(pkey::kCompareValue)) {
+    return !document.ParameterPropertiesEqual(id, pkey::kValue, pkey::kCompareValue) ||
+           (dataSetSwitch && !noDataSet && !document.ParameterPropertiesEqual(id, pkey::kValue2, pkey::kCompareValue2));
+  }
+  return false;
+}
+
+// Which of the group-2 parameters 256-449 the drive's function set leaves
+// out of a list: by the group index of the selected set (0x20170) without
+// feature bits 42 and 18; by the presence sets of the application (0x2016E)
+// with bit 18 alone; by the capabilities with bit 42, read once when first
+// needed (`capabilities` reads them).
+class FunctionSetRule {
+ public:
+  FunctionSetRule(const InverterDocument& document, std::function<InverterDocument::Capabilities()> capabilities)
+      : flags_(document.GetFeatureFlags()),
+        presence_(document.GetDeviceIdentification()),
+        a_(document.GetParameterPropertyDouble(0x2016E, pkey::kValue, -1)),
+        a2_(document.GetParameterPropertyDouble(0x2016E, pkey::kValue2, -1)),
+        s_(document.GetParameterPropertyDouble(0x20170, pkey::kValue, -1)),
+        s2_(document.GetParameterPropertyDouble(0x20170, pkey::kValue2, -1)),
+        capabilities_(std::move(capabilities)) {}
+
+  bool Hides(const qvx::ParameterObject& o) {
+    const uint32_t n = o.GetIndex() - 256;
+    if (!Feature(42) && !Feature(18)) return HiddenBySelectedSet(o);
+    if (!Feature(42) && Feature(18) && a_ == a2_) return HiddenByPresence(o, n);
+    if (Feature(42)) return HiddenByCapabilities(n);
+    return false;
+  }
+
+ private:
+  bool Feature(unsigned n) const { return ((flags_[n / 8] >> (n % 8)) & 1) != 0; }
+
+  bool HiddenBySelectedSet(const qvx::ParameterObject& o) const {
+    const int gi = o.GetLong(pkey::kGroupIndex, -1);
+    if (gi <= 99 || s_ != s2_) return false;
+    if (s_ == 1 && !(gi >= 100 && gi < 200)) return true;
+    return s_ == 2 && !(gi >= 200 && gi <= 255);
+  }
+
+  bool HiddenByPresence(const qvx::ParameterObject& o, uint32_t n) const {
+    int set = -1;
+    if (a_ == 10) set = 0;
+    if (a_ == 20 || a_ == 30 || a_ == 40) set = 1;
+    if (a_ == 100 || a_ == 110 || a_ == 120) set = 2;
+    if (a_ == 200 || a_ == 210) set = 3;
+    const uint32_t index = o.GetIndex();
+    if ((a_ == 110 || a_ == 120) && (index == 271 || index == 272 || index == 371 || index == 385)) return true;
+    return set >= 0 && !presence_[set][n];
+  }
+
+  bool HiddenByCapabilities(uint32_t n) {
+    if (!haveCapabilities_) {
+      caps_ = capabilities_();
+      haveCapabilities_ = true;
+    }
+    return a_ == a2_ && caps_.code == a_ && !caps_.set[n];
+  }
+
+  InverterDocument::FeatureFlags flags_;
+  InverterDocument::Identification presence_;
+  double a_;
+  double a2_;
+  double s_;
+  double s2_;
+  std::function<InverterDocument::Capabilities()> capabilities_;
+  bool haveCapabilities_ = false;
+  InverterDocument::Capabilities caps_;
+};
+
+}  // namespace
+
 void InverterDocument::GetParameterIds(qvx::ParameterIdList& out, int fg, bool all, int criteria) {
   out.Clear();
   if (!vector_) return;
@@ -251,16 +340,18 @@ void InverterDocument::GetParameterIds(qvx::ParameterIdList& out, int fg, bool a
     ShowDefaultCase(criteria, __LINE__);
     criteria = 0;
   }
-  const FeatureFlags flags = GetFeatureFlags();
-  auto feature = [&flags](unsigned n) { return ((flags[n / 8] >> (n % 8)) & 1) != 0; };
   const bool dataSetSwitch = HasDataSetSwitch();
   const double a = GetParameterPropertyDouble(0x2016E, pkey::kValue, -1);
-  const double a2 = GetParameterPropertyDouble(0x2016E, pkey::kValue2, -1);
-  const double s = GetParameterPropertyDouble(0x20170, pkey::kValue, -1);
-  const double s2 = GetParameterPropertyDouble(0x20170, pkey::kValue2, -1);
-  const Identification presence = GetDeviceIdentification();
-  bool haveCapabilities = false;
-  Capabilities caps;
+  // The capabilities are of the application read now: a stored second value
+  // of another one is reset, and so are the capabilities' code.
+  FunctionSetRule functionSet(*this, [this, a] {
+    Capabilities caps = GetCapabilities();
+    if (HasParameterProperty(0x230001, pkey::kValue) && GetParameterPropertyDouble(0x230001, pkey::kValue2, 0) != a) {
+      vector_->SetProperty(0x230001, pkey::kValue2, qv::TypedValue(0), qvx::kSetAssign, nullptr);
+      caps.code = 0;
+    }
+    return caps;
+  });
 
   std::vector<uint32_t> ids;
   std::vector<double> keys;
@@ -270,53 +361,10 @@ void InverterDocument::GetParameterIds(qvx::ParameterIdList& out, int fg, bool a
     const uint32_t group = o->GetGroup();
     if (group != 2 && !(group == 17 && fg != kFilterAll)) continue;
     if (!CanReadParameter(id)) continue;
-    const bool noDataSet = o->GetBool(pkey::kNoDataSet, false);
-    bool accept = false;
-    if (fg == kFilterAll) {
-      accept = true;
-    } else if (fg >= 0) {
-      accept = o->GetLong(pkey::kFilterGroup, 0) == fg;
-    } else if (fg == kFilterDataSetsDifferent) {
-      accept = !noDataSet && !ParameterPropertiesEqual(id, pkey::kValue, pkey::kValue2);
-    } else if (fg == kFilterCompareDifferent) {
-      if (o->HasProperty(pkey::kCompareValue)) {
-        accept = !ParameterPropertiesEqual(id, pkey::kValue, pkey::kCompareValue) ||
-                 (dataSetSwitch && !noDataSet && !ParameterPropertiesEqual(id, pkey::kValue2, pkey::kCompareValue2));
-      }
-    }
-    if (!accept) continue;
+    if (!AdmittedByFilter(*this, *o, fg, dataSetSwitch)) continue;
     if (!all) {
       if (o->GetLong(pkey::kGroup, 0) == 31) continue;
-      if (group == 2 && SPF::IsParameter256To449(id)) {
-        const uint32_t n = o->GetIndex() - 256;
-        if (!feature(42) && !feature(18)) {
-          const int gi = o->GetLong(pkey::kGroupIndex, -1);
-          if (gi > 99 && s == s2) {
-            if (s == 1 && !(gi >= 100 && gi < 200)) continue;
-            if (s == 2 && !(gi >= 200 && gi <= 255)) continue;
-          }
-        } else if (!feature(42) && feature(18) && a == a2) {
-          int set = -1;
-          if (a == 10) set = 0;
-          if (a == 20 || a == 30 || a == 40) set = 1;
-          if (a == 100 || a == 110 || a == 120) set = 2;
-          if (a == 200 || a == 210) set = 3;
-          const uint32_t index = o->GetIndex();
-          if ((a == 110 || a == 120) && (index == 271 || index == 272 || index == 371 || index == 385)) continue;
-          if (set >= 0 && !presence[set][n]) continue;
-        } else if (feature(42)) {
-          if (!haveCapabilities) {
-            caps = GetCapabilities();
-            haveCapabilities = true;
-            if (HasParameterProperty(0x230001, pkey::kValue) &&
-                GetParameterPropertyDouble(0x230001, pkey::kValue2, 0) != a) {
-              vector_->SetProperty(0x230001, pkey::kValue2, qv::TypedValue(0), qvx::kSetAssign, nullptr);
-              caps.code = 0;
-            }
-          }
-          if (a == a2 && caps.code == a && !caps.set[n]) continue;
-        }
-      }
+      if (group == 2 && SPF::IsParameter256To449(id) && functionSet.Hides(*o)) continue;
     }
     InsertSorted(ids, keys, id, SortKey(*o, criteria, pkey::kFilterGroup));
   }

@@ -45,22 +45,11 @@ constexpr uint32_t kPcSetpoint = 0xD005D;
 constexpr uint32_t kRemoteOnOff = 0xD005E;
 constexpr uint32_t kBluetoothPin = 0x200BE;
 
-// Run on the communication thread after everything queued before it: tells
-// the main thread that the queue has been served up to here.
-class MarkerCommand : public qvx::ThreadCommandProcessor {
- public:
-  explicit MarkerCommand(std::shared_ptr<std::atomic<bool>> done) : done_(std::move(done)) {}
-  void Execute(qvx::DeviceComThread*) override { done_->store(true, std::memory_order_release); }
-
- private:
-  std::shared_ptr<std::atomic<bool>> done_;
-};
-
 }  // namespace
 
 ZelmorDocument::ZelmorDocument()
-    : InverterDocument(new ZelmorParameterObjectVector,
-                       new ZelmorParameterTemplates(qvx::GetAppServices().GetTopWindow())),
+    : FamilyDocument(new ZelmorParameterObjectVector,
+                     new ZelmorParameterTemplates(qvx::GetAppServices().GetTopWindow())),
       values_(static_cast<ZelmorParameterObjectVector*>(GetParameterVector())) {
   connectTimer_ = GetDocumentServices().CreateTimer([this] { OnConnectTimer(); });
 }
@@ -73,19 +62,6 @@ ZelmorDocument::~ZelmorDocument() {
 
 // ---- Thread management ---------------------------------------------------------
 
-bool ZelmorDocument::CreateCommThread() {
-  if (thread_) return false;
-  ZelmorComThread* made = IsSimulator() ? ZelmorComThread::Create() : ZelmorComThread::CreateIfLibraryAvailable();
-  if (made == nullptr) {
-    // Shown also in quiet runs: nothing can work without the thread.
-    qvx::ShowMessage(nullptr, DocumentTexts::NoThreadMsg.GetText(), DocumentTexts::NoThreadTitle.GetText(),
-                     qvx::kMsgNotice);
-    return false;
-  }
-  thread_.reset(made);
-  return true;
-}
-
 bool ZelmorDocument::IsAnyManualOverride() const { return IsManualControlActive(); }
 
 wxString ZelmorDocument::GetEtherCatDataType(uint32_t id) const {
@@ -93,16 +69,6 @@ wxString ZelmorDocument::GetEtherCatDataType(uint32_t id) const {
 }
 
 wxString ZelmorDocument::GetEtherCatDataTypesFile() const { return ZelmorParameterTemplates::GetEtherCatDataTypesFile(); }
-
-bool ZelmorDocument::WaitUntilQueueServed(uint32_t rounds, uint32_t ms) {
-  if (!thread_ || !thread_->IsRunning()) return false;
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  qvx::CommandPtr marker(new MarkerCommand(done));
-  if (!thread_->PostCommand(marker, 50)) return false;
-  ZelmorComThread* thread = thread_.get();
-  return GetDocumentServices().WaitUntil(
-      [done, thread] { return done->load(std::memory_order_acquire) || !thread->IsRunning(); }, rounds, ms);
-}
 
 void ZelmorDocument::EndManualControl() {
   if (!thread_ || !thread_->IsRunning() || !IsAnyManualOverride()) return;
@@ -121,47 +87,8 @@ void ZelmorDocument::CloseCommThread(uint32_t tries, uint32_t waitMs) {
   thread_.reset();
 }
 
-InverterComThread* ZelmorDocument::DetachCommThread() {
-  if (!thread_) return nullptr;
-  StopOscilloscope();
-  thread_->SetReplyHandler(nullptr);
-  thread_->ClearQueues();
-  thread_->WaitUntilWaiting();
-  InverterComThread* thread = thread_.release();
-  UpdateAllViews();
-  NotifyStateChanged();
-  return thread;
-}
-
-void ZelmorDocument::AttachCommThread(InverterComThread* thread) {
-  auto* zelmor = dynamic_cast<ZelmorComThread*>(thread);
-  if (zelmor == nullptr) return;
-  zelmor->ClearQueues();
-  zelmor->WaitUntilWaiting();
-  thread_.reset(zelmor);
-  thread_->SetReplyHandler(this);
-  // A window that borrowed the thread met the loss of the link and told the
-  // user itself; the thread reports it to nobody again.
+void ZelmorDocument::OnCommThreadAttached() {
   if (state_ == kStateComplete && !IsSimulator() && !IsDeviceConnected()) MarkLinkLost(false);
-  attaching_ = true;
-  UpdateAllViews();
-  NotifyStateChanged();
-  attaching_ = false;
-}
-
-bool ZelmorDocument::StartCommThread() {
-  if (!thread_ || thread_->IsRunning()) return false;
-  thread_->SetReplyHandler(this);
-  return thread_->Start() == 0;
-}
-
-bool ZelmorDocument::StopCommThread(uint32_t tries, uint32_t waitMs) {
-  if (!thread_) return true;
-  thread_->RequestStop();
-  const bool ended = GetDocumentServices().WaitForThreadEnd(*thread_, tries, waitMs);
-  UpdateAllViews();
-  NotifyStateChanged();
-  return ended;
 }
 
 bool ZelmorDocument::Connect() {

@@ -15,13 +15,13 @@
 #include <memory>
 #include <unordered_set>
 
-#include "documents/inverterdocument.h"
+#include "documents/familydocument.h"
 #include "link/zelmorcomthread.h"
 #include "link/zelmorevents.h"
 #include "model/parameterfilter.h"
 #include "model/zelmorparametervector.h"
 
-class ZelmorDocument : public InverterDocument {
+class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
  public:
   static constexpr int kConnectTimerId = 6054;
   static constexpr int kReadAllCommand = 6003;
@@ -34,7 +34,6 @@ class ZelmorDocument : public InverterDocument {
   // ---- Connection (state 4, then 5 once communication started) ------------
   bool StartConnection(const wxString& address);
   void UpdateFeatureProperties();
-  void NotifyStateChanged();
   bool IsConnectTimerRunning() const;
   int GetConnectTimerInterval() const;
   // The connect time-out (the timer calls it).
@@ -47,15 +46,8 @@ class ZelmorDocument : public InverterDocument {
   }
 
   // ---- Device operations ---------------------------------------------------
-  bool CreateCommThread() override;
   void CloseCommThread(uint32_t tries, uint32_t waitMs) override;
-  InverterComThread* DetachCommThread() override;
-  InverterComThread* GetCommThread() const override { return thread_.get(); }
-  void AttachCommThread(InverterComThread* thread) override;
-  bool StartCommThread() override;
-  bool StopCommThread(uint32_t tries, uint32_t waitMs) override;
   bool Connect() override;
-  bool IsOnline() const override { return thread_ != nullptr; }
   bool RequestParameter(uint32_t id) override;
   bool RequestParameterPriority(uint32_t id) override;
   bool RequestAllParameterValues() override;
@@ -76,7 +68,6 @@ class ZelmorDocument : public InverterDocument {
   int WriteIOStimulation(wxEvtHandler* handler) override;
   bool IsDeviceConnected() const override;
   bool IsDeviceIdentified() const override;
-  bool HasCommThread() const override { return thread_ != nullptr; }
   Identification GetDeviceIdentification() const override { return presence_; }
   Capabilities GetCapabilities() override;
   FeatureFlags GetFeatureFlags() const override { return features_; }
@@ -112,7 +103,6 @@ class ZelmorDocument : public InverterDocument {
   bool IsTypeRD1() const override;
   void SendManualControlValues(wxEvtHandler* handler, int cookie) override;
   void GetCyclicParameterIds(qvx::ParameterIdList& ids) override;
-  bool WaitUntilQueueServed(uint32_t rounds, uint32_t ms) override;
 
   wxString GetEtherCatDataType(uint32_t id) const override;
   wxString GetEtherCatDataTypesFile() const override;
@@ -148,6 +138,10 @@ class ZelmorDocument : public InverterDocument {
   ZelmorParameterObjectVector& Values() const { return *values_; }
 
  protected:
+  // A lent thread that comes back without its link after the data was
+  // complete: the link counts as lost, and the window that borrowed the
+  // thread has told the user already.
+  void OnCommThreadAttached() override;
   std::unique_ptr<InverterParameterObjectVector> NewEmptyVector() const override {
     return std::make_unique<ZelmorParameterObjectVector>();
   }
@@ -184,7 +178,6 @@ class ZelmorDocument : public InverterDocument {
   bool connectReplied_ = false;
   SPF::ErrorCode connectStatus_ = SPF::kOk;
   wxString boardTypeName_ = wxT("R");
-  std::unique_ptr<ZelmorComThread> thread_;
   int descriptionIndex_ = -1;
   std::unique_ptr<DocumentTimer> connectTimer_;
   std::unordered_set<uint32_t> readAllOutstanding_;

@@ -61,11 +61,6 @@ bool ZelmorDocument::StartConnection(const wxString& address) {
   return true;
 }
 
-void ZelmorDocument::NotifyStateChanged() {
-  NotifyParameterChanged(kIdDriveState);
-  NotifyParameterChanged(kIdConnectionState);
-}
-
 void ZelmorDocument::OnConnectTimer() {
   if (state_ != kStateComplete) {
     state_ = kStateError;

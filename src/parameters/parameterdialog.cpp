@@ -6,6 +6,7 @@
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "model/parameteridlist.h"
+#include "qvx/qvxdocview.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxpropertymap.h"
@@ -51,7 +52,7 @@ ParameterDialog::ParameterDialog(InverterDocument* document, int filterGroup, wx
   if (GetName() == wxT("frame") && document_) SetName(document_->GetFilterGroupName(filterGroup_));
   if (title.empty()) {
     const wxString documentName = document_ ? document_->GetUserReadableName() : wxString();
-    SetTitle(documentName + wxT(" - ") + GetName() + wxT(" : ") + qvx::GetAppDisplayName());
+    SetTitle(qvx::DocumentWindowTitle(documentName, GetName(), qvx::GetAppDisplayName()));
   }
   qvx::RestoreWindowPosition(this);
 }

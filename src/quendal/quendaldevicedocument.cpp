@@ -77,33 +77,9 @@ bool QuendalDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
   return true;
 }
 
-bool QuendalDeviceDocument::OnSaveDocument(const wxString& path) {
-  if (!WriteParameterFile(path, FileFormat())) return false;
-  // A drive's parameters stay marked as changed: the file does not write them to the drive.
-  if (!IsDevice()) ClearModified();
-  Modify(false);
-  SetDocumentSaved(true);
-  return true;
-}
+bool QuendalDeviceDocument::OnSaveDocument(const wxString& path) { return SaveDeviceParameterFile(path, FileFormat()); }
 
-bool QuendalDeviceDocument::OnSaveModified() {
-  if (state_ != kStateComplete || IsSimulator()) return true;
-  if (IsDevice() && HasModifiedGroup2Or14()) {
-    enum { kWrite = 1, kDiscard = 2, kAbort = 3 };
-    const wxString close = DocumentTexts::SaveClose.GetText();
-    // Closing the box stands for its third button, Abort.
-    const int answer = qvx::ShowMessageWithButtons(
-        GetDocumentWindow(), DocumentTexts::SaveWriteQuestion.GetText(),
-        DocumentTexts::SaveTitle.Format(close, qvx::GetAppDisplayName()), qvx::kMsgIconQuestion | qvx::kMsgCustomCancel3,
-        kWrite, DocumentTexts::SaveWriteAnd.Format(close), kDiscard, DocumentTexts::SaveDiscardAnd.Format(close), kAbort,
-        qvx::stock::ButtonAbort.GetText());
-    if (answer == kAbort) return false;
-    if (answer == kWrite && WriteToDevice(GetDocumentWindow(), 1, nullptr) != wxID_OK) return false;
-  }
-  if (!InverterDocument::OnSaveModified()) return false;
-  SendManualControlValues(nullptr, -1);
-  return true;
-}
+bool QuendalDeviceDocument::OnSaveModified() { return AskDeviceCloseQuestions(); }
 
 void QuendalRegisterDocuments() {
   QuendalRegisterLink();

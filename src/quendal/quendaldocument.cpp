@@ -53,20 +53,10 @@ constexpr uint32_t kSelfComKind1 = 0x20192;
 constexpr uint32_t kStopTries = 4;
 constexpr uint32_t kStopWaitMs = 50;
 
-// Run on the communication thread after everything queued before it.
-class MarkerCommand : public qvx::ThreadCommandProcessor {
- public:
-  explicit MarkerCommand(std::shared_ptr<std::atomic<bool>> done) : done_(std::move(done)) {}
-  void Execute(qvx::DeviceComThread*) override { done_->store(true, std::memory_order_release); }
-
- private:
-  std::shared_ptr<std::atomic<bool>> done_;
-};
-
 }  // namespace
 
 QuendalDocument::QuendalDocument()
-    : InverterDocument(new QuendalParameterObjectVector, nullptr),
+    : FamilyDocument(new QuendalParameterObjectVector, nullptr),
       values_(static_cast<QuendalParameterObjectVector*>(GetParameterVector())) {
   values_->SetKind1(false);
   connectTimer_ = GetDocumentServices().CreateTimer([this] { OnConnectTimer(); });
@@ -105,33 +95,6 @@ bool QuendalDocument::IsSecretParameterId(uint32_t id) const {
 
 // ---- Thread management ---------------------------------------------------------------
 
-bool QuendalDocument::CreateCommThread() {
-  if (thread_) return false;
-  QuendalComThread* made = IsSimulator() ? QuendalComThread::Create() : QuendalComThread::CreateIfLibraryAvailable();
-  if (made == nullptr) {
-    qvx::ShowMessage(nullptr, DocumentTexts::NoThreadMsg.GetText(), DocumentTexts::NoThreadTitle.GetText(),
-                     qvx::kMsgNotice);
-    return false;
-  }
-  thread_.reset(made);
-  return true;
-}
-
-bool QuendalDocument::StartCommThread() {
-  if (!thread_ || thread_->IsRunning()) return false;
-  thread_->SetReplyHandler(this);
-  return thread_->Start() == 0;
-}
-
-bool QuendalDocument::StopCommThread(uint32_t tries, uint32_t waitMs) {
-  if (!thread_) return true;
-  thread_->RequestStop();
-  const bool ended = GetDocumentServices().WaitForThreadEnd(*thread_, tries, waitMs);
-  UpdateAllViews();
-  NotifyStateChanged();
-  return ended;
-}
-
 void QuendalDocument::CloseCommThread(uint32_t tries, uint32_t waitMs) {
   if (!thread_) return;
   thread_->SetReplyHandler(nullptr);
@@ -139,31 +102,6 @@ void QuendalDocument::CloseCommThread(uint32_t tries, uint32_t waitMs) {
   // Joined even when it did not end in time: its destructor waits, so the
   // thread never outlives the document it reported to.
   thread_.reset();
-}
-
-InverterComThread* QuendalDocument::DetachCommThread() {
-  if (!thread_) return nullptr;
-  StopOscilloscope();
-  thread_->SetReplyHandler(nullptr);
-  thread_->ClearQueues();
-  thread_->WaitUntilWaiting();
-  InverterComThread* thread = thread_.release();
-  UpdateAllViews();
-  NotifyStateChanged();
-  return thread;
-}
-
-void QuendalDocument::AttachCommThread(InverterComThread* thread) {
-  auto* quendal = dynamic_cast<QuendalComThread*>(thread);
-  if (quendal == nullptr) return;
-  quendal->ClearQueues();
-  quendal->WaitUntilWaiting();
-  thread_.reset(quendal);
-  thread_->SetReplyHandler(this);
-  attaching_ = true;
-  UpdateAllViews();
-  NotifyStateChanged();
-  attaching_ = false;
 }
 
 bool QuendalDocument::IsDeviceConnected() const {
@@ -198,21 +136,6 @@ void QuendalDocument::OnConnectTimer() {
   }
   readAllOutstanding_.clear();
   SetConnectionState(kStateFailed);
-}
-
-bool QuendalDocument::WaitUntilQueueServed(uint32_t rounds, uint32_t ms) {
-  if (!thread_ || !thread_->IsRunning()) return false;
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  qvx::CommandPtr marker(new MarkerCommand(done));
-  if (!thread_->PostCommand(marker, 50)) return false;
-  QuendalComThread* thread = thread_.get();
-  return GetDocumentServices().WaitUntil(
-      [done, thread] { return done->load(std::memory_order_acquire) || !thread->IsRunning(); }, rounds, ms);
-}
-
-void QuendalDocument::NotifyStateChanged() {
-  NotifyParameterChanged(kIdDriveState);
-  NotifyParameterChanged(kIdConnectionState);
 }
 
 // ---- Reads ---------------------------------------------------------------------------

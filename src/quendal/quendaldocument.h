@@ -21,13 +21,13 @@
 #include <memory>
 #include <unordered_set>
 
-#include "documents/inverterdocument.h"
+#include "documents/familydocument.h"
 #include "model/parameterfilter.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendalevents.h"
 #include "quendal/quendalparametervector.h"
 
-class QuendalDocument : public InverterDocument {
+class QuendalDocument : public FamilyDocument<QuendalComThread> {
  public:
   static constexpr int kConnectTimeoutMs = 5000;
   static constexpr int kReadAllCommand = 6003;
@@ -43,7 +43,6 @@ class QuendalDocument : public InverterDocument {
   ~QuendalDocument() override;
 
   // ---- Connection ----------------------------------------------------------
-  void NotifyStateChanged();
   bool IsConnectTimerRunning() const;
   // The connect time-out: a connect that hangs ends with E100 and state 1.
   void OnConnectTimer();
@@ -54,15 +53,8 @@ class QuendalDocument : public InverterDocument {
   QuendalComThread* GetQuendalThread() const { return thread_.get(); }
 
   // ---- Device operations ---------------------------------------------------
-  bool CreateCommThread() override;
   void CloseCommThread(uint32_t tries, uint32_t waitMs) override;
-  InverterComThread* DetachCommThread() override;
-  InverterComThread* GetCommThread() const override { return thread_.get(); }
-  void AttachCommThread(InverterComThread* thread) override;
-  bool StartCommThread() override;
-  bool StopCommThread(uint32_t tries, uint32_t waitMs) override;
   bool Connect() override;
-  bool IsOnline() const override { return thread_ != nullptr; }
   bool RequestParameter(uint32_t id) override;
   bool RequestParameterPriority(uint32_t id) override;
   bool RequestAllParameterValues() override;
@@ -89,7 +81,6 @@ class QuendalDocument : public InverterDocument {
   int SendRemoteOnOff(wxEvtHandler* handler) override;
   int WriteIOStimulation(wxEvtHandler*) override { return kErrInvalidValue; }
   bool IsDeviceConnected() const override;
-  bool HasCommThread() const override { return thread_ != nullptr; }
   Identification GetDeviceIdentification() const override;
   Capabilities GetCapabilities() override;
   FeatureFlags GetFeatureFlags() const override { return FeatureFlags{}; }
@@ -118,7 +109,6 @@ class QuendalDocument : public InverterDocument {
   bool IsQuendalE() const override { return kind1_; }
   void SendManualControlValues(wxEvtHandler* handler, int cookie) override;
   void GetCyclicParameterIds(qvx::ParameterIdList& ids) override;
-  bool WaitUntilQueueServed(uint32_t rounds, uint32_t ms) override;
   bool IsSecretParameterId(uint32_t id) const override;
   virtual int SendRemoteOff(wxEvtHandler* handler);
 
@@ -165,7 +155,6 @@ class QuendalDocument : public InverterDocument {
 
   QuendalParameterObjectVector* values_;
   bool kind1_ = false;
-  std::unique_ptr<QuendalComThread> thread_;
   std::unique_ptr<DocumentTimer> connectTimer_;
   std::unordered_set<uint32_t> readAllOutstanding_;
   std::map<uint32_t, int32_t> accessCodes_;

@@ -39,9 +39,8 @@ constexpr uint32_t kIdDevicePrefix = 0x50020;
 constexpr int kStatusIntervalMs = 200;
 
 // Shared by every live panel of the process (GUI thread only): state
-// requests are counted across panels, and one error box at a time.
+// requests are counted across panels.
 int g_pollCounter = 0;
-bool g_errorBoxOpen = false;
 
 }  // namespace
 
@@ -172,33 +171,11 @@ void InternalOscilloscopeControlPanelOnline::SetChannelSignal(unsigned n, uint32
     return;
   }
   const ChannelControls& c = GetChannelControls()[n];
+  const SignalInfo& s = signals_[static_cast<size_t>(k)];
   model->SetChannelID(n, id);
-  bool moveFocus = false;
-  if (id == scope::kInternalNoSignal) {
-    c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-    c.signalChoice->SetValue(k);
-    moveFocus = FindFocus() == c.scaleCtrl;
-    c.scaleCtrl->Disable();
-    c.scaleSpin->Disable();
-    c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-    c.positionCtrl->Disable();
-    c.positionSpin->Disable();
-    c.showChannelCheckBox->Disable();
-  } else {
-    const SignalInfo& s = signals_[static_cast<size_t>(k)];
-    const wxString div = T().div.GetText();
-    c.scaleCtrl->SetUnit(s.unit + wxS("/") + div);
-    c.signalChoice->SetValue(k);
-    moveFocus = !c.scaleCtrl->IsEnabled();
-    c.scaleCtrl->Enable();
-    c.scaleSpin->Enable();
-    if (c.scaleCtrl->GetLabel().empty() || std::isnan(c.scaleCtrl->GetValue())) c.scaleCtrl->SetValue(1.0);
-    c.positionCtrl->SetUnit(div);
-    c.positionCtrl->Enable();
-    c.positionSpin->Enable();
-    if (c.positionCtrl->GetLabel().empty() || std::isnan(c.positionCtrl->GetValue())) c.positionCtrl->SetValue(0.0);
-    c.showChannelCheckBox->Enable();
-    c.showChannelCheckBox->SetValue(true);
+  const bool on = id != scope::kInternalNoSignal;
+  const bool moveFocus = scope::ShowChannelSignal(c, k, on, s.unit, T().div.GetText());
+  if (on) {
     model->SetChannelVisible(n, true);
     double offset = 0.0, gain = 1.0;
     if (document_ != nullptr) {
@@ -212,12 +189,7 @@ void InternalOscilloscopeControlPanelOnline::SetChannelSignal(unsigned n, uint32
     c.signalChoice->SetFocus();
     c.signalChoice->Navigate();
   }
-  const SignalInfo& s = signals_[static_cast<size_t>(k)];
-  const qvx::ScopeChannelInfo& old = model->GetChannelInfo(n);
-  qvx::ScopeChannelInfo info(s.name, s.unit, s.precision, app::GetScopeChannelColour(static_cast<int>(n)), old.GetScaling(),
-                             old.GetOffset());
-  info.SetPerDiv(scope::PerDivText(c.scaleCtrl));
-  model->SetChannelInfo(n, info);
+  scope::DescribeChannel(*model, n, s.name, s.unit, s.precision, c.scaleCtrl);
 }
 
 void InternalOscilloscopeControlPanelOnline::OnSignalSelected(wxCommandEvent& event) {
@@ -464,8 +436,8 @@ int InternalOscilloscopeControlPanelOnline::SendCommand(int command) {
 }
 
 void InternalOscilloscopeControlPanelOnline::ShowCommandError(int status) {
-  if (status == 0 || GetScopeData() == nullptr || status == lastErrorStatus_ || g_errorBoxOpen) return;
-  g_errorBoxOpen = true;
+  if (status == 0 || GetScopeData() == nullptr || status == lastErrorStatus_ || errorBoxOpen_) return;
+  errorBoxOpen_ = true;
   const wxString prefix = scopetext::InternalFrameName.GetText() + wxS(":");
   // A lost link was told already, once, by the document.
   if (document_ == nullptr || !document_->IsLinkDown()) {
@@ -475,7 +447,7 @@ void InternalOscilloscopeControlPanelOnline::ShowCommandError(int status) {
   if (document_ != nullptr) document_->OscilloscopeCommand(InverterDocument::kScopeStop, 0, 0, false, false, false);
   readingBack_ = false;
   lastErrorStatus_ = status;
-  g_errorBoxOpen = false;
+  errorBoxOpen_ = false;
 }
 
 void InternalOscilloscopeControlPanelOnline::OnStatusTimer(wxTimerEvent&) {

@@ -132,6 +132,9 @@ class InternalOscilloscopeControlPanelOnline : public InternalOscilloscopeContro
   wxTimer blockTimeoutTimer_;
   int lastScopeState_ = 0;
   int lastErrorStatus_ = 0;
+  // One error box of the panel at a time: a second report while the first
+  // box runs its own event loop is dropped.
+  bool errorBoxOpen_ = false;
   bool following_ = false;
   bool readingBack_ = false;
   wxStaticBoxSizer* recordingBox_ = nullptr;

@@ -1,7 +1,5 @@
 #include "scope/internaloscilloscopeframe.h"
 
-#include <wx/sizer.h>
-
 #include "documents/inverterdocument.h"
 #include "scope/internaloscilloscopecontrolpanelonline.h"
 #include "app/maintexts.h"
@@ -37,13 +35,7 @@ void InternalOscilloscopeFrame::Place(InternalOscilloscopeControlPanel* controls
   controls_ = controls;
   diagram_ = new InternalOscilloscopeDiagramPanel(model_, GetInverterDocument(), this,
                                                   wxS("InternalOscilloscopeDiagramPanel"));
-  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-  sizer->Add(controls_, 0, wxEXPAND);
-  sizer->Add(diagram_, 1, wxEXPAND);
-  SetSizer(sizer);
-  controls_->Show();
-  diagram_->Show();
-  scope::SizeScopeFrame(this, online);
+  scope::PlaceScopePanels(this, controls_, diagram_, online);
 }
 
 void InternalOscilloscopeFrame::SetFocus() {

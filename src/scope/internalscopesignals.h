@@ -13,10 +13,11 @@
 namespace scope {
 
 constexpr uint32_t kInternalSignalBase = 0x1A0000;
-constexpr uint32_t kInternalSignalCount = 33;
+// Signals 0-32: the first id past them is the one for no signal.
+constexpr uint32_t kInternalSignalCount = kInternalScopeInvalidId;
 constexpr uint32_t kInternalNoSignal = kInternalScopeInvalidId;
-constexpr uint32_t kInternalScopeRows = 2000;
-constexpr uint32_t kInternalScopeChannels = 4;
+constexpr uint32_t kInternalScopeRows = ::kInternalScopeRows;
+constexpr uint32_t kInternalScopeChannels = kScopeChannels;
 
 struct InternalSignal {
   const wchar_t* name;

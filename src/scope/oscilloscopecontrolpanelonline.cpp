@@ -38,10 +38,6 @@ constexpr uint32_t kDefaultSignal1 = 0x6004B;
 constexpr uint32_t kDerivedIds[] = {0x90005, 0x90006, 0x90009, 0x90001, 0x90002,
                                     0x90007, 0x60090, 0x60091, 0x600EB};
 
-// One error box of any online panel at a time: a second report while the
-// first box runs its own event loop is dropped.
-bool g_errorBoxOpen = false;
-
 wxString Indented(const qvx::ResText& text) { return wxS("    ") + text.GetText(); }
 
 }  // namespace
@@ -144,43 +140,16 @@ void OscilloscopeControlPanelOnline::SelectChannelSignal(unsigned n, uint32_t id
   const SignalRecord& signal = signals_[static_cast<size_t>(index)];
   const ChannelControls& c = channels[n];
   model->SetChannelID(n, id);
-  const wxString div = T().div.GetText();
-  if (id == 0) {
-    const bool hadFocus = wxWindow::FindFocus() == c.scaleCtrl;
-    c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-    c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-    c.signalChoice->SetValue(index);
-    c.scaleCtrl->Disable();
-    c.scaleSpin->Disable();
-    c.positionCtrl->Disable();
-    c.positionSpin->Disable();
-    c.showChannelCheckBox->Disable();
-    if (hadFocus) c.signalChoice->SetFocus();
-  } else {
-    const bool wasOff = !c.scaleCtrl->IsEnabled();
-    c.scaleCtrl->SetUnit(signal.unit + wxS("/") + div);
-    c.signalChoice->SetValue(index);
-    c.scaleCtrl->Enable();
-    c.scaleSpin->Enable();
-    if (c.scaleCtrl->GetLabel().empty() || std::isnan(c.scaleCtrl->GetValue())) c.scaleCtrl->SetValue(1.0);
-    c.positionCtrl->SetUnit(div);
-    c.positionCtrl->Enable();
-    c.positionSpin->Enable();
-    if (c.positionCtrl->GetLabel().empty() || std::isnan(c.positionCtrl->GetValue())) c.positionCtrl->SetValue(0.0);
-    c.showChannelCheckBox->Enable();
-    c.showChannelCheckBox->SetValue(true);
+  const bool focusChoice = scope::ShowChannelSignal(c, index, id != 0, signal.unit, T().div.GetText());
+  if (id != 0) {
     model->SetChannelVisible(n, true);
     if (document_ != nullptr) {
       model->SetOffset(n, document_->GetParameterPropertyDouble(id, wxS("phys yintercept"), 0.0));
       model->SetGain(n, document_->GetParameterPropertyDouble(id, wxS("phys slop"), 1.0));
     }
-    if (wasOff) c.signalChoice->SetFocus();
   }
-  const qvx::ScopeChannelInfo& old = model->GetChannelInfo(n);
-  qvx::ScopeChannelInfo info(signal.label, signal.unit, signal.precision,
-                             app::GetScopeChannelColour(static_cast<int>(n)), old.GetScaling(), old.GetOffset());
-  info.SetPerDiv(scope::PerDivText(c.scaleCtrl));
-  model->SetChannelInfo(n, info);
+  if (focusChoice) c.signalChoice->SetFocus();
+  scope::DescribeChannel(*model, n, signal.label, signal.unit, signal.precision, c.scaleCtrl);
   if (id != 0) {
     // The model's scale and position follow the fields the signal came with.
     model->SetScale(n, c.scaleCtrl->GetValue());
@@ -581,12 +550,12 @@ void OscilloscopeControlPanelOnline::OnScopeError(wxCommandEvent& event) {
 }
 
 void OscilloscopeControlPanelOnline::ShowScopeError(int code) {
-  if (code == 0 || GetScopeData() == nullptr || code == lastShownError_ || g_errorBoxOpen) return;
-  g_errorBoxOpen = true;
+  if (code == 0 || GetScopeData() == nullptr || code == lastShownError_ || errorBoxOpen_) return;
+  errorBoxOpen_ = true;
   const wxString prefix = scopetext::PcFrameName.GetText() + wxS(":");
   qvx::ShowMessage(this, InverterDocument::GetParameterErrorText(code, prefix),
                    qvx::ErrorMessageTitle.Format(qvx::GetAppDisplayName()), qvx::kMsgOk);
   if (document_ != nullptr) document_->OscilloscopeCommand(InverterDocument::kScopeStop, 0, 0, false, false, false);
   lastShownError_ = code;
-  g_errorBoxOpen = false;
+  errorBoxOpen_ = false;
 }

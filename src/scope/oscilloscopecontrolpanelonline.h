@@ -110,6 +110,9 @@ class OscilloscopeControlPanelOnline : public OscilloscopeControlPanel {
   wxTimer timer_;
   int lastShownState_ = 0;
   int lastShownError_ = 0;
+  // One error box of the panel at a time: a second report while the first
+  // box runs its own event loop is dropped.
+  bool errorBoxOpen_ = false;
   bool follow_ = false;
   std::vector<SignalRecord> signals_;
 

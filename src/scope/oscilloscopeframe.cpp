@@ -1,7 +1,5 @@
 #include "scope/oscilloscopeframe.h"
 
-#include <wx/sizer.h>
-
 #include "app/maintexts.h"
 #include "documents/inverterdocument.h"
 #include "scope/oscilloscopecontrolpanelonline.h"
@@ -35,13 +33,7 @@ OscilloscopeFrame::OscilloscopeFrame(InverterDocument* document, wxView* view, w
 void OscilloscopeFrame::Place(OscilloscopeControlPanel* controls, bool online) {
   controls_ = controls;
   diagram_ = new OscilloscopeDiagramPanel(model_, GetInverterDocument(), this, wxS("OscilloscopeDiagramPanel"));
-  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-  sizer->Add(controls_, 0, wxEXPAND | wxALL, 0);
-  sizer->Add(diagram_, 1, wxEXPAND | wxALL, 0);
-  SetSizer(sizer);
-  controls_->Show();
-  diagram_->Show();
-  scope::SizeScopeFrame(this, online);
+  scope::PlaceScopePanels(this, controls_, diagram_, online);
 }
 
 void OscilloscopeFrame::SetDocument(wxDocument* document) {

@@ -1,5 +1,7 @@
 #include "scope/scopecontrols.h"
 
+#include <cmath>
+
 #include <wx/checkbox.h>
 #include <wx/debug.h>
 #include <wx/sizer.h>
@@ -7,6 +9,7 @@
 #include <wx/statbox.h>
 
 #include "app/sharedlook.h"
+#include "qvx/qvxscopedata.h"
 #include "scope/scopetexts.h"
 #include "widgets/choicectrl.h"
 #include "widgets/spinbutton.h"
@@ -110,6 +113,43 @@ TimeControls BuildTimeBox(wxWindow* panel, const scopetext::Shared& t, wxSizer* 
   box->Add(row, 0, wxEXPAND | wxALL, 5);
   sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
   return tc;
+}
+
+bool ShowChannelSignal(const ChannelControls& c, int index, bool on, const wxString& unit, const wxString& div) {
+  if (!on) {
+    const bool hadFocus = wxWindow::FindFocus() == c.scaleCtrl;
+    c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
+    c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
+    c.signalChoice->SetValue(index);
+    c.scaleCtrl->Disable();
+    c.scaleSpin->Disable();
+    c.positionCtrl->Disable();
+    c.positionSpin->Disable();
+    c.showChannelCheckBox->Disable();
+    return hadFocus;
+  }
+  const bool wasOff = !c.scaleCtrl->IsEnabled();
+  c.scaleCtrl->SetUnit(unit + wxS("/") + div);
+  c.signalChoice->SetValue(index);
+  c.scaleCtrl->Enable();
+  c.scaleSpin->Enable();
+  if (c.scaleCtrl->GetLabel().empty() || std::isnan(c.scaleCtrl->GetValue())) c.scaleCtrl->SetValue(1.0);
+  c.positionCtrl->SetUnit(div);
+  c.positionCtrl->Enable();
+  c.positionSpin->Enable();
+  if (c.positionCtrl->GetLabel().empty() || std::isnan(c.positionCtrl->GetValue())) c.positionCtrl->SetValue(0.0);
+  c.showChannelCheckBox->Enable();
+  c.showChannelCheckBox->SetValue(true);
+  return wasOff;
+}
+
+void DescribeChannel(qvx::ScopeData& model, unsigned n, const wxString& label, const wxString& unit, int precision,
+                     const qvx::DoubleWithUnitCtrl* scale) {
+  const qvx::ScopeChannelInfo& old = model.GetChannelInfo(n);
+  qvx::ScopeChannelInfo info(label, unit, precision, app::GetScopeChannelColour(static_cast<int>(n)), old.GetScaling(),
+                             old.GetOffset());
+  info.SetPerDiv(PerDivText(scale));
+  model.SetChannelInfo(n, info);
 }
 
 }  // namespace scope

@@ -15,6 +15,7 @@ class wxWindow;
 
 namespace qvx {
 class ChoiceCtrl;
+class ScopeData;
 class DoubleWithUnitCtrl;
 class SpinButton;
 }  // namespace qvx
@@ -70,5 +71,20 @@ ChannelControls BuildChannelBox(wxWindow* panel, unsigned n, const scopetext::Sh
 // given, the time position at 0 divisions.
 TimeControls BuildTimeBox(wxWindow* panel, const scopetext::Shared& texts, wxSizer* sizer, double timeScale,
                           const wxString& timeUnit);
+
+// Shows in a channel's controls the signal at `index` of its choice. With
+// no signal (`on` false) the fields lose their texts and are disabled with
+// their spins and the show box. With one, the scale's unit is "<unit>/<div>"
+// and the position's "<div>", an empty or invalid scale takes 1 and
+// position 0, and fields, spins and the show box are enabled, the show box
+// ticked. True when the focus should go to the choice: the scale field had
+// it and the channel goes off, or the channel comes on from off.
+bool ShowChannelSignal(const ChannelControls& c, int index, bool on, const wxString& unit, const wxString& div);
+
+// Channel n's description in the model: the signal's label, unit and
+// precision, the channel's colour, the scaling and offset it had, and the
+// per-division text of the scale field.
+void DescribeChannel(qvx::ScopeData& model, unsigned n, const wxString& label, const wxString& unit, int precision,
+                     const qvx::DoubleWithUnitCtrl* scale);
 
 }  // namespace scope

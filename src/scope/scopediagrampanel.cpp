@@ -15,13 +15,6 @@
 #include "widgets/popupmenu.h"
 #include "widgets/windowgeometry.h"
 
-namespace {
-
-// Ticks of all diagram panels since the last unforced redraw; GUI thread only.
-int g_ticks = 0;
-
-}  // namespace
-
 wxIMPLEMENT_ABSTRACT_CLASS(ScopeDiagramPanel, MainPanel);
 
 wxBEGIN_EVENT_TABLE(ScopeDiagramPanel, MainPanel)
@@ -169,16 +162,16 @@ void ScopeDiagramPanel::RedrawNow() {
 void ScopeDiagramPanel::OnTimer(wxTimerEvent&) {
   if (model_ == nullptr) return;
   const int divisor = TickDivisor(model_->GetTimePerDiv(), model_->GetNoOfSamples());
-  ++g_ticks;
+  ++ticks_;
   // An unchanged recording is redrawn only while it runs, and then only
   // every divisor-th tick.
   if (model_->GetChangeCount() == lastChangeCount_ &&
-      !(g_ticks >= divisor && model_->GetState() == qvx::ScopeData::eScopeRunning)) {
+      !(ticks_ >= divisor && model_->GetState() == qvx::ScopeData::eScopeRunning)) {
     return;
   }
   RedrawNow();
   // A paint that did not run (hidden window) still counts the model drawn.
   lastChangeCount_ = model_->GetChangeCount();
   ShowValuesAt(ScreenToClient(wxGetMousePosition()));
-  g_ticks = 0;
+  ticks_ = 0;
 }

@@ -73,6 +73,8 @@ class ScopeDiagramPanel : public MainPanel {
   scope::ScopeDiagram diagram_;
   wxBitmap buffer_;
   uint32_t lastChangeCount_ = 0;
+  // Timer ticks since the panel's last unforced redraw.
+  int ticks_ = 0;
   bool timerRepaint_ = false;
   int interval_ = 100;
   wxWindow* topLevel_ = nullptr;

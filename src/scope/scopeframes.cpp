@@ -20,6 +20,16 @@ void SetScopeMenuBar(wxFrame* frame, wxMenu* scopeMenu, const wxString& title) {
   frame->SetMenuBar(bar);
 }
 
+void PlaceScopePanels(wxFrame* frame, wxWindow* controls, wxWindow* diagram, bool online) {
+  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+  sizer->Add(controls, 0, wxEXPAND);
+  sizer->Add(diagram, 1, wxEXPAND);
+  frame->SetSizer(sizer);
+  controls->Show();
+  diagram->Show();
+  SizeScopeFrame(frame, online);
+}
+
 void SizeScopeFrame(wxFrame* frame, bool online) {
   if (frame->GetSizer() != nullptr) frame->GetSizer()->SetSizeHints(frame);
   const int h = frame->GetSize().y;

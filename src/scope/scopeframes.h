@@ -9,6 +9,7 @@ class wxFrame;
 class wxMenu;
 class wxMenuBar;
 class wxString;
+class wxWindow;
 
 namespace qvx {
 class ScopeData;
@@ -22,6 +23,9 @@ void SetScopeMenuBar(wxFrame* frame, wxMenu* scopeMenu, const wxString& title);
 // of the height and the height to 5/4 of it for a drive's frame, then
 // restores the stored geometry.
 void SizeScopeFrame(wxFrame* frame, bool online);
+// Lays the control column and the diagram out side by side (the diagram
+// takes the spare width), shows both and sizes the frame (SizeScopeFrame).
+void PlaceScopePanels(wxFrame* frame, wxWindow* controls, wxWindow* diagram, bool online);
 // Enables the two items exactly in the stopped state (4).
 void EnablePausedItems(wxMenuBar* bar, const qvx::ScopeData* model, int saveId, int exportDataId);
 

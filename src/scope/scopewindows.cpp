@@ -2,6 +2,7 @@
 
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
+#include "documents/scopechannelids.h"
 #include "scope/internaloscilloscopecontrolpanelonline.h"
 #include "scope/internaloscilloscopediagrampanel.h"
 #include "scope/internaloscilloscopeframe.h"
@@ -12,15 +13,8 @@
 #include "scope/oscilloscopeframe.h"
 #include "scope/oscilloscopemenu.h"
 
-namespace {
-
-constexpr uint32_t kPcScopeRows = 393216;
-constexpr uint32_t kPcScopeChannels = 4;
-
-}  // namespace
-
 qvx::ScopeData* PcScopeModelOf(InverterDocument* document) {
-  return document != nullptr ? document->GetOscilloscope(kPcScopeRows, kPcScopeChannels) : nullptr;
+  return document != nullptr ? document->GetOscilloscope(kPcScopeRows, kScopeChannels) : nullptr;
 }
 
 qvx::ScopeData* InternalScopeModelOf(InverterDocument* document) {
