@@ -89,32 +89,38 @@ bool GuiReady() {
   return ready;
 }
 
-// The whole diagram into a 1000 x 600 bitmap from a full store: with
-// argument 1 the model is recomputed every time (as after a change of the
-// time axis), with 0 nothing changed (the timer repaint of a running,
-// unchanged recording).
+// The whole diagram into a 1000 x 600 bitmap from a full store of `rows`
+// rows (argument 0): with argument 1 set the model is recomputed every time
+// (as after a change of the time axis), with 0 nothing changed (a repaint
+// of an unchanged recording). Both follow the plot width, not the rows.
 void BM_DrawFullStore(benchmark::State& state) {
   if (!GuiReady()) {
     state.SkipWithError("no display");
     return;
   }
-  Scope scope(393216, 393216);
+  const uint32_t rows = static_cast<uint32_t>(state.range(0));
+  Scope scope(rows, rows);
   scope::ScopeDiagram diagram(scopetext::internal);
   wxBitmap bitmap;
+  diagram.Render(bitmap, wxSize(1000, 600), &scope.model);
   double offset = 0;
   for (auto _ : state) {
-    if (state.range(0) != 0) {
+    if (state.range(1) != 0) {
       offset = offset == 0 ? 0.5 : 0;
       scope.model.SetTimeOffset(offset);
       for (uint32_t c = 0; c < kChannels; ++c) scope.model.SetPosition(c, offset);
     }
     benchmark::DoNotOptimize(diagram.Render(bitmap, wxSize(1000, 600), &scope.model));
   }
+  state.SetItemsProcessed(state.iterations() * rows);
 }
 
 }  // namespace
 
 BENCHMARK(BM_UpdateIncremental)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(393216)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UpdateFull)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(393216)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateFull)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(393216)->Arg(3145728)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateUnchanged)->Arg(1000)->Arg(393216)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawFullStore)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFullStore)
+    ->ArgsProduct({{49152, 393216, 3145728}, {1, 0}})
+    ->ArgNames({"rows", "recompute"})
+    ->Unit(benchmark::kMillisecond);

@@ -23,8 +23,7 @@ namespace qvx {
 // Largest recordings a file may hold.
 constexpr uint32_t kScopeFileMaxRows = 393216;          // PC side
 constexpr uint32_t kInternalScopeFileMaxRows = 2000;    // device side
-// The model evaluates up to eight channels in one pass; the windows of this
-// program use four.
+// Channels a file may hold; the windows of this program use four.
 constexpr uint32_t kScopeFileMaxChannels = 8;
 
 bool HasScopeRoot(const XmlNode& parent);

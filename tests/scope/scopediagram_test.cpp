@@ -1,10 +1,13 @@
 #include "scope/scopediagram.h"
 #include "scope/scopetexts.h"
 
+#include "diagramscenes.h"
+
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <cmath>
 
@@ -230,4 +233,34 @@ TEST(ScopeDiagram, AFullStoreDrawsItsWholeRangePerColumn) {
   }
 }
 
+// The pictures of every scene agree pixel for pixel with those the earlier
+// drawing (every sample mapped and folded into its column) made, but for the
+// recording's local date and time, which depends on the time zone.
+TEST(ScopeDiagram, EveryScenePaintsThePixelsTheSampleBySampleDrawingPainted) {
+  wxInitAllImageHandlers();
+  for (const diagramscenes::Scene& scene : diagramscenes::Scenes()) {
+    SCOPED_TRACE(scene.name);
+    wxImage expected;
+    wxLogNull quiet;  // a missing file fails the test, not the program's end with a log window
+    ASSERT_TRUE(expected.LoadFile(wxString(QV_SOURCE_ROOT "/tests/scope/diagrams/") + scene.name + ".png",
+                                  wxBITMAP_TYPE_PNG));
+    scope::ScopeDiagram diagram(scopetext::internal);
+    wxBitmap bitmap;
+    scene.render(diagram, bitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    ASSERT_EQ(image.GetSize(), expected.GetSize());
+    const wxRect stamp = diagram.GetCommentLine();
+    int differing = 0;
+    wxPoint firstDifference(-1, -1);
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      for (int x = 0; x < image.GetWidth(); ++x) {
+        if (stamp.Contains(x, y) || At(image, x, y) == At(expected, x, y)) continue;
+        if (differing++ == 0) firstDifference = wxPoint(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "first at " << firstDifference.x << ", " << firstDifference.y;
+  }
+}
+
 }  // namespace
+
