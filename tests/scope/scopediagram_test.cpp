@@ -10,6 +10,8 @@
 #include <wx/log.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -260,6 +262,45 @@ TEST(ScopeDiagram, EveryScenePaintsThePixelsTheSampleBySampleDrawingPainted) {
     }
     EXPECT_EQ(differing, 0) << "first at " << firstDifference.x << ", " << firstDifference.y;
   }
+}
+
+// A diagram that keeps its frame between renders shows after every change
+// what a diagram drawing its first picture shows.
+TEST(ScopeDiagram, AKeptFrameFollowsEveryChangeOfWhatItShows) {
+  Scope s;
+  s.UseChannel(0, kRed, wxS("dc_voltage"));
+  s.UseChannel(1, kBlue, wxS("motor_current"));
+  s.Record(1, 0.001, [](double t) { return std::vector<double>{std::sin(t * 20), std::cos(t * 7)}; });
+  scope::ScopeDiagram kept(scopetext::internal);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"comment", [&] { s.model.SetComment(wxS("after the repair")); }},
+      {"position", [&] { s.model.SetPosition(1, 2.5); }},
+      {"scale", [&] { s.model.SetScale(0, 0.2); }},
+      {"hidden", [&] { s.model.SetChannelVisible(1, false); }},
+      {"time offset", [&] { s.model.SetTimeOffset(1.5); }},
+      {"time per division", [&] { s.model.SetTimePerDiv(0.05); }},
+      {"label", [&] {
+         qvx::ScopeChannelInfo info = s.model.GetChannelInfo(0);
+         info.SetPerDiv(wxS("200 mV/div"));
+         s.model.SetChannelInfo(0, info);
+       }},
+      {"colour", [&] { kept.SetColour(scope::ScopeDiagram::kGrid, wxColour(0, 128, 128)); }},
+      {"rows", [&] {
+         s.model.AppendSampleAt({3, 3}, static_cast<uint64_t>(kBase + kTicks + kTicks / 100));
+       }},
+  };
+  for (const wxSize& size : {wxSize(600, 400), wxSize(640, 420)}) {
+    for (const auto& change : changes) {
+      change.second();
+      scope::ScopeDiagram fresh(scopetext::internal);
+      fresh.SetColour(scope::ScopeDiagram::kGrid, kept.GetColour(scope::ScopeDiagram::kGrid));
+      const wxImage a = Render(kept, &s.model, size.x, size.y);
+      const wxImage b = Render(fresh, &s.model, size.x, size.y);
+      EXPECT_EQ(0, std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(size.x) * size.y * 3)) << change.first;
+    }
+  }
+  EXPECT_EQ(Count(Render(kept, nullptr, 600, 400), wxRect(1, 1, 598, 398), *wxWHITE), 598 * 398);
 }
 
 }  // namespace
