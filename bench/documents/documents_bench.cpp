@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "documents/documentservices.h"
 #include "documents/zelmordevicedocument.h"
@@ -37,6 +38,7 @@
 #include "spf/spfline.h"
 #include "support/benchservices.h"
 #include "support/reference.h"
+#include "support/threadclock.h"
 
 namespace {
 
@@ -332,11 +334,16 @@ void BM_FullRecordingSave(benchmark::State& state) {
   const wxString path = dir + wxT("/documents_bench_full.zovadura");
   const wxString plain = dir + wxT("/documents_bench_full.zip");
   benchsupport::Laps saves;
+  std::vector<double> cpu;
   for (auto _ : state) {
+    const int64_t cpuStart = benchsupport::ThreadCpuNanoseconds();
     saves.Lap([&] {
       if (!doc.WriteScopeFile(path)) state.SkipWithError("save failed");
     });
+    cpu.push_back(static_cast<double>(benchsupport::ThreadCpuNanoseconds() - cpuStart) * 1e-6);
   }
+  // The save's own processor time: what a machine with time to spare takes.
+  state.counters["save_cpu_ms"] = benchsupport::Median(cpu);
   // Once more, untimed, for the memory it takes.
   const double peak = PeakHeapAbove([&] { doc.WriteScopeFile(path); });
   const double fileBytes = static_cast<double>(wxFileName::GetSize(path).GetValue());

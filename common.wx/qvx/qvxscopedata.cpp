@@ -428,9 +428,9 @@ void ScopeData::AddRows(uint32_t from) {
 
 void ScopeData::MapColumns(uint32_t from) {
   const uint32_t last = raw_->GetLastIndex();
-  // New stamps that run backwards end the summaries, and a record grown
-  // beyond a few rows per column begins them: everything is mapped anew.
-  if (summarized_ != (summarized_ ? ordered_ : CanSummarize(timeMap_))) timeDirty_ = true;
+  // New stamps that run backwards end the summaries: everything is folded
+  // anew. (A folded record that grows stays folded until the next mapping.)
+  if (summarized_ && !ordered_) timeDirty_ = true;
   const bool timeChanged = timeDirty_;
   if (!timeChanged && from > last &&
       std::none_of(used_.begin(), used_.end(), [this](uint32_t c) { return channels_[c].dirty; })) {

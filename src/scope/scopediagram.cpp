@@ -284,8 +284,16 @@ class PixelPainter {
     y0 = std::max(y0, clip_.y);
     y1 = std::min(y1, clip_.GetBottom());
     if (y0 > y1) return;
+    // Locals: stores through a byte pointer could change any member, so the
+    // loop would read them again for every pixel.
+    const unsigned char r = r_, g = g_, b = b_;
+    const ptrdiff_t stride = pixels_.stride;
     unsigned char* p = pixels_.At(x, y0);
-    for (int y = y0; y <= y1; ++y, p += pixels_.stride) Set(p);
+    for (int y = y0; y <= y1; ++y, p += stride) {
+      p[wxNativePixelFormat::RED] = r;
+      p[wxNativePixelFormat::GREEN] = g;
+      p[wxNativePixelFormat::BLUE] = b;
+    }
   }
 
   // A line clipped to the rectangle first (Liang-Barsky), then stepped
