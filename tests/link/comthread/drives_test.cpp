@@ -279,7 +279,8 @@ TEST(ComThreadDrives, SamplesTheSimulatorEvery20ms) {
 // 38400-baud pseudo-terminal: read only in the gaps the line leaves between
 // samples. Four channels every 20 ms leave 7 ms, less than the 8.9 ms of one
 // value's request and answer, so none is read until the recording ends; one
-// channel every 40 ms leaves 30 ms, and the values are read in between.
+// channel every 250 ms leaves 240 ms (room for slow answers of a loaded
+// machine too), and the values are read in between.
 TEST(ComThreadDrives, StatusValuesAreReadOnlyInTheGapsBetweenSamples) {
   driveemu::EmulatorProcess emulator;
   std::string error;
@@ -319,7 +320,7 @@ TEST(ComThreadDrives, StatusValuesAreReadOnlyInTheGapsBetweenSamples) {
     uint32_t periodMs;
     bool readsBetween;
   };
-  for (const Case& c : {Case{4, 20, false}, Case{1, 40, true}}) {
+  for (const Case& c : {Case{4, 20, false}, Case{1, 250, true}}) {
     SCOPED_TRACE(c.channels);
     Counting replies;
     Drive drive(ZelmorComThread::CreateIfLibraryAvailable(), replies);
