@@ -286,8 +286,9 @@ void BM_ScopeFileSaveAndOpen(benchmark::State& state) {
   scope->SetState(qvx::ScopeData::eScopePaused);
   const char* tmp = std::getenv("TMPDIR");
   const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
-  const wxString path = dir + wxT("/documents_bench.zovadura");
-  const wxString plain = dir + wxT("/documents_bench_scope.zip");
+  const wxString run = wxString::Format(wxT("%ld"), static_cast<long>(::getpid()));
+  const wxString path = dir + wxT("/documents_bench_") + run + wxT(".zovadura");
+  const wxString plain = dir + wxT("/documents_bench_scope_") + run + wxT(".zip");
   benchsupport::Laps saves, opens;
   for (auto _ : state) {
     saves.Lap([&] {
@@ -349,8 +350,9 @@ void BM_FullRecordingSave(benchmark::State& state) {
   scope->SetState(qvx::ScopeData::eScopePaused);
   const char* tmp = std::getenv("TMPDIR");
   const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
-  const wxString path = dir + wxT("/documents_bench_full.zovadura");
-  const wxString plain = dir + wxT("/documents_bench_full.zip");
+  const wxString run = wxString::Format(wxT("%ld"), static_cast<long>(::getpid()));
+  const wxString path = dir + wxT("/documents_bench_full_") + run + wxT(".zovadura");
+  const wxString plain = dir + wxT("/documents_bench_full_") + run + wxT(".zip");
   benchsupport::Laps saves;
   std::vector<double> cpu;
   for (auto _ : state) {

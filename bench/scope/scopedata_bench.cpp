@@ -3,12 +3,19 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "scope/scopediagram.h"
+#include "scope/scopeexport.h"
 #include "scope/scopetexts.h"
 #include "qvx/qvxscopedata.h"
+#include "support/reference.h"
 
 namespace {
 
@@ -104,15 +111,81 @@ void BM_DrawFullStore(benchmark::State& state) {
   wxBitmap bitmap;
   diagram.Render(bitmap, wxSize(1000, 600), &scope.model);
   double offset = 0;
+  benchsupport::Laps laps;
   for (auto _ : state) {
-    if (state.range(1) != 0) {
-      offset = offset == 0 ? 0.5 : 0;
-      scope.model.SetTimeOffset(offset);
-      for (uint32_t c = 0; c < kChannels; ++c) scope.model.SetPosition(c, offset);
-    }
-    benchmark::DoNotOptimize(diagram.Render(bitmap, wxSize(1000, 600), &scope.model));
+    laps.Lap([&] {
+      if (state.range(1) != 0) {
+        offset = offset == 0 ? 0.5 : 0;
+        scope.model.SetTimeOffset(offset);
+        for (uint32_t c = 0; c < kChannels; ++c) scope.model.SetPosition(c, offset);
+      }
+      benchmark::DoNotOptimize(diagram.Render(bitmap, wxSize(1000, 600), &scope.model));
+    });
   }
   state.SetItemsProcessed(state.iterations() * rows);
+  // There is no outside program drawing this diagram: the reference is the
+  // goal, 10 ms for a redraw with the model recomputed and 4 ms for an
+  // unchanged repaint (x_goal below 1: within it).
+  const double goalMs = state.range(1) != 0 ? 10.0 : 4.0;
+  state.counters["min_ms"] = laps.Min() * 1e3;
+  state.counters["median_ms"] = laps.Median() * 1e3;
+  state.counters["max_ms"] = laps.Max() * 1e3;
+  state.counters["ns_per_row"] = laps.Median() * 1e9 / rows;
+  state.counters["x_goal"] = laps.Median() * 1e3 / goalMs;
+  // The drawing thread's own time: what it takes where no other process
+  // waits for the core.
+  state.counters["cpu_min_ms"] = laps.CpuMin() * 1e3;
+  state.counters["cpu_median_ms"] = laps.CpuMedian() * 1e3;
+  state.counters["cpu_max_ms"] = laps.CpuMax() * 1e3;
+  state.counters["x_goal_cpu"] = laps.CpuMedian() * 1e3 / goalMs;
+}
+
+
+// The data export of a full recording (393216 rows of four channels) with
+// its progress told, beside Python's csv writer writing the same number of
+// rows of a time and four values from a list in memory (x_python_csv: our
+// median over Python's).
+void BM_ExportFullRecording(benchmark::State& state) {
+  constexpr uint32_t kRows = 393216;
+  Scope scope(kRows, kRows);
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = tmp ? tmp : "/tmp";
+  const std::string path = dir + "/scope_bench_export_" + std::to_string(::getpid()) + ".csv";
+  benchsupport::Laps laps;
+  uint32_t reports = 0;
+  for (auto _ : state) {
+    reports = 0;
+    laps.Lap([&] {
+      if (!scope::WriteScopeDataFile(scope.model, wxString::FromUTF8(path), wxS(","), wxS("Time"),
+                                     [&](uint32_t, uint32_t) { return ++reports != 0; })) {
+        state.SkipWithError("export failed");
+      }
+    });
+  }
+  state.counters["min_ms"] = laps.Min() * 1e3;
+  state.counters["max_ms"] = laps.Max() * 1e3;
+  state.counters["progress_reports"] = reports;
+  state.counters["ns_per_row"] = laps.Median() * 1e9 / kRows;
+  const std::string python =
+      "python3 -c \"import csv,math,sys,time; n=int(sys.argv[2]); "
+      "rows=[[i*1e-4]+[4*math.sin(0.001*i*(c+1)) for c in range(4)] for i in range(n)]; "
+      "t=time.perf_counter(); f=open(sys.argv[1],'w',newline=''); w=csv.writer(f); "
+      "w.writerow(['Time','a','b','c','d']); w.writerows(rows); f.close(); print(time.perf_counter()-t)\" '" +
+      path + ".py.csv' " + std::to_string(kRows);
+  std::vector<double> runs;
+  for (int i = 0; i < 3; ++i) {
+    FILE* pipe = ::popen(python.c_str(), "r");
+    double seconds = -1;
+    if (pipe != nullptr) {
+      if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+      if (::pclose(pipe) != 0) seconds = -1;
+    }
+    if (seconds <= 0) break;
+    runs.push_back(seconds);
+  }
+  benchsupport::ReportRatio(state, laps, "python_csv", runs.size() == 3 ? benchsupport::Median(runs) : -1);
+  std::remove(path.c_str());
+  std::remove((path + ".py.csv").c_str());
 }
 
 }  // namespace
@@ -124,3 +197,4 @@ BENCHMARK(BM_DrawFullStore)
     ->ArgsProduct({{49152, 393216, 3145728}, {1, 0}})
     ->ArgNames({"rows", "recompute"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportFullRecording)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
