@@ -166,24 +166,22 @@ void BM_ExportFullRecording(benchmark::State& state) {
   state.counters["max_ms"] = laps.Max() * 1e3;
   state.counters["progress_reports"] = reports;
   state.counters["ns_per_row"] = laps.Median() * 1e9 / kRows;
+  // Python builds the rows once and prints the median of three timed writes.
   const std::string python =
-      "python3 -c \"import csv,math,sys,time; n=int(sys.argv[2]); "
-      "rows=[[i*1e-4]+[4*math.sin(0.001*i*(c+1)) for c in range(4)] for i in range(n)]; "
-      "t=time.perf_counter(); f=open(sys.argv[1],'w',newline=''); w=csv.writer(f); "
-      "w.writerow(['Time','a','b','c','d']); w.writerows(rows); f.close(); print(time.perf_counter()-t)\" '" +
+      "python3 -c \"import csv,math,statistics,sys,time; n=int(sys.argv[2]); "
+      "rows=[[i*1e-4]+[4*math.sin(0.001*i*(c+1)) for c in range(4)] for i in range(n)]; t=[]\n"
+      "for _ in range(3):\n"
+      " s=time.perf_counter(); f=open(sys.argv[1],'w',newline=''); w=csv.writer(f); "
+      "w.writerow(['Time','a','b','c','d']); w.writerows(rows); f.close(); t.append(time.perf_counter()-s)\n"
+      "print(statistics.median(t))\" '" +
       path + ".py.csv' " + std::to_string(kRows);
-  std::vector<double> runs;
-  for (int i = 0; i < 3; ++i) {
-    FILE* pipe = ::popen(python.c_str(), "r");
-    double seconds = -1;
-    if (pipe != nullptr) {
-      if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-      if (::pclose(pipe) != 0) seconds = -1;
-    }
-    if (seconds <= 0) break;
-    runs.push_back(seconds);
+  FILE* pipe = ::popen(python.c_str(), "r");
+  double seconds = -1;
+  if (pipe != nullptr) {
+    if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    if (::pclose(pipe) != 0) seconds = -1;
   }
-  benchsupport::ReportRatio(state, laps, "python_csv", runs.size() == 3 ? benchsupport::Median(runs) : -1);
+  benchsupport::ReportRatio(state, laps, "python_csv", seconds);
   std::remove(path.c_str());
   std::remove((path + ".py.csv").c_str());
 }
