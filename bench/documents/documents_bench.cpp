@@ -8,17 +8,23 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "documents/documentservices.h"
 #include "documents/zelmordevicedocument.h"
@@ -33,6 +39,7 @@
 #include "spf/spfline.h"
 #include "support/benchservices.h"
 #include "support/reference.h"
+#include "support/threadclock.h"
 
 namespace {
 
@@ -248,6 +255,24 @@ void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
 BENCHMARK(BM_DeviceFileSaveAndOpen)->Arg(256)->Arg(1024)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceFileSaveAndOpen)->Arg(4096)->Arg(16384)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// A paused PC-side recording of `rows` rows over `channels` channels in the
+// document's store, `step` 100-ns ticks apart, sines of their own on each.
+qvx::ScopeData* FillRecording(ZelmorDeviceDocument& doc, uint32_t rows, uint32_t channels, int64_t step) {
+  qvx::ScopeData* scope = doc.GetOscilloscope(rows, channels);
+  for (uint32_t c = 0; c < channels; ++c) scope->SetChannelID(c, 0x60040 + c);
+  qv::ScopeRowBuffer& record = scope->GetRawData()->GetRecord();
+  for (uint32_t r = 0; r < rows; ++r) {
+    int64_t* row = record.RowAt(r);
+    row[0] = 0x01DA2F3C4B5A6978LL + static_cast<int64_t>(r) * step;
+    for (uint32_t c = 1; c <= channels; ++c) {
+      const double value = std::sin(r * 0.001 * c) * 100.0 + c;
+      std::memcpy(&row[c], &value, sizeof value);
+    }
+  }
+  record.SetCount(rows);
+  return scope;
+}
+
 // Saving and reopening an oscilloscope file of 100 000 rows over 8
 // channels; the open beside Python's zipfile reading the same archive
 // (without the content key) into memory.
@@ -256,24 +281,14 @@ void BM_ScopeFileSaveAndOpen(benchmark::State& state) {
   constexpr uint32_t kRows = 100000;
   constexpr uint32_t kChannels = 8;
   ZelmorDeviceDocument doc;
-  qvx::ScopeData* scope = doc.GetOscilloscope(kRows, kChannels);
-  for (uint32_t c = 0; c < kChannels; ++c) scope->SetChannelID(c, 0x60040 + c);
-  qv::ScopeRowBuffer& record = scope->GetRawData()->GetRecord();
-  for (uint32_t r = 0; r < kRows; ++r) {
-    int64_t* row = record.RowAt(r);
-    row[0] = 0x01DA2F3C4B5A6978LL + static_cast<int64_t>(r) * 20000;
-    for (uint32_t c = 1; c <= kChannels; ++c) {
-      const double value = std::sin(r * 0.001 * c) * 100.0 + c;
-      std::memcpy(&row[c], &value, sizeof value);
-    }
-  }
-  record.SetCount(kRows);
+  qvx::ScopeData* scope = FillRecording(doc, kRows, kChannels, 20000);
   scope->Setup();
   scope->SetState(qvx::ScopeData::eScopePaused);
   const char* tmp = std::getenv("TMPDIR");
   const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
-  const wxString path = dir + wxT("/documents_bench.zovadura");
-  const wxString plain = dir + wxT("/documents_bench_scope.zip");
+  const wxString run = wxString::Format(wxT("%ld"), static_cast<long>(::getpid()));
+  const wxString path = dir + wxT("/documents_bench_") + run + wxT(".zovadura");
+  const wxString plain = dir + wxT("/documents_bench_scope_") + run + wxT(".zip");
   benchsupport::Laps saves, opens;
   for (auto _ : state) {
     saves.Lap([&] {
@@ -301,5 +316,83 @@ void BM_ScopeFileSaveAndOpen(benchmark::State& state) {
   wxRemoveFile(plain);
 }
 BENCHMARK(BM_ScopeFileSaveAndOpen)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The most heap in use while `work` runs above what was in use before it,
+// sampled every millisecond on a thread of its own.
+template <typename Work>
+double PeakHeapAbove(Work&& work) {
+  const size_t before = HeapInUse();
+  std::atomic<bool> done{false};
+  size_t peak = before;
+  std::thread sampler([&] {
+    while (!done.load()) {
+      peak = std::max(peak, HeapInUse());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  work();
+  done = true;
+  sampler.join();
+  peak = std::max(peak, HeapInUse());
+  return static_cast<double>(peak - before);
+}
+
+// Saving a full PC-side recording, 393216 rows of four channels, as an
+// oscilloscope file (goal: at most 0.5 s, and a peak of heap above what
+// was in use before at most twice the file's size), beside Python's
+// zipfile writing the same entry at the same compression level.
+void BM_FullRecordingSave(benchmark::State& state) {
+  Env();
+  constexpr uint32_t kRows = 393216;
+  constexpr uint32_t kChannels = 4;
+  ZelmorDeviceDocument doc;
+  qvx::ScopeData* scope = FillRecording(doc, kRows, kChannels, 200000);  // 20 ms apart
+  scope->SetState(qvx::ScopeData::eScopePaused);
+  const char* tmp = std::getenv("TMPDIR");
+  const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
+  const wxString run = wxString::Format(wxT("%ld"), static_cast<long>(::getpid()));
+  const wxString path = dir + wxT("/documents_bench_full_") + run + wxT(".zovadura");
+  const wxString plain = dir + wxT("/documents_bench_full_") + run + wxT(".zip");
+  benchsupport::Laps saves;
+  std::vector<double> cpu;
+  for (auto _ : state) {
+    const int64_t cpuStart = benchsupport::ThreadCpuNanoseconds();
+    saves.Lap([&] {
+      if (!doc.WriteScopeFile(path)) state.SkipWithError("save failed");
+    });
+    cpu.push_back(static_cast<double>(benchsupport::ThreadCpuNanoseconds() - cpuStart) * 1e-6);
+  }
+  // The save's own processor time: what a machine with time to spare takes.
+  state.counters["save_cpu_ms"] = benchsupport::Median(cpu);
+  // Once more, untimed, for the memory it takes.
+  const double peak = PeakHeapAbove([&] { doc.WriteScopeFile(path); });
+  const double fileBytes = static_cast<double>(wxFileName::GetSize(path).GetValue());
+  state.counters["save_ms"] = saves.Median() * 1e3;
+  state.counters["file_mb"] = fileBytes / 1e6;
+  state.counters["peak_mb"] = peak / 1e6;
+  state.counters["peak_per_file"] = peak / fileBytes;
+  state.counters["ns_per_row"] = saves.Median() * 1e9 / kRows;
+  // Python gets the entry's bytes unpacked and times only its write.
+  if (!WritePlainArchive(path, plain, ZelmorFileFormat::ScopeFile().GetContentKey())) {
+    state.SkipWithError("decoding for Python failed");
+  } else {
+    const std::string python =
+        "python3 -c \"import sys,time,zipfile; z=zipfile.ZipFile(sys.argv[1]); n=z.namelist()[0]; d=z.read(n); "
+        "t=time.perf_counter(); w=zipfile.ZipFile(sys.argv[2],'w',zipfile.ZIP_DEFLATED,compresslevel=1); "
+        "w.writestr(n,d); w.close(); print(time.perf_counter()-t)\" " +
+        Quoted(plain) + " " + Quoted(plain + wxT(".python.zip"));
+    FILE* pipe = ::popen(python.c_str(), "r");
+    double seconds = -1;
+    if (pipe != nullptr) {
+      if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+      if (::pclose(pipe) != 0) seconds = -1;
+    }
+    benchsupport::ReportRatio(state, saves, "python_zipfile_write", seconds);
+  }
+  wxRemoveFile(path);
+  wxRemoveFile(plain);
+  wxRemoveFile(plain + wxT(".python.zip"));
+}
+BENCHMARK(BM_FullRecordingSave)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,10 @@
 // poll their values: the share of samples taken on time (within 2 ms of the
 // period grid, and the share of grid slots that got their sample within one
 // period), how late the samples came (p50/p99), the jitter of their times,
-// and the thread's CPU time while sampling and while idle.
+// and the thread's CPU time while sampling and while idle; with the status
+// windows, also how many of their values were read while the recording ran
+// (status_reads_per_s, values read while the thread sampled: the windows ask
+// for 20 ids, 19 of them twice a second).
 //
 // QV_BENCH_SCOPE_SECONDS sets the length of each recording (default 2 s).
 
@@ -194,12 +197,28 @@ class StatusPolling {
   std::thread worker_;
 };
 
+// Counts the replies the thread posts (one per value read) while it samples;
+// called on the thread itself.
+class ReplyCounter : public wxEvtHandler {
+ public:
+  void QueueEvent(wxEvent* event) override {
+    if (counting && thread != nullptr && thread->IsScopeRunning()) ++count;
+    delete event;
+  }
+  const ZelmorComThread* thread = nullptr;
+  std::atomic<bool> counting{false};
+  std::atomic<int> count{0};
+};
+
 // One recording of four channels at 20 ms; the row time stamps show how the
 // samples lie on the period grid.
 void MeasureSampling(benchmark::State& state, const wxString& address, bool polling = false) {
   EnsureWx();
   ZelmorSimulator::Get();
+  ReplyCounter replies;
   ZelmorComThread thread;
+  replies.thread = &thread;
+  thread.SetReplyHandler(&replies);
   qv::ScopeRawData data(100000, 4, true);
   data.SetInvalidID(0);
   // Motor frequency, voltage and current, and the analog input 1.
@@ -222,11 +241,14 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
     if (polling) poller = std::make_unique<StatusPolling>(thread);
     RunOnThread(thread, [&](ZelmorComThread& t) {
       cpuStart = ThreadCpuNanoseconds();
+      replies.count = 0;
+      replies.counting = true;
       t.StartOscilloscope(seconds * 1000, kPeriodMs, false, false, false);
     });
     qv::platform::SleepMilliseconds(seconds * 1000 + 100);
     RunOnThread(thread, [&](ZelmorComThread& t) {
       t.StopOscilloscope();
+      replies.counting = false;
       cpuEnd = ThreadCpuNanoseconds();
     });
     if (poller) polled = poller->Posted();
@@ -284,7 +306,10 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
   state.counters["samples"] = samples;
   state.counters["slots_hit_share"] = slotsHit / static_cast<double>(seconds * 1000 / kPeriodMs + 1);
   ReportPercentiles(state, lateness, "late_ms_");
-  if (polling) state.counters["polled_reads"] = polled;
+  if (polling) {
+    state.counters["polled_reads"] = polled;
+    state.counters["status_reads_per_s"] = replies.count / (seconds + 0.1);
+  }
   state.counters["on_time_share"] = onTime;
   state.counters["jitter_p99_ms"] = jitterP99;
   state.counters["cpu_us_per_s_sampling"] = sampleCpu;

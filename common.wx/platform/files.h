@@ -24,6 +24,10 @@ class AtomicFileWriter {
   // the folder cannot take it.
   bool Open(const std::string& path);
   bool Write(const void* data, size_t size);
+  // Overwrites bytes written before, from `offset` of the file (a header
+  // whose fields are known only at the end); the next Write goes on at the
+  // end all the same.
+  bool WriteAt(uint64_t offset, const void* data, size_t size);
   // Flushes, closes and renames into place; false when any step failed, in
   // which case the old file is untouched.
   bool Commit();

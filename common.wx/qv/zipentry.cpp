@@ -1,5 +1,6 @@
 #include "qv/zipentry.h"
 
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #if defined(__x86_64__)
@@ -265,50 +266,71 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
 
 // --- Writer ------------------------------------------------------------------
 
+// Entries are deflated by ISA-L's igzip at its fastest level, several times
+// zlib's speed at its own fastest for about the same size (a full
+// oscilloscope recording's 66 MB entry: about 0.2 s instead of 0.75 s);
+// every inflate reads them.
 struct ZipEntryWriter::Stream {
-  z_stream z{};
-  uint8_t out[kPiece];  // deflated bytes before they join the archive
+  isal_zstream z{};
+  std::vector<uint8_t> level;  // the level's working memory
+  uint8_t out[kPiece];         // deflated bytes before they join the archive
 };
 
 ZipEntryWriter::ZipEntryWriter() = default;
 
-ZipEntryWriter::~ZipEntryWriter() {
-  if (stream_) deflateEnd(&stream_->z);
-  delete stream_;
+ZipEntryWriter::~ZipEntryWriter() { delete stream_; }
+
+void ZipEntryWriter::SetOutput(Output out, Rewrite rewrite) {
+  out_ = std::move(out);
+  rewrite_ = std::move(rewrite);
+}
+
+bool ZipEntryWriter::Flush() {
+  if (!out_ || archive_.empty()) return true;
+  const bool ok = out_(archive_.data(), archive_.size());
+  flushed_ += archive_.size();
+  archive_.clear();
+  return ok;
 }
 
 bool ZipEntryWriter::Begin(std::string_view name, std::string_view comment, uint32_t dosTime, uint64_t sizeHint) {
   if (stream_ || name.size() > 0xFFFF || comment.size() > kMaxComment) return false;
   stream_ = new Stream;
-  if (deflateInit2(&stream_->z, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    delete stream_;
-    stream_ = nullptr;
-    return false;
-  }
+  isal_zstream& z = stream_->z;
+  isal_deflate_init(&z);
+  z.level = 1;
+  stream_->level.resize(ISAL_DEF_LVL1_DEFAULT);
+  z.level_buf = stream_->level.data();
+  z.level_buf_size = static_cast<uint32_t>(stream_->level.size());
+  z.gzip_flag = IGZIP_DEFLATE;  // raw deflate, as a ZIP entry holds it
+  z.flush = NO_FLUSH;
   name_ = name;
   comment_ = comment;
   dosTime_ = dosTime;
-  crc_ = uint32_t(crc32(0, nullptr, 0));
+  crc_ = 0;
   archive_.clear();
-  archive_.reserve(size_t(std::min<uint64_t>(sizeHint / 16, size_t(64) << 20)) + 4096);
+  flushed_ = 0;
+  // With an output the archive holds one piece of output at a time.
+  archive_.reserve(out_ ? 2 * kPiece : size_t(std::min<uint64_t>(sizeHint / 16, size_t(64) << 20)) + 4096);
   archive_.resize(kLocalHeader);  // filled in by Finish, when sizes and checksum are known
   archive_.insert(archive_.end(), name.begin(), name.end());
   dataStart_ = archive_.size();
   return true;
 }
 
-bool ZipEntryWriter::Deflate(const uint8_t* data, size_t size, int flush) {
-  z_stream& z = stream_->z;
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = uInt(size);
+bool ZipEntryWriter::Deflate(const uint8_t* data, size_t size, bool finish) {
+  isal_zstream& z = stream_->z;
+  z.next_in = const_cast<uint8_t*>(data);
+  z.avail_in = static_cast<uint32_t>(size);
+  z.end_of_stream = finish ? 1 : 0;
   for (;;) {
     z.next_out = stream_->out;
-    z.avail_out = uInt(kPiece);
-    const int r = deflate(&z, flush);
+    z.avail_out = static_cast<uint32_t>(kPiece);
+    const int r = isal_deflate(&z);
     archive_.insert(archive_.end(), stream_->out, stream_->out + (kPiece - z.avail_out));
-    if (r == Z_STREAM_END) return true;
-    if (r != Z_OK && r != Z_BUF_ERROR) return false;
-    if (z.avail_out != 0 && z.avail_in == 0 && flush == Z_NO_FLUSH) return true;
+    if (r != COMP_OK) return false;
+    if (archive_.size() >= kPiece && !Flush()) return false;
+    if (finish ? z.internal_state.state == ZSTATE_END : z.avail_in == 0) return true;
   }
 }
 
@@ -318,7 +340,7 @@ bool ZipEntryWriter::Write(const void* data, size_t size) {
   while (size > 0) {
     const size_t n = std::min(size, size_t(1) << 30);
     crc_ = ZipCrc32(crc_, p, n);
-    if (!Deflate(p, n, Z_NO_FLUSH)) failed_ = true;
+    if (!Deflate(p, n, false)) failed_ = true;
     size_ += n;
     p += n;
     size -= n;
@@ -327,8 +349,9 @@ bool ZipEntryWriter::Write(const void* data, size_t size) {
 }
 
 bool ZipEntryWriter::Finish() {
-  if (!stream_ || failed_ || !Deflate(nullptr, 0, Z_FINISH)) return false;
-  const uint64_t compressed = archive_.size() - dataStart_;
+  if (!stream_ || failed_ || !Deflate(nullptr, 0, true)) return false;
+  const uint64_t directoryAt = flushed_ + archive_.size();  // offsets in the archive
+  const uint64_t compressed = directoryAt - dataStart_;
   // The writer makes no ZIP64 archives: its callers cap entries far below.
   if (size_ > 0xFFFFFFFEu || compressed > 0xFFFFFFFEu) return false;
   const bool utf8 = std::any_of(name_.begin(), name_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -343,11 +366,16 @@ bool ZipEntryWriter::Finish() {
     Put16(p + 22, uint32_t(name_.size()));
     Put16(p + 24, 0);
   };
-  uint8_t* local = archive_.data();
+  uint8_t local[kLocalHeader] = {};
   Put32(local, kLocalSignature);
   common(local + 4);
+  if (flushed_ == 0) {
+    std::memcpy(archive_.data(), local, kLocalHeader);
+  } else if (!rewrite_ || !rewrite_(0, local, kLocalHeader)) {
+    return false;
+  }
 
-  const size_t directoryAt = archive_.size();
+  const size_t centralAt = archive_.size();
   uint8_t central[kCentralHeader] = {};
   Put32(central, kCentralSignature);
   Put16(central + 4, 20);  // made by: MS-DOS attributes, version 2.0
@@ -356,7 +384,7 @@ bool ZipEntryWriter::Finish() {
   Put32(central + 42, 0);  // the local header's offset
   archive_.insert(archive_.end(), central, central + kCentralHeader);
   archive_.insert(archive_.end(), name_.begin(), name_.end());
-  const size_t directorySize = archive_.size() - directoryAt;
+  const size_t directorySize = archive_.size() - centralAt;
 
   uint8_t endRecord[kEndRecord] = {};
   Put32(endRecord, kEndSignature);
@@ -367,10 +395,9 @@ bool ZipEntryWriter::Finish() {
   Put16(endRecord + 20, uint32_t(comment_.size()));
   archive_.insert(archive_.end(), endRecord, endRecord + kEndRecord);
   archive_.insert(archive_.end(), comment_.begin(), comment_.end());
-  deflateEnd(&stream_->z);
   delete stream_;
   stream_ = nullptr;
-  return true;
+  return Flush();
 }
 
 uint32_t ZipCrc32(uint32_t crc, const uint8_t* data, size_t size) {

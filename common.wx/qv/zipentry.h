@@ -46,7 +46,7 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
 // The same straight into `out`, which has room for entry.size bytes.
 ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry, uint8_t* out);
 
-// Builds an archive of one deflated entry (zlib's fastest level): Write the
+// Builds an archive of one deflated entry (ISA-L's fastest level): Write the
 // entry's bytes in pieces, then Finish; the archive comment is given at
 // Begin. The time stamp is in MS-DOS form (date << 16 | time).
 class ZipEntryWriter {
@@ -56,20 +56,33 @@ class ZipEntryWriter {
   ZipEntryWriter(const ZipEntryWriter&) = delete;
   ZipEntryWriter& operator=(const ZipEntryWriter&) = delete;
 
+  // The archive's bytes as they are made, in order, instead of keeping the
+  // archive: `out` gets them piece by piece (it may change them in place);
+  // the entry's local header goes out first with its sizes and checksum
+  // blank, and at Finish `rewrite` gets the whole header again for offset 0
+  // of the archive. Set before Begin; false from either stops the archive.
+  using Output = std::function<bool(uint8_t* bytes, size_t size)>;
+  using Rewrite = std::function<bool(uint64_t offset, uint8_t* bytes, size_t size)>;
+  void SetOutput(Output out, Rewrite rewrite);
   // `sizeHint` is the entry's expected size, for the first output block.
   bool Begin(std::string_view name, std::string_view comment, uint32_t dosTime, uint64_t sizeHint);
   bool Write(const void* data, size_t size);
   bool Finish();
-  // The archive after Finish; the bytes may be changed in place.
+  // The archive after Finish, without an output; the bytes may be changed in place.
   uint8_t* Data() { return archive_.data(); }
   size_t Size() const { return archive_.size(); }
 
  private:
-  bool Deflate(const uint8_t* data, size_t size, int flush);
+  bool Deflate(const uint8_t* data, size_t size, bool finish);
+  // With an output: hands it what the archive holds so far.
+  bool Flush();
 
   struct Stream;
   Stream* stream_ = nullptr;
   std::vector<uint8_t> archive_;
+  Output out_;
+  Rewrite rewrite_;
+  uint64_t flushed_ = 0;  // bytes handed to the output
   std::string name_, comment_;
   uint32_t dosTime_ = 0;
   uint32_t crc_ = 0;

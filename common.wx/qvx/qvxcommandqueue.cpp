@@ -139,8 +139,12 @@ uint32_t ValueQueue::PushBackUniqueAll(const std::vector<uint32_t>& values, uint
 }
 
 bool ValueQueue::PopFront(uint32_t& value) {
+  return PopFrontIf([](uint32_t) { return true; }, value);
+}
+
+bool ValueQueue::PopFrontIf(const std::function<bool(uint32_t)>& take, uint32_t& value) {
   SemaphoreLocker lock(lock_, kQueueTakeTimeoutMs);
-  if (!lock.IsLocked() || list_.empty()) return false;
+  if (!lock.IsLocked() || list_.empty() || !take(list_.front())) return false;
   value = list_.front();
   list_.pop_front();
   present_.erase(value);

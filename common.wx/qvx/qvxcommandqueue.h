@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -144,6 +145,9 @@ class ValueQueue {
   uint32_t PushBackUniqueAll(const std::vector<uint32_t>& values, uint32_t ms);
   // Takes the first value within kQueueTakeTimeoutMs; false when empty or not locked.
   bool PopFront(uint32_t& value);
+  // The same, but only when `take` accepts the first value (it stays first
+  // otherwise); `take` runs under the lock.
+  bool PopFrontIf(const std::function<bool(uint32_t)>& take, uint32_t& value);
   // False when not locked in time.
   bool Contains(uint32_t value, uint32_t ms);
   // True only when the list was seen empty; false when not locked in time.

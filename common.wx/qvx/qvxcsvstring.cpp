@@ -504,6 +504,18 @@ bool CsvFileSequential::DoCreate() {
   return true;
 }
 
+void CsvFileSequential::Discard() {
+  if (whole_) {
+    whole_->Abort();
+    whole_.reset();
+    buffer_.clear();
+    failed_ = false;
+    lineStart_ = true;
+    return;
+  }
+  Close();
+}
+
 bool CsvFileSequential::DoClose() {
   if (readOnly_.IsOpened()) return readOnly_.Close();
   if (!IsWriting()) return false;

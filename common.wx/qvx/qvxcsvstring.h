@@ -172,6 +172,10 @@ class CsvFileSequential : public CsvFile {
   // Writes the text unchanged (after a separator when a line is open) and
   // leaves the line-start flag as it was.
   bool WriteRawValue(const wxString& text);
+  // Ends the file without keeping what was written to a whole file, whose
+  // old file stays as it was (a cancelled export); a streamed file is
+  // closed as it stands.
+  void Discard();
   // Ends an open line, writes the record and ends its line.
   bool WriteRecord(const CsvString& record);
 

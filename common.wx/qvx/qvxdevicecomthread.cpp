@@ -58,15 +58,23 @@ bool DeviceComThread::ProcessNextCommand() {
 }
 
 bool DeviceComThread::ProcessNextValueA() {
+  return ProcessNextValueA([](uint32_t) { return true; });
+}
+
+bool DeviceComThread::ProcessNextValueB() {
+  return ProcessNextValueB([](uint32_t) { return true; });
+}
+
+bool DeviceComThread::ProcessNextValueA(const std::function<bool(uint32_t)>& take) {
   uint32_t value = 0;
-  if (!valuesA_.PopFront(value)) return false;
+  if (!valuesA_.PopFrontIf(take, value)) return false;
   HandleValue(value);
   return true;
 }
 
-bool DeviceComThread::ProcessNextValueB() {
+bool DeviceComThread::ProcessNextValueB(const std::function<bool(uint32_t)>& take) {
   uint32_t value = 0;
-  if (!valuesB_.PopFront(value)) return false;
+  if (!valuesB_.PopFrontIf(take, value)) return false;
   HandleValue(value);
   return true;
 }

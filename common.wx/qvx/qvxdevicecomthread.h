@@ -57,6 +57,9 @@ class DeviceComThread : public SignalableThread {
   bool ProcessNextCommand();
   bool ProcessNextValueA();
   bool ProcessNextValueB();
+  // The same for a first id that `take` accepts; it stays first otherwise.
+  bool ProcessNextValueA(const std::function<bool(uint32_t)>& take);
+  bool ProcessNextValueB(const std::function<bool(uint32_t)>& take);
   // The first command; only without one an id of A; only without one an id of B.
   bool ProcessNext();
 

@@ -51,28 +51,40 @@ uint32_t DosTimeNow() {
 }
 
 // Writes the container whose entry `fill` writes (the byte-order mark is
-// written before it): the archive is built in memory, scrambled, and written
-// with the header through a temporary file. The entry is capped at
-// kMaxEncodedEntryBytes (EFBIG), so that nothing is written that the reader
-// refuses.
+// written before it): header, then the archive scrambled piece by piece as
+// it is made, through a temporary file, so that nothing of the size of the
+// entry or the archive is held. The entry is capped at kMaxEncodedEntryBytes
+// (EFBIG), so that nothing is written that the reader refuses.
 FileResult WriteContainer(const wxString& path, const FileHeaderInfo& header, uint64_t sizeHint,
                           const std::function<bool(qv::ZipEntryWriter&, bool* tooLarge)>& fill) {
-  qv::ZipEntryWriter zip;
-  const std::string name(header.GetFileName().utf8_str());
-  bool tooLarge = false;
-  if (!zip.Begin(name, name, DosTimeNow(), sizeHint) || !zip.Write(qv::kUtf16LEBom, 2) || !fill(zip, &tooLarge) ||
-      !zip.Finish()) {
-    return tooLarge ? FileResult(kFileWriteFailed, EFBIG) : FileResult(kFileWriteFailed);
-  }
-  Scramble(zip.Data(), zip.Size(), header.GetContentKey());
   const std::string tag = HeaderBytes(header.GetFormatTag());
   const std::string marker = HeaderBytes(header.GetMarker());
   qv::platform::AtomicFileWriter writer;
   if (!writer.Open(std::string(path.utf8_str()))) return FileResult(kFileCannotCreate, writer.Error());
-  if (!writer.Write(tag.data(), tag.size()) || !writer.Write(marker.data(), marker.size()) ||
-      !writer.Write(zip.Data(), zip.Size()) || !writer.Commit()) {
+  if (!writer.Write(tag.data(), tag.size()) || !writer.Write(marker.data(), marker.size())) {
     return FileResult(kFileWriteFailed, writer.Error());
   }
+  const uint64_t archiveAt = tag.size() + marker.size();
+  const uint8_t key = header.GetContentKey();
+  qv::ZipEntryWriter zip;
+  zip.SetOutput(
+      [&](uint8_t* bytes, size_t size) {
+        Scramble(bytes, size, key);
+        return writer.Write(bytes, size);
+      },
+      [&](uint64_t offset, uint8_t* bytes, size_t size) {
+        Scramble(bytes, size, key);
+        return writer.WriteAt(archiveAt + offset, bytes, size);
+      });
+  const std::string name(header.GetFileName().utf8_str());
+  bool tooLarge = false;
+  if (!zip.Begin(name, name, DosTimeNow(), sizeHint) || !zip.Write(qv::kUtf16LEBom, 2) || !fill(zip, &tooLarge) ||
+      !zip.Finish()) {
+    // The temporary file goes with the writer; the target stays as it was.
+    if (tooLarge) return FileResult(kFileWriteFailed, EFBIG);
+    return writer.Error() != 0 ? FileResult(kFileWriteFailed, writer.Error()) : FileResult(kFileWriteFailed);
+  }
+  if (!writer.Commit()) return FileResult(kFileWriteFailed, writer.Error());
   return FileResult();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "qv/typedvalue.h"
@@ -48,7 +47,7 @@ ScopeData::ScopeData(qv::ScopeRawData* raw) : raw_(raw) { Setup(); }
 void ScopeData::Setup() {
   channels_.clear();
   channels_.resize(raw_->GetNoOfChannels());
-  for (Channel& c : channels_) c.points.assign(raw_->GetMaxNoOfSamples(), ScopePoint{0, 0});
+  points_.clear();
   rollMode_ = false;
   autoScale_ = false;
   timePerDiv_ = 0.1;
@@ -73,11 +72,15 @@ void ScopeData::ResetPlot() {
   lastPointIndex_ = 0;
   generation_ = raw_->GetRecordGeneration();
   timeDirty_ = true;
+  summarized_ = false;
+  ordered_ = true;
+  pointsValid_ = false;
   for (Channel& c : channels_) {
     c.dirty = true;
     c.maximum = -std::numeric_limits<double>::infinity();
     c.minimum = std::numeric_limits<double>::infinity();
     c.columns = ScopeColumns();
+    c.pendingBreak = false;
   }
 }
 
@@ -241,7 +244,30 @@ void ScopeData::SetPlotSize(const wxSize& size) {
 }
 
 const ScopePoint* ScopeData::GetPoints(uint32_t channel) const {
-  return channel < channels_.size() ? channels_[channel].points.data() : nullptr;
+  if (channel >= channels_.size()) return nullptr;
+  if (!pointsValid_) {
+    points_.assign(channels_.size(), std::vector<ScopePoint>());
+    if (noOfPoints_ != 0 && HoldsPointRows()) {
+      const ScopeRows rows = Rows();
+      for (uint32_t c : used_) {
+        const Channel& ch = channels_[c];
+        const uint32_t k = raw_->GetColumn(c);
+        std::vector<ScopePoint>& p = points_[c];
+        p.reserve(noOfPoints_);
+        for (uint32_t i = firstPointIndex_; i <= lastPointIndex_; ++i) {
+          p.push_back(ScopePoint{timeMap_.X(rows.Stamp(i)), ch.map.Y(rows.Value(i, k))});
+        }
+      }
+    }
+    for (std::vector<ScopePoint>& p : points_) p.resize(noOfPoints_, ScopePoint{0, 0});
+    pointsValid_ = true;
+  }
+  return points_[channel].data();
+}
+
+bool ScopeData::HoldsPointRows() const {
+  return raw_->GetRecordGeneration() == generation_ && raw_->GetNoOfSamples() != 0 &&
+         raw_->GetFirstIndex() <= firstPointIndex_ && raw_->GetLastIndex() >= lastPointIndex_;
 }
 
 const ScopeColumns* ScopeData::GetColumns(uint32_t channel) const {
@@ -273,12 +299,73 @@ wxPoint ScopeData::GetChannelOrigin(uint32_t channel) const {
                  static_cast<int>(std::clamp(y, -kCoordinateLimit, kCoordinateLimit)));
 }
 
+int32_t ScopeData::TimeMap::X(int64_t stamp) const {
+  return none ? kNoCoordinate : ToCoordinate(static_cast<double>(stamp - firstStamp) * factor + shift);
+}
+
+bool ScopeData::TimeMap::Ordered() const { return !none && factor > 0 && std::isfinite(factor) && std::isfinite(shift); }
+
+int32_t ScopeData::ValueMap::Y(double value) const { return none ? kNoCoordinate : ToCoordinate(value * factor + shift); }
+
+bool ScopeData::ValueMap::Monotone() const {
+  // A zero or infinite factor makes 0 x inf NaN for a value of 0 or infinity.
+  return !none && factor != 0 && std::isfinite(factor) && std::isfinite(shift);
+}
+
+ScopeData::TimeMap ScopeData::MapTime() const {
+  // x = t (w - 1) / (dx T) + (w - 1) O / dx with t in seconds, the
+  // divisions folded into one factor per 100-ns tick.
+  TimeMap map;
+  map.none = timePerDiv_ == 0;
+  map.firstStamp = raw_->GetFirstTimeStamp();
+  const double w1 = plotWidth_ - 1;
+  map.factor = map.none ? 0 : w1 / (divisionsX_ * timePerDiv_) / kTicksPerSecond;
+  map.shift = w1 * timeOffset_ / divisionsX_;
+  return map;
+}
+
+ScopeData::ValueMap ScopeData::MapValues(const Channel& ch) const {
+  ValueMap map;
+  const double h = plotHeight_;
+  map.none = ch.scale == 0;
+  map.factor = map.none ? 0 : (1 - h) / (divisionsY_ * ch.scale);
+  map.shift = (h - 1) * 0.5 - (h - 1) * ch.position / divisionsY_;
+  return map;
+}
+
+ScopeRows ScopeData::Rows() const {
+  // The record is linear: row i - dropped lies at that position, rows of
+  // (channels + 1) cells one after the other.
+  ScopeRows rows;
+  const qv::ScopeRowBuffer& record = raw_->GetRecord();
+  rows.stride = RowCells();
+  rows.dropped = record.GetDroppedCount();
+  if (raw_->GetNoOfSamples() == 0) return rows;
+  const uint32_t position = raw_->GetFirstIndex() - rows.dropped;
+  rows.cells = record.GetRow(position) - static_cast<size_t>(position) * rows.stride;
+  return rows;
+}
+
 uint32_t ScopeData::Update() {
+  if (!TakeSamples()) return changeCount_;
+  const uint32_t from = FollowRecord();
+  AddRows(from);
+  if (autoScale_) {
+    for (uint32_t c : used_) AutoScale(c);
+  }
+  MapColumns(from);
+  lastPointIndex_ = raw_->GetLastIndex();
+  noOfPoints_ = lastPointIndex_ - firstPointIndex_ + 1;
+  pointsValid_ = false;
+  return changeCount_;
+}
+
+bool ScopeData::TakeSamples() {
   raw_->TakeNewSamples(rollMode_);
   if (raw_->GetRecordGeneration() != generation_) ResetPlot();
   if (raw_->GetNoOfSamples() == 0) {
     if (noOfPoints_ != 0) ResetPlot();
-    return changeCount_;
+    return false;
   }
   if (rollMode_) {
     if (state_ == eScopeRunning) {
@@ -288,146 +375,237 @@ uint32_t ScopeData::Update() {
     }
     if (raw_->GetNoOfSamples() == 0) {
       ResetPlot();
-      return changeCount_;
+      return false;
     }
   }
+  return true;
+}
 
+uint32_t ScopeData::FollowRecord() {
   const uint32_t first = raw_->GetFirstIndex();
   const uint32_t last = raw_->GetLastIndex();
   if (noOfPoints_ != 0 && last < lastPointIndex_) ResetPlot();
-  uint32_t newStart = lastPointIndex_ + 1;
-  if (noOfPoints_ == 0) {
-    firstPointIndex_ = first;
-    newStart = first;
-  } else if (first > firstPointIndex_) {
+  uint32_t from = lastPointIndex_ + 1;
+  if (noOfPoints_ != 0 && first > firstPointIndex_) {
+    // Rows dropped from the front: time 0 moves to the new oldest row.
     const uint32_t drop = first - firstPointIndex_;
     if (drop >= noOfPoints_) {
       ResetPlot();
-      firstPointIndex_ = first;
-      newStart = first;
     } else {
-      for (uint32_t c : used_) {
-        ScopePoint* p = channels_[c].points.data();
-        std::memmove(p, p + drop, (noOfPoints_ - drop) * sizeof(ScopePoint));
-      }
       noOfPoints_ -= drop;
       firstPointIndex_ = first;
       timeDirty_ = true;
+      envelope_.DropBefore(first);
     }
   }
-  if (newStart > last + 1) newStart = last + 1;
+  if (noOfPoints_ == 0) {
+    firstPointIndex_ = first;
+    from = first;
+    envelope_.Reset(raw_->GetNoOfChannels(), first);
+  }
+  return std::min(from, last + 1);
+}
 
-  // The record is linear: row i - dropped lies at that position, rows of
-  // (channels + 1) cells one after the other.
-  const qv::ScopeRowBuffer& record = raw_->GetRecord();
-  const uint32_t dropped = record.GetDroppedCount();
-  const size_t stride = RowCells();
-  const int64_t* cells = record.GetRow(first - dropped) - static_cast<size_t>(first - dropped) * stride;
-  auto rowOf = [&](uint32_t i) { return cells + static_cast<size_t>(i - dropped) * stride; };
-
-  // Extremes of the new samples, then automatic scaling, which may make a
-  // channel's y stale.
+void ScopeData::AddRows(uint32_t from) {
+  const uint32_t first = raw_->GetFirstIndex();
+  const uint32_t last = raw_->GetLastIndex();
+  const ScopeRows rows = Rows();
+  for (uint32_t i = std::max(from, first + 1); i <= last && ordered_; ++i) {
+    if (rows.Stamp(i) < rows.Stamp(i - 1)) ordered_ = false;
+  }
   for (uint32_t c : used_) {
     Channel& ch = channels_[c];
-    const size_t column = 1 + raw_->GetColumn(c);
-    for (uint32_t i = newStart; i <= last; ++i) {
-      double v;
-      std::memcpy(&v, rowOf(i) + column, sizeof v);
+    const uint32_t k = raw_->GetColumn(c);
+    for (uint32_t i = from; i <= last; ++i) {
+      const double v = rows.Value(i, k);
       if (std::isnan(v)) continue;
       ch.maximum = std::max(ch.maximum, v);
       ch.minimum = std::min(ch.minimum, v);
     }
-    if (autoScale_) AutoScale(c);
   }
+  envelope_.Append(rows, last + 1);
+}
 
-  // One pass over the rows that need anything: x where the time axis or the
-  // sample is new, y per channel where the channel is stale or the sample
-  // new, and the pixel columns (all of them anew when x or the channel's y
-  // changed). Each row is read once, which is what a full recompute of a
-  // large record costs.
-  struct Work {
-    Channel* ch;
-    size_t column;
-    uint32_t yFrom;
-    double factor;
-    double shift;
-    bool noScale;
-    bool rebuild;
-  };
-  Work work[kMaxUpdateChannels];
-  size_t nWork = 0;
-  const bool timeWasDirty = timeDirty_;
-  const uint32_t xFrom = timeDirty_ ? first : newStart;
-  uint32_t from = xFrom;
-  for (uint32_t c : used_) {
-    if (nWork == kMaxUpdateChannels) break;
-    Channel& ch = channels_[c];
-    const double h = plotHeight_;
-    Work w;
-    w.ch = &ch;
-    w.column = 1 + raw_->GetColumn(c);
-    w.yFrom = ch.dirty ? first : newStart;
-    w.noScale = ch.scale == 0;
-    w.factor = w.noScale ? 0 : (1 - h) / (divisionsY_ * ch.scale);
-    w.shift = (h - 1) * 0.5 - (h - 1) * ch.position / divisionsY_;
-    w.rebuild = timeWasDirty || ch.dirty;
-    if (w.rebuild) PrepareColumns(ch);
-    from = std::min(from, w.rebuild ? first : w.yFrom);
-    ch.dirty = false;
-    work[nWork++] = w;
+void ScopeData::MapColumns(uint32_t from) {
+  const uint32_t last = raw_->GetLastIndex();
+  // New stamps that run backwards end the summaries: everything is folded
+  // anew. (A folded record that grows stays folded until the next mapping.)
+  if (summarized_ && !ordered_) timeDirty_ = true;
+  const bool timeChanged = timeDirty_;
+  if (!timeChanged && from > last &&
+      std::none_of(used_.begin(), used_.end(), [this](uint32_t c) { return channels_[c].dirty; })) {
+    return;  // nothing new, nothing changed
   }
-  const int64_t firstStamp = raw_->GetFirstTimeStamp();
-  const bool noTimeScale = timePerDiv_ == 0;
-  // x = t (w - 1) / (dx T) + (w - 1) O / dx with t in seconds, the
-  // divisions folded into one factor per update.
-  const double w1 = plotWidth_ - 1;
-  const double xFactor = noTimeScale ? 0 : w1 / (divisionsX_ * timePerDiv_) / kTicksPerSecond;
-  const double xShift = w1 * timeOffset_ / divisionsX_;
-  for (uint32_t i = from; i <= last; ++i) {
-    const int64_t* row = rowOf(i);
-    const uint32_t entry = i - firstPointIndex_;
-    const bool newX = i >= xFrom;
-    const int32_t x = noTimeScale ? kNoCoordinate : ToCoordinate(static_cast<double>(row[0] - firstStamp) * xFactor + xShift);
-    for (size_t k = 0; k < nWork; ++k) {
-      Work& w = work[k];
-      ScopePoint& p = w.ch->points[entry];
-      if (newX || i >= w.yFrom) p.x = x;  // a stale channel (newly used) also lacks x
-      if (i >= w.yFrom) {
-        double v;
-        std::memcpy(&v, row + w.column, sizeof v);
-        p.y = w.noScale ? kNoCoordinate : ToCoordinate(v * w.factor + w.shift);
-      }
-      if (w.rebuild || i >= newStart) FoldPoint(w.ch->columns, p);
-    }
+  if (timeChanged) {
+    timeMap_ = MapTime();
+    summarized_ = CanSummarize(timeMap_);
   }
   timeDirty_ = false;
-  // Channels beyond the fused ones (more than kMaxUpdateChannels in use).
-  for (size_t k = kMaxUpdateChannels; k < used_.size(); ++k) {
-    Channel& ch = channels_[used_[k]];
-    const size_t column = 1 + raw_->GetColumn(used_[k]);
-    const double h = plotHeight_;
-    const bool noScale = ch.scale == 0;
-    const double factor = noScale ? 0 : (1 - h) / (divisionsY_ * ch.scale);
-    const double shift = (h - 1) * 0.5 - (h - 1) * ch.position / divisionsY_;
-    const bool rebuild = timeWasDirty || ch.dirty;
-    const uint32_t yFrom = ch.dirty ? first : newStart;
-    if (rebuild) PrepareColumns(ch);
-    for (uint32_t i = rebuild ? first : std::min(yFrom, xFrom); i <= last; ++i) {
-      ScopePoint& p = ch.points[i - firstPointIndex_];
-      if (i >= xFrom) p.x = channels_[used_.front()].points[i - firstPointIndex_].x;
-      if (i >= yFrom) {
-        double v;
-        std::memcpy(&v, rowOf(i) + column, sizeof v);
-        p.y = noScale ? kNoCoordinate : ToCoordinate(v * factor + shift);
-      }
-      if (rebuild || i >= newStart) FoldPoint(ch.columns, p);
-    }
+  std::vector<Channel*> rebuilt;
+  std::vector<Channel*> extended;
+  std::vector<Channel*> refolded;
+  std::vector<Channel*> folded;
+  for (uint32_t c : used_) {
+    Channel& ch = channels_[c];
+    const bool rebuild = timeChanged || ch.dirty;
     ch.dirty = false;
+    if (rebuild) {
+      ch.map = MapValues(ch);
+      ch.folded = !summarized_ || !ch.map.Monotone();
+      PrepareColumns(ch);
+    }
+    if (ch.folded) {
+      (rebuild ? refolded : folded).push_back(&ch);
+    } else {
+      (rebuild ? rebuilt : extended).push_back(&ch);
+    }
   }
+  FoldRows(refolded, raw_->GetFirstIndex());
+  FoldRows(folded, from);
+  const int32_t lastColumn = plotWidth_ - 1;
+  SummarizeColumns(rebuilt, 0, lastColumn, true, true);
+  if (!extended.empty() && from <= last) {
+    // The new rows change the columns they fall into, the point left of the
+    // plot while no row lies inside it yet, and the first one right of it.
+    const ScopeRows rows = Rows();
+    const int32_t x0 = timeMap_.X(rows.Stamp(from));
+    const int32_t x1 = timeMap_.X(rows.Stamp(last));
+    SummarizeColumns(extended, std::max(x0, 0), std::min(x1, lastColumn), x0 < 0, x1 > lastColumn);
+  }
+}
 
-  lastPointIndex_ = last;
-  noOfPoints_ = last - first + 1;
-  return changeCount_;
+bool ScopeData::CanSummarize(const TimeMap& map) const {
+  // A record of about two rows per column or fewer folds faster than it
+  // summarizes; both give the same columns.
+  const uint64_t columns = static_cast<uint64_t>(std::max(plotWidth_, 0));
+  return ordered_ && map.Ordered() && raw_->GetNoOfSamples() > 2 * columns;
+}
+
+uint32_t ScopeData::FirstRowAt(const ScopeRows& rows, int32_t x, uint32_t from, uint32_t hint) const {
+  // Galloping from the hint, then halving: columns asked for one after the
+  // other find their first row next to the guess of the column before's width.
+  const uint32_t end = raw_->GetLastIndex() + 1;
+  auto before = [&](uint32_t i) { return timeMap_.X(rows.Stamp(i)) < x; };
+  const uint32_t p = std::min(std::max(hint, from), end);
+  uint32_t a = p;  // every row below a lies before x (or a == from)
+  uint32_t b = p;  // row b does not (or b == end)
+  uint32_t step = 1;
+  if (p < end && before(p)) {
+    a = p + 1;
+    b = end;
+    while (a < end) {
+      const uint32_t probe = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{a} + step - 1, end - 1));
+      if (!before(probe)) {
+        b = probe;
+        break;
+      }
+      a = probe + 1;
+      step *= 2;
+    }
+  } else {
+    while (a > from) {
+      const uint32_t probe = a - std::min(step, a - from);
+      if (before(probe)) {
+        a = probe + 1;
+        break;
+      }
+      a = b = probe;
+      step *= 2;
+    }
+  }
+  while (a < b) {
+    const uint32_t m = a + (b - a) / 2;
+    if (before(m)) {
+      a = m + 1;
+    } else {
+      b = m;
+    }
+  }
+  return a;
+}
+
+void ScopeData::SummarizeColumns(const std::vector<Channel*>& group, int32_t x0, int32_t x1, bool left, bool right) {
+  if (group.empty()) return;
+  const ScopeRows rows = Rows();
+  const uint32_t first = raw_->GetFirstIndex();
+  const uint32_t end = raw_->GetLastIndex() + 1;
+  std::vector<uint32_t> columnOf;
+  columnOf.reserve(group.size());
+  for (Channel* ch : group) columnOf.push_back(raw_->GetColumn(static_cast<uint32_t>(ch - channels_.data())));
+  auto point = [&](const Channel& ch, uint32_t k, uint32_t i) {
+    return ScopePoint{timeMap_.X(rows.Stamp(i)), ch.map.Y(rows.Value(i, k))};
+  };
+
+  if (left) {
+    const uint32_t inside = FirstRowAt(rows, 0, first, first);
+    for (size_t g = 0; g < group.size(); ++g) {
+      ScopeColumns& cols = group[g]->columns;
+      uint32_t i = 0;
+      cols.hasLeft = inside > first && envelope_.LastValue(rows, columnOf[g], first, inside, &i);
+      if (cols.hasLeft) cols.left = point(*group[g], columnOf[g], i);
+    }
+  }
+  if (x0 <= x1) {
+    mins_.resize(raw_->GetNoOfChannels());
+    maxs_.resize(raw_->GetNoOfChannels());
+    uint32_t lo = FirstRowAt(rows, x0, first, first);
+    uint32_t width = 1;  // rows of the column before
+    for (int32_t x = x0; x <= x1; ++x) {
+      const uint32_t hi = FirstRowAt(rows, x + 1, lo, lo + width);
+      width = std::max(hi - lo, 1u);
+      if (hi > lo) envelope_.Summarize(rows, lo, hi, mins_.data(), maxs_.data());
+      for (size_t g = 0; g < group.size(); ++g) {
+        Channel& ch = *group[g];
+        const uint32_t k = columnOf[g];
+        ScopeColumn& col = ch.columns.columns[static_cast<size_t>(x)];
+        if (hi == lo || mins_[k] > maxs_[k]) {
+          col = ScopeColumn{0, 0, 1, 0, false};
+          continue;
+        }
+        const int32_t a = ch.map.Y(mins_[k]);
+        const int32_t b = ch.map.Y(maxs_[k]);
+        uint32_t f = lo;
+        if (std::isnan(rows.Value(f, k))) envelope_.FirstValue(rows, k, lo, hi, &f);
+        uint32_t l = hi - 1;
+        if (std::isnan(rows.Value(l, k))) envelope_.LastValue(rows, k, lo, hi, &l);
+        // A gap before the column's first sample breaks the curve there.
+        col = ScopeColumn{ch.map.Y(rows.Value(f, k)), ch.map.Y(rows.Value(l, k)), std::min(a, b), std::max(a, b),
+                          f > first && std::isnan(rows.Value(f - 1, k))};
+      }
+      lo = hi;
+    }
+  }
+  if (right) {
+    const uint32_t beyond = FirstRowAt(rows, plotWidth_, first, first);
+    for (size_t g = 0; g < group.size(); ++g) {
+      ScopeColumns& cols = group[g]->columns;
+      if (cols.hasRight) continue;  // the oldest one stays the oldest
+      uint32_t i = 0;
+      cols.hasRight = beyond < end && envelope_.FirstValue(rows, columnOf[g], beyond, end, &i);
+      if (cols.hasRight) cols.right = point(*group[g], columnOf[g], i);
+    }
+  }
+}
+
+void ScopeData::FoldRows(const std::vector<Channel*>& group, uint32_t from) {
+  if (group.empty()) return;
+  const ScopeRows rows = Rows();
+  uint32_t columnOf[kMaxFoldedAtOnce];
+  const uint32_t last = raw_->GetLastIndex();
+  for (size_t start = 0; start < group.size(); start += kMaxFoldedAtOnce) {
+    const size_t n = std::min(group.size() - start, kMaxFoldedAtOnce);
+    for (size_t g = 0; g < n; ++g) {
+      columnOf[g] = raw_->GetColumn(static_cast<uint32_t>(group[start + g] - channels_.data()));
+    }
+    // Each row read once for the channels together.
+    for (uint32_t i = from; i <= last; ++i) {
+      const int32_t x = timeMap_.X(rows.Stamp(i));
+      for (size_t g = 0; g < n; ++g) {
+        Channel& ch = *group[start + g];
+        FoldPoint(ch, ScopePoint{x, ch.map.Y(rows.Value(i, columnOf[g]))});
+      }
+    }
+  }
 }
 
 void ScopeData::PrepareColumns(Channel& ch) {
@@ -435,18 +613,19 @@ void ScopeData::PrepareColumns(Channel& ch) {
   cols.columns.assign(static_cast<size_t>(std::max(plotWidth_, 0)), ScopeColumn{0, 0, 1, 0, false});
   cols.hasLeft = false;
   cols.hasRight = false;
-  cols.pendingBreak = false;
+  ch.pendingBreak = false;
 }
 
-void ScopeData::FoldPoint(ScopeColumns& cols, const ScopePoint& p) {
+void ScopeData::FoldPoint(Channel& ch, const ScopePoint& p) {
+  ScopeColumns& cols = ch.columns;
   if (p.x == kNoCoordinate || p.y == kNoCoordinate) {
-    cols.pendingBreak = true;
+    ch.pendingBreak = true;
     return;
   }
   if (p.x < 0) {
     cols.hasLeft = true;
     cols.left = p;
-    cols.pendingBreak = false;
+    ch.pendingBreak = false;
     return;
   }
   if (p.x >= static_cast<int32_t>(cols.columns.size())) {
@@ -458,13 +637,13 @@ void ScopeData::FoldPoint(ScopeColumns& cols, const ScopePoint& p) {
   }
   ScopeColumn& col = cols.columns[static_cast<size_t>(p.x)];
   if (col.min > col.max) {
-    col = ScopeColumn{p.y, p.y, p.y, p.y, cols.pendingBreak};
+    col = ScopeColumn{p.y, p.y, p.y, p.y, ch.pendingBreak};
   } else {
     col.last = p.y;
     col.min = std::min(col.min, p.y);
     col.max = std::max(col.max, p.y);
   }
-  cols.pendingBreak = false;
+  ch.pendingBreak = false;
 }
 
 void ScopeData::AutoScale(uint32_t c) {
@@ -523,20 +702,22 @@ int64_t ScopeData::FindSampleAtStamp(uint64_t stamp) const {
 
 int64_t ScopeData::FindPointAtX(int x) const {
   if (used_.empty()) return 0;
-  if (noOfPoints_ == 0) return -1;
-  const ScopePoint* p = channels_[used_.front()].points.data();
-  if (x < GetChannelOrigin(used_.front()).x || x > p[noOfPoints_ - 1].x) return -1;
+  if (noOfPoints_ == 0 || !HoldsPointRows()) return -1;
+  // The points' x, as the last update mapped the rows, searched in place.
+  const ScopeRows rows = Rows();
+  auto xAt = [&](uint32_t entry) { return timeMap_.X(rows.Stamp(firstPointIndex_ + entry)); };
+  if (x < GetChannelOrigin(used_.front()).x || x > xAt(noOfPoints_ - 1)) return -1;
   uint32_t a = 0;
   uint32_t b = noOfPoints_ - 1;
   while (a < b) {
     const uint32_t m = a + (b - a) / 2;
-    if (p[m].x < x) {
+    if (xAt(m) < x) {
       a = m + 1;
     } else {
       b = m;
     }
   }
-  if (a > 0 && static_cast<int64_t>(x) - p[a - 1].x < static_cast<int64_t>(p[a].x) - x) --a;
+  if (a > 0 && static_cast<int64_t>(x) - xAt(a - 1) < static_cast<int64_t>(xAt(a)) - x) --a;
   return static_cast<int64_t>(firstPointIndex_) + a;
 }
 

@@ -1,16 +1,19 @@
 #pragma once
 // The evaluation and display model of one oscilloscope over its sample store
 // (qv::ScopeRawData): channel descriptions and display settings, the time
-// axis on a 10 x 10 division grid, pixel coordinates of every held sample
-// kept incrementally, automatic scaling, the recording settings and the
-// acquisition state, the CSV export, and a change counter that tells views
-// when to redraw. GUI thread only; the store's acquisition ring is reached
-// only through qv::ScopeRawData::TakeNewSamples.
+// axis on a 10 x 10 division grid, the pixel mapping of the held samples,
+// automatic scaling, the recording settings and the acquisition state, the
+// CSV export, and a change counter that tells views when to redraw. GUI
+// thread only; the store's acquisition ring is reached only through
+// qv::ScopeRawData::TakeNewSamples.
 //
-// For drawing, the model also keeps per channel and pixel column the range
-// of y the column's samples cover (min/max per column, updated with the
-// points), so that a recording of hundreds of thousands of rows draws as a
-// few thousand line segments.
+// For drawing, the model keeps per channel and pixel column the range of y
+// the column's samples cover (ScopeColumns). It computes them from min/max
+// summaries of the record (ScopeEnvelope), kept while rows arrive, so that a
+// new time axis or scale costs a few summaries per pixel column however many
+// rows are held, and new rows cost only the columns they fall into. Only a
+// record whose time stamps run backwards, or a mapping without a usable
+// scale, is folded sample by sample.
 
 #include <wx/colour.h>
 #include <wx/datetime.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "qv/scoperawdata.h"
+#include "qvx/qvxscopeenvelope.h"
 
 namespace qvx {
 
@@ -82,7 +86,6 @@ struct ScopeColumns {
   ScopePoint left{0, 0};  // the newest point left of column 0
   bool hasRight = false;
   ScopePoint right{0, 0};  // the oldest point right of the last column
-  bool pendingBreak = false;
 };
 
 class ScopeData {
@@ -177,8 +180,9 @@ class ScopeData {
   void SetPlotSize(const wxSize& size);
   wxSize GetPlotSize() const { return wxSize(plotWidth_, plotHeight_); }
   uint32_t GetNoOfPoints() const { return noOfPoints_; }
-  // The channel's points; entry 0 belongs to the first point index. Null out
-  // of range.
+  // The channel's points as the last update mapped them, computed when asked
+  // (drawing does not need them); entry 0 belongs to the first point index.
+  // Null out of range.
   const ScopePoint* GetPoints(uint32_t channel) const;
   uint32_t GetFirstPointIndex() const { return firstPointIndex_; }
   // The channel's pixel columns for the current plot width (null out of range
@@ -237,6 +241,27 @@ class ScopeData {
   void TrimToDurationRunning();
 
  private:
+  // x of a row's time stamp and y of a channel's value as the last recompute
+  // mapped them; `none` without a time scale (or the channel's scale).
+  struct TimeMap {
+    bool none = true;
+    int64_t firstStamp = 0;
+    double factor = 0;  // pixels per 100-ns tick
+    double shift = 0;
+    int32_t X(int64_t stamp) const;
+    // Every stamp maps into the plot in order, so rows of one pixel column
+    // lie side by side (the record's stamps must not run backwards either).
+    bool Ordered() const;
+  };
+  struct ValueMap {
+    bool none = true;
+    double factor = 0;
+    double shift = 0;
+    int32_t Y(double value) const;
+    // y falls or rises with the value and is never NaN for a number, so a
+    // column's y range is that of its smallest and largest value.
+    bool Monotone() const;
+  };
   struct Channel {
     ScopeChannelInfo info;
     bool visible = true;
@@ -245,20 +270,53 @@ class ScopeData {
     bool dirty = true;
     double scale = 1.0;
     double position = 0.0;
-    std::vector<ScopePoint> points;
+    ValueMap map;
+    // The columns are folded sample by sample (TimeMap or ValueMap allow no
+    // summaries); pendingBreak then says a sample without coordinate came
+    // after the last one folded.
+    bool folded = false;
+    bool pendingBreak = false;
     ScopeColumns columns;
   };
 
   void Changed() { ++changeCount_; }
   size_t RowCells() const { return static_cast<size_t>(raw_->GetNoOfChannels()) + 1; }
+  ScopeRows Rows() const;
   void ResetPlot();
   void RebuildUsed();
   void AutoScale(uint32_t channel);
-  // Empties the channel's columns for the plot width; adds one point.
   void PrepareColumns(Channel& channel);
-  static void FoldPoint(ScopeColumns& columns, const ScopePoint& point);
-  // Channels computed in the one pass over the rows.
-  static constexpr size_t kMaxUpdateChannels = 8;
+
+  // The steps of Update, in order.
+  // Moves new rows into the record and trims it in roll mode; false when
+  // it then holds no rows (the plot is reset).
+  bool TakeSamples();
+  // Follows the record's first and last index (cleared, rows dropped from
+  // the front); the first row not yet seen.
+  uint32_t FollowRecord();
+  // Rows [from, last] into the summaries, the channels' extremes and the
+  // check of the stamps' order.
+  void AddRows(uint32_t from);
+  // The columns of every used channel: anew where the mapping changed, else
+  // those the rows from `from` on fall into.
+  void MapColumns(uint32_t from);
+  // The columns may come from the summaries with this mapping.
+  bool CanSummarize(const TimeMap& map) const;
+  // Columns x0..x1 (none when x0 > x1) and optionally the points left and
+  // right of the plot, of channels whose columns come from the summaries.
+  void SummarizeColumns(const std::vector<Channel*>& group, int32_t x0, int32_t x1, bool left, bool right);
+  // The first row of [from, last] whose x is at least `x`, looked for first
+  // near the row `hint`; last + 1 for none.
+  uint32_t FirstRowAt(const ScopeRows& rows, int32_t x, uint32_t from, uint32_t hint) const;
+  // Rows [from, last] folded one by one into the channels' columns.
+  void FoldRows(const std::vector<Channel*>& group, uint32_t from);
+  static constexpr size_t kMaxFoldedAtOnce = 8;
+  static void FoldPoint(Channel& channel, const ScopePoint& point);
+  TimeMap MapTime() const;
+  ValueMap MapValues(const Channel& channel) const;
+  // The record still holds the rows the points were computed for.
+  bool HoldsPointRows() const;
+
   int64_t FindStamp(int64_t target) const;
   double StampToSeconds(int64_t stamp) const;
 
@@ -274,6 +332,15 @@ class ScopeData {
   uint32_t firstPointIndex_ = 0;
   uint32_t lastPointIndex_ = 0;
   uint32_t generation_ = 0;
+  TimeMap timeMap_;
+  // The columns of the last recompute came from the summaries.
+  bool summarized_ = false;
+  // No held row's stamp lies before the row's before it.
+  bool ordered_ = true;
+  ScopeEnvelope envelope_;
+  std::vector<double> mins_, maxs_;  // one summary's result per value column
+  mutable std::vector<std::vector<ScopePoint>> points_;
+  mutable bool pointsValid_ = false;
   int32_t plotWidth_ = 0;
   int32_t plotHeight_ = 0;
   uint32_t divisionsX_ = 10;

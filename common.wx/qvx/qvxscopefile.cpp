@@ -1,5 +1,6 @@
 #include "qvx/qvxscopefile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -29,18 +30,14 @@ bool ParseUnsigned(const wxString& text, unsigned long long* value) {
   return true;
 }
 
-// "%llx" of the cell and ";" appended, without a text object per cell
-// (a full PC-side recording has about two million cells).
-void AppendHexCell(std::wstring& out, uint64_t cell) {
-  static const wchar_t kDigits[] = L"0123456789abcdef";
-  wchar_t buffer[17];
-  int n = 0;
-  do {
-    buffer[n++] = kDigits[cell & 0xF];
-    cell >>= 4;
-  } while (cell != 0);
-  while (n > 0) out.push_back(buffer[--n]);
-  out.push_back(L';');
+// "%llx" of the cell and ";" at `out` (room for 17 units); the units written.
+size_t PutHexCell(char16_t* out, uint64_t cell) {
+  static const char16_t kDigits[] = u"0123456789abcdef";
+  size_t n = 1;
+  for (uint64_t rest = cell >> 4; rest != 0; rest >>= 4) ++n;
+  for (size_t i = n; i > 0; --i, cell >>= 4) out[i - 1] = kDigits[cell & 0xF];
+  out[n] = u';';
+  return n + 1;
 }
 
 int HexDigit(wchar_t c) {
@@ -226,15 +223,23 @@ bool WriteScopeRawData(XmlNode& parent, const qv::ScopeRawData& raw) {
   for (uint32_t c = 0; c < raw.GetNoOfChannels(); ++c) {
     ids.AddChild(wxS("ChannelID")).AddAttribute(wxS("ID"), wxString::Format(wxS("%u"), raw.GetChannelID(c)));
   }
-  std::wstring cells;
+  // The cells go out as the file is written, a block of rows at a time: a
+  // full PC-side recording's text would take 134 MB as a string.
   const qv::ScopeRowBuffer& record = raw.GetRecord();
-  const uint32_t rows = record.GetRowsHeld();
-  cells.reserve(static_cast<size_t>(rows) * (raw.GetNoOfChannels() + 1) * 17);
-  for (uint32_t r = 0; r < rows; ++r) {
-    const int64_t* row = record.GetRow(record.GetFirstIndex() + r);
-    for (uint32_t k = 0; k <= raw.GetNoOfChannels(); ++k) AppendHexCell(cells, static_cast<uint64_t>(row[k]));
-  }
-  rawData.AddChild(wxS("Samples")).AddAttribute(wxS("SampleItems"), wxString(std::move(cells)));
+  const size_t cellsPerRow = static_cast<size_t>(raw.GetNoOfChannels()) + 1;
+  rawData.AddChild(wxS("Samples")).AddAttribute(wxS("SampleItems"), [&record, cellsPerRow](const auto& put) {
+    constexpr size_t kRowsPerPiece = 256;
+    std::vector<char16_t> piece(kRowsPerPiece * cellsPerRow * 17);
+    const uint32_t rows = record.GetRowsHeld();
+    for (uint32_t r = 0; r < rows;) {
+      size_t n = 0;
+      for (const uint32_t end = std::min<uint32_t>(rows, r + kRowsPerPiece); r < end; ++r) {
+        const int64_t* row = record.GetRow(record.GetFirstIndex() + r);
+        for (size_t k = 0; k < cellsPerRow; ++k) n += PutHexCell(piece.data() + n, static_cast<uint64_t>(row[k]));
+      }
+      put(piece.data(), n);
+    }
+  });
   return true;
 }
 

@@ -23,20 +23,23 @@ namespace qvx {
 // Largest recordings a file may hold.
 constexpr uint32_t kScopeFileMaxRows = 393216;          // PC side
 constexpr uint32_t kInternalScopeFileMaxRows = 2000;    // device side
-// The model evaluates up to eight channels in one pass; the windows of this
-// program use four.
+// Channels a file may hold; the windows of this program use four.
 constexpr uint32_t kScopeFileMaxChannels = 8;
 
 bool HasScopeRoot(const XmlNode& parent);
 bool HasInternalScopeRoot(const XmlNode& parent);
 bool ReadScopeRoot(const XmlNode& parent, ScopeData& model);
 bool ReadInternalScopeRoot(const XmlNode& parent, ScopeData& model);
+// The samples are written from the model's store as the tree is written
+// (WriteScopeRawData).
 bool WriteScopeRoot(XmlNode& parent, const ScopeData& model);
 bool WriteInternalScopeRoot(XmlNode& parent, const ScopeData& model);
 
 // "RawData" below `parent` into the store, which is re-created from the
 // file's sizes without acquisition ring; at most maxRows rows.
 bool ReadScopeRawData(const XmlNode& parent, qv::ScopeRawData& raw, uint32_t maxRows = kScopeFileMaxRows);
+// The samples' text is made from the record as the tree is written (or its
+// value looked up): the store must stay as it is until then.
 bool WriteScopeRawData(XmlNode& parent, const qv::ScopeRawData& raw);
 bool ReadScopeChannelInfoList(const XmlNode& parent, std::vector<ScopeChannelInfo>& infos);
 bool WriteScopeChannelInfoList(XmlNode& parent, const std::vector<ScopeChannelInfo>& infos);

@@ -85,6 +85,11 @@ struct XmlAttribute {
   XmlName name;
   XmlName value;
   bool hasValue = false;
+  // A value given when written (XmlNode::AddAttribute with a writer) and
+  // not made yet.
+  std::shared_ptr<const XmlNode::ValueWriter> write;
+
+  const wxString& Value();
 };
 
 // A text of the tree as UTF-16 code units; large ones go to large pages.
@@ -341,6 +346,15 @@ void AppendUnits(String* out, const char16_t* p, size_t n) {
     p += take;
     n -= take;
   }
+}
+
+const wxString& XmlAttribute::Value() {
+  if (write) {
+    wxString& text = value.Fresh();
+    (*write)([&text](const char16_t* p, size_t n) { AppendUnits(&text, p, n); });
+    write.reset();
+  }
+  return value.Get();
 }
 
 // The same into a UTF-16 text: wide characters beyond the BMP become pairs,
@@ -1335,10 +1349,31 @@ void AppendText(Sink& out, std::wstring_view text) {
   out.Append(text.data(), text.size());
 }
 
+// Whether a piece may hold a character AppendEscaped replaces: one below
+// "0" or one of "<" and ">" (the test "c | 2 is >" takes both). Written as a
+// test of the whole piece without an early exit, which the compiler turns
+// into a few vector compares per 16 bytes.
+template <typename Char>
+bool MayNeedEscapes(const Char* p, size_t n) {
+  using Unit = typename std::make_unsigned<Char>::type;
+  Unit any = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const Unit c = static_cast<Unit>(p[i]);
+    any |= static_cast<Unit>((c < 0x30) | ((c | 2) == 0x3E));
+  }
+  return any != 0;
+}
+
 template <typename Sink, typename Char>
 void AppendEscaped(Sink& out, const Char* p, size_t n, bool attribute) {
+  constexpr size_t kBlock = 256;
   size_t run = 0;
   for (size_t i = 0; i < n; ++i) {
+    // Blocks without such a character are passed over whole.
+    if (i % kBlock == 0 && !MayNeedEscapes(p + i, std::min(kBlock, n - i))) {
+      i += std::min(kBlock, n - i) - 1;
+      continue;
+    }
     const wchar_t* reference = nullptr;
     switch (p[i]) {
       case L'&': reference = L"&amp;"; break;
@@ -1393,7 +1428,11 @@ void WriteElement(Sink& out, const XmlRecord* r, int level) {
     if (attributeName.empty()) continue;
     out.Append(L' ');
     out.Append(attributeName.wc_str(), attributeName.length());
-    if (a.hasValue) {
+    if (a.write) {
+      AppendText(out, L"=\"");
+      (*a.write)([&out](const char16_t* p, size_t n) { AppendEscaped(out, p, n, true); });
+      out.Append(L'"');
+    } else if (a.hasValue) {
       AppendText(out, L"=\"");
       const wxString& value = a.value.Get();
       AppendEscaped(out, value.wc_str(), value.length(), true);
@@ -1705,17 +1744,29 @@ XmlNode XmlNode::AddChild(const wxString& name) {
   return record_->AppendChild(child);
 }
 
-void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
-  if (!record_) return;
-  // Built in place, with room for a few more: wxString (3.2) copies where
-  // it could move, on every growth of the vector.
-  std::vector<XmlAttribute>& attributes = record_->attributes;
+namespace {
+
+// A new attribute of the element, named, without value yet. Built in place,
+// with room for a few more: wxString (3.2) copies where it could move, on
+// every growth of the vector.
+XmlAttribute& NewAttribute(XmlRecord& record, const wxString& name) {
+  std::vector<XmlAttribute>& attributes = record.attributes;
   if (attributes.size() == attributes.capacity()) attributes.reserve(std::max<size_t>(4, 2 * attributes.size()));
-  const XmlName* sibling = record_->SiblingAttributeName(attributes.size());
+  const XmlName* sibling = record.SiblingAttributeName(attributes.size());
   XmlAttribute& a = attributes.emplace_back();
   a.name.Set(name, sibling);
-  a.value.Fresh() = value;
   a.hasValue = true;
+  return a;
+}
+
+}  // namespace
+
+void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
+  if (record_) NewAttribute(*record_, name).value.Fresh() = value;
+}
+
+void XmlNode::AddAttribute(const wxString& name, ValueWriter write) {
+  if (record_) NewAttribute(*record_, name).write = std::make_shared<const ValueWriter>(std::move(write));
 }
 
 // ---------------------------------------------------------------------------
@@ -1923,10 +1974,10 @@ const wxString* XmlNode::GetAttribute(const wxString& name, int* iterator) const
   if (!record_) return nullptr;
   const size_t n = record_->attributes.size();
   for (size_t i = iterator ? size_t(std::max(*iterator, 0)) : 0; i < n; ++i) {
-    const XmlAttribute& a = record_->attributes[i];
+    XmlAttribute& a = record_->attributes[i];
     if (SameName(a.name.Get(), name)) {
       if (iterator) *iterator = int(i) + 1;
-      return a.hasValue ? &a.value.Get() : nullptr;
+      return a.hasValue ? &a.Value() : nullptr;
     }
   }
   return nullptr;
@@ -1941,8 +1992,8 @@ const wxString* XmlNode::GetAttributeName(int index) const {
 
 const wxString* XmlNode::GetAttributeValue(int index) const {
   if (!record_ || index < 0 || size_t(index) >= record_->attributes.size()) return nullptr;
-  const XmlAttribute& a = record_->attributes[size_t(index)];
-  return a.hasValue ? &a.value.Get() : nullptr;
+  XmlAttribute& a = record_->attributes[size_t(index)];
+  return a.hasValue ? &a.Value() : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -129,6 +129,13 @@ class XmlNode {
   XmlNode AddChild(const wxString& name);
   // Appends an attribute; a name may occur more than once.
   void AddAttribute(const wxString& name, const wxString& value);
+  // The text of a value in UTF-16 pieces, handed to `put` one after the other.
+  using ValueWriter = std::function<void(const std::function<void(const char16_t*, size_t)>& put)>;
+  // Appends an attribute whose value `write` gives when the element is
+  // written, escaped as any value, without keeping it: for long values that
+  // are only saved. A lookup of the value makes and keeps it. `write` must
+  // give the same text every time, from what lives until the last write.
+  void AddAttribute(const wxString& name, ValueWriter write);
   // Appends elements that `write` writes with a text writer each time the
   // tree is written out, straight into the output (at the level of this
   // element's children, level 0 in an unformatted write); they are no

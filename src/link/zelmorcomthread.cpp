@@ -64,7 +64,12 @@ bool ZelmorComThread::RunOnePass(uint64_t& waitTicks) {
     SampleOscilloscope();
     return true;
   }
-  if (ProcessNextValueA() || ProcessNextValueB()) return true;
+  if (scopeRunning_) {
+    const auto fits = [this](uint32_t id) { return lineTiming_.ReadFits(id, Now(), nextSampleTime_); };
+    if (ProcessNextValueA(fits) || ProcessNextValueB(fits)) return true;
+  } else if (ProcessNextValueA() || ProcessNextValueB()) {
+    return true;
+  }
   waitTicks = ChooseWait(scopeRunning_, now, nextSampleTime_);
   return false;
 }
@@ -79,7 +84,9 @@ bool ZelmorComThread::ExecuteCommand(qvx::ThreadCommandProcessor* command) {
 bool ZelmorComThread::HandleValue(uint32_t id) {
   // No target handler: the reply always goes to the thread's reply handler.
   ZelmorReadValueCommand command(id);
+  const uint64_t start = Now();
   command.Execute(this);
+  lineTiming_.ReadTook(id, Now() - start);
   CheckConnectionChange();
   return true;
 }
@@ -93,7 +100,14 @@ void ZelmorComThread::CheckConnectionChange() {
 SPF::ErrorCode ZelmorComThread::Connect(const wxString& address) {
   if (connection_.IsPort(address)) return SPF::kOk;
   if (connection_.IsConnected()) connection_.Close();
-  return connection_.SetPortAndConnect(DevicePort(address));
+  const DevicePort port(address);
+  // A serial line's speed limits every exchange; TCP's and the simulated
+  // drive's do not, and a Bluetooth link's is not known: there only what
+  // the exchanges took counts.
+  const bool serialLine = !port.IsSimulator() && !port.IsTcp() && !port.IsBluetooth();
+  lineTiming_ = LineTiming();
+  lineTiming_.SetBaudRate(serialLine ? port.GetBaudRate(static_cast<int>(kDefaultBaudRate)) : 0);
+  return connection_.SetPortAndConnect(port);
 }
 
 SPF::ErrorCode ZelmorComThread::Disconnect() { return connection_.Close(); }

@@ -3,7 +3,11 @@
 // It owns the drive's SPF::Connection and serves, one unit of work per pass:
 //   1. the first queued command;
 //   2. else a PC-side oscilloscope sample when one is due;
-//   3. else the first id of value queue A, else of value queue B;
+//   3. else the first id of value queue A, else of value queue B; while
+//      sampling only an id whose read ends before the next sample is due
+//      (LineTiming: the line's speed, the read's size and what the drive
+//      added to recent exchanges), so the samples keep their slots and the
+//      values are read in the gaps the line leaves;
 //   4. else it waits for a post (at most 50 ms, while sampling only until the
 //      next sample is due).
 // An idle connection sends nothing. After every command and every value the
@@ -20,6 +24,7 @@
 #include <wx/string.h>
 
 #include "link/invertercomthread.h"
+#include "link/linetiming.h"
 #include "link/spfconnection.h"
 
 class ZelmorComThread : public InverterComThread {
@@ -41,6 +46,9 @@ class ZelmorComThread : public InverterComThread {
   bool ExecuteCommand(qvx::ThreadCommandProcessor* command) override;
   // Reads the id at once (a ZelmorReadValueCommand without target handler).
   bool HandleValue(uint32_t id) override;
+  // How long exchanges take on the connected line (thread, and tests of a
+  // stopped thread).
+  const LineTiming& GetLineTiming() const { return lineTiming_; }
 
   // Nothing when the connection's port prints as exactly this address (0);
   // else closes a connected connection and connects to the address.
@@ -97,6 +105,7 @@ class ZelmorComThread : public InverterComThread {
   bool RunOnePass(uint64_t& waitTicks);
 
   SPF::Connection connection_;
+  LineTiming lineTiming_;
 
   wxDECLARE_ABSTRACT_CLASS(ZelmorComThread);
 };

@@ -84,6 +84,7 @@ void ZelmorComThread::SampleOscilloscope() {
   SPF::Buffer frame;
   const SPF::ErrorCode status = connection_.ReadPcOscilloscope(frame);
   const bool failed = status != SPF::kOk;
+  if (!failed) lineTiming_.ExchangeTook(LineTiming::TableRequestBytes(frame.GetValidLength() / 4), Now() - now);
   if (failed) {
     // The first three time-outs in a row are silent; the sample time stays,
     // so the sample is tried again on the next pass.

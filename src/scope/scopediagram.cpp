@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "scope/scopetexts.h"
@@ -131,30 +133,41 @@ void ScopeDiagram::CalcLayout(wxDC& dc, const wxRect& client) {
   rangeBar_.width -= 2 * quarter;
 }
 
-uint32_t ScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves) {
+void ScopeDiagram::DrawBackground(wxDC& dc, const wxRect& client) const {
   dc.SetBrush(wxBrush(colours_[kBackground], wxBRUSHSTYLE_SOLID));
   dc.SetPen(wxPen(colours_[kBorder], 1, wxPENSTYLE_SOLID));
   dc.SetFont(*wxSWISS_FONT);
   dc.DrawRectangle(client);
-  if (model == nullptr || client.width < kMinClient || client.height < kMinClient) return 0;
+}
 
-  UpdateChannelRecords(*model);
-  CalcLayout(dc, client);
+void ScopeDiagram::DrawGrid(wxDC& dc) const {
   qvx::DrawScopeGrid(dc, plot_, wxPen(colours_[kGrid], 1, wxPENSTYLE_SOLID), wxPen(colours_[kGrid], 1, wxPENSTYLE_DOT));
-  model->SetPlotSize(plot_.GetSize());
-  const uint32_t changeCount = model->Update();
+}
 
+void ScopeDiagram::TakeAnnotations(const qvx::ScopeData& model) {
+  for (unsigned i = 0; i < recordsInUse_; ++i) {
+    Record& r = records_[i];
+    r.ground = r.shown ? model.GetChannelOrigin(static_cast<uint32_t>(r.channel)).y : 0;
+  }
+  rangeLeft_ = model.GetLeftTime();
+  rangeRight_ = model.GetRightTime();
+  rangeDuration_ = model.GetDuration();
+  timeFormat_.shortDecimals = TimeDecimals(model.GetTimePerDiv());
+  rightTime_ = timeFormat_.Format(ToTicks(model.GetRightTime()));
+  leftTime_ = timeFormat_.Format(ToTicks(model.GetLeftTime()));
+  const wxDateTime start = model.GetStartTime();
+  stampText_ = (start.IsValid() ? start.Format(wxS("%x %X    ")) : wxString()) + model.GetComment();
+}
+
+void ScopeDiagram::DrawAnnotations(wxDC& dc) {
   if (rangeBar_.width > 0 && rangeBar_.height > 0) {
     dc.SetPen(wxPen(colours_[kRangeFrame], 1, wxPENSTYLE_SOLID));
     dc.SetBrush(wxBrush(colours_[kRangeFill], wxBRUSHSTYLE_SOLID));
-    const double left = model->GetLeftTime();
-    const double right = model->GetRightTime();
-    const double duration = model->GetDuration();
     double start = 0;
     double length = 1;
-    if (duration != 0) {
-      start = left / duration;
-      length = (right - left) / duration;
+    if (rangeDuration_ != 0) {
+      start = rangeLeft_ / rangeDuration_;
+      length = (rangeRight_ - rangeLeft_) / rangeDuration_;
     }
     qvx::DrawRangeBar(dc, rangeBar_, colours_[kRangeFill], length, start);
   }
@@ -165,7 +178,7 @@ uint32_t ScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* mode
     dc.SetTextBackground(colours_[kTextBackground]);
     dc.SetTextForeground(r.colour);
     dc.SetPen(wxPen(r.colour, 1, wxPENSTYLE_SOLID));
-    const int y = groundStrip_.y + model->GetChannelOrigin(static_cast<uint32_t>(r.channel)).y;
+    const int y = groundStrip_.y + r.ground;
     if (y >= groundStrip_.y && y <= groundStrip_.GetBottom()) {
       const wxPoint top = qvx::DrawGroundSymbol(dc, wxRect(groundStrip_.x, y, kSymbol, kSymbol));
       dc.DrawLine(top.x, top.y, plot_.x, top.y);
@@ -181,14 +194,23 @@ uint32_t ScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* mode
 
   dc.SetTextBackground(colours_[kTextBackground]);
   dc.SetTextForeground(colours_[kText]);
-  timeFormat_.shortDecimals = TimeDecimals(model->GetTimePerDiv());
-  rightTime_ = timeFormat_.Format(ToTicks(model->GetRightTime()));
-  leftTime_ = timeFormat_.Format(ToTicks(model->GetLeftTime()));
   dc.DrawLabel(rightTime_, timeLine_, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
   dc.DrawLabel(leftTime_, timeLine_, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
-  const wxDateTime start = model->GetStartTime();
-  stampText_ = (start.IsValid() ? start.Format(wxS("%x %X    ")) : wxString()) + model->GetComment();
   dc.DrawLabel(stampText_, commentLine_, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+}
+
+uint32_t ScopeDiagram::Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves) {
+  frameValid_ = false;  // the layout follows this client, not the last render's
+  DrawBackground(dc, client);
+  if (model == nullptr || client.width < kMinClient || client.height < kMinClient) return 0;
+
+  UpdateChannelRecords(*model);
+  CalcLayout(dc, client);
+  DrawGrid(dc);
+  model->SetPlotSize(plot_.GetSize());
+  const uint32_t changeCount = model->Update();
+  TakeAnnotations(*model);
+  DrawAnnotations(dc);
   if (!curves) return changeCount;
 
   dc.SetClippingRegion(plot_);
@@ -236,11 +258,25 @@ void ScopeDiagram::DrawCurve(wxDC& dc, const qvx::ScopeColumns& cols) const {
 
 namespace {
 
+// A bitmap's pixels, reached row by row (24-bit native pixel data).
+struct Pixels {
+  unsigned char* origin;  // the pixel (0, 0)
+  int stride;             // bytes from one row to the next
+  static constexpr int kSize = wxNativePixelFormat::SizePixel;
+
+  unsigned char* At(int x, int y) const { return origin + static_cast<ptrdiff_t>(y) * stride + x * kSize; }
+};
+
+Pixels PixelsOf(wxNativePixelData& data) {
+  wxNativePixelData::Iterator it(data);
+  return Pixels{it.m_ptr, data.GetRowStride()};
+}
+
 // Pixels of a bitmap by coordinates, limited to a clip rectangle.
 class PixelPainter {
  public:
-  PixelPainter(wxNativePixelData& data, const wxRect& clip, const wxColour& colour)
-      : data_(data), it_(data), clip_(clip), r_(colour.Red()), g_(colour.Green()), b_(colour.Blue()) {}
+  PixelPainter(const Pixels& pixels, const wxRect& clip, const wxColour& colour)
+      : pixels_(pixels), clip_(clip), r_(colour.Red()), g_(colour.Green()), b_(colour.Blue()) {}
 
   void Span(int x, int y0, int y1) {
     if (x < clip_.x || x > clip_.GetRight()) return;
@@ -248,8 +284,16 @@ class PixelPainter {
     y0 = std::max(y0, clip_.y);
     y1 = std::min(y1, clip_.GetBottom());
     if (y0 > y1) return;
-    it_.MoveTo(data_, x, y0);
-    for (int y = y0; y <= y1; ++y, it_.OffsetY(data_, 1)) Set();
+    // Locals: stores through a byte pointer could change any member, so the
+    // loop would read them again for every pixel.
+    const unsigned char r = r_, g = g_, b = b_;
+    const ptrdiff_t stride = pixels_.stride;
+    unsigned char* p = pixels_.At(x, y0);
+    for (int y = y0; y <= y1; ++y, p += stride) {
+      p[wxNativePixelFormat::RED] = r;
+      p[wxNativePixelFormat::GREEN] = g;
+      p[wxNativePixelFormat::BLUE] = b;
+    }
   }
 
   // A line clipped to the rectangle first (Liang-Barsky), then stepped
@@ -301,55 +345,158 @@ class PixelPainter {
 
  private:
   void Point(int x, int y) {
-    if (!clip_.Contains(x, y)) return;
-    it_.MoveTo(data_, x, y);
-    Set();
+    if (clip_.Contains(x, y)) Set(pixels_.At(x, y));
   }
-  void Set() {
-    it_.Red() = r_;
-    it_.Green() = g_;
-    it_.Blue() = b_;
+  void Set(unsigned char* p) const {
+    p[wxNativePixelFormat::RED] = r_;
+    p[wxNativePixelFormat::GREEN] = g_;
+    p[wxNativePixelFormat::BLUE] = b_;
   }
 
-  wxNativePixelData& data_;
-  wxNativePixelData::Iterator it_;
+  Pixels pixels_;
   wxRect clip_;
   unsigned char r_, g_, b_;
 };
 
 }  // namespace
 
+bool ScopeDiagram::Frame::SameLayout(const Frame& other) const {
+  if (size != other.size || drawn != other.drawn || recordsInUse != other.recordsInUse) return false;
+  for (unsigned i = 0; i < recordsInUse; ++i) {
+    if (!records[i].SameTexts(other.records[i])) return false;
+  }
+  return true;
+}
+
+bool ScopeDiagram::Frame::operator==(const Frame& other) const {
+  if (!SameLayout(other) || left != other.left || right != other.right || duration != other.duration ||
+      leftTime != other.leftTime || rightTime != other.rightTime || stamp != other.stamp) {
+    return false;
+  }
+  for (int i = 0; i < kColourCount; ++i) {
+    if (colours[i] != other.colours[i]) return false;
+  }
+  for (unsigned i = 0; i < recordsInUse; ++i) {
+    if (!(records[i] == other.records[i])) return false;
+  }
+  return true;
+}
+
+ScopeDiagram::Frame ScopeDiagram::CurrentFrame(const wxSize& size, bool drawn) const {
+  Frame f;
+  f.size = size;
+  f.drawn = drawn;
+  for (int i = 0; i < kColourCount; ++i) f.colours[i] = colours_[i];
+  if (!drawn) return f;
+  f.recordsInUse = recordsInUse_;
+  for (unsigned i = 0; i < recordsInUse_; ++i) f.records[i] = records_[i];
+  f.left = rangeLeft_;
+  f.right = rangeRight_;
+  f.duration = rangeDuration_;
+  f.leftTime = leftTime_;
+  f.rightTime = rightTime_;
+  f.stamp = stampText_;
+  return f;
+}
+
 uint32_t ScopeDiagram::Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeData* model) {
   if (!bitmap.IsOk() || bitmap.GetSize() != size) bitmap.Create(size, 24);
+  const wxRect client(size);
+  const bool drawn = model != nullptr && size.x >= kMinClient && size.y >= kMinClient;
   uint32_t changeCount = 0;
-  {
-    wxMemoryDC dc(bitmap);
-    changeCount = Draw(dc, wxRect(size), model, false);
+  std::unique_ptr<wxMemoryDC> measure;
+  if (drawn) {
+    UpdateChannelRecords(*model);
+    // The layout follows the texts' extents, measured only when they changed.
+    if (!frameValid_ || !CurrentFrame(size, true).SameLayout(frame_)) {
+      if (!frameBitmap_.IsOk() || frameBitmap_.GetSize() != size) frameBitmap_.Create(size, 24);
+      measure = std::make_unique<wxMemoryDC>(frameBitmap_);
+      measure->SetFont(*wxSWISS_FONT);
+      CalcLayout(*measure, client);
+      measure.reset();
+    }
+    model->SetPlotSize(plot_.GetSize());
+    changeCount = model->Update();
+    TakeAnnotations(*model);
   }
-  if (model == nullptr || size.x < kMinClient || size.y < kMinClient) return changeCount;
-  if (!RasterCurves(bitmap, *model)) {
-    wxMemoryDC dc(bitmap);
-    dc.SetClippingRegion(plot_);
-    for (unsigned i = 0; i < recordsInUse_; ++i) {
-      const Record& r = records_[i];
-      const qvx::ScopeColumns* columns = r.shown ? model->GetColumns(static_cast<uint32_t>(r.channel)) : nullptr;
-      if (columns == nullptr || model->GetNoOfPoints() == 0) continue;
-      dc.SetPen(wxPen(r.colour, 1, wxPENSTYLE_SOLID));
-      DrawCurve(dc, *columns);
+  Frame frame = CurrentFrame(size, drawn);
+  if (!frameValid_ || !(frame == frame_)) {
+    frameValid_ = false;
+    if (DrawFrame(size, drawn)) {
+      frame_ = std::move(frame);
+      frameValid_ = true;
     }
   }
+  if (!frameValid_ || !CopyPixels(framePixels_, bitmap)) {
+    // No pixel access: the whole picture through a DC.
+    wxMemoryDC whole(bitmap);
+    return Draw(whole, client, drawn ? model : nullptr);
+  }
+  if (drawn) RasterCurves(bitmap, *model);
   return changeCount;
+}
+
+bool ScopeDiagram::DrawFrame(const wxSize& size, bool drawn) {
+  const wxRect client(size);
+  const wxRect plot = drawn ? plot_ : wxRect();
+  const bool sameGrid = gridValid_ && gridSize_ == size && gridPlot_ == plot && gridColours_[0] == colours_[kGrid] &&
+                        gridColours_[1] == colours_[kBackground] && gridColours_[2] == colours_[kBorder];
+  if (!frameBitmap_.IsOk() || frameBitmap_.GetSize() != size) frameBitmap_.Create(size, 24);
+  if (sameGrid && !CopyPixels(gridPixels_, frameBitmap_)) return false;
+  {
+    wxMemoryDC dc(frameBitmap_);
+    dc.SetFont(*wxSWISS_FONT);
+    if (!sameGrid) {
+      DrawBackground(dc, client);
+      if (drawn) DrawGrid(dc);
+      dc.SelectObject(wxNullBitmap);
+      gridValid_ = TakePixels(frameBitmap_, gridPixels_);
+      if (!gridValid_) return false;
+      gridSize_ = size;
+      gridPlot_ = plot;
+      gridColours_[0] = colours_[kGrid];
+      gridColours_[1] = colours_[kBackground];
+      gridColours_[2] = colours_[kBorder];
+      dc.SelectObject(frameBitmap_);
+      dc.SetFont(*wxSWISS_FONT);
+    }
+    if (drawn) DrawAnnotations(dc);
+  }
+  return TakePixels(frameBitmap_, framePixels_);
+}
+
+bool ScopeDiagram::TakePixels(wxBitmap& bitmap, std::vector<unsigned char>& pixels) {
+  wxNativePixelData data(bitmap);
+  if (!data) return false;
+  const Pixels source = PixelsOf(data);
+  const wxSize size = bitmap.GetSize();
+  const size_t row = static_cast<size_t>(size.x) * Pixels::kSize;
+  pixels.resize(row * static_cast<size_t>(size.y));
+  for (int y = 0; y < size.y; ++y) std::memcpy(&pixels[row * static_cast<size_t>(y)], source.At(0, y), row);
+  return true;
+}
+
+bool ScopeDiagram::CopyPixels(const std::vector<unsigned char>& pixels, wxBitmap& bitmap) {
+  const wxSize size = bitmap.GetSize();
+  const size_t row = static_cast<size_t>(size.x) * Pixels::kSize;
+  if (pixels.size() != row * static_cast<size_t>(size.y)) return false;
+  wxNativePixelData data(bitmap);
+  if (!data) return false;
+  const Pixels target = PixelsOf(data);
+  for (int y = 0; y < size.y; ++y) std::memcpy(target.At(0, y), &pixels[row * static_cast<size_t>(y)], row);
+  return true;
 }
 
 bool ScopeDiagram::RasterCurves(wxBitmap& bitmap, const qvx::ScopeData& model) const {
   wxNativePixelData data(bitmap);
   if (!data) return false;
+  const Pixels pixels = PixelsOf(data);
   const wxRect clip = plot_.Intersect(wxRect(bitmap.GetSize()));
   for (unsigned i = 0; i < recordsInUse_; ++i) {
     const Record& r = records_[i];
     const qvx::ScopeColumns* cols = r.shown ? model.GetColumns(static_cast<uint32_t>(r.channel)) : nullptr;
     if (cols == nullptr || model.GetNoOfPoints() == 0) continue;
-    PixelPainter painter(data, clip, r.colour);
+    PixelPainter painter(pixels, clip, r.colour);
     const int ox = plot_.x;
     const int oy = plot_.y;
     bool hasPrevious = cols->hasLeft;

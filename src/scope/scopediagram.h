@@ -9,7 +9,10 @@
 //
 // Curves are drawn from the model's pixel columns (the y range each column's
 // samples cover, kept by the model while rows arrive), so the cost of a
-// redraw follows the plot width, not the number of samples.
+// redraw follows the plot width, not the number of samples. A rendered
+// picture keeps the pixels of everything but the curves (the frame: grid,
+// texts, symbols, range bar) and draws them anew only when what they show
+// changes; a repaint copies them and sets the curves on top.
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -18,6 +21,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "qvx/qvxformat.h"
 #include "qvx/qvxscopedata.h"
@@ -55,9 +59,10 @@ class ScopeDiagram {
   // Without `curves` everything but the curves.
   uint32_t Draw(wxDC& dc, const wxRect& client, qvx::ScopeData* model, bool curves = true);
   // The picture in a bitmap of `size` (made anew when its size differs): the
-  // curves are set into its pixels directly, spans per pixel column and the
-  // joins between them, which is what keeps a full redraw within a frame;
-  // a DC's line drawing would stroke thousands of overlapping segments.
+  // frame's pixels, drawn through a DC only when it changed, then the curves
+  // set into the pixels directly, spans per pixel column and the joins
+  // between them; a DC's line drawing would stroke thousands of overlapping
+  // segments. The same pixels as Draw without curves, then the curves.
   uint32_t Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeData* model);
 
   // The tool tip for a point in client coordinates, as the last Draw laid
@@ -94,10 +99,45 @@ class ScopeDiagram {
     wxString bottom;
     wxString label;
     bool shown = false;
+    int ground = 0;  // y of the channel's zero in the plot
+
+    bool SameTexts(const Record& other) const {
+      return top == other.top && bottom == other.bottom && label == other.label;
+    }
+    bool operator==(const Record& other) const {
+      return channel == other.channel && colour == other.colour && shown == other.shown && ground == other.ground &&
+             SameTexts(other);
+    }
+  };
+  // Everything the frame shows; it is drawn anew when this changes.
+  struct Frame {
+    wxSize size;
+    bool drawn = false;  // a model and room for more than the background
+    wxColour colours[kColourCount];
+    unsigned recordsInUse = 0;
+    Record records[kMaxRecords];
+    double left = 0, right = 0, duration = 0;  // the range bar
+    wxString leftTime, rightTime, stamp;
+
+    bool SameLayout(const Frame& other) const;
+    bool operator==(const Frame& other) const;
   };
 
   void UpdateChannelRecords(const qvx::ScopeData& model);
   void CalcLayout(wxDC& dc, const wxRect& client);
+  // After the model's update: what the frame shows of it beyond the records.
+  void TakeAnnotations(const qvx::ScopeData& model);
+  void DrawBackground(wxDC& dc, const wxRect& client) const;
+  void DrawGrid(wxDC& dc) const;
+  // Range bar, ground symbols, labels, edge values, time and stamp lines.
+  void DrawAnnotations(wxDC& dc);
+  Frame CurrentFrame(const wxSize& size, bool drawn) const;
+  // Background, grid (kept while the plot area stays) and annotations into
+  // framePixels_; false when a bitmap's pixels cannot be reached.
+  bool DrawFrame(const wxSize& size, bool drawn);
+  // Rows of width x 3 bytes out of and into a bitmap of the same size.
+  static bool TakePixels(wxBitmap& bitmap, std::vector<unsigned char>& pixels);
+  static bool CopyPixels(const std::vector<unsigned char>& pixels, wxBitmap& bitmap);
   void DrawCurve(wxDC& dc, const qvx::ScopeColumns& columns) const;
   // The shown curves into the bitmap's pixels; false when its pixels cannot
   // be reached (the caller then draws them through a DC).
@@ -111,6 +151,20 @@ class ScopeDiagram {
   unsigned recordsInUse_ = 0;
   int lineHeight_ = 12;
   wxString leftTime_, rightTime_, stampText_;
+  double rangeLeft_ = 0, rangeRight_ = 0, rangeDuration_ = 0;
+
+  // The frame of the last Render: what it shows, and its pixels (rows of
+  // width x 3 bytes in the native order), drawn in frameBitmap_. Below it
+  // the background and grid alone, which change only with the plot area.
+  Frame frame_;
+  bool frameValid_ = false;
+  wxBitmap frameBitmap_;
+  std::vector<unsigned char> framePixels_;
+  wxRect gridPlot_;
+  wxSize gridSize_;
+  wxColour gridColours_[3];  // grid, background, border
+  bool gridValid_ = false;
+  std::vector<unsigned char> gridPixels_;
 };
 
 }  // namespace scope

@@ -8,7 +8,7 @@ namespace scope {
 wxString ExportSeparatorOf(int filterIndex) { return filterIndex == 0 ? wxString(wxS("\t")) : wxString(wxS(",")); }
 
 bool WriteScopeDataFile(const qvx::ScopeData& model, const wxString& path, const wxString& separator,
-                        const wxString& timestampHeading) {
+                        const wxString& timestampHeading, const ExportProgress& progress) {
   qvx::CsvFileSequential file;
   file.SetSeparator(separator);
   file.SetWholeFile(true);
@@ -27,8 +27,22 @@ bool WriteScopeDataFile(const qvx::ScopeData& model, const wxString& path, const
     ok = file.WriteValue(heading) && ok;
   }
   ok = file.EndLine() && ok;
-  ok = ok && model.ForEachCsvLine(file.GetSeparator(), file.GetQuote(),
-                                  [&file](const wxString& line) { return file.WriteRawValue(line) && file.EndLine(); });
+  // Progress every so many rows: often enough for a bar that moves, seldom
+  // enough to cost nothing.
+  constexpr uint32_t kRowsPerReport = 2048;
+  const uint32_t total = model.GetNoOfSamples();
+  uint32_t rows = 0;
+  bool cancelled = false;
+  ok = ok && model.ForEachCsvLine(file.GetSeparator(), file.GetQuote(), [&](const wxString& line) {
+    if (!file.WriteRawValue(line) || !file.EndLine()) return false;
+    if (++rows % kRowsPerReport == 0 && progress && !progress(rows, total)) cancelled = true;
+    return !cancelled;
+  });
+  if (ok && progress && !progress(rows, total)) cancelled = true;
+  if (cancelled) {
+    file.Discard();
+    return false;
+  }
   // A failed write marks the file, and closing it then leaves the target as
   // it was.
   const bool closed = file.Close();

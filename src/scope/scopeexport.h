@@ -10,6 +10,9 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+#include <functional>
+
 namespace qvx {
 class ScopeData;
 }
@@ -19,8 +22,13 @@ namespace scope {
 // TAB for the first entry of the export's file types, "," for the others.
 wxString ExportSeparatorOf(int filterIndex);
 
-// Writes the file; false when it could not be created, written or closed.
+// Told the rows written so far and the rows in all, now and then while the
+// file is written; false cancels the export.
+using ExportProgress = std::function<bool(uint32_t rows, uint32_t total)>;
+
+// Writes the file; false when it could not be created, written or closed,
+// or when `progress` cancelled (the older file then stays as it was).
 bool WriteScopeDataFile(const qvx::ScopeData& model, const wxString& path, const wxString& separator,
-                        const wxString& timestampHeading);
+                        const wxString& timestampHeading, const ExportProgress& progress = nullptr);
 
 }  // namespace scope

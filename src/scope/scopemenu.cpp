@@ -1,8 +1,14 @@
 #include "scope/scopemenu.h"
 
 #include <wx/config.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
 #include <wx/textdlg.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
 
 #include "documents/documenttemplates.h"
 #include "documents/inverterdocument.h"
@@ -122,12 +128,36 @@ bool ScopeMenu::ExportData() {
   if (!ChooseSaveFile(choice)) return false;
   qvx::WriteWindowConfig(window_, wxS("PathDataFiles"), choice.chosenDirectory);
   qvx::WriteWindowConfig(window_, wxS("LogFilter"), static_cast<long>(choice.filterIndex));
-  if (!WriteScopeDataFile(*model, choice.path, ExportSeparatorOf(choice.filterIndex),
-                          family_.texts.timestamp.GetText())) {
+  // A full recording takes seconds: once an export has run for a moment, a
+  // bar shows how far it is and lets the user cancel it, and the windows
+  // keep painting meanwhile (the dialog is modal, so nothing changes the
+  // recording under the export).
+  std::unique_ptr<wxProgressDialog> progress;
+  const auto start = std::chrono::steady_clock::now();
+  auto shown = start;
+  bool cancelled = false;
+  const bool written = WriteScopeDataFile(
+      *model, choice.path, ExportSeparatorOf(choice.filterIndex), family_.texts.timestamp.GetText(),
+      [&](uint32_t rows, uint32_t total) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!progress) {
+          if (rows >= total || now - start < std::chrono::milliseconds(300)) return true;
+          progress = std::make_unique<wxProgressDialog>(
+              family_.texts.titleSaveData.GetText(), wxFileName(choice.path).GetFullName(), 1000, window_,
+              wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME | wxPD_REMAINING_TIME);
+        } else if (rows < total && now - shown < std::chrono::milliseconds(50)) {
+          return true;
+        }
+        shown = now;
+        cancelled = !progress->Update(static_cast<int>(total != 0 ? uint64_t{1000} * rows / total : 1000));
+        return !cancelled;
+      });
+  progress.reset();
+  if (!written && !cancelled) {
     qvx::ShowErrorMessage(window_, qvx::stock::ErrorFileWrite.Format(choice.path));
     return false;
   }
-  return true;
+  return written;
 }
 
 void ScopeMenu::AddComment() {

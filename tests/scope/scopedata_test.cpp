@@ -285,3 +285,137 @@ TEST(ScopeData, AChannelTakenIntoUseGetsEveryPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns as folding every point in sample order makes them: each
+// column's first, last, lowest and highest y, a break where a point without
+// coordinate came before the column's first point, the newest point left of
+// the plot and the oldest right of it.
+qvx::ScopeColumns FoldPoints(const qvx::ScopeData& model, uint32_t channel) {
+  qvx::ScopeColumns cols;
+  cols.columns.assign(static_cast<size_t>(model.GetPlotSize().x), qvx::ScopeColumn{0, 0, 1, 0, false});
+  const qvx::ScopePoint* points = model.GetPoints(channel);
+  bool pending = false;
+  for (uint32_t i = 0; i < model.GetNoOfPoints(); ++i) {
+    const qvx::ScopePoint p = points[i];
+    if (p.x == qvx::kNoCoordinate || p.y == qvx::kNoCoordinate) {
+      pending = true;
+    } else if (p.x < 0) {
+      cols.hasLeft = true;
+      cols.left = p;
+      pending = false;
+    } else if (p.x >= static_cast<int32_t>(cols.columns.size())) {
+      if (!cols.hasRight) cols.right = p;
+      cols.hasRight = true;
+    } else {
+      qvx::ScopeColumn& c = cols.columns[static_cast<size_t>(p.x)];
+      if (c.min > c.max) {
+        c = qvx::ScopeColumn{p.y, p.y, p.y, p.y, pending};
+      } else {
+        c.last = p.y;
+        c.min = std::min(c.min, p.y);
+        c.max = std::max(c.max, p.y);
+      }
+      pending = false;
+    }
+  }
+  return cols;
+}
+
+void ExpectColumnsOfTheFold(const qvx::ScopeData& model, const std::string& what) {
+  for (uint32_t c : model.GetUsedChannels()) {
+    const qvx::ScopeColumns expected = FoldPoints(model, c);
+    const qvx::ScopeColumns& got = *model.GetColumns(c);
+    ASSERT_EQ(got.columns.size(), expected.columns.size()) << what;
+    int wrong = 0;
+    for (size_t x = 0; x < expected.columns.size(); ++x) {
+      const qvx::ScopeColumn& e = expected.columns[x];
+      const qvx::ScopeColumn& g = got.columns[x];
+      const bool empty = e.min > e.max;
+      if (empty ? g.min <= g.max
+                : (g.first != e.first || g.last != e.last || g.min != e.min || g.max != e.max ||
+                   g.breakBefore != e.breakBefore)) {
+        if (wrong++ < 3) ADD_FAILURE() << what << ", channel " << c << ", column " << x;
+      }
+    }
+    EXPECT_EQ(got.hasLeft, expected.hasLeft) << what << ", channel " << c;
+    if (expected.hasLeft && got.hasLeft) {
+      EXPECT_EQ(got.left.x, expected.left.x) << what;
+      EXPECT_EQ(got.left.y, expected.left.y) << what;
+    }
+    EXPECT_EQ(got.hasRight, expected.hasRight) << what << ", channel " << c;
+    if (expected.hasRight && got.hasRight) {
+      EXPECT_EQ(got.right.x, expected.right.x) << what;
+      EXPECT_EQ(got.right.y, expected.right.y) << what;
+    }
+  }
+}
+
+// 70000 rows (the summaries reach blocks of 65536) of four channels with
+// gaps of every length, infinities and values far beyond the edges, mapped
+// for many time axes and scales, while rows arrive, and in roll mode.
+TEST(ScopeData, ColumnsAreThoseOfFoldingEveryPoint) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  Fixture f(80000, 4);
+  f.Use({0, 1, 2, 3});
+  f.model.SetPlotSize(wxSize(640, 300));
+  uint32_t next = 0;
+  auto append = [&](uint32_t n) {
+    for (uint32_t k = 0; k < n; ++k, ++next) {
+      const uint32_t i = next;
+      const uint32_t run = i % 4099;
+      const std::vector<double> v = {run < (i / 4099) % 70 ? nan : std::sin(i * 0.001) * 4,
+                                     i % 13 == 0 ? nan : (i % 9000 < 10 ? (i % 2 ? inf : -inf) : std::cos(i * 3e-5)),
+                                     (i / 20000) % 2 == 1 ? nan : (i % 333 == 0 ? 1e300 : i * 1e-4 - 3),
+                                     i % 50000 < 3 ? 1.0 : nan};
+      ASSERT_TRUE(f.model.AppendSampleAt(v, static_cast<uint64_t>(kBase + static_cast<int64_t>(i) * 997)));
+    }
+  };
+  f.model.SetTimePerDiv(0.7);
+  append(5);
+  f.model.Update();
+  ExpectColumnsOfTheFold(f.model, "5 rows");
+  for (uint32_t n : {1u, 15u, 16u, 300u, 4000u, 60000u, 5663u}) {
+    append(n);
+    f.model.Update();
+    ExpectColumnsOfTheFold(f.model, "appended " + std::to_string(n));
+  }
+  struct Mapping {
+    double timePerDiv;
+    double timeOffset;
+    double scale;
+    double position;
+  };
+  for (const Mapping& m : {Mapping{0.7, 0, 1, 0}, Mapping{0.7, 0.5, 2, 1.5}, Mapping{0.05, -3.3, 0.1, -4},
+                           Mapping{0.001, -2, 1, 0}, Mapping{100, 9.5, 1e-6, 0}, Mapping{0.3, 20, 1, 0},
+                           Mapping{0.3, -40, 1, 0}, Mapping{0.9, 0.25, 0, 0}, Mapping{0, 0, 1, 0}}) {
+    f.model.SetTimePerDiv(m.timePerDiv);
+    f.model.SetTimeOffset(m.timeOffset);
+    for (uint32_t c = 0; c < 4; ++c) {
+      f.model.SetScale(c, c == 3 ? 1 : m.scale);
+      f.model.SetPosition(c, m.position);
+    }
+    f.model.Update();
+    ExpectColumnsOfTheFold(f.model, "time per division " + std::to_string(m.timePerDiv) + ", offset " +
+                                        std::to_string(m.timeOffset) + ", scale " + std::to_string(m.scale));
+  }
+  // Rows dropped from the front move time 0; the rest stays as it was.
+  f.raw.DiscardUpTo(12345);
+  f.model.SetTimePerDiv(0.5);
+  f.model.Update();
+  ExpectColumnsOfTheFold(f.model, "dropped 12345");
+  append(3);
+  f.model.Update();
+  ExpectColumnsOfTheFold(f.model, "appended after the drop");
+  // A stamp that runs backwards: from then on every point is folded.
+  ASSERT_TRUE(f.model.AppendSampleAt({1, 2, 3, 4}, static_cast<uint64_t>(kBase + 30000LL * 997)));
+  f.model.Update();
+  ExpectColumnsOfTheFold(f.model, "a stamp back in time");
+  append(100);
+  f.model.Update();
+  ExpectColumnsOfTheFold(f.model, "appended after the stamp back in time");
+}
+
+}  // namespace

@@ -1,12 +1,17 @@
 #include "scope/scopediagram.h"
 #include "scope/scopetexts.h"
 
+#include "diagramscenes.h"
+
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -230,4 +235,73 @@ TEST(ScopeDiagram, AFullStoreDrawsItsWholeRangePerColumn) {
   }
 }
 
+// The pictures of every scene agree pixel for pixel with those the earlier
+// drawing (every sample mapped and folded into its column) made, but for the
+// recording's local date and time, which depends on the time zone.
+TEST(ScopeDiagram, EveryScenePaintsThePixelsTheSampleBySampleDrawingPainted) {
+  wxInitAllImageHandlers();
+  for (const diagramscenes::Scene& scene : diagramscenes::Scenes()) {
+    SCOPED_TRACE(scene.name);
+    wxImage expected;
+    wxLogNull quiet;  // a missing file fails the test, not the program's end with a log window
+    ASSERT_TRUE(expected.LoadFile(wxString(QV_SOURCE_ROOT "/tests/scope/diagrams/") + scene.name + ".png",
+                                  wxBITMAP_TYPE_PNG));
+    scope::ScopeDiagram diagram(scopetext::internal);
+    wxBitmap bitmap;
+    scene.render(diagram, bitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    ASSERT_EQ(image.GetSize(), expected.GetSize());
+    const wxRect stamp = diagram.GetCommentLine();
+    int differing = 0;
+    wxPoint firstDifference(-1, -1);
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      for (int x = 0; x < image.GetWidth(); ++x) {
+        if (stamp.Contains(x, y) || At(image, x, y) == At(expected, x, y)) continue;
+        if (differing++ == 0) firstDifference = wxPoint(x, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "first at " << firstDifference.x << ", " << firstDifference.y;
+  }
+}
+
+// A diagram that keeps its frame between renders shows after every change
+// what a diagram drawing its first picture shows.
+TEST(ScopeDiagram, AKeptFrameFollowsEveryChangeOfWhatItShows) {
+  Scope s;
+  s.UseChannel(0, kRed, wxS("dc_voltage"));
+  s.UseChannel(1, kBlue, wxS("motor_current"));
+  s.Record(1, 0.001, [](double t) { return std::vector<double>{std::sin(t * 20), std::cos(t * 7)}; });
+  scope::ScopeDiagram kept(scopetext::internal);
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"comment", [&] { s.model.SetComment(wxS("after the repair")); }},
+      {"position", [&] { s.model.SetPosition(1, 2.5); }},
+      {"scale", [&] { s.model.SetScale(0, 0.2); }},
+      {"hidden", [&] { s.model.SetChannelVisible(1, false); }},
+      {"time offset", [&] { s.model.SetTimeOffset(1.5); }},
+      {"time per division", [&] { s.model.SetTimePerDiv(0.05); }},
+      {"label", [&] {
+         qvx::ScopeChannelInfo info = s.model.GetChannelInfo(0);
+         info.SetPerDiv(wxS("200 mV/div"));
+         s.model.SetChannelInfo(0, info);
+       }},
+      {"colour", [&] { kept.SetColour(scope::ScopeDiagram::kGrid, wxColour(0, 128, 128)); }},
+      {"rows", [&] {
+         s.model.AppendSampleAt({3, 3}, static_cast<uint64_t>(kBase + kTicks + kTicks / 100));
+       }},
+  };
+  for (const wxSize& size : {wxSize(600, 400), wxSize(640, 420)}) {
+    for (const auto& change : changes) {
+      change.second();
+      scope::ScopeDiagram fresh(scopetext::internal);
+      fresh.SetColour(scope::ScopeDiagram::kGrid, kept.GetColour(scope::ScopeDiagram::kGrid));
+      const wxImage a = Render(kept, &s.model, size.x, size.y);
+      const wxImage b = Render(fresh, &s.model, size.x, size.y);
+      EXPECT_EQ(0, std::memcmp(a.GetData(), b.GetData(), static_cast<size_t>(size.x) * size.y * 3)) << change.first;
+    }
+  }
+  EXPECT_EQ(Count(Render(kept, nullptr, 600, 400), wxRect(1, 1, 598, 398), *wxWHITE), 598 * 398);
+}
+
 }  // namespace
+

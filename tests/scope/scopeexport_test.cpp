@@ -14,10 +14,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "documents/documenttestsupport.h"
 #include "documents/zelmorfiledocuments.h"
@@ -164,6 +166,35 @@ TEST_F(ScopeExport, AFileThatCannotBeWrittenFailsAndTheOldOneStays) {
   EXPECT_TRUE(wxFileName::DirExists(folder));
   ::rmdir(folder.c_str());
   EXPECT_EQ(ReadBytes(path), "old");
+}
+
+// A long export tells how far it is, row by row up to all of them, and a
+// cancel leaves the older file as it was.
+TEST_F(ScopeExport, TheExportTellsItsProgressAndACancelKeepsTheOldFile) {
+  Recording r(10000);
+  for (uint32_t i = 0; i < 10000; ++i) r.model.AppendSampleAt({i * 0.5, -1.0 * i}, Recording::kStart + i * 200000ULL);
+  r.model.Update();
+  std::vector<uint32_t> told;
+  ASSERT_TRUE(scope::WriteScopeDataFile(r.model, path, wxS(","), wxS("T"), [&](uint32_t rows, uint32_t total) {
+    EXPECT_EQ(total, 10000u);
+    told.push_back(rows);
+    return true;
+  }));
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(told.back(), 10000u);
+  const std::string whole = ReadBytes(path);
+
+  std::ofstream(path, std::ios::trunc) << "old";
+  int calls = 0;
+  EXPECT_FALSE(scope::WriteScopeDataFile(r.model, path, wxS(","), wxS("T"), [&](uint32_t rows, uint32_t) {
+    ++calls;
+    return rows < 4096;  // cancelled on the way
+  }));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(ReadBytes(path), "old");
+  ASSERT_TRUE(scope::WriteScopeDataFile(r.model, path, wxS(","), wxS("T")));
+  EXPECT_EQ(ReadBytes(path), whole) << "the same bytes without progress";
 }
 
 // --- The menu command -------------------------------------------------------------------------

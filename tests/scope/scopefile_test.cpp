@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "qvx/qvxencodedfile.h"
 #include "support/runcommand.h"
 
 namespace {
@@ -217,6 +218,55 @@ TEST(ScopeFile, XmllintAcceptsTheWrittenFile) {
       &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "3|4|16\n") << out;
+  wxRemoveFile(path);
+}
+
+// A full PC-side recording, 393216 rows of four channels, saved in an
+// encoded container: Python's zipfile unpacks the entry, and every cell of
+// every row stands in the samples' text, in order.
+TEST(ScopeFile, EveryCellOfAFullRecordingIsInTheFileAsPythonReadsIt) {
+  constexpr uint32_t kRows = 393216;
+  qv::ScopeRawData raw(kRows, 4, false);
+  raw.SetInvalidID(0);
+  for (uint32_t c = 0; c < 4; ++c) raw.SetChannelID(c, 0x60049 + c);
+  qv::ScopeRowBuffer& record = raw.GetRecord();
+  uint64_t sum = 0;
+  uint64_t mixed = 0;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    int64_t* row = record.RowAt(r);
+    row[0] = kStamp + static_cast<int64_t>(r) * 200000;
+    for (uint32_t c = 1; c <= 4; ++c) {
+      const double value = r % 1000 == c ? std::numeric_limits<double>::quiet_NaN() : std::sin(r * 0.001 * c) * 100;
+      std::memcpy(&row[c], &value, sizeof value);
+    }
+    // The cells' sum, and a sum that weighs each by its place.
+    for (uint32_t k = 0; k <= 4; ++k) {
+      sum += static_cast<uint64_t>(row[k]);
+      mixed += static_cast<uint64_t>(row[k]) * (5 * r + k + 1);
+    }
+  }
+  ASSERT_TRUE(record.SetCount(kRows));
+  qvx::ScopeData model(&raw);
+  model.SetState(qvx::ScopeData::eScopePaused);
+
+  const qvx::FileHeaderInfo kind(wxS("TEST"), wxS("Scope"), 0x5A);
+  qvx::EncodedXMLFile file(kind);
+  ASSERT_TRUE(qvx::WriteScopeRoot(file.GetRoot(), model));
+  const wxString path = TestFolder() + wxS("/scopefile_full.test");
+  ASSERT_TRUE(file.Save(path).IsOk());
+  int status = -1;
+  const std::string out = qvtest::RunCommand(
+      "python3 -c \"import io,re,sys,zipfile\n"
+      "d=open(sys.argv[1],'rb').read()[len(b'qvXDPV1TEST'):]\n"
+      "z=zipfile.ZipFile(io.BytesIO(d.translate(bytes(i ^ 0x5A for i in range(256)))))\n"
+      "t=z.read(z.namelist()[0]).decode('utf-16')\n"
+      "c=[int(x,16) for x in re.search('SampleItems=\\\"([0-9a-f;]*)\\\"',t).group(1).split(';')[:-1]]\n"
+      "m=(1<<64)-1\n"
+      "print(len(c), sum(c)&m, sum(v*(i+1) for i,v in enumerate(c))&m)\" '" +
+          path.ToStdString() + "' 2>&1",
+      &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, std::to_string(kRows * 5) + " " + std::to_string(sum) + " " + std::to_string(mixed) + "\n");
   wxRemoveFile(path);
 }
 

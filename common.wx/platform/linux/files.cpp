@@ -127,6 +127,23 @@ bool AtomicFileWriter::Write(const void* data, size_t size) {
   return linux_impl::WriteAll(fd_, data, size, &error_);
 }
 
+bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t size) {
+  if (fd_ < 0) return false;
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 bool AtomicFileWriter::Commit() {
   if (fd_ < 0) return false;
   if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -271,6 +273,90 @@ TEST(ComThreadDrives, SamplesTheSimulatorEvery20ms) {
   std::sort(steps.begin(), steps.end());
   const double medianMs = static_cast<double>(steps[steps.size() / 2]) / 10000.0;
   EXPECT_NEAR(medianMs, 20.0, 3.0) << "samples keep the period";
+}
+
+// Status values asked for while a recording runs over the emulator's
+// 38400-baud pseudo-terminal: read only in the gaps the line leaves between
+// samples. Four channels every 20 ms leave 7 ms, less than the 8.9 ms of one
+// value's request and answer, so none is read until the recording ends; one
+// channel every 250 ms leaves 240 ms (room for slow answers of a loaded
+// machine too), and the values are read in between.
+TEST(ComThreadDrives, StatusValuesAreReadOnlyInTheGapsBetweenSamples) {
+  driveemu::EmulatorProcess emulator;
+  std::string error;
+  ASSERT_TRUE(emulator.Start({"--pty", "--baud=38400"}, &error)) << error;
+  ::setenv("QV_SERIAL_PORTS", ("COM9=" + emulator.PtyPath()).c_str(), 1);
+
+  // Counts the values answered while the thread samples: whether it sampled
+  // is noted on the thread as each reply is queued, and looked up as the
+  // replies are handled in the same order.
+  class Counting : public Replies {
+   public:
+    void QueueEvent(wxEvent* event) override {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        sampling.push_back(thread != nullptr && thread->IsScopeRunning());
+      }
+      Replies::QueueEvent(event);
+    }
+    bool ProcessEvent(wxEvent& event) override {
+      if (event.GetEventType() == wxEVT_ASYNC_METHOD_CALL) {
+        std::lock_guard<std::mutex> lock(mutex);
+        current = !sampling.empty() && sampling.front();
+        if (!sampling.empty()) sampling.pop_front();
+      } else if (event.GetEventType() == zelmorEVT_VALUE && current) {
+        ++whileSampling;
+      }
+      return Replies::ProcessEvent(event);
+    }
+    ZelmorComThread* thread = nullptr;
+    std::mutex mutex;
+    std::deque<bool> sampling;
+    bool current = false;
+    int whileSampling = 0;
+  };
+  struct Case {
+    uint32_t channels;
+    uint32_t periodMs;
+    bool readsBetween;
+  };
+  for (const Case& c : {Case{4, 20, false}, Case{1, 250, true}}) {
+    SCOPED_TRACE(c.channels);
+    Counting replies;
+    Drive drive(ZelmorComThread::CreateIfLibraryAvailable(), replies);
+    ASSERT_TRUE(drive.thread && drive.started);
+    replies.thread = drive.thread.get();
+    qv::ScopeRawData data(1000, 4, true);
+    data.SetInvalidID(0);
+    for (uint32_t k = 0; k < c.channels; ++k) data.SetChannelID(k, 0x60049 + k);
+    ScopeEvents scope;
+    drive.thread->SetScopeData(&data, &scope);
+    ASSERT_TRUE(ZelmorRequestConnect(drive.thread.get(), wxT("serial.spf:COM9|38400"), nullptr));
+    ASSERT_TRUE(PumpUntil([&] { return !replies.connects.empty(); }));
+    ASSERT_EQ(replies.connects[0], SPF::kOk);
+    ASSERT_TRUE(ZelmorRequestStartOscilloscope(drive.thread.get(), 1500, c.periodMs, false, false, false));
+    // Actual values and the error words the demonstration drive holds, asked
+    // for again and again.
+    const std::vector<uint32_t> ids = {0x60049, 0x6004A, 0x6004B, 0x6004C, 0x6004D,
+                                       0x6004E, 0x70075, 0x70076, 0x70077};
+    ASSERT_TRUE(PumpUntil([&] {
+      drive.thread->PostValues(ids, qvx::DeviceComThread::kQueueB, 50);
+      return scope.Has("stopped");
+    }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return std::all_of(ids.begin(), ids.end(), [&](uint32_t id) {
+        return std::count(replies.values.begin(), replies.values.end(), id) > 0;
+      });
+    })) << "every value is read once the recording has ended";
+    EXPECT_EQ(replies.failedValues, std::vector<SPF::ErrorCode>());
+    if (c.readsBetween) {
+      EXPECT_GT(replies.whileSampling, 0);
+    } else {
+      EXPECT_EQ(replies.whileSampling, 0);
+    }
+    data.TakeNewSamples(false);
+    EXPECT_GE(data.GetNoOfSamples(), 1500 / c.periodMs / 2) << "the recording went on";
+  }
 }
 
 TEST(ComThreadDrives, AWrongLoginIsTheConnectReply) {
