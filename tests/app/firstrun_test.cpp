@@ -74,10 +74,13 @@ std::string WindowName(const std::string& window) {
   return name.substr(0, name.find('\n'));
 }
 
-// The names of the program's mapped windows that have one.
+// The names of the program's mapped windows that have one and that the
+// window manager handles: boxes and frames, not the tooltip that shows where
+// the pointer rests (the toolkit names it after the program) nor a popup.
 std::multiset<std::string> NamedWindows(int pid) {
   std::multiset<std::string> names;
   for (const std::string& id : Lines(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " ."))) {
+    if (Shell("xwininfo -id " + id).find("Override Redirect State: yes") != std::string::npos) continue;
     const std::string name = WindowName(id);
     if (!name.empty()) names.insert(name);
   }
