@@ -32,10 +32,18 @@ PopupWindow::PopupWindow(wxWindow* parent, wxWindowID id, const wxPoint& positio
 bool PopupWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize&, long style,
                          const wxString& name) {
   flags_ |= 1u;
+#ifdef __WXGTK__
+  // A window no window manager handles, adopted by the creation below: a
+  // managed one would be placed, painted and focused by the manager's
+  // rules, which for a window of a moment opens it late, elsewhere, or
+  // hands the keyboard straight back to the frame.
+  m_widget = NewUnmanagedWindow();
+#endif
   if (!wxTopLevelWindow::Create(parent, id, wxString(), position, wxDefaultSize,
                                 style | wxPOPUP_WINDOW | wxFRAME_NO_TASKBAR, name)) {
     return false;
   }
+  PrepareUnmanagedWindow(this);
   BindOwnEvents();
   if (parent) {
     owner_ = parent;
@@ -45,6 +53,7 @@ bool PopupWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& positio
 }
 
 PopupWindow::~PopupWindow() {
+  input_.Release();
   if (owner_) owner_->Unbind(wxEVT_MOVE, &PopupWindow::OnOwnerMove, this);
   target_ = nullptr;
 }
@@ -75,12 +84,16 @@ bool PopupWindow::Show(bool show) {
     resultSent_ = false;
     finishing_ = false;
   }
+  if (!show) input_.Release();
+  // Placed before it appears, so that it opens where it belongs.
+  if (becomesVisible) PlaceAtOwner();
   const bool changed = wxTopLevelWindow::Show(show);
   if (becomesVisible) {
     PlaceAtOwner();
-    // Without a window manager nobody gives the new window the keyboard;
-    // raising asks for it in both cases.
-    Raise();
+    // Nobody gives an unmanaged window the keyboard: it takes keyboard and
+    // pointer itself. Where the window system refuses, raising asks for the
+    // keyboard (enough without a window manager).
+    if (!input_.Take()) Raise();
     OnShown();
   }
   return changed;
@@ -115,6 +128,7 @@ void PopupWindow::Finish() {
   // Hiding or closing deactivates the window, which cancels: once is enough.
   if (finishing_) return;
   finishing_ = true;
+  input_.Release();
   // Without a window manager the keyboard would stay with the vanished
   // popup: hand it back to the owner's window.
   if (wxWindow* top = GetParent() ? wxGetTopLevelParent(GetParent()) : nullptr) top->Raise();
@@ -123,6 +137,16 @@ void PopupWindow::Finish() {
   } else {
     Hide();
   }
+}
+
+void PopupWindow::SetKeepOpenOnDeactivation(bool keep) {
+  keepOnDeactivation_ = keep;
+  // The child's drop-down took keyboard and pointer with a grab of its own,
+  // which has ended (or is ending) with it.
+  if (keep || !IsShown() || finishing_) return;
+  CallAfter([this] {
+    if (IsShown() && !finishing_ && !keepOnDeactivation_) input_.Take();
+  });
 }
 
 void PopupWindow::OnOwnerMove(wxMoveEvent& event) {

@@ -4,6 +4,8 @@
 // owner's moves, cancels when it loses activation and reports exactly one
 // result to its target (else its parent): a posted PopupWindowOKEvent with
 // the accepted value and how it was accepted, or a PopupWindowCancelEvent.
+// No window manager handles it: while shown it holds the keyboard and the
+// pointer (PopupInput), and a mouse press beside it cancels.
 // Main thread only; results are always posted, never processed in place.
 
 #include <wx/bitmap.h>
@@ -12,6 +14,7 @@
 #include <wx/toplevel.h>
 
 #include "qv/typedvalue.h"
+#include "widgets/popupinput.h"
 
 namespace qvx {
 
@@ -100,8 +103,8 @@ class PopupWindow : public wxTopLevelWindow {
 
  protected:
   // While set, losing activation does not cancel (a child's own drop-down
-  // takes the keyboard for a while).
-  void SetKeepOpenOnDeactivation(bool keep) { keepOnDeactivation_ = keep; }
+  // takes the keyboard for a while); clearing it takes the keyboard back.
+  void SetKeepOpenOnDeactivation(bool keep);
   // Where a direct child lies on the screen.
   wxPoint GetChildScreenPosition(const wxWindow* child) const;
   // Called after the popup became visible (focus, drop-down).
@@ -120,6 +123,8 @@ class PopupWindow : public wxTopLevelWindow {
   uint32_t flags_ = 0;
   wxEvtHandler* target_ = nullptr;
   wxWindow* owner_ = nullptr;
+  // Keyboard and pointer while shown; a press outside cancels.
+  PopupInput input_{this, [this] { Cancel(); }};
 
   wxDECLARE_DYNAMIC_CLASS(PopupWindow);
 };

@@ -147,7 +147,11 @@ bool InverterView::OnCreate(wxDocument* document, long /*flags*/) {
   return true;
 }
 
-void InverterView::OnActivateView(bool /*activate*/, wxView* /*activeView*/, wxView* /*deactiveView*/) {
+void InverterView::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*deactiveView*/) {
+  // Only an activated frame takes the keyboard: focusing a frame that is
+  // being deactivated raises it again over the window the user (or the
+  // program, opening an in-place editor) has just activated.
+  if (!activate) return;
   if (wxWindow* frame = GetFrame()) frame->SetFocus();
 }
 
@@ -233,7 +237,8 @@ bool InverterViewParameter::OnCreate(wxDocument* document, long /*flags*/) {
   return true;
 }
 
-void InverterViewParameter::OnActivateView(bool /*activate*/, wxView* /*activeView*/, wxView* /*deactiveView*/) {
+void InverterViewParameter::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*deactiveView*/) {
+  if (!activate) return;  // as InverterView's
   if (wxWindow* frame = GetFrame()) frame->SetFocus();
 }
 

@@ -68,7 +68,7 @@ class InverterView : public wxView {
   // "Name" text, window name "frame"), the kind's view name, the frame shown
   // and the view activated.
   bool OnCreate(wxDocument* document, long flags) override;
-  // The frame gets the keyboard focus on activation and deactivation.
+  // The frame gets the keyboard focus when the view is activated.
   void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
   void OnDraw(wxDC* dc) override;
   // Task frames refresh themselves (qvx::DocViewFrame::OnUpdate).

@@ -11,8 +11,10 @@
 //   the safety question) run the motor by hand: the status bar shows manual
 //   control and the running motor, and no message box appears.
 // - A value typed into All Parameters of the simulated drive is written,
-//   confirmed (no longer shown as changed) and exported as typed (off: see
-//   the test).
+//   confirmed (no longer shown as changed) and exported as typed.
+// - On the emulator's drive, in English and German, a setpoint typed into
+//   the cockpit's value field is written to the drive; one cancelled with
+//   Escape or by a click beside the editor is not.
 
 #include "desktop.h"
 #include "programrun.h"
@@ -72,10 +74,13 @@ std::string WindowName(const std::string& window) {
   return name.substr(0, name.find('\n'));
 }
 
-// The names of the program's mapped windows that have one.
+// The names of the program's mapped windows that have one and that the
+// window manager handles: boxes and frames, not the tooltip that shows where
+// the pointer rests (the toolkit names it after the program) nor a popup.
 std::multiset<std::string> NamedWindows(int pid) {
   std::multiset<std::string> names;
   for (const std::string& id : Lines(Shell("xdotool search --onlyvisible --pid " + std::to_string(pid) + " ."))) {
+    if (Shell("xwininfo -id " + id).find("Override Redirect State: yes") != std::string::npos) continue;
     const std::string name = WindowName(id);
     if (!name.empty()) names.insert(name);
   }
@@ -132,8 +137,11 @@ class ScreenPicture {
 // (the connection's dialogs gone).
 class Program {
  public:
+  // `language` (a language id such as "de_DE") is chosen first, as a user
+  // chooses it with the command line's language option.
   Program(const std::string& address, const std::vector<std::pair<std::string, std::string>>& environment,
-          const std::string& title) {
+          const std::string& title, const std::string& language = std::string()) {
+    if (!language.empty() && run_.Run("-l=" + language, false) != 0) return;
     pid_ = run_.Start({address}, environment);
     window_ = WaitForWindow("^" + title + " - Inverter", 60);
     if (window_.empty()) return;
@@ -269,6 +277,20 @@ TEST(FirstRun, AllParametersNameEveryParameterUnderANumberOfItsOwnOnBothDrives) 
   EXPECT_TRUE(emulatedOnly.empty()) << "on the emulator only: " << ::testing::PrintToString(emulatedOnly);
 }
 
+// Answers the safety question that taking over the drive by hand asks
+// first (its window titled `title`): ticks "I have read and understood ..."
+// and continues.
+::testing::AssertionResult AnswerTheSafetyQuestion(const std::string& title) {
+  const std::string question = WaitForWindow("^" + title + "$", 10);
+  if (question.empty()) return ::testing::AssertionFailure() << "no safety question \"" << title << "\"";
+  Xdotool("windowactivate --sync " + question);
+  Xdotool("key space");
+  Sleep(300);
+  Xdotool("key Tab Return");
+  if (!WaitForWindowToGo(question, 10)) return ::testing::AssertionFailure() << "the safety question stays open";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(FirstRun, TheSimulatedDriveRunsByHandFromTheCockpitWithoutABox) {
   WindowManager wm;
   ASSERT_TRUE(WindowManager::Running());
@@ -294,13 +316,7 @@ TEST(FirstRun, TheSimulatedDriveRunsByHandFromTheCockpitWithoutABox) {
   // first row, its Start button first in the second (sizes in screen pixels).
   const int itemX = pageX + static_cast<int>(30 * scale), itemY = pageY + static_cast<int>(564 * scale);
   Xdotool("mousemove --sync " + std::to_string(itemX + 21) + " " + std::to_string(itemY + 17) + " click 1");
-  const std::string question = WaitForWindow("^Manual Control$", 10);
-  ASSERT_FALSE(question.empty()) << "Enable asks the safety question first";
-  Xdotool("windowactivate --sync " + question);
-  Xdotool("key space");  // "I have read and understood ..."
-  Sleep(300);
-  Xdotool("key Tab Return");  // Continue
-  ASSERT_TRUE(WaitForWindowToGo(question, 10));
+  ASSERT_TRUE(AnswerTheSafetyQuestion("Manual Control")) << "Enable asks the safety question first";
   Xdotool("mousemove --sync " + std::to_string(itemX + 112) + " " + std::to_string(itemY + 50) + " click 1");
 
   // The motor runs by hand: the status bar's manual-control field (yellow)
@@ -319,12 +335,7 @@ TEST(FirstRun, TheSimulatedDriveRunsByHandFromTheCockpitWithoutABox) {
 // A value typed into All Parameters is written, confirmed and exported as
 // typed: 1.010 (Min. frequency), the fifth row's value, opened with F2 (the
 // grid's cursor starts on the first row's number).
-// Off until the in-place editors keep the keyboard under a window manager:
-// the editor's borderless popup shows and is activated, then loses
-// activation at once (the manager hands the focus back to the frame), and
-// losing activation cancels it, so no value can be typed in the running
-// program.
-TEST(FirstRun, DISABLED_AValueTypedIntoAllParametersOfTheSimulatedDriveIsWrittenAndConfirmed) {
+TEST(FirstRun, AValueTypedIntoAllParametersOfTheSimulatedDriveIsWrittenAndConfirmed) {
   WindowManager wm;
   ASSERT_TRUE(WindowManager::Running());
   Program program("simulator.spf:", {}, "Simulator");
@@ -348,6 +359,86 @@ TEST(FirstRun, DISABLED_AValueTypedIntoAllParametersOfTheSimulatedDriveIsWritten
   const std::string file = program.Export(frame, "written.csv");
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(ValueOf(ReadExport(file), "1.010").rfind("5.0", 0), 0u) << ValueOf(ReadExport(file), "1.010");
+}
+
+// The lines of the emulator's write log ("<table> <status> <hex payload>").
+std::vector<std::string> WrittenRecords(const std::string& log) {
+  return Lines(apptest::ReadFile(wxString::FromUTF8(log)));
+}
+
+// The cockpit's "Run the drive by hand" box on the emulator's drive, in
+// English and in German: the setpoint item's check box takes over the
+// setpoint (after the safety question, written as 0 %), and a value typed
+// into its field goes to the drive in percent of the 50 Hz maximum (table
+// 108, a float). The editor opens by a double click on the field; Escape,
+// and a click beside it, cancel.
+TEST(FirstRun, ASetpointTypedIntoTheCockpitIsWrittenToTheDrive) {
+  struct Case {
+    const char* language;
+    const char* question;  // the safety question's title
+  };
+  for (const Case& c : {Case{"en_US", "Manual Control"}, Case{"de_DE", "Handsteuerung"}}) {
+    SCOPED_TRACE(c.language);
+    WindowManager wm;
+    ASSERT_TRUE(WindowManager::Running());
+    apptest::ScratchFolder scratch;
+    const std::string log = scratch.File(wxT("writes.log")).utf8_string();
+    driveemu::EmulatorProcess emulator;
+    std::string error;
+    ASSERT_TRUE(emulator.Start({"--tcp=127.0.0.1:0", "--write-log=" + log}, &error)) << error;
+    Program program("tcp.spf:?127.0.0.1", {{"QV_SPF_TCP_PORT", std::to_string(emulator.TcpPort())}}, "127.0.0.1",
+                    c.language);
+    ASSERT_FALSE(program.MainWindow().empty()) << program.Run().Printed();
+    const Rect window = Geometry(program.MainWindow());
+    // The page's scale and place, from the heading of the box (as above).
+    Rect heading;
+    {
+      ScreenPicture screen;
+      ASSERT_TRUE(screen.IsOk());
+      ASSERT_GT(screen.Count(window, 251, 239, 217, &heading), 1000) << "the cockpit is shown";
+    }
+    const double scale = heading.width / 500.0;
+    const int pageX = heading.x - static_cast<int>(20 * scale), pageY = heading.y - static_cast<int>(428 * scale);
+    // The setpoint item at (30, 462) of the page: its check box and, on the
+    // same row at the right, its value field (offsets in screen pixels).
+    const int itemX = pageX + static_cast<int>(30 * scale), itemY = pageY + static_cast<int>(462 * scale);
+    const std::string field = std::to_string(itemX + 342) + " " + std::to_string(itemY + 17);
+    const std::string beside =
+        std::to_string(heading.x + heading.width / 2) + " " + std::to_string(heading.y + heading.height / 2);
+
+    Xdotool("mousemove --sync " + std::to_string(itemX + 21) + " " + std::to_string(itemY + 17) + " click 1");
+    ASSERT_TRUE(AnswerTheSafetyQuestion(c.question)) << "taking over the setpoint asks the safety question first";
+    const std::string zero = "108 0 00000000";
+    ASSERT_TRUE(apptest::WaitFor([&] { return !WrittenRecords(log).empty(); }, 10));
+    // Every record but the setpoint zero (the take-over writes it).
+    const auto others = [&] {
+      std::vector<std::string> written = WrittenRecords(log);
+      written.erase(std::remove(written.begin(), written.end(), zero), written.end());
+      return written;
+    };
+    ASSERT_EQ(others(), std::vector<std::string>{});
+
+    // Escape, and a click beside the editor, cancel: nothing is written.
+    Xdotool("mousemove --sync " + field + " click --repeat 2 --delay 80 1");
+    Sleep(500);
+    Xdotool("type 7");
+    Xdotool("key Escape");
+    Xdotool("mousemove --sync " + field + " click --repeat 2 --delay 80 1");
+    Sleep(500);
+    Xdotool("type 8");
+    Xdotool("mousemove --sync " + beside + " click 1");
+    Sleep(1500);
+    EXPECT_EQ(others(), std::vector<std::string>{});
+
+    // Typed and confirmed with Enter: 12 Hz is 24 % (0x41C00000).
+    Xdotool("mousemove --sync " + field + " click --repeat 2 --delay 80 1");
+    Sleep(500);
+    Xdotool("type 12");
+    Xdotool("key Return");
+    EXPECT_TRUE(apptest::WaitFor([&] { return !others().empty(); }, 10));
+    Sleep(500);
+    EXPECT_EQ(others(), std::vector<std::string>{"108 0 0000c041"});
+  }
 }
 
 }  // namespace

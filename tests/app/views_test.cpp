@@ -1,9 +1,10 @@
 // The document views, the task-frame base and the main-pane panel bases as
 // real windows: frames made through the window registry for a file and for a
 // device document, closed by the title-bar road, detached from their
-// document; the parameter view by class name; the gradient's pixels in a
-// memory DC; control items refreshed, hit, framed by a real context menu and
-// copied to the side bar by the posted command.
+// document; the parameter view by class name; a frame takes the keyboard
+// only when its view is activated; the gradient's pixels in a memory DC;
+// control items refreshed, hit, framed by a real context menu and copied to
+// the side bar by the posted command.
 
 #include "app/inverterdocviewframe.h"
 #include "app/inverterview.h"
@@ -53,7 +54,8 @@ TEST(ParameterIdTest, MakeAndChangeGroups) {
   EXPECT_EQ(ChangeParameterIdType16To2(MakeParameterId(6, 5)), MakeParameterId(6, 5));
 }
 
-// A task frame that tells when it is gone.
+// A task frame that tells when it is gone and counts the times it is asked
+// to take the keyboard.
 class ProbeFrame : public InverterDocViewFrame {
  public:
   ProbeFrame(InverterDocument* document, wxView* view, wxWindow* parent, const wxString& title,
@@ -62,6 +64,11 @@ class ProbeFrame : public InverterDocViewFrame {
                              wxDEFAULT_FRAME_STYLE, name),
         destroyed_(destroyed) {}
   ~ProbeFrame() override { *destroyed_ = true; }
+  void SetFocus() override {
+    ++focusRequests;
+    InverterDocViewFrame::SetFocus();
+  }
+  int focusRequests = 0;
 
  private:
   bool* destroyed_;
@@ -283,6 +290,29 @@ TEST_F(ViewsTest, ParameterViewByClassNameIsNamedPara) {
     EXPECT_EQ(modes.back(), n.mode);
   }
   EXPECT_EQ(opened.TaskViews(), 4u);
+}
+
+// A frame that takes the keyboard as its view is deactivated raises itself
+// again over the window just activated (under GTK a focus request brings
+// its window to the front): an in-place editor that opens over the frame
+// would lose the keyboard at once.
+TEST_F(ViewsTest, OnlyAnActivatedViewGivesItsFrameTheKeyboard) {
+  app::GetWindowFactories().parameterFrame = [&](int, int, InverterDocument* document, wxView* view,
+                                                 wxWindow* parent, const wxString& title, const wxString& name) {
+    return new ProbeFrame(document, view, parent, title, name, &destroyed);
+  };
+  Opened<ZelmorMotorDocument> opened;
+  wxView* views[] = {InverterView::Create(opened.get(), InverterView::kActualValues),
+                     InverterViewParameter::Create(opened.get(), 0)};
+  for (wxView* view : views) {
+    auto* frame = wxDynamicCast(view->GetFrame(), ProbeFrame);
+    ASSERT_NE(frame, nullptr) << view->GetViewName();
+    const int before = frame->focusRequests;
+    view->OnActivateView(false, view, view);
+    EXPECT_EQ(frame->focusRequests, before) << view->GetViewName() << ": deactivated";
+    view->OnActivateView(true, view, view);
+    EXPECT_EQ(frame->focusRequests, before + 1) << view->GetViewName() << ": activated";
+  }
 }
 
 // ---- Panels ----

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/uiaction.h>
 
 #include "support.h"
 
@@ -122,6 +123,35 @@ TEST_F(PopupBase, TargetReceivesInsteadOfTheParentAndNoReceiverSendsNothing) {
   EXPECT_FALSE(orphan->IsResultSent());
   Pump();
   EXPECT_EQ(valuetest::CountAlive<PopupWindow>(), 0);
+}
+
+// Real presses (the window system's own input): the popup holds the
+// pointer, so a press beside it cancels and reaches nothing else, while a
+// press on it keeps it open.
+TEST_F(PopupBase, ARealPressOutsideCancelsAndReachesNothingElse) {
+  auto* other = new wxButton(panel, wxID_ANY, wxT("other"), wxPoint(40, 120), wxSize(120, 30));
+  int otherClicks = 0;
+  other->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++otherClicks; });
+  Pump();
+  wxUIActionSimulator sim;
+  PopupWindow* popup = Make();
+  popup->Show();
+  Pump(200);
+  sim.MouseMove(popup->GetScreenRect().GetLeftTop() + wxPoint(30, 10));
+  sim.MouseClick();
+  Pump(200);
+  EXPECT_TRUE(popup->IsShown());
+  EXPECT_EQ(cancels, 0) << "a press on the popup keeps it";
+  sim.MouseMove(other->GetScreenRect().GetLeftTop() + wxPoint(60, 15));
+  sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return cancels == 1; }));
+  EXPECT_EQ(oks, 0);
+  Pump(200);
+  EXPECT_EQ(otherClicks, 0) << "the press that cancels goes nowhere else";
+  EXPECT_EQ(valuetest::CountAlive<PopupWindow>(), 0);
+  // The pointer is free again.
+  sim.MouseClick();
+  EXPECT_TRUE(PumpUntil([&] { return otherClicks == 1; }));
 }
 
 TEST(PopupImages, SizesFollowTheRowHeight) {

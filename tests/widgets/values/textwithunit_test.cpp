@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
 #include <wx/dcmemory.h>
+#include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -161,6 +162,40 @@ TEST_F(ValueField, EscapeCancelsAndTheFocusStays) {
   ASSERT_TRUE(PumpUntil([&] { return recorder->Count(qvxEVT_TEXTWITHUNIT_POPUP_CANCELLED) == 1; }));
   EXPECT_EQ(field->GetValue(), 12);
   EXPECT_EQ(recorder->Count(qvxEVT_TEXTWITHUNIT_ENTERED), 0);
+  EXPECT_TRUE(EditorGone());
+}
+
+// A field in a modal dialog, edited with the window system's own input: a
+// double click opens the editor and typed keys reach it, although the
+// dialog keeps the rest of the program from input while it is open.
+TEST_F(ValueField, RealKeysReachTheEditorOfAFieldInAModalDialog) {
+  wxDialog dialog(frame, wxID_ANY, wxT("modal"), wxPoint(150, 150), wxSize(300, 120));
+  auto* field = new DoubleWithUnitCtrl(&dialog, 55, wxString(), wxT("V"), Limits(0.0, 400.0), wxDefaultPosition,
+                                       wxSize(160, 30), wxTE_PROCESS_ENTER);
+  field->Move(20, 20);
+  field->SetValue(230.0);
+  int changed = 0;
+  dialog.Bind(qvxEVT_TEXTWITHUNIT_CHANGED, [&](wxCommandEvent&) { ++changed; });
+  bool opened = false;
+  dialog.CallAfter([&] {
+    dialog.Raise();  // the keyboard's window, as a window manager makes it
+    Pump(200);
+    wxUIActionSimulator sim;
+    sim.MouseMove(field->GetScreenRect().GetLeftTop() + wxPoint(80, 15));
+    sim.MouseDblClick();
+    opened = PumpUntil([&] { return Editor() != nullptr; });
+    if (opened) {
+      Pump(200);
+      sim.Text("12");
+      sim.Char(WXK_RETURN);
+      PumpUntil([&] { return changed == 1; });
+    }
+    dialog.EndModal(wxID_OK);
+  });
+  dialog.ShowModal();
+  ASSERT_TRUE(opened) << "a double click opens the editor";
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(field->GetValue(), 12.0);
   EXPECT_TRUE(EditorGone());
 }
 
