@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -91,6 +92,8 @@ World& TheWorld() {
     static char name[] = "schematicpage_fuzz";
     static char* argv[] = {name, nullptr};
     int argc = 1;
+    // No configuration file of the user's is read or written.
+    wxConfigBase::DontCreateOnDemand();
     qv::platform::UseVisibleScrollBars();
     wxApp::SetInstance(new FuzzApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) std::abort();
