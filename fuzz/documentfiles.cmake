@@ -2,4 +2,4 @@
 # opened again.
 qv_fuzz(documentfiles_fuzz CORPUS documentfiles
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/documentfiles_fuzz.cpp
-  LINKS documents)
+  LINKS documents quendal)
