@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the program, reported as such.
   const uint32_t boardType = variant % 14;
   static qvx::MessageCapture capture;
+  capture.Clear();  // the messages of one input only
 
   // One vector for the process: it is large to make, and decoders fill it
   // further from run to run as records from one drive would.
