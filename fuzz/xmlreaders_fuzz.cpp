@@ -2,9 +2,10 @@
 // first byte selects the property map, the parameter vector or the drive's
 // vector (with its own rules for ids and values), the rest is the file.
 //
-// What must hold: what a reader took, written back and read into a fresh
-// map or vector, reads the same (ids, keys, types and value texts); the
-// drive's vector reads its own writing again.
+// What must hold: what a reader took (a vector only when it read the file
+// whole), written back and read into a fresh map or vector, reads the same
+// (ids, keys, types and value texts); the drive's vector reads its own
+// writing again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 1: {
       qvx::ParameterObjectVector vector;
-      qvx::ReadParameterVectorXml(root, vector);
+      if (!qvx::ReadParameterVectorXml(root, vector)) break;
       qvx::XmlNode out = qvx::XmlNode::CreateTopNode(wxT("Device"));
       qvx::WriteParameterVectorXml(out, vector, nullptr);
       qvx::ParameterObjectVector again;
@@ -78,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
+      // A refused file is not taken (the open fails), whatever it left.
       InverterParameterObjectVector vector;
-      vector.ReadFromXML(root);
+      if (!vector.ReadFromXML(root)) break;
       qvx::XmlNode out = qvx::XmlNode::CreateTopNode(wxT("Device"));
       qvx::WriteParameterVectorXml(out, vector, nullptr);
       InverterParameterObjectVector again;
