@@ -2,4 +2,4 @@
 # access level and the login text.
 qv_fuzz(settings_fuzz CORPUS settings
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/settings_fuzz.cpp
-  LINKS app scope link)
+  LINKS app scope link firmware)

@@ -1,12 +1,12 @@
 // The user's configuration file as the program reads its settings: the
 // oscilloscope panels' last run (LoadPanelSettings, both sides), the access
-// level and the connection's login text.
+// level, the connection's login text and the TFTP server's port.
 //
 // What must hold: a panel's settings have at most 20 channels (or the
 // panel's rows), no NaN, and written into an empty configuration
 // (SavePanelSettings) read back the same; the access level lies between 1
 // and its highest; the login text is 8-bit and at most kMaxLoginLength
-// bytes.
+// bytes; the TFTP server's port is the stored one from 1 to 65535, else 69.
 //
 // Input: [selector] then the file's text (a wxFileConfig file). Selector
 // bit 0: the panels' device prefix "P" (else none); bits 1-3: rows.
@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "app/accesslevel.h"
+#include "firmware/tftpfirmwareupdatedialog.h"
 #include "link/spflogin.h"
 #include "scope/scopesettings.h"
 
@@ -90,6 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (app::AccessLevels::Get() < 1 || app::AccessLevels::Get() > app::AccessLevels::GetMax()) std::abort();
   const std::string login = SPF::GetDefaultLoginText();
   if (login.size() > SPF::kMaxLoginLength) std::abort();
+  long stored = 0;
+  const bool hasPort = config->Read(wxT("/Settings/TftpServerPort"), &stored);
+  const uint16_t port = TFTPFirmwareUpdateDialog::GetServerPort();
+  const bool valid = hasPort && stored > 0 && stored <= 65535;
+  if (port != (valid ? stored : TFTPFirmwareUpdateDialog::kDefaultServerPort)) std::abort();
   delete wxConfigBase::Set(nullptr);
   return 0;
 }
