@@ -19,6 +19,7 @@
 #include <cstring>
 #include <vector>
 
+#include "accesslevel.h"
 #include "parameters/parameterdataobjects.h"
 #include "qv/unicode.h"
 
@@ -74,7 +75,10 @@ void RunSmall(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
+  static wxInitializer* const initializer = [] {
+    fuzzsupport::StopAtAssertions();
+    return new wxInitializer;
+  }();
   if (!initializer->IsOk()) std::abort();
   if (size < 1 || size > 1024) return 0;
   if (data[0] & 1) {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "accesslevel.h"
 #include "qv/unicode.h"
 #include "qv/zipentry.h"
 #include "qvx/qvxencodedfile.h"
@@ -55,7 +56,10 @@ std::vector<uint8_t> Container(const qvx::FileHeaderInfo& kind, bool mark, const
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
+  static wxInitializer* const initializer = [] {
+    fuzzsupport::StopAtAssertions();
+    return new wxInitializer;
+  }();
   if (!initializer->IsOk()) std::abort();
   if (size < 1 || size > 65536 * 3) return 0;
   const bool mark = (data[0] & 1) == 0;

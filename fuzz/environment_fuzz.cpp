@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "accesslevel.h"
 #include "link/spfconnection.h"
 #include "qvx/qvxconfig.h"
 #include "qvx/qvxrestext.h"
@@ -66,7 +67,10 @@ void RunLanguage(const std::string& text, uint8_t which) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
+  static wxInitializer* const initializer = [] {
+    fuzzsupport::StopAtAssertions();
+    return new wxInitializer;
+  }();
   if (!initializer->IsOk()) std::abort();
   if (size < 1 || size > 512) return 0;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "accesslevel.h"
 #include "app/developertools.h"
 #include "app/mainframe.h"
 #include "app/programfiles.h"
@@ -107,6 +108,7 @@ void RunThreeNumbers(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static wxInitializer* const initializer = [] {
     app::SetProgramFolder(kProgramFolder);
+    fuzzsupport::StopAtAssertions();
     return new wxInitializer;
   }();
   if (!initializer->IsOk()) std::abort();

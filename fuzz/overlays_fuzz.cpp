@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "accesslevel.h"
 #include "documents/zelmordevicedocument.h"
 #include "model/parameterkeys.h"
 #include "platform/files.h"
@@ -48,6 +49,7 @@ struct World {
 
 World& TheWorld() {
   static World* const world = [] {
+    fuzzsupport::StopAtAssertions();
     static wxInitializer initializer;
     if (!initializer.IsOk()) std::abort();
     qvx::SetAppServices(new Services);

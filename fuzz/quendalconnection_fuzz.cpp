@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "accesslevel.h"
 #include "drivesupport/drivesupporttest.h"
 #include "platform/library.h"
 #include "quendal/quendalconnection.h"
@@ -72,6 +73,7 @@ Fn Resolve(const Quendal::DriveSupportWrapper& binding, const char* name) {
 
 Library& TheLibrary() {
   static Library* const library = [] {
+    fuzzsupport::StopAtAssertions();
     static wxInitializer initializer;
     if (!initializer.IsOk()) std::abort();
     auto* made = new Library;

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "accesslevel.h"
 #include "app/programfiles.h"
 #include "controls/controlitem.h"
 #include "controls/controlitemfactory.h"
@@ -94,6 +95,7 @@ World& TheWorld() {
     int argc = 1;
     // No configuration file of the user's is read or written.
     wxConfigBase::DontCreateOnDemand();
+    fuzzsupport::StopAtAssertions();
     qv::platform::UseVisibleScrollBars();
     wxApp::SetInstance(new FuzzApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) std::abort();

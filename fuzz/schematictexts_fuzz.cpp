@@ -31,6 +31,7 @@
 #include <cstring>
 #include <string>
 
+#include "accesslevel.h"
 #include "controls/controlitemimage.h"
 #include "controls/controlitemtext.h"
 #include "controls/controlitemxygraph.h"
@@ -147,7 +148,10 @@ void RunScale(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
+  static wxInitializer* const initializer = [] {
+    fuzzsupport::StopAtAssertions();
+    return new wxInitializer;
+  }();
   if (!initializer->IsOk()) std::abort();
   static Services* const services = [] {
     auto* made = new Services;

@@ -82,7 +82,13 @@ wxConfigBase* CreateConfiguration(const wxString& appName, const wxString& vendo
 
 wxConfigBase* CreateConfiguration(const wxString& appName, const wxString& vendorName,
                                   const wxString& localFile, const wxString& globalFile) {
-  return new AtomicFileConfig(appName, vendorName, localFile, globalFile);
+  // The files are outside input: the toolkit's reader asserts on a line
+  // without a key ("=x"), which would ask the user to stop the program.
+  // It keeps such a line as it stands; its checks are off while it reads.
+  const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+  wxConfigBase* config = new AtomicFileConfig(appName, vendorName, localFile, globalFile);
+  wxSetAssertHandler(previous);
+  return config;
 }
 
 }  // namespace qvx

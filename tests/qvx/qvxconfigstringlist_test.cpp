@@ -137,6 +137,22 @@ TEST_F(ConfigTest, SetMaxCountAndClearDeleteTheStoredGroup) {
   EXPECT_FALSE(wxConfigBase::Get()->HasGroup("/LastRun/Files"));
 }
 
+// A damaged file (a line without a key, in either file) is read without
+// an assertion, which the program would show as a box asking whether to
+// stop; the other entries read as they stand.
+int g_assertions = 0;
+void CountAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++g_assertions; }
+
+TEST_F(ConfigTest, ALineWithoutAKeyIsReadWithoutAnAssertion) {
+  g_assertions = 0;
+  const wxAssertHandler_t previous = wxSetAssertHandler(&CountAssertion);
+  Install("=orphan\n[Settings]\nKept=1\n=another\n", "=machine\n[Machine]\nAlso=2\n");
+  wxSetAssertHandler(previous);
+  EXPECT_EQ(g_assertions, 0);
+  EXPECT_EQ(wxConfigBase::Get()->Read("/Settings/Kept", 0L), 1);
+  EXPECT_EQ(wxConfigBase::Get()->Read("/Machine/Also", 0L), 2);
+}
+
 TEST_F(ConfigTest, MachineFileIsADefaultThatIsNeverWritten) {
   const std::string machine = "[LastRun/Files]\nEntry1=from machine\n[LastRun/App]\nFilePath=/srv\n";
   Install(std::string(), machine);
