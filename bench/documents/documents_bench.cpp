@@ -11,6 +11,7 @@
 #include <wx/init.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -130,12 +131,12 @@ bool WritePlainArchive(const wxString& path, const wxString& plain, int key) {
   return std::system(decode.c_str()) == 0;
 }
 
-// Saving and reopening a device file of 1024 (and more) parameters with 25
+// Saving and reopening a device file of 256 to 16384 parameters with 25
 // properties each, the keys and types a drive's description gives, beside
-// Python's zipfile and xml.etree writing and reading the same XML (goal:
-// under 40 ms at 1024, at most half of Python's time); the cost per
-// parameter, and the memory an opened file keeps per parameter (goal:
-// at most 4 KB).
+// Python's zipfile and xml.etree writing and reading the same XML (up to
+// 1024 parameters; goal: under 40 ms at 1024, at most half of Python's
+// time); the cost per parameter, which is to stay the same at every size,
+// and the memory an opened file keeps per parameter (goal: at most 4 KB).
 void FillDeviceParameters(ZelmorDeviceDocument& doc, uint32_t count) {
   namespace pkey = qvx::pkey;
   ZelmorParameterObjectVector& v = doc.Values();
@@ -173,6 +174,10 @@ void FillDeviceParameters(ZelmorDeviceDocument& doc, uint32_t count) {
   }
 }
 
+// Python reads and writes the larger files for seconds each: it is the
+// reference of the goal's size and below.
+constexpr uint32_t kLargestComparedFile = 1024;
+
 size_t HeapInUse() {
   const struct mallinfo2 m = ::mallinfo2();
   return m.uordblks + m.hblkhd;
@@ -185,7 +190,9 @@ void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
   FillDeviceParameters(doc, count);
   const char* tmp = std::getenv("TMPDIR");
   const wxString dir = wxString::FromUTF8(tmp ? tmp : "/tmp");
-  const wxString path = dir + wxT("/documents_bench.zel");
+  // Runs side by side (other checkouts) must not read each other's files.
+  const wxString run = wxString::Format(wxT("%ld"), static_cast<long>(::getpid()));
+  const wxString path = dir + wxT("/documents_bench_") + run + wxT(".zel");
   benchsupport::Laps laps, saves, opens;
   double kept = 0;
   for (auto _ : state) {
@@ -208,11 +215,21 @@ void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
   }
   state.counters["save_ms"] = saves.Median() * 1e3;
   state.counters["open_ms"] = opens.Median() * 1e3;
+  state.counters["min_ms"] = laps.Min() * 1e3;
+  state.counters["max_ms"] = laps.Max() * 1e3;
+  state.counters["cpu_ms"] = laps.CpuMedian() * 1e3;
+  state.counters["cpu_min_ms"] = laps.CpuMin() * 1e3;
+  state.counters["cpu_max_ms"] = laps.CpuMax() * 1e3;
   state.counters["us_per_parameter"] = laps.Median() * 1e6 / count;
+  state.counters["cpu_us_per_parameter"] = laps.CpuMedian() * 1e6 / count;
   state.counters["kept_bytes_per_parameter"] = kept / count;
+  if (count > kLargestComparedFile) {
+    wxRemoveFile(path);
+    return;
+  }
   // Python gets the archive without header and content key.
-  const wxString plain = dir + wxT("/documents_bench_device.zip");
-  const wxString written = dir + wxT("/documents_bench_python.zip");
+  const wxString plain = dir + wxT("/documents_bench_device_") + run + wxT(".zip");
+  const wxString written = dir + wxT("/documents_bench_python_") + run + wxT(".zip");
   const std::string qz = Quoted(plain);
   FILE* pipe = WritePlainArchive(path, plain, ZelmorFileFormat::ParameterFile().GetContentKey())
                    ? ::popen(("python3 '" QV_SOURCE_ROOT "/bench/documents/devicefile_python.py' " + qz + " 7 " +
@@ -228,7 +245,8 @@ void BM_DeviceFileSaveAndOpen(benchmark::State& state) {
   wxRemoveFile(plain);
   wxRemoveFile(written);
 }
-BENCHMARK(BM_DeviceFileSaveAndOpen)->Arg(1024)->Arg(4096)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceFileSaveAndOpen)->Arg(256)->Arg(1024)->Iterations(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceFileSaveAndOpen)->Arg(4096)->Arg(16384)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Saving and reopening an oscilloscope file of 100 000 rows over 8
 // channels; the open beside Python's zipfile reading the same archive

@@ -3,7 +3,9 @@
 // the same file. Counters: our MB/s, and our speed divided by each reference
 // client's ("vs_tftp", "vs_atftp"; goal at least 1). BM_Tftp10MB: upload
 // (0) and download (1) of 10 MB at 512-byte blocks beside tftp's put and
-// get of the same file from the same server ("vs_tftp", goal at least 1).
+// get of the same file from the same server ("vs_tftp", goal at least 1);
+// "allocs_per_block" counts the heap allocations of our transfer, start and
+// end included, per block (goal: none per block).
 
 #include <arpa/inet.h>
 #include <sys/stat.h>
@@ -11,16 +13,40 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "firmware/tftp.h"
 #include "platform/datagram.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+// Every allocation of the process is counted.
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// gcc takes the free below, once inlined where a new expression's memory is
+// deleted, for a mismatch; it is this file's own pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -151,8 +177,10 @@ void BM_Tftp10MB(benchmark::State& state) {
   }
   std::vector<uint8_t> received(size + 1);
   double ours = 0, tftp = 0;
+  long allocated = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const long allocatedBefore = allocations.load(std::memory_order_relaxed);
     wxTFTP client;
     bool ok;
     if (download) {
@@ -164,6 +192,7 @@ void BM_Tftp10MB(benchmark::State& state) {
     }
     if (!ok) state.SkipWithError(download ? "download failed" : "upload failed");
     ours += Seconds(start);
+    allocated += allocations.load(std::memory_order_relaxed) - allocatedBefore;
     state.PauseTiming();
     tftp += download ? TimeCommand("tftp 127.0.0.1 " + port + " -m binary -c get " + served + " '" + path + ".got'",
                                    state)
@@ -172,6 +201,8 @@ void BM_Tftp10MB(benchmark::State& state) {
   }
   state.counters["MB_per_s"] = static_cast<double>(size) * static_cast<double>(state.iterations()) / 1e6 / ours;
   state.counters["vs_tftp"] = tftp / ours;
+  state.counters["allocs_per_block"] =
+      static_cast<double>(allocated) / static_cast<double>(state.iterations()) / static_cast<double>(size / 512 + 1);
 }
 BENCHMARK(BM_Tftp10MB)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

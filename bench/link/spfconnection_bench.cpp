@@ -5,12 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -20,6 +14,7 @@
 #include "platform/clock.h"
 #include "spf/spfframe.h"
 #include "spf/spfline.h"
+#include "support/plainspfclient.h"
 
 namespace {
 
@@ -75,85 +70,6 @@ void BM_ParameterRecordReadOverPtyAgainstWireTime(benchmark::State& state) {
 }
 BENCHMARK(BM_ParameterRecordReadOverPtyAgainstWireTime)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The reference of the TCP reads: a plain client of a few socket calls that
-// logs in and sends the same record read, frame by frame, to an emulator of
-// its own (with a login text of the benchmark's), and waits for each answer.
-class PlainClient {
- public:
-  ~PlainClient() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Open(uint16_t port, const std::string& login) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd_ < 0) return false;
-    const int one = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return false;
-    spfframe::Header header;
-    header.code = spfframe::kLogin;
-    return Exchange(header, reinterpret_cast<const uint8_t*>(login.data()), login.size(), 0);
-  }
-  // One record read; true when the answer came with status 0 and the record.
-  bool ReadRecord() {
-    spfframe::Header header;
-    header.code = spfframe::kTableRequest;
-    header.table = kTable;
-    header.argument = 1;  // read
-    const uint8_t request[kRequestPayload] = {kIndex & 0xFF, kIndex >> 8, 5};
-    return Exchange(header, request, sizeof request, kAnswerPayload);
-  }
-
- private:
-  static constexpr uint16_t kTable = 9;  // parameter records
-  bool Exchange(spfframe::Header header, const uint8_t* payload, size_t size, size_t answerSize) {
-    header.sequence = ++sequence_;
-    uint8_t frame[spfframe::kMaxFrameSize];
-    const size_t n = spfframe::EncodeFrame(header, payload, size, frame);
-    if (n == 0 || ::send(fd_, frame, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) return false;
-    decoder_.Reset();
-    uint8_t in[512];
-    for (;;) {
-      const ssize_t got = ::recv(fd_, in, sizeof in, 0);
-      if (got <= 0) return false;
-      size_t at = 0;
-      while (at < static_cast<size_t>(got)) {
-        size_t consumed = 0;
-        const spfframe::Decoder::Event e = decoder_.Feed(in + at, static_cast<size_t>(got) - at, &consumed);
-        at += consumed;
-        if (e == spfframe::Decoder::Event::kFrame) {
-          const spfframe::Header& answer = decoder_.header();
-          return answer.code == (header.code | spfframe::kAnswerBit) && answer.status == 0 &&
-                 answer.sequence == header.sequence && decoder_.payloadSize() >= answerSize;
-        }
-        if (consumed == 0) break;
-      }
-    }
-  }
-  int fd_ = -1;
-  uint8_t sequence_ = 0;
-  spfframe::Decoder decoder_;
-};
-
-// Reads per second of the plain client over `rounds` reads; negative when
-// it failed.
-double PlainClientSecondsPerRead(size_t rounds) {
-  const std::string login = "benchplain";
-  driveemu::EmulatorProcess emulator;
-  std::string error;
-  if (!emulator.Start({"--tcp=127.0.0.1:0", "--login=" + login}, &error)) return -1;
-  PlainClient client;
-  if (!client.Open(emulator.TcpPort(), login)) return -1;
-  const int64_t start = qv::platform::MonotonicNanoseconds();
-  for (size_t i = 0; i < rounds; ++i) {
-    if (!client.ReadRecord()) return -1;
-  }
-  return static_cast<double>(qv::platform::MonotonicNanoseconds() - start) * 1e-9 / static_cast<double>(rounds);
-}
-
 // Beside the plain client in the same run (x_plain_client: our time per
 // read over its time per read).
 void BM_ParameterRecordReadsOverLoopbackTcp(benchmark::State& state) {
@@ -175,7 +91,7 @@ void BM_ParameterRecordReadsOverLoopbackTcp(benchmark::State& state) {
   const double ours = static_cast<double>(qv::platform::MonotonicNanoseconds() - start) * 1e-9 /
                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.SetItemsProcessed(state.iterations());
-  const double plain = PlainClientSecondsPerRead(static_cast<size_t>(state.iterations()));
+  const double plain = benchsupport::PlainClientSecondsPerRead(static_cast<size_t>(state.iterations()));
   if (plain <= 0) {
     state.SkipWithError("the plain client's reads failed");
     return;

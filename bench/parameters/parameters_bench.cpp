@@ -9,7 +9,11 @@
 //                 each after the last answer (the dialog's own pace);
 //   ratio_wire    (pseudo-terminal) the dialog's time over the wire time of
 //                 the parameter records alone (one request and one 60-byte
-//                 answer per index of 600), so an upper bound.
+//                 answer per index of 600), so an upper bound;
+//   x_plain_round_trips  (TCP) the dialog's time over the requests it made
+//                 (as the emulator counted them) times the round trip of a
+//                 plain client's record read, run in the same process
+//                 (goal: at most 1.1).
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +43,7 @@
 #include "spf/spfframe.h"
 #include "spf/spfline.h"
 #include "support/benchservices.h"
+#include "support/plainspfclient.h"
 
 namespace {
 
@@ -104,7 +109,8 @@ void ReadAll(benchmark::State& state, bool pty) {
   DocumentServices* previous = SetDocumentServices(&services);
   driveemu::EmulatorProcess emulator;
   std::string error;
-  if (!emulator.Start({pty ? "--pty" : "--tcp=127.0.0.1:0", "--baud=" + std::to_string(kBaudRate)}, &error)) {
+  if (!emulator.Start({pty ? "--pty" : "--tcp=127.0.0.1:0", "--baud=" + std::to_string(kBaudRate), "--control"},
+                      &error)) {
     state.SkipWithError(error.c_str());
     SetDocumentServices(previous);
     return;
@@ -124,8 +130,15 @@ void ReadAll(benchmark::State& state, bool pty) {
     ZelmorDeviceDocument idle;
     ReadParametersDialog::ExecuteReadAll(frame, &idle);
   }
+  // The requests the emulator has answered so far (its control channel).
+  const auto requests = [&emulator]() -> long {
+    const std::string answer = emulator.Control("requests");
+    return answer.rfind("ok ", 0) == 0 ? std::stol(answer.substr(3)) : -1;
+  };
   double dialogSeconds = 0;
   double threadSeconds = 0;
+  long dialogRequests = 0;
+  double plainSeconds = 0;
   double sequentialSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -141,11 +154,23 @@ void ReadAll(benchmark::State& state, bool pty) {
       if (event.GetId() != ReadParametersDialog::kIdReadComplete) lastValue = qv::platform::MonotonicNanoseconds();
       event.Skip();
     });
+    const long requestsBefore = requests();
     state.ResumeTiming();
     const int64_t start = qv::platform::MonotonicNanoseconds();
     const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
     const int64_t returned = qv::platform::MonotonicNanoseconds();
     state.PauseTiming();
+    const long made = requests() - requestsBefore;
+    dialogRequests += made;
+    // The reference right behind each read, so that both see the same load.
+    if (!pty && made > 0) {
+      const double plain = benchsupport::PlainClientSecondsPerRead(static_cast<size_t>(made));
+      if (plain <= 0) {
+        state.SkipWithError("the plain client's reads failed");
+        break;
+      }
+      plainSeconds += plain * static_cast<double>(made);
+    }
     // The values still on their way to the document, and its after-read work.
     wxTheApp->ProcessPendingEvents();
     dialogSeconds += static_cast<double>(std::max(returned, lastValue) - start) * 1e-9;
@@ -169,6 +194,11 @@ void ReadAll(benchmark::State& state, bool pty) {
   state.counters["thread_s"] = threadSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_thread"] = dialogSeconds / threadSeconds;
   state.counters["ratio_one_by_one"] = dialogSeconds / sequentialSeconds;
+  if (!pty && dialogRequests > 0 && plainSeconds > 0) {
+    state.counters["requests"] = static_cast<double>(dialogRequests) / static_cast<double>(state.iterations());
+    state.counters["plain_round_trip_us"] = plainSeconds / static_cast<double>(dialogRequests) * 1e6;
+    state.counters["x_plain_round_trips"] = dialogSeconds / plainSeconds;
+  }
   if (pty) {
     const double bytes = static_cast<double>(kParameterRecords * (spfframe::FrameSize(2) + spfframe::FrameSize(60)));
     const double wire = bytes * spfframe::kBitsPerCharacter / kBaudRate;

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -20,19 +22,33 @@ inline double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Wall times of the iterations of a benchmark loop: Lap() around the work.
+// Wall and CPU times (of the calling thread) of the iterations of a
+// benchmark loop: Lap() around the work.
 class Laps {
  public:
   template <typename Work>
   void Lap(Work&& work) {
+    const double cpu = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
     times_.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    cpuTimes_.push_back(ThreadCpuSeconds() - cpu);
   }
   double Median() const { return benchsupport::Median(times_); }
+  double Min() const { return times_.empty() ? 0 : *std::min_element(times_.begin(), times_.end()); }
+  double Max() const { return times_.empty() ? 0 : *std::max_element(times_.begin(), times_.end()); }
+  double CpuMedian() const { return benchsupport::Median(cpuTimes_); }
+  double CpuMin() const { return cpuTimes_.empty() ? 0 : *std::min_element(cpuTimes_.begin(), cpuTimes_.end()); }
+  double CpuMax() const { return cpuTimes_.empty() ? 0 : *std::max_element(cpuTimes_.begin(), cpuTimes_.end()); }
 
  private:
+  static double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  }
   std::vector<double> times_;
+  std::vector<double> cpuTimes_;
 };
 
 // The median wall time of `runs` runs of a shell command; negative when it

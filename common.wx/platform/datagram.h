@@ -19,9 +19,14 @@ int32_t SendDatagram(SocketHandle socket, const void* data, uint32_t size, uint3
 // -1 on failure. A signal does not end the wait early.
 int WaitReadable(SocketHandle socket, int milliseconds, int* error);
 // One datagram (cut to the buffer's size) and its source; the bytes stored,
-// -1 on failure.
+// -1 on failure. It waits for one as long as the socket's receive time-out
+// (without end when none is set); a wait that ran out fails with an error
+// for which ReceiveTimedOut is true.
 int32_t ReceiveDatagram(SocketHandle socket, void* buffer, uint32_t size, uint32_t* address, uint16_t* port,
                         int* error);
+// How long ReceiveDatagram waits: at least 1 millisecond.
+bool SetReceiveTimeout(SocketHandle socket, int milliseconds, int* error);
+bool ReceiveTimedOut(int error);
 
 // The IPv4 address of a dotted address or a host name; false when neither.
 bool ResolveHostIPv4(const std::string& host, uint32_t* address);

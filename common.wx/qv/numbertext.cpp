@@ -776,18 +776,24 @@ bool StartsWithNoCase(const wchar_t* text, const wchar_t* prefix, uint32_t n) {
 
 std::wstring DoubleToText(double value) { return FormatGeneral(value, 16); }
 
-std::wstring DoubleToExactText(double value) {
+size_t DoubleToExactChars(double value, char* out) {
   // The text of DoubleToText where that reads back the same, so that files
-  // change only where a 17th digit is needed.
-  char buffer[64];
-  std::to_chars_result r =
-      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 16);
+  // change only where a 17th digit is needed. The longest "%.17g" text
+  // ("-1.2345678901234567e-308") fits the room.
+  char* const end = out + kExactTextChars;
+  std::to_chars_result r = std::to_chars(out, end, value, std::chars_format::general, 16);
   double back = 0.0;
-  const std::from_chars_result parsed = std::from_chars(buffer, r.ptr, back);
+  const std::from_chars_result parsed = std::from_chars(out, r.ptr, back);
   if (std::isfinite(value) && (parsed.ec != std::errc() || std::memcmp(&back, &value, sizeof value) != 0)) {
-    r = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 17);
+    r = std::to_chars(out, end, value, std::chars_format::general, 17);
   }
-  return Widened<64>(buffer, r.ptr, '.');
+  return static_cast<size_t>(r.ptr - out);
+}
+
+std::wstring DoubleToExactText(double value) {
+  char buffer[kExactTextChars];
+  const size_t n = DoubleToExactChars(value, buffer);
+  return Widened<kExactTextChars>(buffer, buffer + n, '.');
 }
 
 std::wstring FloatToText(float value) { return FormatGeneral(static_cast<double>(value), 7); }

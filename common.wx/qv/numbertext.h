@@ -190,6 +190,10 @@ std::wstring DoubleToText(double value);
 // else "%.17g"; "." whatever the locale; "inf", "-inf", "nan". For files
 // that keep values.
 std::wstring DoubleToExactText(double value);
+// The same text in ASCII into `out`, which has room for kExactTextChars;
+// its length.
+constexpr size_t kExactTextChars = 32;
+size_t DoubleToExactChars(double value, char* out);
 // "%.7g" of the value.
 std::wstring FloatToText(float value);
 std::wstring Int64ToText(int64_t value);

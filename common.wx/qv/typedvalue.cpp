@@ -1,5 +1,6 @@
 #include "qv/typedvalue.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -763,7 +764,44 @@ TypedValue::Result TypedValue::AssignConverted(Type type, const TypedValue& sour
   return ConvertFrom(type, source, strict);
 }
 
-TypedValue::Result TypedValue::SetFromText(Type type, const std::wstring& text) {
+bool TypedValue::FromUtf16(std::u16string_view typeName, std::u16string_view text, TypedValue* value) {
+  const TypeInfo* found = nullptr;
+  for (const TypeInfo& info : kTypes) {
+    size_t i = 0;
+    while (i < typeName.size() && info.name[i] != 0 && static_cast<wchar_t>(typeName[i]) == info.name[i]) ++i;
+    if (i == typeName.size() && info.name[i] == 0) {
+      found = &info;
+      break;
+    }
+  }
+  constexpr size_t kLongestNumber = 96;
+  if (!found || text.find(u'\0') != std::u16string_view::npos ||
+      (GetKind(found->type) != kKindText && text.size() > kLongestNumber)) {
+    return false;
+  }
+  TypedValue made;
+  if (GetKind(found->type) == kKindText) {
+    // As SetText does, without the wide copy in between.
+    made.type_ = kString;
+    if (!text.empty()) {
+      made.text_.reset(new wchar_t[text.size() + 1]);
+      for (size_t i = 0; i < text.size(); ++i) made.text_[i] = static_cast<wchar_t>(text[i]);
+      made.text_[text.size()] = 0;
+    }
+  } else {
+    wchar_t wide[kLongestNumber + 1];
+    for (size_t i = 0; i < text.size(); ++i) wide[i] = static_cast<wchar_t>(text[i]);
+    wide[text.size()] = 0;
+    made.SetFromText(found->type, wide);
+  }
+  made.flags_ = 0;
+  *value = std::move(made);
+  return true;
+}
+
+TypedValue::Result TypedValue::SetFromText(Type type, const std::wstring& text) { return SetFromText(type, text.c_str()); }
+
+TypedValue::Result TypedValue::SetFromText(Type type, const wchar_t* text) {
   if (IsNullValue()) {
     return kRefused;
   }
@@ -775,19 +813,19 @@ TypedValue::Result TypedValue::SetFromText(Type type, const std::wstring& text) 
     case kKindText: return SetText(text);
     case kKindFloating: {
       double value = 0.0;
-      parse = ParseDouble(text.c_str(), &value, true);
+      parse = ParseDouble(text, &value, true);
       setter = SetDouble(parse == kOk ? value : 0.0, type);
       break;
     }
     case kKindSigned: {
       int64_t value = 0;
-      parse = ParseInt64(text.c_str(), &value, true);
+      parse = ParseInt64(text, &value, true);
       setter = SetInt64(parse == kOk ? value : 0, type);
       break;
     }
     case kKindUnsigned: {
       uint64_t value = 0;
-      parse = ParseUInt64(text.c_str(), &value, true);
+      parse = ParseUInt64(text, &value, true);
       setter = SetUInt64(parse == kOk ? value : 0, type);
       break;
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qv {
 
@@ -115,6 +116,11 @@ class TypedValue {
   // gives null; a known one is filled by SetFromText. All flags are cleared
   // afterwards, whatever the parse reported.
   TypedValue(const std::wstring& typeName, const std::wstring& text);
+  // The same value from UTF-16 texts as files hold them, without building
+  // wide texts for them, where the type name is a name of the table as it
+  // stands (lower case) and the text holds no NUL (a number text at most 96
+  // units); false otherwise, and the caller takes the constructor above.
+  static bool FromUtf16(std::u16string_view typeName, std::u16string_view text, TypedValue* value);
 
   ~TypedValue() = default;
 
@@ -241,6 +247,7 @@ class TypedValue {
     return AssignConverted(type_, source, strict);
   }
   Result SetFromText(Type type, const std::wstring& text);
+  Result SetFromText(Type type, const wchar_t* text);  // up to the first NUL
   Result Assign(const TypedValue& source, uint32_t mode);
 
   // --- copy and move ---

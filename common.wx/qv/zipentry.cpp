@@ -2,9 +2,14 @@
 
 #include <zlib.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "qv/littleendian.h"
 
@@ -29,6 +34,50 @@ constexpr size_t kPiece = size_t(64) << 10;
 constexpr uint64_t kMaxDeflateRatio = 1032;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kFlagUtf8 = 0x0800;
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// CRC-32 by folding: four 128-bit lanes carry the remainder across 64 bytes
+// at a time, are folded into one, then reduced to 64 and 32 bits and by
+// Barrett reduction to the CRC. The constants are powers of x modulo the
+// polynomial, in the bit-reflected form the reflected CRC works in: x^(4·128
+// ± 32), x^(128 ± 32), x^64, the polynomial and its Barrett quotient.
+// `crc` is the register (not inverted); size is at least 64, a multiple of 16.
+__attribute__((target("pclmul,sse4.1"))) __m128i Fold16(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint32_t FoldCrc32(uint32_t crc, const uint8_t* p, size_t size) {
+  const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i k5 = _mm_set_epi64x(0, 0x0163cd6124);
+  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
+  auto load = [](const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+  p += 64;
+  size -= 64;
+  for (; size >= 64; p += 64, size -= 64) {
+    x1 = Fold16(x1, k1k2, load(p));
+    x2 = Fold16(x2, k1k2, load(p + 16));
+    x3 = Fold16(x3, k1k2, load(p + 32));
+    x4 = Fold16(x4, k1k2, load(p + 48));
+  }
+  x1 = Fold16(Fold16(Fold16(x1, k3k4, x2), k3k4, x3), k3k4, x4);
+  for (; size >= 16; p += 16, size -= 16) x1 = Fold16(x1, k3k4, load(p));
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(k3k4, x1, 0x01));
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), k5, 0x00), _mm_srli_si128(x1, 4));
+  const __m128i reduced = x1;
+  x1 = _mm_and_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), poly, 0x10), low32);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, poly, 0x00), reduced);
+  return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+bool HasCarrylessMultiply() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return has;
+}
+#endif
 
 uint16_t U16(const uint8_t* p) { return GetLE16(p); }
 uint32_t U32(const uint8_t* p) { return GetLE32(p); }
@@ -132,8 +181,12 @@ ZipStatus FindFirstZipEntry(const uint8_t* data, size_t size, uint64_t maxSize, 
   return ZipStatus::kOk;
 }
 
-ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry,
-                         const std::function<bool(const uint8_t*, size_t)>& sink) {
+namespace {
+
+// Unpacks the entry into `out` (room for entry.size bytes) or, without it,
+// in pieces to `sink`.
+ZipStatus Unpack(const uint8_t* data, size_t size, const ZipEntryInfo& entry, uint8_t* out,
+                 const std::function<bool(const uint8_t*, size_t)>* sink) {
   if ((entry.flags & kFlagEncrypted) != 0 || entry.dataOffset > size) return ZipStatus::kBadEntry;
   const uint64_t available = size - entry.dataOffset;
   if (entry.compressedSize > available) return ZipStatus::kBadEntry;
@@ -143,8 +196,12 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
     if (entry.compressedSize != entry.size) return ZipStatus::kBadEntry;
     for (uint64_t at = 0; at < entry.size;) {
       const size_t n = size_t(std::min<uint64_t>(kPiece, entry.size - at));
-      crc = crc32_z(crc, in + at, n);
-      if (!sink(in + at, n)) return ZipStatus::kBadEntry;
+      crc = ZipCrc32(uint32_t(crc), in + at, n);
+      if (out) {
+        std::memcpy(out + at, in + at, n);
+      } else if (!(*sink)(in + at, n)) {
+        return ZipStatus::kBadEntry;
+      }
       at += n;
     }
     return crc == entry.crc ? ZipStatus::kOk : ZipStatus::kBadEntry;
@@ -158,7 +215,7 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
     z_stream* z;
     ~End() { inflateEnd(z); }
   } end{&z};
-  uint8_t piece[kPiece];
+  std::unique_ptr<uint8_t[]> piece(out ? nullptr : new uint8_t[kPiece]);
   uint64_t produced = 0;
   uint64_t left = entry.compressedSize;
   z.next_in = const_cast<Bytef*>(in);
@@ -167,27 +224,52 @@ ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& e
       z.avail_in = uInt(std::min<uint64_t>(left, std::numeric_limits<uInt>::max() / 2));
       left -= z.avail_in;
     }
-    z.next_out = piece;
-    z.avail_out = sizeof piece;
+    // Straight into the caller's block, which ends at the declared size: an
+    // entry that would unpack to more stops with room 0 and is refused below.
+    uint8_t* const at = out ? out + produced : piece.get();
+    const size_t room = out ? size_t(std::min<uint64_t>(kPiece, entry.size - produced)) : kPiece;
+    z.next_out = at;
+    z.avail_out = uInt(room);
     const int r = inflate(&z, Z_NO_FLUSH);
-    const size_t n = sizeof piece - z.avail_out;
+    const size_t n = room - z.avail_out;
     if (n > 0) {
       if (n > entry.size - produced) return ZipStatus::kBadEntry;  // beyond the declared size
       produced += n;
-      crc = crc32_z(crc, piece, n);
-      if (!sink(piece, n)) return ZipStatus::kBadEntry;
+      crc = ZipCrc32(uint32_t(crc), at, n);
+      if (!out && !(*sink)(at, n)) return ZipStatus::kBadEntry;
     }
     if (r == Z_STREAM_END) break;
     if (r != Z_OK && r != Z_BUF_ERROR) return ZipStatus::kBadEntry;
+    if (out && produced == entry.size) {
+      // The block is full: more output is more than declared.
+      uint8_t probe = 0;
+      z.next_out = &probe;
+      z.avail_out = 1;
+      const int more = inflate(&z, Z_NO_FLUSH);
+      if (more == Z_STREAM_END && z.avail_out == 1) break;
+      return ZipStatus::kBadEntry;
+    }
     if (n == 0 && z.avail_in == 0 && left == 0) return ZipStatus::kBadEntry;  // the data end early
   }
   return produced == entry.size && crc == entry.crc ? ZipStatus::kOk : ZipStatus::kBadEntry;
+}
+
+}  // namespace
+
+ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry,
+                         const std::function<bool(const uint8_t*, size_t)>& sink) {
+  return Unpack(data, size, entry, nullptr, &sink);
+}
+
+ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry, uint8_t* out) {
+  return Unpack(data, size, entry, out, nullptr);
 }
 
 // --- Writer ------------------------------------------------------------------
 
 struct ZipEntryWriter::Stream {
   z_stream z{};
+  uint8_t out[kPiece];  // deflated bytes before they join the archive
 };
 
 ZipEntryWriter::ZipEntryWriter() = default;
@@ -222,12 +304,10 @@ bool ZipEntryWriter::Deflate(const uint8_t* data, size_t size, int flush) {
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = uInt(size);
   for (;;) {
-    const size_t at = archive_.size();
-    archive_.resize(at + kPiece);
-    z.next_out = archive_.data() + at;
+    z.next_out = stream_->out;
     z.avail_out = uInt(kPiece);
     const int r = deflate(&z, flush);
-    archive_.resize(at + kPiece - z.avail_out);
+    archive_.insert(archive_.end(), stream_->out, stream_->out + (kPiece - z.avail_out));
     if (r == Z_STREAM_END) return true;
     if (r != Z_OK && r != Z_BUF_ERROR) return false;
     if (z.avail_out != 0 && z.avail_in == 0 && flush == Z_NO_FLUSH) return true;
@@ -239,7 +319,7 @@ bool ZipEntryWriter::Write(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   while (size > 0) {
     const size_t n = std::min(size, size_t(1) << 30);
-    crc_ = uint32_t(crc32_z(crc_, p, n));
+    crc_ = ZipCrc32(crc_, p, n);
     if (!Deflate(p, n, Z_NO_FLUSH)) failed_ = true;
     size_ += n;
     p += n;
@@ -293,6 +373,18 @@ bool ZipEntryWriter::Finish() {
   delete stream_;
   stream_ = nullptr;
   return true;
+}
+
+uint32_t ZipCrc32(uint32_t crc, const uint8_t* data, size_t size) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (size >= 64 && HasCarrylessMultiply()) {
+    const size_t blocks = size & ~size_t(15);
+    crc = ~FoldCrc32(~crc, data, blocks);
+    data += blocks;
+    size -= blocks;
+  }
+#endif
+  return uint32_t(crc32_z(crc, data, size));
 }
 
 uint32_t DosTimeStamp(int year, int month, int day, int hour, int minute, int second) {

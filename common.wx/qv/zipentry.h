@@ -45,8 +45,10 @@ ZipStatus FindFirstZipEntry(const uint8_t* data, size_t size, uint64_t maxSize, 
 // to exactly its declared size with its declared checksum.
 ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry,
                          const std::function<bool(const uint8_t*, size_t)>& sink);
+// The same straight into `out`, which has room for entry.size bytes.
+ZipStatus UnpackZipEntry(const uint8_t* data, size_t size, const ZipEntryInfo& entry, uint8_t* out);
 
-// Builds an archive of one deflated entry (zlib's default level): Write the
+// Builds an archive of one deflated entry (zlib's fastest level): Write the
 // entry's bytes in pieces, then Finish; the archive comment is given at
 // Begin. The time stamp is in MS-DOS form (date << 16 | time).
 class ZipEntryWriter {
@@ -77,6 +79,11 @@ class ZipEntryWriter {
   size_t dataStart_ = 0;
   bool failed_ = false;
 };
+
+// The CRC-32 of the archives' entries, as zlib's crc32 computes it (pass
+// the result of an earlier call to continue): whole blocks of 16 bytes
+// through carry-less multiplication where the processor has it.
+uint32_t ZipCrc32(uint32_t crc, const uint8_t* data, size_t size);
 
 // The MS-DOS time stamp of a local time (years 1980-2107; others clamp).
 uint32_t DosTimeStamp(int year, int month, int day, int hour, int minute, int second);

@@ -19,7 +19,9 @@ class Document : public wxDocument {
  public:
   Document();
 
-  bool IsSaveAllowed() const { return saveAllowed_; }
+  virtual ~Document() = default;
+  // A subclass may forbid Save for states of its own as well.
+  virtual bool IsSaveAllowed() const { return saveAllowed_; }
   bool IsSaveAsAllowed() const { return saveAsAllowed_; }
   void SetSaveAllowed(bool allowed) { saveAllowed_ = allowed; }
   void SetSaveAsAllowed(bool allowed) { saveAsAllowed_ = allowed; }

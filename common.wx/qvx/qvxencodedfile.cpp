@@ -90,15 +90,8 @@ FileResult UnpackFirstEntry(const uint8_t* data, size_t size, qv::platform::Larg
   const size_t expected = static_cast<size_t>(entry.size);
   *block = qv::platform::MakeLargeArray<uint8_t>(std::max<size_t>(expected, 1));
   if (!*block) return FileResult(kFileEntryTooLarge);  // no memory
-  uint8_t* out = block->get();
-  size_t got = 0;
-  const qv::ZipStatus unpacked = qv::UnpackZipEntry(data, size, entry, [&](const uint8_t* p, size_t n) {
-    std::memcpy(out + got, p, n);  // UnpackZipEntry never hands more than the declared size
-    got += n;
-    return true;
-  });
-  if (unpacked != qv::ZipStatus::kOk) return FileResult(kFileEntryShort);
-  *length = got;
+  if (qv::UnpackZipEntry(data, size, entry, block->get()) != qv::ZipStatus::kOk) return FileResult(kFileEntryShort);
+  *length = expected;
   return FileResult();
 }
 
@@ -107,6 +100,13 @@ FileResult UnpackFirstEntry(const uint8_t* data, size_t size, qv::platform::Larg
 void EntryTextRange(const uint8_t* data, size_t size, size_t* start, size_t* end) {
   *start = size >= 2 && data[0] == 0xFF && data[1] == 0xFE ? 2 : 0;
   *end = *start;
+  // Four code units at a time while none of them is NUL.
+  constexpr uint64_t kOnes = 0x0001000100010001u, kHighs = 0x8000800080008000u;
+  for (; *end + 8 <= size; *end += 8) {
+    uint64_t word;
+    std::memcpy(&word, data + *end, sizeof word);
+    if (((word - kOnes) & ~word & kHighs) != 0) break;
+  }
   while (*end + 1 < size && (data[*end] | data[*end + 1]) != 0) *end += 2;
 }
 
@@ -254,7 +254,7 @@ void EncodedXMLFile::InitRoot() {
   root_.AddAttribute(wxT("type"), GetKindName());
 }
 
-FileResult EncodedXMLFile::Load(const wxString& path) {
+FileResult EncodedXMLFile::Load(const wxString& path, XmlElementStream* stream) {
   errorLine_ = 0;
   errorColumn_ = 0;
   qv::platform::LargeArray<uint8_t> block;
@@ -268,7 +268,7 @@ FileResult EncodedXMLFile::Load(const wxString& path) {
   size_t start = 0, end = 0;
   EntryTextRange(block.get(), length, &start, &end);
   XmlResults results;
-  root_ = XmlNode::ParseUtf16LE(block.get() + start, end - start, GetRootName(), &results);
+  root_ = XmlNode::ParseUtf16LE(block.get() + start, end - start, GetRootName(), &results, stream);
   if (results.error != kXmlOk) {
     errorLine_ = results.line;
     errorColumn_ = results.column;

@@ -105,8 +105,9 @@ class EncodedXMLFile : public FileHeaderInfo {
   // Reads the container and parses it, demanding the root element. A failed
   // read leaves a fresh root and returns its code; a parse error returns
   // kFileXmlDecodeFailure with the parser's code as second word, keeps what
-  // the parser returned and its line and column.
-  FileResult Load(const wxString& path);
+  // the parser returned and its line and column. A stream reads the root's
+  // child of its name where it can (XmlNode::ParseUtf16LE).
+  FileResult Load(const wxString& path, XmlElementStream* stream = nullptr);
   // The root as indented XML text in the container.
   FileResult Save(const wxString& path) const;
 

@@ -1,12 +1,16 @@
 #include "qvx/qvxpropertymap.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -22,6 +26,12 @@ namespace qvx {
 namespace {
 
 using Type = qv::TypedValue::Type;
+
+// The same text, code unit by code unit.
+bool SameText(const wxString& a, const wxString& b) {
+  const size_t n = a.length();
+  return n == b.length() && std::wmemcmp(a.wc_str(), b.wc_str(), n) == 0;
+}
 
 bool IsAll(const wxString& key) { return key.length() == 1 && key[0] == L'*'; }
 
@@ -80,11 +90,11 @@ class SharedKeys {
     // take no lock.
     thread_local std::array<const wxString*, 256> recent{};
     const wxString*& slot = recent[(hash ^ (hash >> 8) ^ (hash >> 16)) & 0xFF];
-    if (slot && *slot == key) return slot;
+    if (slot && SameText(*slot, key)) return slot;
     std::lock_guard<std::mutex> lock(mutex_);
     const auto range = texts_.equal_range(hash);
     for (auto it = range.first; it != range.second; ++it) {
-      if (*it->second == key) return slot = it->second.get();
+      if (SameText(*it->second, key)) return slot = it->second.get();
     }
     if (texts_.size() >= Property::kSharedKeyLimit) return nullptr;
     auto text = std::make_unique<const wxString>(key.wc_str(), key.length());
@@ -114,6 +124,11 @@ void Property::DropKey() {
 Property::Property(const wxString& key) : typeChangeAllowed_(true) { TakeKey(key); }
 
 Property::Property(const wxString& key, const qv::TypedValue& value) : typeChangeAllowed_(false), value_(value) {
+  TakeKey(key);
+}
+
+Property::Property(const wxString& key, qv::TypedValue&& value)
+    : typeChangeAllowed_(false), value_(std::move(value)) {
   TakeKey(key);
 }
 
@@ -171,6 +186,17 @@ bool Property::AssignValue(const qv::TypedValue& value, bool* changed) {
   if (sameType && value == value_) return true;
   if (!sameType && !typeChangeAllowed_) return false;
   value_ = value;
+  state_ = kModified;
+  if (changed) *changed = true;
+  return true;
+}
+
+bool Property::AssignValue(qv::TypedValue&& value, bool* changed) {
+  if (state_ == kLocked) return false;
+  const bool sameType = value.GetType() == value_.GetType();
+  if (sameType && value == value_) return true;
+  if (!sameType && !typeChangeAllowed_) return false;
+  value_ = std::move(value);
   state_ = kModified;
   if (changed) *changed = true;
   return true;
@@ -268,17 +294,9 @@ size_t PropertyMap::IndexOf(const wxString& key) const {
   for (size_t i = 0; i < n; ++i) {
     const Property& p = entries_[i];
     // The hash first: keys are compared only on a match.
-    if (p.GetHash() == hash && p.GetKey().length() == key.length() && p.GetKey() == key) return i;
+    if (p.GetHash() == hash && SameText(p.GetKey(), key)) return i;
   }
   return n;
-}
-
-Property* PropertyMap::At(size_t index) {
-  return index < entries_.size() ? &entries_[index] : nullptr;
-}
-
-const Property* PropertyMap::At(size_t index) const {
-  return index < entries_.size() ? &entries_[index] : nullptr;
 }
 
 Property* PropertyMap::Find(const wxString& key) { return At(IndexOf(key)); }
@@ -397,19 +415,29 @@ wxColour PropertyMap::GetColour(const wxString& key, const wxColour& defaultValu
 
 // --- PropertyMap: writes ------------------------------------------------------------------
 
-Property& PropertyMap::Append(const wxString& key, const qv::TypedValue& value) {
+template <typename Value>
+Property& PropertyMap::Append(const wxString& key, Value&& value) {
   if (entries_.size() == entries_.capacity()) {
     // Key or value may be one of the entries, which growing moves away.
     const wxString keyCopy(key);
-    const qv::TypedValue valueCopy(value);
-    entries_.emplace_back(keyCopy, valueCopy);
+    qv::TypedValue valueCopy(std::forward<Value>(value));
+    entries_.emplace_back(keyCopy, std::move(valueCopy));
   } else {
-    entries_.emplace_back(key, value);
+    entries_.emplace_back(key, std::forward<Value>(value));
   }
   return entries_.back();
 }
 
 bool PropertyMap::Set(const wxString& key, const qv::TypedValue& value, int mode, bool* changed) {
+  return SetValue(key, value, mode, changed);
+}
+
+bool PropertyMap::Set(const wxString& key, qv::TypedValue&& value, int mode, bool* changed) {
+  return SetValue(key, std::move(value), mode, changed);
+}
+
+template <typename Value>
+bool PropertyMap::SetValue(const wxString& key, Value&& value, int mode, bool* changed) {
   if (IsReservedKey(key)) return false;
   const size_t index = IndexOf(key);
   if (index < entries_.size()) {
@@ -435,7 +463,7 @@ bool PropertyMap::Set(const wxString& key, const qv::TypedValue& value, int mode
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
         return true;
       default:
-        return entry.AssignValue(value, changed);
+        return entry.AssignValue(std::forward<Value>(value), changed);
     }
   }
   switch (mode) {
@@ -446,7 +474,7 @@ bool PropertyMap::Set(const wxString& key, const qv::TypedValue& value, int mode
     case kSetAssignIfPresent:
       return true;
     default:
-      Append(key, value);
+      Append(key, std::forward<Value>(value));
       if (changed) *changed = true;
       return true;
   }
@@ -702,11 +730,49 @@ const wxString& TypeNameText(qv::TypedValue::Type type) {
 
 namespace {
 
-// The value as the XML form writes it: doubles with as many digits as they
-// need to read back bit-equal.
+// Room for the text of a number.
+using NumberRoom = wchar_t[qv::kExactTextChars];
+
+// The value as the XML form writes it, numbers in the "C" conventions:
+// doubles with as many digits as they need to read back bit-equal, floats
+// with 16; the text of a number is made in `room`, a text is where the
+// value holds it, null is empty.
+std::wstring_view ValueView(const Property& p, NumberRoom& room) {
+  using qv::TypedValue;
+  const TypedValue& value = p.GetValue();
+  char digits[qv::kExactTextChars];
+  std::to_chars_result made{digits, std::errc()};
+  switch (value.GetKind()) {
+    case TypedValue::kKindSigned:
+      made = std::to_chars(digits, digits + sizeof digits, TypedValue::PayloadInt64(&value));
+      break;
+    case TypedValue::kKindUnsigned:
+      made = std::to_chars(digits, digits + sizeof digits, static_cast<uint64_t>(TypedValue::PayloadInt64(&value)));
+      break;
+    case TypedValue::kKindFloating:
+      if (value.GetType() == TypedValue::kDouble) {
+        made.ptr = digits + qv::DoubleToExactChars(TypedValue::PayloadDouble(&value), digits);
+      } else {
+        made = std::to_chars(digits, digits + sizeof digits, TypedValue::PayloadDouble(&value),
+                             std::chars_format::general, 16);
+      }
+      break;
+    case TypedValue::kKindText: {
+      const wchar_t* text = value.GetTextPointer();
+      return text ? std::wstring_view(text) : std::wstring_view();
+    }
+    default:
+      return std::wstring_view();
+  }
+  const size_t n = static_cast<size_t>(made.ptr - digits);
+  for (size_t i = 0; i < n; ++i) room[i] = static_cast<wchar_t>(digits[i]);
+  return std::wstring_view(room, n);
+}
+
 wxString ValueText(const Property& p) {
-  return p.TypeIs(qv::TypedValue::kDouble) ? wxString(qv::DoubleToExactText(p.GetValue().GetDouble(0.0)))
-                                           : p.GetString(wxString());
+  NumberRoom room;
+  const std::wstring_view text = ValueView(p, room);
+  return wxString(text.data(), text.size());
 }
 
 }  // namespace
@@ -727,14 +793,15 @@ bool WritePropertyMap(XmlNode parent, const PropertyMap& map) {
 
 bool WritePropertyMap(XmlTextWriter& out, const PropertyMap& map) {
   if (map.IsEmpty()) return true;
-  const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
   out.Begin(kPropertyMapElement);
+  NumberRoom room;
   for (size_t i = 0; i < map.Count(); ++i) {
     const Property* p = map.At(i);
     out.Begin(kPropertyElement);
     out.Attribute(kKeyAttribute, p->GetKey());
     out.Attribute(kTypeAttribute, TypeNameText(p->GetValue().GetType()));
-    out.Attribute(kValueAttribute, ValueText(*p));
+    const std::wstring_view value = ValueView(*p, room);
+    out.Attribute(kValueAttribute, value.data(), value.size());
     out.End();
   }
   out.End();
@@ -755,6 +822,47 @@ const std::wstring& AttributeWideText(const XmlNode& node, const wxString& name)
 
 }  // namespace
 
+int ReadPropertyMap(XmlMarkupReader& in, PropertyMap& map) {
+  const qv::CLocaleGuard numbersInC(qv::CLocaleGuard::kNumberCategory);
+  // As the element's reader: the entry list grows once.
+  const size_t listed = in.CountTagsBeforeEndTag();
+  if (map.Count() < listed) map.Reserve(map.Count() + listed);
+  static const std::wstring kNone;
+  // The keys of the map read before, by place: the maps of a list mostly
+  // repeat them in the same order.
+  thread_local std::vector<wxString> keys;
+  int count = 0;
+  while (!in.EndTag(u"property-map")) {
+    bool empty = false;
+    if (!in.StartTag(u"property", &empty) || !empty) {
+      in.Fail();
+      break;
+    }
+    qv::TypedValue typed;
+    std::u16string_view type, value;
+    if (!in.GetAttributeUnits(u"type", &type) || !in.GetAttributeUnits(u"value", &value) ||
+        !qv::TypedValue::FromUtf16(type, value, &typed)) {
+      const std::wstring* typeText = in.GetAttribute(u"type");
+      const std::wstring* valueText = in.GetAttribute(u"value");
+      typed = qv::TypedValue(typeText ? *typeText : kNone, valueText ? *valueText : kNone);
+    }
+    const size_t place = static_cast<size_t>(count++);
+    if (keys.size() <= place) keys.resize(place + 1);
+    wxString& key = keys[place];
+    std::u16string_view units;
+    if (in.GetAttributeUnits(u"key", &units)) {
+      if (key.length() != units.size() || !std::equal(units.begin(), units.end(), key.wc_str())) {
+        key.assign(std::wstring(units.begin(), units.end()));
+      }
+    } else {
+      const std::wstring* text = in.GetAttribute(u"key");
+      key.assign(text ? *text : kNone);
+    }
+    map.Set(key, std::move(typed), kSetAssign);
+  }
+  return count;
+}
+
 int ReadPropertyMap(const XmlNode& parent, PropertyMap& map) {
   const XmlNode element = parent.GetChildNode(kPropertyMapElement);
   if (element.IsEmpty()) return 0;
@@ -768,11 +876,11 @@ int ReadPropertyMap(const XmlNode& parent, PropertyMap& map) {
   for (;;) {
     const XmlNode property = element.GetChildNode(kPropertyElement, &iterator);
     if (property.IsEmpty()) break;
-    const qv::TypedValue value(AttributeWideText(property, kTypeAttribute),
-                               AttributeWideText(property, kValueAttribute));
+    qv::TypedValue value(AttributeWideText(property, kTypeAttribute),
+                         AttributeWideText(property, kValueAttribute));
     ++count;
     const wxString* key = property.GetAttribute(kKeyAttribute);
-    map.Set(key ? *key : wxString(), value, kSetAssign);
+    map.Set(key ? *key : wxString(), std::move(value), kSetAssign);
   }
   return count;
 }

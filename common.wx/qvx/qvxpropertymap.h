@@ -23,6 +23,7 @@
 
 namespace qvx {
 
+class XmlMarkupReader;
 class XmlNode;
 class XmlTextWriter;
 
@@ -47,6 +48,7 @@ class Property {
   explicit Property(const wxString& key);
   // The value with its type, which may not change.
   Property(const wxString& key, const qv::TypedValue& value);
+  Property(const wxString& key, qv::TypedValue&& value);
   // The value built from a type name and a text (an unknown name gives
   // null), as files store it; its type may not change.
   Property(const wxString& key, const wxString& typeName, const wxString& valueText);
@@ -61,6 +63,7 @@ class Property {
   // floating values) is true without any change. Otherwise the value is
   // stored, the state becomes 2 and *changed (when given) true.
   bool AssignValue(const qv::TypedValue& value, bool* changed = nullptr);
+  bool AssignValue(qv::TypedValue&& value, bool* changed = nullptr);
   bool AssignText(const wxString& typeName, const wxString& valueText);
   // Null when the type may change; else false.
   bool ResetToNull();
@@ -154,8 +157,8 @@ class PropertyMap {
   size_t Count() const { return entries_.size(); }
   // Null when the index is not below the count. Pointers stay valid until
   // the map adds or removes an entry.
-  Property* At(size_t index);
-  const Property* At(size_t index) const;
+  Property* At(size_t index) { return index < entries_.size() ? &entries_[index] : nullptr; }
+  const Property* At(size_t index) const { return index < entries_.size() ? &entries_[index] : nullptr; }
   Property* Find(const wxString& key);
   const Property* Find(const wxString& key) const;
   bool Has(const wxString& key) const { return Find(key) != nullptr; }
@@ -201,6 +204,8 @@ class PropertyMap {
   // write leaves the entry exactly as it was.
   bool Set(const wxString& key, const qv::TypedValue& value, int mode = kSetAssign,
            bool* changed = nullptr);
+  // The same, the value moved where it is stored as it stands.
+  bool Set(const wxString& key, qv::TypedValue&& value, int mode = kSetAssign, bool* changed = nullptr);
   // Set in mode 3 of a "bool", "double", "long", "string" or "ulong" value.
   bool SetBool(const wxString& key, bool value);
   bool SetDouble(const wxString& key, double value);
@@ -261,7 +266,10 @@ class PropertyMap {
 
  private:
   size_t IndexOf(const wxString& key) const;  // Count() when missing
-  Property& Append(const wxString& key, const qv::TypedValue& value);
+  template <typename Value>
+  bool SetValue(const wxString& key, Value&& value, int mode, bool* changed);
+  template <typename Value>
+  Property& Append(const wxString& key, Value&& value);
 
   std::vector<Property> entries_;
 };
@@ -292,5 +300,9 @@ bool WritePropertyMap(XmlTextWriter& out, const PropertyMap& map);
 // ignored). Returns the number of "property" elements; entries the XML does
 // not name stay as they were.
 int ReadPropertyMap(const XmlNode& parent, PropertyMap& map);
+// The same for a "property-map" element read from its text, its start tag
+// read: the content and the end tag. Content of another form fails the
+// reader (what was read stays).
+int ReadPropertyMap(XmlMarkupReader& in, PropertyMap& map);
 
 }  // namespace qvx

@@ -1,17 +1,21 @@
 #include "qvx/qvxxmlparser.h"
 
+#include <wx/file.h>
+#include <wx/log.h>
+
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "qv/unicode.h"
+#include "qvx/qvxfileresult.h"
 #include "qvx/qvxmessage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -91,11 +95,12 @@ using Utf16Text = std::basic_string<char16_t, std::char_traits<char16_t>, qv::pl
 // text, and copied as they stand from a UTF-16 source.
 struct XmlSection {
   Utf16Text value;  // a text, or a verbatim section between its opening and closing texts
-  int tag = -1;     // -1 for a text, kWrittenTag for written elements, else the row of kClearTags
+  int tag = -1;     // -1 for a text, kWriterTag for elements a writer writes, else the row of kClearTags
+  std::function<bool(XmlTextWriter&)> write;  // kWriterTag only
 };
 
-// Elements an XmlTextWriter wrote, written back as they stand.
-constexpr int kWrittenTag = -2;
+// Elements an XmlTextWriter writes each time the tree is written out.
+constexpr int kWriterTag = -2;
 
 enum class EntryKind : unsigned char { kChild, kSection };
 
@@ -145,7 +150,7 @@ struct XmlRecord {
       for (size_t i = 0; i < children.size(); ++i) order.push_back({EntryKind::kChild, int(i)});
     }
     order.push_back({EntryKind::kSection, int(sections.size())});
-    sections.push_back({std::move(value), tag});
+    sections.push_back({std::move(value), tag, nullptr});
   }
   // The name of the last child, which a new child of the same name shares.
   const XmlName* LastChildName() const { return children.empty() ? nullptr : &children.back().record_->name; }
@@ -538,6 +543,55 @@ void CountPosition(const char* s, size_t end, int* line, int* column) {
   *column = c;
 }
 
+// The character of the reference whose "&" stands before p[*i], the text
+// ending before p[end]: one of the five named ones (in any case) or a
+// numeric one; *i moves behind its ";". False for any other text, and for
+// NUL, surrogates and values beyond U+10FFFF, which are no characters of a
+// text.
+template <typename Unit>
+bool ReadReference(const Unit* p, size_t end, size_t* i, uint32_t* character) {
+  size_t at = *i;
+  if (at < end && p[at] == Unit('#')) {
+    ++at;
+    const bool hex = at < end && (p[at] == Unit('x') || p[at] == Unit('X'));
+    if (hex) ++at;
+    const size_t digits = at;
+    uint32_t value = 0;
+    for (; at < end; ++at) {
+      const wchar_t d = AsciiLower(wchar_t(p[at]));
+      uint32_t v;
+      if (d >= L'0' && d <= L'9') {
+        v = uint32_t(d - L'0');
+      } else if (hex && d >= L'a' && d <= L'f') {
+        v = uint32_t(d - L'a' + 10);
+      } else {
+        break;
+      }
+      value = value * (hex ? 16 : 10) + v;
+      if (value > 0x10FFFF) break;
+    }
+    if (at == digits || at >= end || p[at] != Unit(';') || value == 0 || value > 0x10FFFF ||
+        IsSurrogateUnit(value)) {
+      return false;
+    }
+    *character = value;
+    *i = at + 1;
+    return true;
+  }
+  static constexpr struct {
+    std::wstring_view name;
+    wchar_t character;
+  } kNamed[] = {{L"amp;", L'&'}, {L"lt;", L'<'}, {L"gt;", L'>'}, {L"quot;", L'"'}, {L"apos;", L'\''}};
+  for (const auto& e : kNamed) {
+    if (StartsWithNoCase(p + at, end - at, e.name)) {
+      *character = uint32_t(e.character);
+      *i = at + e.name.size();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -551,6 +605,23 @@ class XmlParser {
   XmlNode Run(const wxString& rootName, XmlResults* results);
   // UTF-8 source: an ill-formed sequence was met, the result is of no use.
   bool IllFormed() const { return illFormed_; }
+  // UTF-16 source: the stream is offered the first element of its name
+  // that is the first such child of an element named rootName.
+  void SetStream(XmlElementStream* stream, const wxString& rootName) {
+    if (!rootName.empty()) {
+      stream_ = stream;
+      rootName_ = &rootName;
+    }
+  }
+  // The stream read an element other than the returned root's first child
+  // of that name: the text is to be parsed again without it.
+  bool StreamedElsewhere() const { return streamedElsewhere_; }
+  // Makes the stream forget what it read.
+  static void Withdraw(XmlElementStream* stream) {
+    stream->read_ = false;
+    stream->Forget();
+  }
+  static void ClearRead(XmlElementStream* stream) { stream->read_ = false; }
 
  private:
   enum class Tok { kEnd, kClear, kQuoted, kShortClose, kEndTagStart, kDeclStart, kTagStart, kEquals, kClose, kText };
@@ -624,6 +695,31 @@ class XmlParser {
     }
     return size_t(-1);
   }
+  // Hands the content of an element whose start tag was just read to the
+  // stream, where it is the one the stream reads; true when the stream read
+  // it through its end tag. A stream is offered one element at most.
+  bool Offer(XmlRecord* element) {
+    if constexpr (std::is_same_v<Unit, char16_t>) {
+      const XmlRecord* parent = element->parent;
+      if (element->declaration || !parent || !NameMatches(element, stream_->GetElementName()) ||
+          !NameMatches(parent, *rootName_)) {
+        return false;
+      }
+      for (size_t i = 0; i + 1 < parent->children.size(); ++i) {
+        if (NameMatches(parent->children[i].record_, stream_->GetElementName())) return false;
+      }
+      XmlElementStream* stream = std::exchange(stream_, nullptr);
+      size_t at = pos_;
+      if (stream->Read(s_, n_, &at)) {
+        pos_ = at;
+        stream->read_ = true;
+        streamed_ = element;
+        return true;
+      }
+      stream->Forget();
+    }
+    return false;
+  }
   void Fatal(XmlError code, size_t at) {
     error_ = code;
     errorAt_ = at;
@@ -644,6 +740,10 @@ class XmlParser {
   size_t endTagStart_ = 0;  // text of the end tag being passed up
   size_t endTagEnd_ = 0;
   wxString value_;  // the attribute value being read
+  XmlElementStream* stream_ = nullptr;  // until it was offered an element
+  const wxString* rootName_ = nullptr;
+  const XmlRecord* streamed_ = nullptr;  // the element the stream read
+  bool streamedElsewhere_ = false;
 };
 
 template <typename Unit>
@@ -722,52 +822,12 @@ bool XmlParser<Unit>::Decode(size_t start, size_t end, String* out, bool entitie
     if (illFormed_) return false;
     if (!amp) break;
     i = stop + 1;
-    if (i < end && s_[i] == L'#') {
-      ++i;
-      const bool hex = i < end && (s_[i] == L'x' || s_[i] == L'X');
-      if (hex) ++i;
-      const size_t digits = i;
-      uint32_t value = 0;
-      for (; i < end; ++i) {
-        const wchar_t d = wchar_t(s_[i]);
-        uint32_t v;
-        if (d >= L'0' && d <= L'9') {
-          v = uint32_t(d - L'0');
-        } else if (hex && AsciiLower(d) >= L'a' && AsciiLower(d) <= L'f') {
-          v = uint32_t(AsciiLower(d) - L'a' + 10);
-        } else {
-          break;
-        }
-        value = value * (hex ? 16 : 10) + v;
-        if (value > 0x10FFFF) break;
-      }
-      // NUL and lone surrogates are no characters of a text.
-      if (i == digits || i >= end || s_[i] != L';' || value == 0 || value > 0x10FFFF ||
-          (value >= 0xD800 && value <= 0xDFFF)) {
-        Fatal(kXmlUnknownEntity, pos_);
-        return false;
-      }
-      PutChar(out, value);
-      ++i;
-      continue;
-    }
-    static constexpr struct {
-      std::wstring_view name;
-      wchar_t character;
-    } kNamed[] = {{L"amp;", L'&'}, {L"lt;", L'<'}, {L"gt;", L'>'}, {L"quot;", L'"'}, {L"apos;", L'\''}};
-    bool known = false;
-    for (const auto& e : kNamed) {
-      if (StartsWithNoCase(s_ + i, end - i, e.name)) {
-        PutChar(out, uint32_t(e.character));
-        i += e.name.size();
-        known = true;
-        break;
-      }
-    }
-    if (!known) {
+    uint32_t character = 0;
+    if (!ReadReference(s_, end, &i, &character)) {
       Fatal(kXmlUnknownEntity, pos_);
       return false;
     }
+    PutChar(out, character);
   }
   return true;
 }
@@ -937,7 +997,10 @@ typename XmlParser<Unit>::Outcome XmlParser<Unit>::Tag(XmlRecord* element, int d
           state = State::kEquals;
           continue;
         }
-        if (t.kind == Tok::kClose) return Content(element, depth);
+        if (t.kind == Tok::kClose) {
+          if (stream_ && Offer(element)) return Outcome::kClosed;
+          return Content(element, depth);
+        }
         if (t.kind == Tok::kShortClose) return Outcome::kClosed;
         break;
       case State::kEquals:
@@ -1017,8 +1080,184 @@ XmlNode XmlParser<Unit>::Run(const wxString& rootName, XmlResults* results) {
     result = found;
     if (result.IsEmpty()) r = XmlResults{kXmlFirstTagNotFound, 0, 0};
   }
+  if (streamed_) {
+    const XmlRecord* first = nullptr;
+    if (!result.IsEmpty()) {
+      for (const XmlNode& child : result.record_->children) {
+        if (NameMatches(child.record_, streamed_->name.Get())) {
+          first = child.record_;
+          break;
+        }
+      }
+    }
+    streamedElsewhere_ = first != streamed_;
+  }
   if (results) *results = r;
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Markup reader of the element streams
+
+namespace {
+
+bool IsMarkupNameUnit(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'-'; }
+
+}  // namespace
+
+XmlMarkupReader::XmlMarkupReader(const char16_t* text, size_t size, size_t at) : text_(text), size_(size), at_(at) {}
+
+namespace {
+
+const char16_t* SkipBlankUnits(const char16_t* p, const char16_t* end) {
+  while (p != end && (*p == u' ' || *p == u'\n' || *p == u'\r' || *p == u'\t')) ++p;
+  return p;
+}
+
+// Names are short: compared in place, without a library call.
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void XmlMarkupReader::SkipBlanks() { at_ = size_t(SkipBlankUnits(text_ + at_, text_ + size_) - text_); }
+
+bool XmlMarkupReader::Decode(Attribute* attribute) {
+  const std::u16string_view units = attribute->units;
+  std::wstring& value = attribute->value;
+  value.clear();
+  value.reserve(units.size());
+  for (size_t i = 0; i < units.size();) {
+    if (units[i] != u'&') {
+      value.push_back(wchar_t(units[i++]));
+      continue;
+    }
+    ++i;
+    uint32_t character = 0;
+    if (!ReadReference(units.data(), units.size(), &i, &character)) return false;
+    value.push_back(wchar_t(character));
+  }
+  attribute->decoded = true;
+  return true;
+}
+
+// Attribute values are taken as the parser takes them; surrogates, NUL and
+// references the parser does not know fail.
+bool XmlMarkupReader::StartTag(std::u16string_view name, bool* empty) {
+  if (failed_) return false;
+  SkipBlanks();
+  const char16_t* const end = text_ + size_;
+  const char16_t* p = text_ + at_;
+  if (size_t(end - p) <= 1 + name.size() || p[0] != u'<' || !SameUnits(std::u16string_view(p + 1, name.size()), name)) {
+    return false;
+  }
+  p += 1 + name.size();
+  if (!IsBlank(wchar_t(*p)) && *p != u'>' && *p != u'/') return false;
+  attributeCount_ = 0;
+  for (;;) {
+    const char16_t* const before = p;
+    p = SkipBlankUnits(p, end);
+    if (p == end) break;
+    if (*p == u'>') {
+      at_ = size_t(p + 1 - text_);
+      *empty = false;
+      return true;
+    }
+    if (*p == u'/') {
+      if (p + 1 == end || p[1] != u'>') break;
+      at_ = size_t(p + 2 - text_);
+      *empty = true;
+      return true;
+    }
+    // A blank before every attribute, then name = quoted value.
+    const char16_t* const nameStart = p;
+    while (p != end && IsMarkupNameUnit(*p)) ++p;
+    if (nameStart == before || p == nameStart) break;
+    const std::u16string_view attribute(nameStart, size_t(p - nameStart));
+    p = SkipBlankUnits(p, end);
+    if (p == end || *p != u'=') break;
+    p = SkipBlankUnits(p + 1, end);
+    bool duplicate = false;
+    for (size_t i = 0; i < attributeCount_; ++i) duplicate = duplicate || SameUnits(attributes_[i].name, attribute);
+    if (duplicate || p == end || (*p != u'"' && *p != u'\'')) break;
+    const char16_t quote = *p++;
+    const char16_t* const valueStart = p;
+    bool references = false;
+    for (; p != end && *p != quote; ++p) {
+      const char16_t c = *p;
+      if (c == u'<' || c == 0 || (c >= 0xD800 && c <= 0xDFFF)) break;
+      references = references || c == u'&';
+    }
+    if (p == end || *p != quote) break;
+    if (attributeCount_ == attributes_.size()) attributes_.emplace_back();
+    Attribute& a = attributes_[attributeCount_++];
+    a.name = attribute;
+    a.units = std::u16string_view(valueStart, size_t(p - valueStart));
+    a.references = references;
+    a.decoded = false;
+    ++p;
+    // A value with references is decoded at once: a bad one fails the tag.
+    if (references && !Decode(&a)) break;
+  }
+  failed_ = true;
+  return false;
+}
+
+bool XmlMarkupReader::EndTag(std::u16string_view name) {
+  if (failed_) return false;
+  SkipBlanks();
+  if (at_ + 3 + name.size() > size_ || text_[at_] != u'<' || text_[at_ + 1] != u'/' ||
+      !SameUnits(std::u16string_view(text_ + at_ + 2, name.size()), name) || text_[at_ + 2 + name.size()] != u'>') {
+    return false;
+  }
+  at_ += 3 + name.size();
+  return true;
+}
+
+bool XmlMarkupReader::AtEndTag() {
+  if (failed_) return false;
+  SkipBlanks();
+  return at_ + 1 < size_ && text_[at_] == u'<' && text_[at_ + 1] == u'/';
+}
+
+const std::wstring* XmlMarkupReader::GetAttribute(std::u16string_view name) {
+  for (size_t i = 0; i < attributeCount_; ++i) {
+    Attribute& a = attributes_[i];
+    if (!SameUnits(a.name, name)) continue;
+    if (!a.decoded) {
+      a.value.assign(a.units.begin(), a.units.end());
+      a.decoded = true;
+    }
+    return &a.value;
+  }
+  return nullptr;
+}
+
+bool XmlMarkupReader::GetAttributeUnits(std::u16string_view name, std::u16string_view* units) const {
+  for (size_t i = 0; i < attributeCount_; ++i) {
+    const Attribute& a = attributes_[i];
+    if (!SameUnits(a.name, name)) continue;
+    *units = a.units;
+    return !a.references;
+  }
+  return false;
+}
+
+size_t XmlMarkupReader::CountTagsBeforeEndTag() const {
+  size_t count = 0;
+  for (size_t at = at_; at < size_;) {
+    const char16_t* lt = Find(text_ + at, size_ - at, u'<');
+    if (!lt) break;
+    at = size_t(lt - text_) + 1;
+    if (at < size_ && text_[at] == u'/') break;
+    ++count;
+  }
+  return count;
 }
 
 // ---------------------------------------------------------------------------
@@ -1031,6 +1270,7 @@ namespace {
 // as UTF-16LE bytes for a file, without a wide copy in between.
 struct CountSink {
   size_t units = 0;
+  bool failed = false;
   void Append(const wchar_t* p, size_t n) {
     units += n;
     for (size_t i = 0; i < n; ++i) units += static_cast<uint32_t>(p[i]) > 0xFFFF;  // surrogate pairs
@@ -1041,6 +1281,7 @@ struct CountSink {
 
 struct WideSink {
   wxString& out;
+  bool failed = false;
   void Append(const wchar_t* p, size_t n) { out.append(p, n); }
   void Append(const char16_t* p, size_t n) { AppendUnits(&out, p, n); }
   void Append(wchar_t c) { out.append(size_t(1), c); }
@@ -1194,8 +1435,10 @@ void WriteContent(Sink& out, const XmlRecord* r, int level, bool onlyText) {
       continue;
     }
     const XmlSection& c = r->sections[size_t(e.index)];
-    if (c.tag == kWrittenTag) {
-      out.Append(c.value.data(), c.value.size());
+    if (c.tag == kWriterTag) {
+      XmlTextWriter writer(formatted ? level : 0, [&out](const char16_t* p, size_t n) { out.Append(p, n); });
+      if (!c.write(writer)) out.failed = true;
+      writer.Finish();
       continue;
     }
     if (c.tag < 0) {
@@ -1266,7 +1509,8 @@ namespace {
 // UTF-16 is parsed as it stands, without a wide copy of the whole text: the
 // parser reads code units and converts only what it keeps. Units in the
 // host's order and aligned are used in place, others are copied first.
-XmlNode ParseUtf16(Encoding encoding, const unsigned char* p, size_t n, const wxString& rootName, XmlResults* results) {
+XmlNode ParseUtf16(Encoding encoding, const unsigned char* p, size_t n, const wxString& rootName, XmlResults* results,
+                   XmlElementStream* stream = nullptr) {
   const size_t units = n / 2;  // an odd last byte is no unit
   const bool inPlace = (encoding == Encoding::kUtf16LE) == kLittleEndianHost &&
                        reinterpret_cast<uintptr_t>(p) % alignof(char16_t) == 0;
@@ -1286,17 +1530,26 @@ XmlNode ParseUtf16(Encoding encoding, const unsigned char* p, size_t n, const wx
     return XmlNode();
   }
   XmlParser<char16_t> parser(text, units);
-  return parser.Run(rootName, results);
+  if (stream) parser.SetStream(stream, rootName);
+  XmlNode node = parser.Run(rootName, results);
+  if (!parser.StreamedElsewhere()) return node;
+  // A text with more than one candidate: the stream read the wrong one.
+  XmlParser<char16_t>::Withdraw(stream);
+  node = XmlNode();
+  XmlParser<char16_t> again(text, units);
+  return again.Run(rootName, results);
 }
 
 }  // namespace
 
-XmlNode XmlNode::ParseUtf16LE(const void* data, size_t size, const wxString& rootName, XmlResults* results) {
+XmlNode XmlNode::ParseUtf16LE(const void* data, size_t size, const wxString& rootName, XmlResults* results,
+                              XmlElementStream* stream) {
+  if (stream) XmlParser<char16_t>::ClearRead(stream);
   if (size > kXmlMaxFileBytes) {
     if (results) *results = XmlResults{kXmlFileTooLarge, 0, 0};
     return XmlNode();
   }
-  return ParseUtf16(Encoding::kUtf16LE, static_cast<const unsigned char*>(data), size, rootName, results);
+  return ParseUtf16(Encoding::kUtf16LE, static_cast<const unsigned char*>(data), size, rootName, results, stream);
 }
 
 XmlNode XmlNode::ParseBytes(const void* data, size_t size, const wxString& rootName, XmlResults* results) {
@@ -1345,16 +1598,18 @@ XmlNode XmlNode::ParseFile(const wxString& path, const wxString& rootName, XmlRe
   const uintmax_t size = std::filesystem::file_size(file, ec);
   if (ec) return fail(kXmlFileNotFound);
   if (size > kXmlMaxFileBytes) return fail(kXmlFileTooLarge);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail(kXmlFileNotFound);
+  wxFile in;
+  {
+    wxLogNull quiet;  // a failure is a result here, never a log box
+    if (!in.Open(path, wxFile::read)) return fail(kXmlFileNotFound);
+  }
   // Read whole into an uninitialised block (aligned for UTF-16 units), which
   // UTF-16, the program's own files, is parsed in.
   const size_t room = size_t(size);
   const auto block = qv::platform::MakeLargeArray<char16_t>(room / 2 + 1);
   if (!block) return fail(kXmlFileTooLarge);  // no memory for it
   auto* bytes = reinterpret_cast<char*>(block.get());
-  in.read(bytes, std::streamsize(room));
-  const size_t got = size_t(in.gcount());  // less for a file that shrank meanwhile
+  const size_t got = ReadFully(in, bytes, room, nullptr);  // less for a file that shrank meanwhile
   if (got == 0) return fail(kXmlNoData);
   return ParseBytes(bytes, got, rootName, results);
 }
@@ -1418,7 +1673,7 @@ wxString XmlNode::CreateString(bool formatted) const {
 bool XmlNode::WriteUtf16LE(const std::function<bool(const void*, size_t)>& put, bool formatted) const {
   Utf16Sink sink(put);
   if (record_) WriteElement(sink, record_, formatted ? 0 : -1);
-  sink.Flush();
+  if (!sink.failed) sink.Flush();
   return !sink.failed;
 }
 
@@ -1431,7 +1686,7 @@ XmlError XmlNode::WriteToFile(const wxString& path, bool formatted) const {
   sink.buffer.append(qv::kUtf16LEBom, 2);
   if (!IsDeclaration()) AppendText(sink, kDeclaration);
   if (record_) WriteElement(sink, record_, formatted ? 0 : -1);
-  sink.Flush();
+  if (!sink.failed) sink.Flush();
   if (sink.failed || !writer.Commit()) return kXmlCannotWrite;
   return kXmlOk;
 }
@@ -1467,87 +1722,165 @@ void XmlNode::AddAttribute(const wxString& name, const wxString& value) {
 // XmlTextWriter
 
 struct XmlTextWriter::Text {
-  Utf16Text out;
+  // The text goes out in pieces of about this many code units.
+  static constexpr size_t kPieceUnits = size_t(32) << 10;
+  std::function<void(const char16_t*, size_t)> put;
+  // The text not yet handed out, written through raw pointers into a block
+  // that grows by doubling.
+  std::unique_ptr<char16_t[]> block;
+  size_t size = 0;
+  size_t capacity = 0;
+  std::u16string names;            // the names of the open elements, innermost last
+  std::vector<size_t> nameStarts;  // where each of them begins in `names`
   int level = 0;
-  std::vector<wxString> open;  // names of the open elements, innermost last
-  bool tagOpen = false;        // the start tag of the innermost element still takes attributes
-};
+  bool tagOpen = false;  // the start tag of the innermost element still takes attributes
 
-namespace {
-
-// Appends to a UTF-16 text as Utf16Sink does to its bytes.
-struct TextSink {
-  Utf16Text& out;
-  // Characters of the BMP are stored in one step; the text grows by
-  // doubling, never by the piece.
-  void Append(const wchar_t* p, size_t n) {
-    const size_t at = out.size();
-    out.resize(at + n);
-    char16_t* d = out.data() + at;
+  // Room for n more units at the end of the text.
+  char16_t* Room(size_t n) {
+    if (capacity - size < n) Grow(n);
+    return block.get() + size;
+  }
+  void Grow(size_t n) {
+    const size_t grown = std::max({2 * capacity, size + n, size_t(1024)});
+    std::unique_ptr<char16_t[]> bigger(new char16_t[grown]);
+    if (size > 0) std::memcpy(bigger.get(), block.get(), size * sizeof(char16_t));
+    block = std::move(bigger);
+    capacity = grown;
+  }
+  // Wide characters as UTF-16 (beyond the BMP as pairs, values that are no
+  // characters as U+FFFD) at d, which has room for UnitsRoom of them; with
+  // `escaped` the references of an attribute value where AppendEscaped puts
+  // them. The end of what was written.
+  static size_t UnitsRoom(size_t n, bool escaped) { return (escaped ? 6 : 2) * n; }  // "&quot;", pairs
+  static char16_t* PutUnits(char16_t* d, const wchar_t* p, size_t n, bool escaped) {
     for (size_t i = 0; i < n; ++i) {
-      const auto u = static_cast<uint32_t>(p[i]);
-      if (u >= 0xD800 && (u < 0xE000 || u >= 0x10000)) {
-        out.resize(at + i);
-        for (; i < n; ++i) PutChar(&out, uint32_t(p[i]));
-        return;
+      const auto c = static_cast<uint32_t>(p[i]);
+      if (c < 0x80) {
+        if (!escaped || !kReferenced[c]) {
+          *d++ = char16_t(c);
+          continue;
+        }
+        for (const char* reference = ReferenceOf(c); *reference;) *d++ = char16_t(*reference++);
+      } else if (c < 0xD800 || (c >= 0xE000 && c < 0x10000)) {
+        *d++ = char16_t(c);
+      } else if (c >= 0x10000 && c <= 0x10FFFF) {
+        *d++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+        *d++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        *d++ = 0xFFFD;
       }
-      d[i] = char16_t(u);
+    }
+    return d;
+  }
+  // The ASCII characters ReferenceOf replaces.
+  static constexpr std::array<bool, 128> kReferenced = [] {
+    std::array<bool, 128> marked{};
+    for (const char c : {'&', '<', '>', '\t', '\n', '\r', '"'}) marked[size_t(c)] = true;
+    return marked;
+  }();
+  static const char* ReferenceOf(uint32_t c) {
+    switch (c) {
+      case '&': return "&amp;";
+      case '<': return "&lt;";
+      case '>': return "&gt;";
+      case '\t': return "&#09;";
+      case '\n': return "&#10;";
+      case '\r': return "&#13;";
+      case '"': return "&quot;";
+      default: return nullptr;
     }
   }
-  void Append(const char16_t* p, size_t n) { out.append(p, n); }
-  void Append(wchar_t c) { PutChar(&out, uint32_t(c)); }
 };
 
-}  // namespace
-
-XmlTextWriter::XmlTextWriter(int level) : text_(std::make_unique<Text>()) { text_->level = std::max(level, 0); }
+XmlTextWriter::XmlTextWriter(int level, std::function<void(const char16_t*, size_t)> put)
+    : text_(std::make_unique<Text>()) {
+  text_->level = std::max(level, 0);
+  text_->put = std::move(put);
+  text_->Room(Text::kPieceUnits + 1024);
+}
 
 XmlTextWriter::~XmlTextWriter() = default;
 
 void XmlTextWriter::Begin(const wxString& name) {
   Text& t = *text_;
-  TextSink sink{t.out};
-  if (t.tagOpen) AppendText(sink, L">\n");
-  Indent(sink, t.level + int(t.open.size()));
-  sink.Append(L'<');
-  sink.Append(name.wc_str(), name.length());
-  t.open.push_back(name);
+  const size_t depth = size_t(t.level) + t.nameStarts.size();
+  char16_t* const start = t.Room(2 + depth + 1 + Text::UnitsRoom(name.length(), false));
+  char16_t* d = start;
+  if (t.tagOpen) {
+    *d++ = u'>';
+    *d++ = u'\n';
+  }
+  for (size_t i = 0; i < depth; ++i) *d++ = u' ';
+  *d++ = u'<';
+  char16_t* const nameAt = d;
+  d = Text::PutUnits(d, name.wc_str(), name.length(), false);
+  t.nameStarts.push_back(t.names.size());
+  t.names.append(nameAt, size_t(d - nameAt));
+  t.size += size_t(d - start);
   t.tagOpen = true;
 }
 
 void XmlTextWriter::Attribute(const wxString& name, const wxString& value) {
+  Attribute(name, value.wc_str(), value.length());
+}
+
+void XmlTextWriter::Attribute(const wxString& name, const wchar_t* value, size_t length) {
   Text& t = *text_;
   if (!t.tagOpen || name.empty()) return;
-  TextSink sink{t.out};
-  sink.Append(L' ');
-  sink.Append(name.wc_str(), name.length());
-  AppendText(sink, L"=\"");
-  AppendEscaped(sink, value.wc_str(), value.length(), true);
-  sink.Append(L'"');
+  char16_t* const start = t.Room(4 + Text::UnitsRoom(name.length(), false) + Text::UnitsRoom(length, true));
+  char16_t* d = start;
+  *d++ = u' ';
+  d = Text::PutUnits(d, name.wc_str(), name.length(), false);
+  *d++ = u'=';
+  *d++ = u'"';
+  d = Text::PutUnits(d, value, length, true);
+  *d++ = u'"';
+  t.size += size_t(d - start);
 }
 
 void XmlTextWriter::End() {
   Text& t = *text_;
-  if (t.open.empty()) return;
-  TextSink sink{t.out};
+  if (t.nameStarts.empty()) return;
+  const size_t start = t.nameStarts.back();
   if (t.tagOpen) {
-    AppendText(sink, L"/>\n");
+    char16_t* const d = t.Room(3);
+    d[0] = u'/';
+    d[1] = u'>';
+    d[2] = u'\n';
+    t.size += 3;
   } else {
-    Indent(sink, t.level + int(t.open.size()) - 1);
-    AppendText(sink, L"</");
-    sink.Append(t.open.back().wc_str(), t.open.back().length());
-    AppendText(sink, L">\n");
+    const size_t depth = size_t(t.level) + t.nameStarts.size() - 1;
+    const size_t n = t.names.size() - start;
+    char16_t* d = t.Room(depth + n + 4);
+    for (size_t i = 0; i < depth; ++i) *d++ = u' ';
+    *d++ = u'<';
+    *d++ = u'/';
+    std::memcpy(d, t.names.data() + start, n * sizeof(char16_t));
+    d += n;
+    *d++ = u'>';
+    *d++ = u'\n';
+    t.size += depth + n + 4;
   }
-  t.open.pop_back();
+  t.names.resize(start);
+  t.nameStarts.pop_back();
   t.tagOpen = false;
+  if (t.size >= Text::kPieceUnits) {
+    t.put(t.block.get(), t.size);
+    t.size = 0;
+  }
 }
 
-void XmlNode::AddWritten(XmlTextWriter& writer) {
-  XmlTextWriter::Text& written = *writer.text_;
-  while (!written.open.empty()) writer.End();
-  if (!record_ || written.out.empty()) return;
-  record_->AppendSection(std::move(written.out), kWrittenTag);
-  written.out = Utf16Text();
+void XmlTextWriter::Finish() {
+  Text& t = *text_;
+  while (!t.nameStarts.empty()) End();
+  if (t.size > 0) t.put(t.block.get(), t.size);
+  t.size = 0;
+}
+
+void XmlNode::AddWriter(std::function<bool(XmlTextWriter&)> write) {
+  if (!record_ || !write) return;
+  record_->AppendSection(Utf16Text(), kWriterTag);
+  record_->sections.back().write = std::move(write);
 }
 
 int XmlNode::GetChildCount() const { return record_ ? int(record_->children.size()) : 0; }

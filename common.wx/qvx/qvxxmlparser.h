@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qvx {
@@ -57,6 +58,7 @@ struct XmlResults {
 
 struct XmlRecord;
 class XmlTextWriter;
+class XmlElementStream;
 
 // Handle to one element of an XML tree; copies share the element (reference
 // counted, one thread at a time). A parent holds its children, so a child
@@ -86,9 +88,12 @@ class XmlNode {
   static XmlNode ParseBytes(const void* data, size_t size, const wxString& rootName = wxString(),
                             XmlResults* results = nullptr);
   // The same for UTF-16LE text without byte-order mark (an odd last byte is
-  // ignored); an empty text is code 11.
+  // ignored); an empty text is code 11. With a stream, the root's first
+  // child element of the stream's name is offered to it when its start tag
+  // has been read: where the stream reads its content, the element stays in
+  // the tree without content (XmlElementStream::HasRead tells).
   static XmlNode ParseUtf16LE(const void* data, size_t size, const wxString& rootName = wxString(),
-                              XmlResults* results = nullptr);
+                              XmlResults* results = nullptr, XmlElementStream* stream = nullptr);
   // Parses a text; an empty text is code 11.
   static XmlNode ParseString(const wxString& text, const wxString& rootName = wxString(),
                              XmlResults* results = nullptr);
@@ -124,11 +129,13 @@ class XmlNode {
   XmlNode AddChild(const wxString& name);
   // Appends an attribute; a name may occur more than once.
   void AddAttribute(const wxString& name, const wxString& value);
-  // Appends the elements a text writer wrote; they are written back as they
-  // stand (indented for the writer's level, also in an unformatted write)
-  // and are not children of this element for lookups. The writer is left
-  // empty.
-  void AddWritten(XmlTextWriter& writer);
+  // Appends elements that `write` writes with a text writer each time the
+  // tree is written out, straight into the output (at the level of this
+  // element's children, level 0 in an unformatted write); they are no
+  // children of this element for lookups. What `write` reads must stay as
+  // it is as long as the tree is written. A `write` that returns false
+  // makes the writing fail (WriteUtf16LE, WriteToFile).
+  void AddWriter(std::function<bool(XmlTextWriter&)> write);
 
   int GetChildCount() const;
   XmlNode GetChild(int index) const;
@@ -157,24 +164,103 @@ class XmlNode {
 
 // Elements written as text straight away, in the formatted form of the tree's
 // writer at the given level, without building them: for long lists of like
-// elements that are only saved. Begin opens a child of the open element,
-// Attribute adds to the element just begun (before any child), End closes
-// the innermost open element.
+// elements that are only saved (XmlNode::AddWriter). Begin opens a child of
+// the open element, Attribute adds to the element just begun (before any
+// child), End closes the innermost open element. The text goes to `put` in
+// UTF-16 code units, in pieces as it grows; Finish closes what is open and
+// hands out the rest.
 class XmlTextWriter {
  public:
-  explicit XmlTextWriter(int level);
+  XmlTextWriter(int level, std::function<void(const char16_t*, size_t)> put);
   ~XmlTextWriter();
   XmlTextWriter(const XmlTextWriter&) = delete;
   XmlTextWriter& operator=(const XmlTextWriter&) = delete;
 
   void Begin(const wxString& name);
   void Attribute(const wxString& name, const wxString& value);
+  void Attribute(const wxString& name, const wchar_t* value, size_t length);
   void End();
+  void Finish();
 
  private:
-  friend class XmlNode;
   struct Text;
   std::unique_ptr<Text> text_;
+};
+
+// Reads the content of one element straight from the parser's UTF-16 text
+// instead of the parser building it: for long lists of like elements that
+// are only read (XmlNode::ParseUtf16LE). A stream reads only the forms it
+// knows and declines the rest, which the parser then builds as usual.
+class XmlElementStream {
+ public:
+  virtual ~XmlElementStream() = default;
+  // The name of the element it reads, compared as element names are.
+  virtual const wxString& GetElementName() const = 0;
+  // True when the stream read the element of the last parse.
+  bool HasRead() const { return read_; }
+
+ protected:
+  // Reads the content behind the element's start tag, text[*at] on, through
+  // the element's end tag and sets *at behind it; false (*at untouched, and
+  // Forget follows) when the content is not of the form it reads.
+  virtual bool Read(const char16_t* text, size_t size, size_t* at) = 0;
+  // Forgets everything Read took.
+  virtual void Forget() = 0;
+
+ private:
+  template <typename Unit>
+  friend class XmlParser;
+  bool read_ = false;
+};
+
+// Plain markup of UTF-16 text, for the element streams: start tags with
+// quoted attributes, empty-element tags and end tags with blanks between
+// them, names of lower-case letters, digits, "_" and "-", and in values the
+// references the parser knows and characters of the BMP. Anything else
+// (text, comments, sections, other names, pairs beyond the BMP) makes it
+// fail, and the stream declines.
+class XmlMarkupReader {
+ public:
+  XmlMarkupReader(const char16_t* text, size_t size, size_t at);
+
+  // The next markup is a start tag of that name: it is read, its attributes
+  // can be asked for, *empty tells an empty-element tag. False (nothing
+  // read) for other markup; an ill-formed tag also fails the reader.
+  bool StartTag(std::u16string_view name, bool* empty);
+  // The next markup is the end tag of that name: it is read.
+  bool EndTag(std::u16string_view name);
+  // The next markup is an end tag (of any name); nothing is read.
+  bool AtEndTag();
+  // The value of an attribute of the last start tag, decoded; null when the
+  // tag has none of that name.
+  const std::wstring* GetAttribute(std::u16string_view name);
+  // The value's code units as they stand, where the attribute is there and
+  // its value holds no reference; else false.
+  bool GetAttributeUnits(std::u16string_view name, std::u16string_view* units) const;
+  // The number of "<" between the reader's place and the next "</".
+  size_t CountTagsBeforeEndTag() const;
+
+  bool Failed() const { return failed_; }
+  void Fail() { failed_ = true; }
+  size_t Position() const { return at_; }
+
+ private:
+  struct Attribute {
+    std::u16string_view name;
+    std::u16string_view units;  // between the quotes
+    bool references = false;    // the units hold references
+    bool decoded = false;       // `value` holds the decoded value
+    std::wstring value;
+  };
+  void SkipBlanks();
+  bool Decode(Attribute* attribute);
+
+  const char16_t* text_;
+  size_t size_;
+  size_t at_;
+  bool failed_ = false;
+  std::vector<Attribute> attributes_;
+  size_t attributeCount_ = 0;
 };
 
 // Base64 of RFC 4648 (alphabet A-Z a-z 0-9 + /, "=" as fill) for binary data

@@ -2,6 +2,7 @@
 
 #include "app/accesslevel.h"
 #include "app/batchtexts.h"
+#include "app/mainframe.h"
 #include "app/transfercommands.h"
 #include "app/windowfactories.h"
 #include "documents/inverterdocument.h"
@@ -71,6 +72,10 @@ int ApplicationServices::ShowDifferentValuesDialog(wxWindow* parent, InverterDoc
   }
   const auto& dialog = GetWindowFactories().differentValuesDialog;
   return dialog ? dialog(parent, document, ids) : DocumentServices::ShowDifferentValuesDialog(parent, document, ids);
+}
+
+bool ApplicationServices::ReportsConnectFailure(const InverterDocument& document) const {
+  return dynamic_cast<MainFrame*>(document.GetDocumentWindow()) != nullptr;
 }
 
 bool ApplicationServices::RunReadAll(InverterDocument& document) {

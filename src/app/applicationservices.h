@@ -41,6 +41,9 @@ class ApplicationServices : public qvx::AppServices, public DocumentServices {
   int ShowDifferentValuesDialog(wxWindow* parent, InverterDocument& document,
                                 const qvx::ParameterIdList& ids) override;
   bool RunReadAll(InverterDocument& document) override;
+  // A document shown in a main window: the window's "cannot load" message
+  // carries the connect failure.
+  bool ReportsConnectFailure(const InverterDocument& document) const override;
 
  private:
   bool warningsOnly_;

@@ -177,12 +177,13 @@ int MainFrame::BatchFileDownload(const wxString& file, const wxString& address) 
                               : kind == kUpdateFile ? ZelmorFileFormat::ParameterUpdateFile()
                                                     : QuendalFileKind();
   qvx::EncodedXMLFile xml(descriptor);
-  const qvx::FileResult loaded = xml.Load(file);
+  bool listRead = false;
+  const qvx::FileResult loaded = vector->ReadFromFile(xml, file, &listRead);
   if (!loaded.IsOk()) {
     ZELMORpc::ReportError(this, qvx::EncodedXMLFile::FormatError(file, loaded));
     return kStepFailed;
   }
-  if (!vector->ReadFromXML(xml.GetRoot())) {
+  if (!listRead) {
     ZELMORpc::ReportError(this, DocumentTexts::XmlDataUnwritable.GetText());
     return kStepFailed;
   }

@@ -16,7 +16,9 @@
 #include "app/maintexts.h"
 #include "app/selectcomportdialog.h"
 #include "app/sidebarpanel.h"
+#include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
+#include "model/parameterkeys.h"
 #include "qvx/qvxevents.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxversion.h"
@@ -219,6 +221,7 @@ void MainFrame::SetDocument(wxDocument* doc) {
     return;
   }
   lastState_ = 0;
+  shownLinkNotice_.clear();
   lastPaneCommand_.clear();
   UpdateMenus();
   InverterDocument* document = GetDocument();
@@ -267,7 +270,11 @@ void MainFrame::FollowDocument() {
     switch (state) {
       case InverterDocument::kStateFailed:
       case InverterDocument::kStateFailedAuto: {
-        qvx::ShowErrorMessage(this, texts::ErrorCannotLoad().GetText(), nullptr, 0x20400);
+        // One message: the document's reason (the connect error with the
+        // address, the port and the system's reason) follows on its lines.
+        wxString text = texts::ErrorCannotLoad().GetText();
+        if (!document->GetConnectFailureText().empty()) text << wxT("\n") << document->GetConnectFailureText();
+        qvx::ShowErrorMessage(this, text, nullptr, 0x20400);
         wxCommandEvent close(wxEVT_MENU, wxID_CLOSE);
         wxPostEvent(this, close);
         return;
@@ -296,12 +303,16 @@ void MainFrame::FollowDocument() {
       }
     } else if (bar != nullptr) {
       if (bar->GetConnectionState() == qvx::StatusBar::kDisconnected &&
-          document->GetState() == InverterDocument::kStateComplete && autoWriteCheck_ != nullptr &&
-          autoWriteCheck_->IsChecked() && !document->IsAttachingCommThread()) {
-        document->WriteToDevice(this, 3, nullptr);
+          document->GetState() == InverterDocument::kStateComplete && !document->IsAttachingCommThread()) {
+        FollowReconnect(document);
       }
       bar->SetConnectionState(qvx::StatusBar::kConnected);
     }
+  }
+  // What the document has to say about its link (lost, back, written).
+  if (document->GetLinkNotice() != shownLinkNotice_) {
+    shownLinkNotice_ = document->GetLinkNotice();
+    if (GetStatusBar() != nullptr) SetStatusText(shownLinkNotice_, 0);
   }
   if (autoWriteCheck_ != nullptr) autoWriteCheck_->SetValue(document->GetAutoWrite());
   if (wxMenuBar* menus = GetMenuBar()) {
@@ -310,6 +321,40 @@ void MainFrame::FollowDocument() {
     }
   }
   UpdateMenus();
+}
+
+void MainFrame::FollowReconnect(InverterDocument* document) {
+  // Auto write: the values changed while the drive was away go to it now,
+  // and the log and the status line name them.
+  wxString writtenText;
+  if (autoWriteCheck_ != nullptr && autoWriteCheck_->IsChecked()) {
+    qvx::ParameterIdList written;
+    if (document->WriteToDevice(this, 3, &written) == wxID_OK) {
+      const InverterParameterObjectVector* values = document->GetParameterVector();
+      for (uint32_t id : written) {
+        if (!writtenText.empty()) writtenText << wxT(", ");
+        writtenText << document->GetParameterDisplayName(id);
+        if (values != nullptr) {
+          writtenText << wxT(" = ") << values->GetValueText(id, qvx::pkey::kValue, wxString());
+          const wxString unit = document->GetParameterUnitText(id, qvx::pkey::kValue);
+          if (!unit.empty()) writtenText << wxT(" ") << unit;
+        }
+      }
+    }
+  }
+  // Back after a loss of the link: what the window shows is read again,
+  // unless that would overwrite changes not written (then the status line
+  // says the values were not read again).
+  if (document->TakeLinkRestored()) {
+    if (document->HasModifiedGroup2Or14()) {
+      document->SetLinkNotice(DocumentTexts::LinkBackNotRead.GetText());
+    } else {
+      document->SetLinkNotice(DocumentTexts::LinkBackReading.GetText());
+      wxCommandEvent read(wxEVT_MENU, kIdReadAll);
+      wxPostEvent(this, read);
+    }
+  }
+  if (!writtenText.empty()) document->SetLinkNotice(DocumentTexts::LinkBackWritten.Format(writtenText));
 }
 
 void MainFrame::OpenDevice(const wxString& address) {

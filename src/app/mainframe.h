@@ -281,6 +281,9 @@ class MainFrame : public qvx::DocFrame {
   void OpenTaskView(const wxString& name, int kind, bool parameterView);
   // The steps of UpdateFromDocument.
   void FollowDocument();
+  // The document is back connected and complete after the lamp showed it
+  // disconnected: the auto write and, after a lost link, the new read.
+  void FollowReconnect(InverterDocument* document);
   void RestoreWindowState();
   void SaveWindowState();
   void ReadToolsFile();
@@ -374,6 +377,8 @@ class MainFrame : public qvx::DocFrame {
   wxWindow* taskBar_ = nullptr;
   wxAuiManager aui_;
   int lastState_ = 0;
+  // The document's link notice last put into the status line.
+  wxString shownLinkNotice_;
   wxTimer stateTimer_;
   wxCheckBox* autoWriteCheck_ = nullptr;
   int toolBarLabelledWidth_ = 0;  // px, the bar's width with its labels

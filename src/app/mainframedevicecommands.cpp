@@ -113,14 +113,15 @@ void MainFrame::ResetToFactoryFile() {
   InverterDocument* document = GetDocument();
   const wxString path = document->GetFactorySettingsFile();
   qvx::EncodedXMLFile file(ZelmorFileFormat::ParameterFile());
-  const qvx::FileResult loaded = file.Load(path);
+  ZelmorParameterObjectVector vector;
+  vector.SetTemplates(document->GetTemplates());
+  bool listRead = false;
+  const qvx::FileResult loaded = vector.ReadFromFile(file, path, &listRead);
   if (!loaded.IsOk()) {
     qvx::ShowErrorMessage(this, qvx::EncodedXMLFile::FormatError(path, loaded), nullptr, kErrorStyle);
     return;
   }
-  ZelmorParameterObjectVector vector;
-  vector.SetTemplates(document->GetTemplates());
-  if (!vector.ReadFromXML(file.GetRoot())) {
+  if (!listRead) {
     qvx::ShowErrorMessage(this,
                           Text(wxT("Error"), wxT("Application"), wxT("E1401"),
                                wxT("E1401 Unable to add parameters to XML data!")),

@@ -9,6 +9,7 @@
 #include "controls/controltexts.h"
 #include "documents/inverterdocument.h"
 #include "link/types/spfparameterids.h"
+#include "qvx/qvxrestext.h"
 #include "widgets/dragstart.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(ControlItem, wxPanel);
@@ -195,7 +196,8 @@ void ControlItem::SetUnknownParameterError() {
 }
 
 wxString ControlItem::GetLabelAttribute(const wxString& fallback) const {
-  return attributes_.GetText(key::kLabel, fallback);
+  if (!attributes_.Has(key::kLabel)) return fallback;
+  return qvx::ResText::ResolveReference(attributes_.GetText(key::kLabel, fallback));
 }
 
 void ControlItem::OnDragStart(wxCommandEvent&) { StartDrag(); }

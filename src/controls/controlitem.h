@@ -126,7 +126,8 @@ class ControlItem : public wxPanel, public app::ControlItemInterface {
   // bound parameter.
   bool HasDocumentAndParameter();
   void SetUnknownParameterError();
-  // The "label" attribute (text-typed), else the fallback.
+  // The "label" attribute (text-typed; a "resource:" reference reads as its
+  // text in the interface language), else the fallback.
   wxString GetLabelAttribute(const wxString& fallback) const;
 
  private:

@@ -39,7 +39,7 @@ ControlItemPushButton::ControlItemPushButton(const qvx::PropertyMap& attributes,
   const qvx::PropertyMap& a = GetProperties();
   picture = a.GetText(pkey::kBitmapFile, picture);
   buttonText = a.GetText(pkey::kButtonLabel, buttonText);
-  labelText_ = a.GetText(key::kLabel, labelText_);
+  labelText_ = GetLabelAttribute(labelText_);
   labelWindow_ = new wxStaticText(this, wxID_ANY, labelText_, wxDefaultPosition, wxDefaultSize, 0,
                                   wxS("staticText"));
   // The picture lies in the page's folder or in the resources folder.

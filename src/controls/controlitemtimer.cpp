@@ -40,7 +40,7 @@ ControlItemTimer::ControlItemTimer(const qvx::PropertyMap& attributes, InverterD
     if (!document) return;
     labelText_ = document->GetParameterLabel(pid);
   }
-  labelText_ = qvx::ResText::ResolveReference(GetLabelAttribute(labelText_));
+  labelText_ = GetLabelAttribute(labelText_);
   // A page that opens on a drive starts nothing before manual control was
   // accepted for it.
   if (startOnInit && document && document->IsDevice() && !document->IsManualControlConfirmed()) startOnInit = false;

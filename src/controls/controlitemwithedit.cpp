@@ -172,7 +172,10 @@ void ControlItemWithEdit::UpdateFromDocument() {
     // A value never read from the drive has no time stamp and counts as
     // current; no timer runs for it.
     const qv::TypedValue stamp = document->GetParameterProperty(pid, pkey::kTimestamp, qv::TypedValue());
-    if (!stamp.IsNull()) {
+    if (!document->IsValueConfirmed(pid)) {
+      // Read before the link was lost: grey until it is read again.
+      field_->SetForegroundColour(wxColour(144, 144, 144));
+    } else if (!stamp.IsNull()) {
       const int64_t ts = stamp.GetInt64(0);
       const int64_t now = ItemNowMs();
       if (ts + kFreshMs < now) {

@@ -64,6 +64,8 @@ int DocumentServices::ShowDifferentValuesDialog(wxWindow*, InverterDocument&, co
 
 bool DocumentServices::RunReadAll(InverterDocument&) { return false; }
 
+bool DocumentServices::ReportsConnectFailure(const InverterDocument&) const { return false; }
+
 DocumentServices& GetDocumentServices() { return installed ? *installed : defaultServices; }
 
 DocumentServices* SetDocumentServices(DocumentServices* services) {

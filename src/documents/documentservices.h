@@ -72,6 +72,10 @@ class DocumentServices {
   // when it ended); false lets the document read its connect-time ids through
   // its thread's id queues itself. Default: false.
   virtual bool RunReadAll(InverterDocument& document);
+  // True when a window that shows the document tells the user of a failed
+  // connect itself (in one message, with the document's failure text);
+  // otherwise the document shows its connect error. Here: false.
+  virtual bool ReportsConnectFailure(const InverterDocument& document) const;
 };
 
 DocumentServices& GetDocumentServices();

@@ -16,6 +16,20 @@ const qvx::ResTextButton SaveDiscardAnd(wxT("SaveDlg"), wxT("&Discard and $1"));
 const qvx::ResText NoThreadMsg(wxT("Document"), wxT("NoThread.msg"), wxT("Unable to start communication thread"));
 const qvx::ResText NoThreadTitle(wxT("Document"), wxT("NoThread.title"), wxT("Error"));
 const qvx::ResTextError DllHanging(wxT("Application"), wxT("E100"), wxT("E100 Communication DLL hanging!"));
+const qvx::ResText LinkLost(wxT("Document"), wxT("LinkLost.msg"),
+                            wxT("The link to the drive at '$1' is lost.\nThe values shown were read before; they count "
+                                "as not confirmed until they are read again."));
+const qvx::ResText LinkLostNotice(wxT("Document"), wxT("LinkLost.status"),
+                                  wxT("Link to the drive lost: the values shown are not confirmed"));
+const qvx::ResText LinkBackReading(wxT("Document"), wxT("LinkBack.reading"),
+                                   wxT("Link to the drive back: the values are read again"));
+const qvx::ResText LinkBackRead(wxT("Document"), wxT("LinkBack.read"),
+                                wxT("Link to the drive back: the values were read again"));
+const qvx::ResText LinkBackNotRead(wxT("Document"), wxT("LinkBack.notread"),
+                                   wxT("Link to the drive back: the values shown were not read again, changed values "
+                                       "would be lost (Read everything confirms them)"));
+const qvx::ResText LinkBackWritten(wxT("Document"), wxT("LinkBack.written"),
+                                   wxT("Written to the drive after the link came back: $1"));
 const qvx::ResTextError InvalidDevice(wxT("Application"), wxT("E414"), wxT("E414 Invalid device! [$1]"));
 const qvx::ResText AllParameters(wxT("Document"), wxT("all parameters"), wxT("All Parameters"));
 const qvx::ResText DataSetsDifferent(wxT("Document"), wxT("data sets different"), wxT("Data Sets Different"));

@@ -17,6 +17,14 @@ extern const qvx::ResTextButton SaveDiscardAnd;  // "&Discard and $1"
 extern const qvx::ResText NoThreadMsg;      // Document "NoThread.msg"
 extern const qvx::ResText NoThreadTitle;    // Document "NoThread.title"
 extern const qvx::ResTextError DllHanging;  // Application "E100"
+// The link to the drive: lost ("$1" the address), back and read again or
+// not, and the values written on its return ("$1" the list).
+extern const qvx::ResText LinkLost;
+extern const qvx::ResText LinkLostNotice;
+extern const qvx::ResText LinkBackReading;
+extern const qvx::ResText LinkBackRead;
+extern const qvx::ResText LinkBackNotRead;
+extern const qvx::ResText LinkBackWritten;
 extern const qvx::ResTextError InvalidDevice;  // Application "E414": "E414 Invalid device! [$1]"
 extern const qvx::ResText AllParameters;
 extern const qvx::ResText DataSetsDifferent;

@@ -15,6 +15,7 @@
 #include "link/types/spfmessages.h"
 #include "model/parameterkeys.h"
 #include "qvx/qvxappservices.h"
+#include "qvx/qvxlog.h"
 #include "qvx/qvxmessage.h"
 #include "widgets/statusbar.h"
 
@@ -293,6 +294,77 @@ void InverterDocument::UpdateStatusBar(wxFrame* frame) const {
   } else {
     bar->RemoveField(qvx::StatusBar::kGaugeId);
   }
+}
+
+bool InverterDocument::IsSaveAllowed() const {
+  return qvx::Document::IsSaveAllowed() && (!IsDevice() || state_ == kStateComplete);
+}
+
+// ---- A lost link ---------------------------------------------------------------
+
+namespace {
+// The clock of the values' time stamps: ms since 1970 (the time stamp of
+// qv counts 100 ns from 1601).
+int64_t StampClockMs() {
+  constexpr int64_t kUnixEpochTicks = 116444736000000000LL;
+  return (qv::GetTimeStamp() - kUnixEpochTicks) / 10000;
+}
+}  // namespace
+
+void InverterDocument::MarkLinkLost(bool tell) {
+  if (linkDown_) return;
+  linkDown_ = true;
+  linkRestored_ = false;
+  linkLostAtMs_ = StampClockMs();
+  SetLinkNotice(DocumentTexts::LinkLostNotice.GetText());
+  if (tell) {
+    // The box waits a moment: a link that dropped and is made again at the
+    // thread's next request (the values are then read again) gets the
+    // status line only. The box runs an event loop of its own, so it is
+    // never shown inside the handler that met the loss.
+    if (!linkLostTimer_) {
+      linkLostTimer_ = GetDocumentServices().CreateTimer([this] {
+        if (!linkDown_) return;
+        const wxString where = port_.IsTcp() ? port_.GetOptions() : port_.GetDisplayName();
+        qvx::GetAppServices().ReportError(GetDocumentWindow(), DocumentTexts::LinkLost.Format(where));
+      });
+    }
+    if (linkLostTimer_) linkLostTimer_->Start(kLinkLostBoxDelayMs);
+  }
+  // Every view shows its values as not confirmed now.
+  UpdateAllViews();
+  NotifyParameterChanged(kIdConnectionState);
+}
+
+void InverterDocument::MarkLinkRestored() {
+  if (!linkDown_) return;
+  linkDown_ = false;
+  linkRestored_ = true;
+}
+
+bool InverterDocument::TakeLinkRestored() {
+  const bool restored = linkRestored_;
+  linkRestored_ = false;
+  return restored;
+}
+
+void InverterDocument::NoteValuesReadAgain() {
+  // (A notice of values written on the way keeps its place.)
+  if (!linkDown_ && linkNotice_ == DocumentTexts::LinkBackReading.GetText()) {
+    SetLinkNotice(DocumentTexts::LinkBackRead.GetText());
+  }
+}
+
+bool InverterDocument::IsValueConfirmed(uint32_t id) const {
+  if (linkLostAtMs_ == 0 || !vector_) return true;
+  const qv::TypedValue stamp = vector_->GetValue(id, pkey::kTimestamp, qv::TypedValue());
+  return stamp.IsNull() || stamp.GetInt64(0) > linkLostAtMs_;
+}
+
+void InverterDocument::SetLinkNotice(const wxString& text) {
+  if (text == linkNotice_) return;
+  linkNotice_ = text;
+  qvx::Log::Write(text);
 }
 
 void InverterDocument::SetProgress(int position, int range) {

@@ -259,6 +259,41 @@ class InverterDocument : public qvx::Document {
   // True while the document, having taken its communication thread back,
   // updates its views.
   bool IsAttachingCommThread() const { return attaching_; }
+
+  // Why the last connect failed (the connect error, or the time-out's
+  // message), for the window that reports it; empty before a failure.
+  const wxString& GetConnectFailureText() const { return connectFailure_; }
+  // A device document holds nothing to save before its data is complete.
+  bool IsSaveAllowed() const override;
+
+  // ---- A lost link -----------------------------------------------------------
+  // The link to the drive went while the document held the drive's data:
+  // from then on every value read before that moment (its time stamp is not
+  // later) is not confirmed until it is read again. With `tell` the user
+  // hears of it once per loss: a log line, the status line and a message
+  // box (not in quiet runs) when the link is still down a second later (a
+  // link the thread makes again at once gets the status line only);
+  // without, only the status line (the window that met the loss showed its
+  // own message). A loss already marked and not yet over changes nothing.
+  void MarkLinkLost(bool tell);
+  // The loss is marked and the drive has not passed a new identification.
+  bool IsLinkDown() const { return linkDown_; }
+  // Called when the same drive passed its identification again after a
+  // loss: the link is up, the values stay unconfirmed until read again.
+  void MarkLinkRestored();
+  // True once after MarkLinkRestored: who takes it decides how the values
+  // are confirmed (read again, or the status line says they were not).
+  bool TakeLinkRestored();
+  // A read of everything ended: when it was the read after the link came
+  // back, the status line says the values were read again.
+  void NoteValuesReadAgain();
+  // A value read before the last loss of the link is not confirmed; a value
+  // without a time stamp (never read from the drive) always is.
+  bool IsValueConfirmed(uint32_t id) const;
+  // The status line about the link (empty: nothing to say); the main window
+  // shows it when it changes.
+  const wxString& GetLinkNotice() const { return linkNotice_; }
+  void SetLinkNotice(const wxString& text);
   virtual bool HasCommThread() const = 0;
   virtual Identification GetDeviceIdentification() const = 0;
   virtual Capabilities GetCapabilities() = 0;
@@ -476,6 +511,12 @@ class InverterDocument : public qvx::Document {
     qv::RPNCalc* calculator;
   };
 
+  // What a communication thread handed over while it still runs may use:
+  // the oscilloscope notifiers (detached: they post nothing more), models
+  // and stores, each model before its store. The document holds none of
+  // them afterwards; for a document that goes.
+  std::vector<std::shared_ptr<void>> GiveUpThreadData();
+
   // An empty vector of the family's type, into which a file is read.
   virtual std::unique_ptr<InverterParameterObjectVector> NewEmptyVector() const;
   // Refreshes the views' titles from GetUserReadableName.
@@ -500,6 +541,18 @@ class InverterDocument : public qvx::Document {
   qv::SplineCurveSet curves_;
   qvx::PropertyMap properties_;
   bool attaching_ = false;
+  // The link's loss: when (ms since 1970, the clock of the values' time
+  // stamps; 0 never), whether it is still down, and whether its end waits
+  // to be taken.
+  wxString connectFailure_;
+  int64_t linkLostAtMs_ = 0;
+  bool linkDown_ = false;
+  bool linkRestored_ = false;
+  wxString linkNotice_;
+  // The box about a lost link, shown when the link is still down this long
+  // after the loss.
+  static constexpr int kLinkLostBoxDelayMs = 1000;
+  std::unique_ptr<DocumentTimer> linkLostTimer_;
   // Store before model: the model reads the store until it goes.
   std::unique_ptr<qv::ScopeRawData> scopeRaw_;
   std::unique_ptr<qvx::ScopeData> scope_;

@@ -42,17 +42,19 @@ bool InverterDocument::OpenParameterFile(const wxString& path, const FileKind& k
   if (!vector_) return false;
   DocumentBusyCursor busy;
   wxWindow* parent = GetDocumentWindow();
+  // The file is read beside the document's vector and taken over only when
+  // it was read whole: a failed open leaves the document as it was. Its
+  // parameter list goes into that vector while the file is parsed.
+  std::unique_ptr<InverterParameterObjectVector> read = NewEmptyVector();
+  read->SetTemplates(vector_->GetTemplates());
   qvx::EncodedXMLFile file(kind);
-  const qvx::FileResult loaded = file.Load(path);
+  bool listRead = false;
+  const qvx::FileResult loaded = read->ReadFromFile(file, path, &listRead);
   if (!loaded.IsOk()) {
     qvx::ShowErrorMessage(parent, qvx::EncodedXMLFile::FormatError(path, loaded));
     return false;
   }
-  // The file is read beside the document's vector and taken over only when
-  // it was read whole: a failed open leaves the document as it was.
-  std::unique_ptr<InverterParameterObjectVector> read = NewEmptyVector();
-  read->SetTemplates(vector_->GetTemplates());
-  if (!read->ReadFromXML(file.GetRoot())) {
+  if (!listRead) {
     qvx::ShowErrorMessage(parent, DocumentTexts::ParameterDataUnreadable.GetText());
     return false;
   }
@@ -150,11 +152,11 @@ bool InverterDocument::SaveParameterList(const wxString& path, const FileKind& k
   }
   qvx::EncodedXMLFile file(kind);
   file.InitRoot();
-  // The parameters are only saved: their elements go in as text (the root
-  // is written at level 0). A running recording is still being appended to
-  // by the thread: only paused ones go with a device file.
-  if (!qvx::WriteParameterVectorText(file.GetRoot(), 0, *vector_, &written) ||
-      (withPausedScopes && !WriteScopeRoots(file.GetRoot(), true, true, true))) {
+  // The parameters are only saved: their elements are written as text
+  // straight into the file as it is written. A running recording is still
+  // being appended to by the thread: only paused ones go with a device file.
+  qvx::WriteParameterVectorText(file.GetRoot(), *vector_, &written);
+  if (withPausedScopes && !WriteScopeRoots(file.GetRoot(), true, true, true)) {
     qvx::ShowErrorMessage(parent, DocumentTexts::XmlDataUnwritable.GetText());
     return false;
   }

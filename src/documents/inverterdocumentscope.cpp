@@ -37,6 +37,21 @@ wxEND_EVENT_TABLE()
 
 // ---- Models ---------------------------------------------------------------------------
 
+std::vector<std::shared_ptr<void>> InverterDocument::GiveUpThreadData() {
+  if (auto* notifier = dynamic_cast<OscilloscopeEventNotifier*>(scopeNotifier_.get())) notifier->Detach();
+  if (auto* notifier = dynamic_cast<InternalOscilloscopeEventNotifier*>(internalScopeNotifier_.get())) {
+    notifier->Detach();
+  }
+  std::vector<std::shared_ptr<void>> kept;
+  kept.emplace_back(std::move(scopeNotifier_));
+  kept.emplace_back(std::move(internalScopeNotifier_));
+  kept.emplace_back(std::move(scope_));
+  kept.emplace_back(std::move(scopeRaw_));
+  kept.emplace_back(std::move(internalScope_));
+  kept.emplace_back(std::move(internalScopeRaw_));
+  return kept;
+}
+
 qvx::ScopeData* InverterDocument::InstallOscilloscope(bool internal, std::unique_ptr<qv::ScopeRawData> raw,
                                                       std::unique_ptr<qvx::ScopeData> model) {
   InverterComThread* thread = GetCommThread();

@@ -6,7 +6,7 @@ wxDEFINE_EVENT(EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);
 namespace {
 
 // wxPostEvent queues a copy under the target's own lock; safe from any thread.
-void Queue(wxEvtHandler* target, wxEventType type, int id, int value) {
+void Post(wxEvtHandler* target, wxEventType type, int id, int value) {
   if (target == nullptr) return;
   wxCommandEvent event(type, id);
   event.SetInt(value);
@@ -15,32 +15,30 @@ void Queue(wxEvtHandler* target, wxEventType type, int id, int value) {
 
 }  // namespace
 
-void OscilloscopeEventNotifier::OnStarted(int status) {
-  Queue(target_, EVT_OSCILLOSCOPE_NOTIFIER, kStartedId, status);
+void OscilloscopeEventNotifier::Detach() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  target_ = nullptr;
 }
-void OscilloscopeEventNotifier::OnStopped(int status) {
-  Queue(target_, EVT_OSCILLOSCOPE_NOTIFIER, kStoppedId, status);
+void OscilloscopeEventNotifier::Queue(int id, int value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Post(target_, EVT_OSCILLOSCOPE_NOTIFIER, id, value);
 }
-void OscilloscopeEventNotifier::OnError(int code) { Queue(target_, EVT_OSCILLOSCOPE_NOTIFIER, kErrorId, code); }
-void OscilloscopeEventNotifier::OnConnectionChanged(int) {
-  Queue(target_, EVT_OSCILLOSCOPE_NOTIFIER, kConnectionChangedId, 0);
-}
+void OscilloscopeEventNotifier::OnStarted(int status) { Queue(kStartedId, status); }
+void OscilloscopeEventNotifier::OnStopped(int status) { Queue(kStoppedId, status); }
+void OscilloscopeEventNotifier::OnError(int code) { Queue(kErrorId, code); }
+void OscilloscopeEventNotifier::OnConnectionChanged(int) { Queue(kConnectionChangedId, 0); }
 
-void InternalOscilloscopeEventNotifier::OnStarted(int status) {
-  Queue(target_, EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, kStartedId, status);
+void InternalOscilloscopeEventNotifier::Detach() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  target_ = nullptr;
 }
-void InternalOscilloscopeEventNotifier::OnStopped(int status) {
-  Queue(target_, EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, kStoppedId, status);
+void InternalOscilloscopeEventNotifier::Queue(int id, int value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Post(target_, EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, id, value);
 }
-void InternalOscilloscopeEventNotifier::OnError(int code) {
-  Queue(target_, EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, kErrorId, code);
-}
-void InternalOscilloscopeEventNotifier::OnConnectionChanged(int) {
-  Queue(target_, EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, kConnectionChangedId, 0);
-}
-void InternalOscilloscopeEventNotifier::OnStateRead() {
-  Queue(target_, EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, kStateReadId, 0);
-}
-void InternalOscilloscopeEventNotifier::OnDataBlockRead() {
-  Queue(target_, EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, kDataBlockReadId, 0);
-}
+void InternalOscilloscopeEventNotifier::OnStarted(int status) { Queue(kStartedId, status); }
+void InternalOscilloscopeEventNotifier::OnStopped(int status) { Queue(kStoppedId, status); }
+void InternalOscilloscopeEventNotifier::OnError(int code) { Queue(kErrorId, code); }
+void InternalOscilloscopeEventNotifier::OnConnectionChanged(int) { Queue(kConnectionChangedId, 0); }
+void InternalOscilloscopeEventNotifier::OnStateRead() { Queue(kStateReadId, 0); }
+void InternalOscilloscopeEventNotifier::OnDataBlockRead() { Queue(kDataBlockReadId, 0); }

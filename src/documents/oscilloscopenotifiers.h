@@ -4,8 +4,11 @@
 // (device side). Each call only queues a plain wxCommandEvent of the
 // notifier's own event type to the document (id = the call's id, integer =
 // the call's status for the start, stop and error calls, 0 otherwise), so
-// every reaction runs on the main thread. The fields are set in the
-// constructor only, so the thread reads them without a lock.
+// every reaction runs on the main thread. The target is read and posted to
+// under a lock, so that Detach (on the main thread, before the target goes
+// while the thread may still call) leaves no post half done.
+
+#include <mutex>
 
 #include <wx/event.h>
 
@@ -22,8 +25,11 @@ class OscilloscopeEventNotifier : public InverterScopeEventNotifier {
   static constexpr int kErrorId = 6052;
   static constexpr int kConnectionChangedId = 6053;
 
-  // The target (the document) is not owned and must outlive the thread's use.
+  // The target (the document) is not owned: it must outlive the thread's
+  // use or be detached before it goes.
   explicit OscilloscopeEventNotifier(wxEvtHandler* target) : target_(target) {}
+  // From now on the calls post nothing.
+  void Detach();
 
   void OnStarted(int status) override;
   void OnStopped(int status) override;
@@ -33,7 +39,10 @@ class OscilloscopeEventNotifier : public InverterScopeEventNotifier {
   void OnConnectionChanged(int connected) override;
 
  private:
-  wxEvtHandler* const target_;
+  void Queue(int id, int value);
+
+  std::mutex mutex_;
+  wxEvtHandler* target_;
 };
 
 class InternalOscilloscopeEventNotifier : public InverterInternalScopeEventNotifier {
@@ -46,6 +55,7 @@ class InternalOscilloscopeEventNotifier : public InverterInternalScopeEventNotif
   static constexpr int kDataBlockReadId = 6060;
 
   explicit InternalOscilloscopeEventNotifier(wxEvtHandler* target) : target_(target) {}
+  void Detach();
 
   void OnStarted(int status) override;
   void OnStopped(int status) override;
@@ -55,5 +65,8 @@ class InternalOscilloscopeEventNotifier : public InverterInternalScopeEventNotif
   void OnDataBlockRead() override;
 
  private:
-  wxEvtHandler* const target_;
+  void Queue(int id, int value);
+
+  std::mutex mutex_;
+  wxEvtHandler* target_;
 };

@@ -140,6 +140,9 @@ void ZelmorDocument::AttachCommThread(InverterComThread* thread) {
   zelmor->WaitUntilWaiting();
   thread_.reset(zelmor);
   thread_->SetReplyHandler(this);
+  // A window that borrowed the thread met the loss of the link and told the
+  // user itself; the thread reports it to nobody again.
+  if (state_ == kStateComplete && !IsSimulator() && !IsDeviceConnected()) MarkLinkLost(false);
   attaching_ = true;
   UpdateAllViews();
   NotifyStateChanged();

@@ -69,9 +69,12 @@ void ZelmorDocument::NotifyStateChanged() {
 void ZelmorDocument::OnConnectTimer() {
   if (state_ != kStateComplete) {
     state_ = kStateError;
+    connectFailure_ = DocumentTexts::DllHanging.GetText();
     UpdateAllViews();
   }
-  if (!qvx::GetAppServices().IsQuiet()) {
+  if (state_ != kStateComplete && GetDocumentServices().ReportsConnectFailure(*this)) {
+    // The main window's message about the failed connect carries it.
+  } else if (!qvx::GetAppServices().IsQuiet()) {
     qvx::ShowErrorMessage(GetDocumentWindow(), DocumentTexts::DllHanging.GetText());
   } else {
     qvx::GetAppServices().ReportError(GetDocumentWindow(), DocumentTexts::DllHanging.GetText());
@@ -135,6 +138,9 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
     // Every new connection asks before manual control again.
     ResetManualControlConfirmation();
     identified_ = true;
+    // The same drive is back after a loss: its values are still those read
+    // before; the main window has them read again or says it did not.
+    if (state_ == kStateComplete) MarkLinkRestored();
   }
   if (state_ == kStateConnecting || state_ == kStateConnectingTo) {
     if (status != SPF::kOk) {
@@ -145,7 +151,9 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
       state_ = kStateError;
       // The thread waits for its next command after a failed connect.
       const int reason = thread_ ? thread_->GetSpfConnection().GetOpenSystemError() : 0;
-      if (!qvx::GetAppServices().IsQuiet()) {
+      connectFailure_ = SPF::FormatConnectError(status, port_.ToString(), reason);
+      // A main window says it with its own message, in one box.
+      if (!qvx::GetAppServices().IsQuiet() && !GetDocumentServices().ReportsConnectFailure(*this)) {
         SPF::ShowConnectError(GetDocumentWindow(), status, port_.ToString(), reason);
       }
       SetConnectionState(kStateFailed);
@@ -162,6 +170,10 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
     readAllOutstanding_.clear();
     SetConnectionState(kStateFailed);
     return;
+  } else if (state_ == kStateComplete && status != SPF::kOk) {
+    // The link went while the drive's data is shown: the user is told once,
+    // and what was read before is not confirmed until it is read again.
+    if (thread_ && !IsSimulator()) MarkLinkLost(true);
   } else if (state_ == kStateComplete && descriptionIndex_ != -1) {
     ReadParameterDescriptions();
   }
@@ -208,6 +220,8 @@ void ZelmorDocument::CompleteRead() {
     SetFilename(wxString(), true);
     UpdateAllViews();
     DetermineFactorySettingsFile();
+  } else {
+    NoteValuesReadAgain();
   }
   ReadParameterDescriptions();
 }

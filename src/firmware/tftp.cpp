@@ -12,6 +12,8 @@ namespace {
 
 enum Opcode { kRRQ = 1, kWRQ = 2, kDATA = 3, kACK = 4, kERROR = 5, kOACK = 6 };
 
+// What ProcessPacket gives when no datagram came within its wait.
+constexpr int kNothing = -2;
 // Every send waits for its answer at most this many times.
 constexpr int kSends = 6;
 constexpr uint32_t kDefaultBlockSize = 512;
@@ -66,7 +68,14 @@ bool ParseDecimal(const std::string& text, long long* value) {
 
 }  // namespace
 
-// --- UDP port ------------------------------------------------------------
+// --- Ports ---------------------------------------------------------------
+
+int TftpPort::ReceiveWithin(uint8_t* buffer, size_t size, TftpAddress* from, int milliseconds) {
+  const int ready = Wait(milliseconds);
+  if (ready <= 0) return ready == 0 ? -1 : -2;
+  const int n = Receive(buffer, size, from);
+  return n < 0 ? 0 : n;
+}
 
 UdpTftpPort::UdpTftpPort() {
   int error = 0;
@@ -105,6 +114,21 @@ int UdpTftpPort::Receive(uint8_t* buffer, size_t size, TftpAddress* from) {
                                        &error);
 }
 
+int UdpTftpPort::ReceiveWithin(uint8_t* buffer, size_t size, TftpAddress* from, int milliseconds) {
+  int error = 0;
+  if (!IsOpen()) return -2;
+  if (milliseconds < 1) milliseconds = 1;
+  if (milliseconds != receiveTimeoutMs_) {
+    if (!qv::platform::SetReceiveTimeout(socket_, milliseconds, &error)) return -2;
+    receiveTimeoutMs_ = milliseconds;
+  }
+  const int n = qv::platform::ReceiveDatagram(socket_, buffer, static_cast<uint32_t>(size), &from->host, &from->port,
+                                              &error);
+  if (n >= 0) return n;
+  // An error the network reported (a port unreachable) ends no wait.
+  return qv::platform::ReceiveTimedOut(error) ? -1 : 0;
+}
+
 std::unique_ptr<TftpPort> UdpTftpPort::CreateSibling() { return std::make_unique<UdpTftpPort>(); }
 
 int64_t UdpTftpPort::NowMs() { return qv::platform::MonotonicNanoseconds() / 1000000; }
@@ -127,7 +151,6 @@ void wxTFTP::Init() {
   timeout_ = 1;
   errorCode_ = -1;
   sending_ = receiving_ = false;
-  readable_ = false;
 }
 
 bool wxTFTP::SetMode(int mode) {
@@ -205,7 +228,6 @@ bool wxTFTP::StartWrite(const TftpAddress& server, const std::string& fileName) 
 bool wxTFTP::StartTransfer(int opcode, const TftpAddress& server, const std::string& fileName) {
   if (sending_ || receiving_) return false;
   peerFixed_ = false;
-  readable_ = false;
   pending_.clear();
   pendingAt_ = 0;
   errorCode_ = -1;
@@ -226,14 +248,18 @@ bool wxTFTP::StartTransfer(int opcode, const TftpAddress& server, const std::str
     const int64_t deadline = port_->NowMs() + TimeoutMs();
     for (;;) {
       const int64_t left = deadline - port_->NowMs();
-      if (left <= 0 || port_->Wait(static_cast<int>(left)) <= 0) break;
+      if (left <= 0) break;
       receiving_ = read;
       sending_ = !read;
       blockNumber_ = read ? 1 : 0;
       startingTransfer_ = true;
       dataAccepted_ = false;
-      const int answer = ProcessPacket(true);
+      const int answer = ProcessPacket(true, static_cast<int>(left));
       startingTransfer_ = false;
+      if (answer == kNothing) {
+        sending_ = receiving_ = false;
+        break;
+      }
       if (answer == 0) {
         sending_ = receiving_ = false;
         continue;
@@ -270,14 +296,16 @@ bool wxTFTP::StartTransfer(int opcode, const TftpAddress& server, const std::str
   return false;
 }
 
-int wxTFTP::ProcessPacket(bool takeSourceAsPeer) {
+int wxTFTP::ProcessPacket(bool takeSourceAsPeer, int waitMs) {
   // Room for the negotiated block; never less than the 516 bytes of a
   // standard block.
   // One byte more than the largest packet: a longer datagram shows as such.
   const size_t capacity = std::max<size_t>(kDefaultBlockSize, blockSize_) + kHeader;
   if (receiveBuffer_.size() < capacity + 1) receiveBuffer_.resize(capacity + 1);
   TftpAddress from;
-  const int size = port_->Receive(receiveBuffer_.data(), capacity + 1, &from);
+  const int size = waitMs > 0 ? port_->ReceiveWithin(receiveBuffer_.data(), capacity + 1, &from, waitMs)
+                              : port_->Receive(receiveBuffer_.data(), capacity + 1, &from);
+  if (size < 0 && waitMs > 0) return kNothing;
   if (size < 2) return 0;
   const uint8_t* packet = receiveBuffer_.data();
   const size_t n = static_cast<size_t>(size);
@@ -401,7 +429,8 @@ void wxTFTP::HandleOptionAck(const uint8_t* packet, size_t size) {
   }
   optionsAcknowledged_ = true;
   if (receiving_) {
-    AcknowledgeAndAwait(peer_, 0);
+    // Block 1 follows; Read waits for it.
+    SendAck(peer_, 0);
   } else {
     // RFC 2347: the option acknowledgement of a write request stands for
     // ACK 0, so the first data block is block 1.
@@ -414,32 +443,45 @@ void wxTFTP::SendAck(const TftpAddress& to, uint32_t block) {
   port_->Send(packet, sizeof packet, to);
 }
 
-bool wxTFTP::AcknowledgeAndAwait(const TftpAddress& to, uint32_t block) {
-  for (int ack = 1; ack <= kSends; ++ack) {
-    SendAck(to, block);
-    if (!receiving_) return true;
-    if (port_->Wait(TimeoutMs()) > 0) {
-      // The next packet waits: Read takes it without a second wait.
-      readable_ = true;
-      return true;
+bool wxTFTP::AwaitNextBlock() {
+  dataAccepted_ = false;
+  for (int ack = 1;; ++ack) {
+    // A repeated block or another sender's packet does not start the wait
+    // anew: only a wait that ends empty sends the acknowledgement again.
+    const int64_t deadline = port_->NowMs() + TimeoutMs();
+    for (;;) {
+      const int64_t left = deadline - port_->NowMs();
+      if (left <= 0 || ProcessPacket(false, static_cast<int>(left)) == kNothing) break;
+      if (dataAccepted_) return true;
+      if (!receiving_) return false;  // an ERROR, or a block refused
     }
+    if (ack == kSends) break;
+    SendAck(peer_, blockNumber_ - 1);
   }
+  // A failure, not the end of the file: the caller must not take the blocks
+  // read so far for the whole of it.
+  receiving_ = false;
+  errorCode_ = 9;
+  errorText_ = "Timeout";
   return false;
 }
 
 bool wxTFTP::HandleData(const TftpAddress& from, const uint8_t* packet, size_t size) {
   const uint32_t block = GetU16(packet + 2);
   if (block != (blockNumber_ & 0xFFFF)) {
-    // A repeated block: its acknowledgement was lost; acknowledge again.
-    SendAck(from, blockNumber_ - 1);
+    // The block before once more: its acknowledgement was lost, or the
+    // network doubled the block; it is acknowledged again. Older blocks are
+    // stale copies and get no answer.
+    if (blockNumber_ > 1 && block == ((blockNumber_ - 1) & 0xFFFF)) SendAck(from, blockNumber_ - 1);
     return false;
   }
   dataAccepted_ = true;
   pending_.assign(packet + kHeader, packet + size);
   pendingAt_ = 0;
-  if (size < blockSize_ + kHeader) sending_ = receiving_ = false;
-  if (!AcknowledgeAndAwait(from, block)) return false;
+  SendAck(from, block);
   ++blockNumber_;
+  // A short block is the last one.
+  if (size < blockSize_ + kHeader) sending_ = receiving_ = false;
   return true;
 }
 
@@ -458,19 +500,7 @@ size_t wxTFTP::Read(void* buffer, size_t size) {
       copied += n;
       continue;
     }
-    if (!receiving_) break;
-    // The block was acknowledged six times without an answer: the transfer
-    // is over rather than waiting without end for a gone server.
-    if (!readable_ && port_->Wait(TimeoutMs()) <= 0) {
-      // A failure, not the end of the file: the caller must not take the
-      // blocks read so far for the whole of it.
-      receiving_ = false;
-      errorCode_ = 9;
-      errorText_ = "Timeout";
-      break;
-    }
-    readable_ = false;
-    ProcessPacket(false);
+    if (!receiving_ || !AwaitNextBlock()) break;
   }
   return copied;
 }
@@ -492,8 +522,7 @@ bool wxTFTP::SendData(const uint8_t* data, size_t size) {
     resendNow_ = false;
     for (;;) {
       const int64_t left = deadline - port_->NowMs();
-      if (left <= 0 || port_->Wait(static_cast<int>(left)) <= 0) break;
-      ProcessPacket(false);
+      if (left <= 0 || ProcessPacket(false, static_cast<int>(left)) == kNothing) break;
       if (resendNow_) break;
       if (blockNumber_ != block) {
         // The peer took a short block as the last one: the write is done.
@@ -599,7 +628,7 @@ bool wxTFTP::SendOptionAck(const TftpAddress& to) {
   if (timeout_ != 1) PutOption(packet, "timeout", timeout_);
   if (packet.size() == 2) return true;
   if (!SendUntilAnswer(packet, to)) return false;
-  if (sending_) ProcessPacket(false);
+  if (sending_) ProcessPacket(false, 0);
   return true;
 }
 

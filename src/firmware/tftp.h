@@ -32,6 +32,12 @@ class TftpPort {
   virtual int Wait(int milliseconds) = 0;
   // One datagram cut to the buffer's size; its length, or -1.
   virtual int Receive(uint8_t* buffer, size_t size, TftpAddress* from) = 0;
+  // One datagram that arrives within the milliseconds (at least 1), cut to
+  // the buffer's size: its length; -1 when none came in time, -2 when the
+  // port failed. A receive that fails once a datagram was announced (an
+  // error the network reported) gives 0, an empty datagram. This is Wait
+  // and Receive; a port may do it in one step.
+  virtual int ReceiveWithin(uint8_t* buffer, size_t size, TftpAddress* from, int milliseconds);
   // A new port of the same kind on another local port (the transfer
   // identifier of a request that reaches the client).
   virtual std::unique_ptr<TftpPort> CreateSibling() = 0;
@@ -50,11 +56,15 @@ class UdpTftpPort : public TftpPort {
   bool Send(const uint8_t* data, size_t size, const TftpAddress& to) override;
   int Wait(int milliseconds) override;
   int Receive(uint8_t* buffer, size_t size, TftpAddress* from) override;
+  // One blocking receive under the socket's receive time-out, which changes
+  // only when the wait does: a transfer makes one system call per answer.
+  int ReceiveWithin(uint8_t* buffer, size_t size, TftpAddress* from, int milliseconds) override;
   std::unique_ptr<TftpPort> CreateSibling() override;
   int64_t NowMs() override;
 
  private:
   int socket_;
+  int receiveTimeoutMs_ = 0;  // 0: none set, the receive blocks
 };
 
 enum { wxTFTP_OCTET = 0, wxTFTP_NETASCII = 1 };
@@ -127,13 +137,15 @@ class wxTFTP {
   // Sends a packet again after each empty wait, at most six times in all;
   // true when an answer is readable.
   bool SendUntilAnswer(const std::vector<uint8_t>& packet, const TftpAddress& to);
-  // Acknowledges a block and, while the read runs, waits for the next packet,
-  // acknowledging again after each empty wait (six acknowledgements in all);
-  // true when a packet is readable or the transfer has ended.
-  bool AcknowledgeAndAwait(const TftpAddress& to, uint32_t block);
-  // The opcode handled; 0 for a datagram dropped or answered with ERROR 4/5
-  // and nothing else, -1 when it ended the transfer (a block too large).
-  int ProcessPacket(bool takeSourceAsPeer);
+  // Waits for the next block of a read, sending the last acknowledgement
+  // again after each wait that ends empty (six in all); true when the block
+  // is taken (and acknowledged), false when the read failed.
+  bool AwaitNextBlock();
+  // Receives one datagram, waiting at most waitMs for it (0: one is
+  // announced) and handles it: the opcode handled; 0 for a datagram dropped
+  // or answered with ERROR 4/5 and nothing else, -1 when it ended the
+  // transfer (a block too large), -2 when none came in time.
+  int ProcessPacket(bool takeSourceAsPeer, int waitMs);
   void HandleRequest(const TftpAddress& from, int opcode, const uint8_t* packet, size_t size);
   bool HandleData(const TftpAddress& from, const uint8_t* packet, size_t size);
   void HandleAck(const uint8_t* packet, size_t size);
@@ -161,7 +173,6 @@ class wxTFTP {
   bool optionsAcknowledged_ = false;
   bool resendNow_ = false;
   bool dataAccepted_ = false;  // the last DATA was the expected block
-  bool readable_ = false;      // a wait of the read found the next packet
   int mode_ = wxTFTP_OCTET;
   uint32_t blockSize_ = 512;
   int timeout_ = 1;

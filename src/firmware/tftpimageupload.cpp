@@ -29,6 +29,15 @@ class AbortablePort : public TftpPort {
     }
   }
   int Receive(uint8_t* buffer, size_t size, TftpAddress* from) override { return port_->Receive(buffer, size, from); }
+  int ReceiveWithin(uint8_t* buffer, size_t size, TftpAddress* from, int milliseconds) override {
+    for (int64_t deadline = port_->NowMs() + milliseconds;;) {
+      if (aborted_.load(std::memory_order_acquire)) return -2;
+      const int64_t left = deadline - port_->NowMs();
+      if (left <= 0) return -1;
+      const int n = port_->ReceiveWithin(buffer, size, from, static_cast<int>(std::min<int64_t>(left, kAbortSliceMs)));
+      if (n != -1) return n;
+    }
+  }
   std::unique_ptr<TftpPort> CreateSibling() override {
     return std::make_unique<AbortablePort>(port_->CreateSibling(), aborted_);
   }

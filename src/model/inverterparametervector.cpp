@@ -8,6 +8,7 @@
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
+#include "qvx/qvxencodedfile.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxvaluetable.h"
 
@@ -197,9 +198,28 @@ void InverterParameterObjectVector::SortIdsByGroupOrder(qvx::ParameterIdList& ou
   for (const Entry& entry : entries) output.Add(entry.id);
 }
 
+qvx::FileResult InverterParameterObjectVector::ReadFromFile(qvx::EncodedXMLFile& file, const wxString& path,
+                                                            bool* listRead) {
+  // The stream forgets what it read by emptying the vector.
+  qvx::ParameterListStream list(*this);
+  const qvx::FileResult loaded = file.Load(path, IsEmpty() ? &list : nullptr);
+  if (!loaded.IsOk()) return loaded;
+  if (list.HasRead()) {
+    CompleteRead();
+    *listRead = true;
+  } else {
+    *listRead = ReadFromXML(file.GetRoot());
+  }
+  return loaded;
+}
+
 bool InverterParameterObjectVector::ReadFromXML(const qvx::XmlNode& parent) {
   if (!qvx::ReadParameterVectorXml(parent, *this)) return false;
+  CompleteRead();
+  return true;
+}
 
+void InverterParameterObjectVector::CompleteRead() {
   for (uint32_t id : kOperatingCounterIds) {
     qvx::ParameterObject* object = FindObject(id);
     if (!object || object->PropertyTypeIs(qvx::pkey::kValue, qv::TypedValue::kString)) continue;
@@ -216,5 +236,4 @@ bool InverterParameterObjectVector::ReadFromXML(const qvx::XmlNode& parent) {
   RenameDefaultValues(&parameters);
   SetName(GetString(kDeviceNameId, qvx::pkey::kDefName, wxString()));
   ReloadTemplateTexts();
-  return true;
 }

@@ -17,10 +17,12 @@
 #include "model/parametercalcvar.h"
 #include "model/parameteridlist.h"
 #include "model/parameterobject.h"
+#include "qvx/qvxfileresult.h"
 
 class InverterParameterTemplates;
 
 namespace qvx {
+class EncodedXMLFile;
 class ResText;
 class XmlNode;
 }  // namespace qvx
@@ -103,12 +105,20 @@ class InverterParameterObjectVector : public qvx::ParameterObjectVector {
   // (0 unless the object has both), the order of files and exports.
   void SortIdsByGroupOrder(qvx::ParameterIdList& output, const qvx::ParameterIdList& input) const;
 
-  // Reads the parent's "parameterlist" into the vector, then: the operating
-  // counters 0x40001 and 0x40002 (seconds) become "h:mm:ss" texts, "value_def"
-  // becomes "value_2" on the parameters, the name is taken from "def_name"
-  // of 0x20101 and the template texts are reloaded. False (and nothing after
-  // the read) when the read failed; what was read stays.
+  // Reads the parent's "parameterlist" into the vector, then CompleteRead.
+  // False (and nothing after the read) when the read failed; what was read
+  // stays.
   bool ReadFromXML(const qvx::XmlNode& parent);
+  // Loads a parameter file (EncodedXMLFile::Load) into this vector: into an
+  // empty one its "parameterlist" is read while the file is parsed where its
+  // form allows (ParameterListStream), else from the tree by ReadFromXML. The container's result; *listRead tells whether the list
+  // was read (what ReadFromXML answers), only when the file loaded.
+  qvx::FileResult ReadFromFile(qvx::EncodedXMLFile& file, const wxString& path, bool* listRead);
+  // What follows reading a list: the operating counters 0x40001 and 0x40002
+  // (seconds) become "h:mm:ss" texts, "value_def" becomes "value_2" on the
+  // parameters, the name is taken from "def_name" of 0x20101 and the
+  // template texts are reloaded.
+  void CompleteRead();
 
  protected:
   // The vector's own group names, indexed by group number: the list grows

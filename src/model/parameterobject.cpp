@@ -51,7 +51,8 @@ bool ParameterObject::CopyPropertyFrom(const wxString& key, const PropertyMap& s
                                        ParameterObjectObserver* observer) {
   const Property* entry = source.Find(srcKey.empty() ? key : srcKey);
   if (!entry) return resultIfMissing;
-  // A copy: the source may be this object's own map, which the set can move.
+  // From this object's own map a copy: the set can move its entries.
+  if (&source != &properties_) return SetProperty(key, entry->GetValue(), mode, observer);
   const qv::TypedValue value(entry->GetValue());
   return SetProperty(key, value, mode, observer);
 }

@@ -203,6 +203,56 @@ bool ParameterObjectXMLReader::ReadProperties(PropertyMap& properties) {
   return true;
 }
 
+bool ParameterObjectTextReader::ReadId(wxString& idText) {
+  const std::wstring* text = in_.GetAttribute(u"id");
+  idText = text ? wxString(*text) : wxString();
+  return true;
+}
+
+bool ParameterObjectTextReader::ReadValue(wxString& valueText) {
+  const std::wstring* text = in_.GetAttribute(u"value");
+  valueText = text ? wxString(*text) : wxString();
+  return true;
+}
+
+bool ParameterObjectTextReader::ReadType(wxString& typeName) {
+  const std::wstring* text = in_.GetAttribute(u"type");
+  typeName = text ? wxString(*text) : wxString();
+  return true;
+}
+
+bool ParameterObjectTextReader::ReadProperties(PropertyMap& properties) {
+  if (empty_) return true;
+  // At most one "property-map", then the end tag.
+  bool emptyMap = false;
+  if (in_.StartTag(u"property-map", &emptyMap) && !emptyMap) ReadPropertyMap(in_, properties);
+  if (!in_.Failed() && !in_.EndTag(u"parameter")) in_.Fail();
+  return !in_.Failed();
+}
+
+ParameterObjectReader* ParameterObjectVectorTextReader::NextObjectReader() {
+  if (in_.Failed() || in_.AtEndTag()) return nullptr;
+  bool empty = false;
+  if (!in_.StartTag(u"parameter", &empty)) {
+    in_.Fail();
+    return nullptr;
+  }
+  object_.Start(empty);
+  return &object_;
+}
+
+const wxString& ParameterListStream::GetElementName() const { return kListElement; }
+
+bool ParameterListStream::Read(const char16_t* text, size_t size, size_t* at) {
+  XmlMarkupReader in(text, size, *at);
+  ParameterObjectVectorTextReader reader(in);
+  if (!reader.Read(vector_) || !in.EndTag(u"parameterlist")) return false;
+  *at = in.Position();
+  return true;
+}
+
+void ParameterListStream::Forget() { vector_.Clear(); }
+
 ParameterObjectVectorXMLReader::ParameterObjectVectorXMLReader(const XmlNode& parent)
     : list_(parent.GetChildNode(kListElement)) {}
 
@@ -224,13 +274,11 @@ bool WriteParameterVectorXml(XmlNode& parent, const ParameterObjectVector& vecto
   return writer.Write(vector, ids);
 }
 
-bool WriteParameterVectorText(XmlNode& parent, int parentLevel, const ParameterObjectVector& vector,
-                               const ParameterIdList* ids) {
-  XmlTextWriter out(parentLevel + 1);
-  ParameterObjectVectorTextWriter writer(out);
-  const bool written = writer.Write(vector, ids);
-  parent.AddWritten(out);
-  return written;
+void WriteParameterVectorText(XmlNode& parent, const ParameterObjectVector& vector, const ParameterIdList* ids) {
+  parent.AddWriter([&vector, ids](XmlTextWriter& out) {
+    ParameterObjectVectorTextWriter writer(out);
+    return writer.Write(vector, ids);
+  });
 }
 
 bool ReadParameterVectorXml(const XmlNode& parent, ParameterObjectVector& vector) {

@@ -161,15 +161,66 @@ class ParameterObjectVectorXMLReader : public ParameterObjectVectorReader {
   ParameterObjectXMLReader reader_;
 };
 
+// The same "parameter" elements read from their text (XmlMarkupReader):
+// the forms the text writer writes, with any blanks between tags. A text of
+// another form fails the reader.
+class ParameterObjectTextReader : public ParameterObjectReader {
+ public:
+  explicit ParameterObjectTextReader(XmlMarkupReader& in) : in_(in) {}
+  // The element whose start tag was just read; `empty` for "<parameter .../>".
+  void Start(bool empty) { empty_ = empty; }
+  bool Begin() override { return true; }
+  bool ReadId(wxString& idText) override;
+  bool ReadValue(wxString& valueText) override;
+  bool ReadType(wxString& typeName) override;
+  bool ReadProperties(PropertyMap& properties) override;
+  bool End() override { return !in_.Failed(); }
+
+ private:
+  XmlMarkupReader& in_;
+  bool empty_ = false;
+};
+
+class ParameterObjectVectorTextReader : public ParameterObjectVectorReader {
+ public:
+  // Reads the content of a "parameterlist" element whose start tag was read,
+  // up to its end tag (which it leaves).
+  explicit ParameterObjectVectorTextReader(XmlMarkupReader& in) : in_(in), object_(in) {}
+  ParameterObjectReader* NextObjectReader() override;
+  bool EndVector() override { return !in_.Failed(); }
+
+ private:
+  XmlMarkupReader& in_;
+  ParameterObjectTextReader object_;
+};
+
+// The "parameterlist" of a file read straight from its text into an empty
+// vector while the file is parsed (XmlNode::ParseUtf16LE): no element of
+// the list is built. It declines a list that is not of the writer's forms,
+// or that the vector reader refuses, and forgets what it read by emptying
+// the vector; the list is then in the tree for ReadParameterVectorXml.
+class ParameterListStream : public XmlElementStream {
+ public:
+  explicit ParameterListStream(ParameterObjectVector& vector) : vector_(vector) {}
+  const wxString& GetElementName() const override;
+
+ protected:
+  bool Read(const char16_t* text, size_t size, size_t* at) override;
+  void Forget() override;
+
+ private:
+  ParameterObjectVector& vector_;
+};
+
 // Appends a "parameterlist" with the listed objects (every object for a null
 // list) to the parent.
 bool WriteParameterVectorXml(XmlNode& parent, const ParameterObjectVector& vector,
                              const ParameterIdList* ids);
-// The same "parameterlist" written as text and appended to the parent as
-// written elements (XmlNode::AddWritten): the same file text, without
-// building its elements. The parent is written at `parentLevel`.
-bool WriteParameterVectorText(XmlNode& parent, int parentLevel, const ParameterObjectVector& vector,
-                              const ParameterIdList* ids);
+// The same "parameterlist", written as text straight into the output each
+// time the parent's tree is written (XmlNode::AddWriter): the same file
+// text, without building its elements. Vector and list must stay as they
+// are as long as the tree is written.
+void WriteParameterVectorText(XmlNode& parent, const ParameterObjectVector& vector, const ParameterIdList* ids);
 // Reads the parent's "parameterlist" into the vector.
 bool ReadParameterVectorXml(const XmlNode& parent, ParameterObjectVector& vector);
 

@@ -1,14 +1,18 @@
 #include "model/zelmorparametervector.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cwchar>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/types/spfparameterids.h"
 #include "model/inverterparametertemplates.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
+#include "qvx/qvxformat.h"
 #include "qvx/qvxvaluetable.h"
 
 const qvx::ResTextError MissingLanguageDataText(wxS("Application"), wxS("E541"),
@@ -69,6 +73,124 @@ constexpr Stimulation kStimulations[] = {
     {0xD002A, Stimulation::kBit, true, 1, 1, 17},
 };
 
+// The entry's text when it holds one.
+bool TextOf(const qvx::Property* entry, std::wstring_view* text) {
+  if (entry == nullptr || !entry->TypeIs(qv::TypedValue::kString)) return false;
+  const wchar_t* held = entry->GetValue().GetTextPointer();
+  *text = held ? std::wstring_view(held) : std::wstring_view();
+  return true;
+}
+
+// The entries a derivation reads and writes, found in one pass over the
+// object's map: of each key the first entry, as PropertyMap::Find gives it.
+// A write that adds an entry may move the others: they are found again
+// then.
+class DerivedEntries {
+ public:
+  enum Key { kDefName, kUsrName, kLabel, kUcsel, kGroup, kGroupIndex, kFilterGroup, kZelmorId, kHelpText, kKeys };
+
+  explicit DerivedEntries(qvx::ParameterObject& object) : object_(object) { Find(); }
+
+  qvx::Property* operator[](Key key) const { return entries_[key]; }
+  int32_t GetLong(Key key, int32_t defaultValue) const {
+    return entries_[key] ? entries_[key]->GetLong(defaultValue) : defaultValue;
+  }
+
+  // SetProperty of the text in mode 3 without observer, where the entry does
+  // not hold it already; with `clean` the entry is then marked clean.
+  void StoreText(Key key, std::wstring_view text, bool clean) {
+    std::wstring_view held;
+    if (!TextOf(entries_[key], &held) || held != text) {
+      const size_t count = object_.GetProperties().Count();
+      object_.SetProperty(*Keys().text[key], qv::TypedValue(std::wstring(text)), qvx::kSetAssign, nullptr);
+      if (object_.GetProperties().Count() != count) Find();
+    }
+    if (clean && entries_[key] != nullptr) entries_[key]->SetState3();
+  }
+  // The same for a number, always marked clean.
+  void StoreClean(Key key, const qv::TypedValue& value) {
+    const qvx::Property* entry = entries_[key];
+    if (entry == nullptr || entry->GetType() != value.GetType() || entry->GetValue() != value) {
+      const size_t count = object_.GetProperties().Count();
+      object_.SetProperty(*Keys().text[key], value, qvx::kSetAssign, nullptr);
+      if (object_.GetProperties().Count() != count) Find();
+    }
+    if (entries_[key] != nullptr) entries_[key]->SetState3();
+  }
+
+ private:
+  // The keys with their hashes, and a table from a hash's low bits to the
+  // keys that have them (kKeys where none does), probed onwards.
+  static constexpr size_t kSlots = 32;
+  struct KeyTable {
+    const wxString* text[kKeys];
+    uint32_t hash[kKeys];
+    int slot[kSlots];
+  };
+  static const KeyTable& Keys() {
+    static const KeyTable table = [] {
+      KeyTable t{{&pkey::kDefName, &pkey::kUsrName, &pkey::kLabel, &pkey::kUcsel, &pkey::kGroup, &pkey::kGroupIndex,
+                  &pkey::kFilterGroup, &pkey::kZelmorId, &pkey::kHelpText},
+                 {},
+                 {}};
+      std::fill(std::begin(t.slot), std::end(t.slot), int(kKeys));
+      for (int k = 0; k < kKeys; ++k) {
+        t.hash[k] = qvx::HashString(*t.text[k]);
+        size_t at = t.hash[k] % kSlots;
+        while (t.slot[at] != kKeys) at = (at + 1) % kSlots;
+        t.slot[at] = k;
+      }
+      return t;
+    }();
+    return table;
+  }
+  void Find() {
+    const KeyTable& keys = Keys();
+    std::fill(std::begin(entries_), std::end(entries_), nullptr);
+    qvx::PropertyMap& map = object_.GetProperties();
+    const size_t count = map.Count();
+    for (size_t i = 0; i < count; ++i) {
+      qvx::Property* entry = map.At(i);
+      const uint32_t hash = entry->GetHash();
+      for (size_t at = hash % kSlots; keys.slot[at] != kKeys; at = (at + 1) % kSlots) {
+        const int k = keys.slot[at];
+        if (keys.hash[k] != hash) continue;
+        const wxString& key = *keys.text[k];
+        const wxString& own = entry->GetKey();
+        if (entries_[k] == nullptr && own.length() == key.length() &&
+            std::wmemcmp(own.wc_str(), key.wc_str(), key.length()) == 0) {
+          entries_[k] = entry;
+        }
+      }
+    }
+  }
+
+  qvx::ParameterObject& object_;
+  qvx::Property* entries_[kKeys];
+};
+
+// "%2d.%03d" of the menu group and the index in it, the menu number; its
+// length in `out` (room for 32).
+size_t FormatMenuNumber(int32_t menuGroup, int32_t index, wchar_t* out) {
+  char digits[32];
+  size_t n = 0;
+  auto put = [&](int32_t value, size_t width, char fill) {
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const char* p = digits;
+    const size_t length = static_cast<size_t>(r.ptr - digits);
+    if (fill == '0' && value < 0) {
+      out[n++] = L'-';
+      ++p;
+    }
+    for (size_t i = length; i < width; ++i) out[n++] = static_cast<wchar_t>(fill);
+    for (; p != r.ptr; ++p) out[n++] = static_cast<wchar_t>(*p);
+  };
+  put(menuGroup, 2, ' ');
+  out[n++] = L'.';
+  put(index, 3, '0');
+  return n;
+}
+
 template <size_t N>
 void StoreStimulation(SPF::ByteRecord<N>& record, const Stimulation& entry, const qvx::ParameterObject& object) {
   uint8_t* bytes = record.Bytes();
@@ -124,32 +246,45 @@ void ZelmorParameterObjectVector::UpdateDerivedProperties(uint32_t id, bool useD
   if (group != SPF::kGroupParameter && group != SPF::kGroupMmi) return;
   qvx::ParameterObject* object = FindObject(id);
   if (object == nullptr) return;
-  const wxString label = object->GetString(useDefaultName ? pkey::kDefName : pkey::kUsrName, wxS("???"));
-  object->SetProperty(pkey::kLabel, Text(label), qvx::kSetAssign, nullptr);
+  // This runs for every object on every open and for every description
+  // record: the entries are found in one pass, and one that holds its
+  // derived value already is left alone without a value being built for it.
+  DerivedEntries entries(*object);
+  const DerivedEntries::Key nameKey = useDefaultName ? DerivedEntries::kDefName : DerivedEntries::kUsrName;
+  std::wstring_view label;
+  wxString labelText;
+  if (!TextOf(entries[nameKey], &label)) {
+    labelText = entries[nameKey] ? entries[nameKey]->GetString(wxS("???")) : wxString(wxS("???"));
+    label = std::wstring_view(labelText.wc_str(), labelText.length());
+  }
+  // Kept apart from the entry it came from, which the writes below may move.
+  thread_local std::wstring labelCopy;
+  labelCopy.assign(label);
+  label = labelCopy;
+  entries.StoreText(DerivedEntries::kLabel, label, false);
   if (group != SPF::kGroupParameter) return;
 
-  const int32_t filterGroup = ClampToInt32(int64_t{object->GetLong(pkey::kUcsel, 2)} * kGroupsPerPage +
-                                           object->GetLong(pkey::kGroup, -1));
-  object->SetProperty(pkey::kFilterGroup, qv::TypedValue(filterGroup), qvx::kSetAssign, nullptr);
-  object->MarkPropertyClean(pkey::kFilterGroup);
-  // Formatted directly: this runs for every description record.
+  const int32_t menuGroup = entries.GetLong(DerivedEntries::kGroup, -1);
+  const int32_t filterGroup =
+      ClampToInt32(int64_t{entries.GetLong(DerivedEntries::kUcsel, 2)} * kGroupsPerPage + menuGroup);
+  entries.StoreClean(DerivedEntries::kFilterGroup, qv::TypedValue(filterGroup));
   wchar_t number[32];
-  std::swprintf(number, sizeof(number) / sizeof(number[0]), L"%2d.%03d", filterGroup,
-                object->GetLong(pkey::kGroupIndex, -1));
-  const wxString menuNumber(number);
-  object->SetProperty(pkey::kZelmorId, Text(menuNumber), qvx::kSetAssign, nullptr);
-  object->MarkPropertyClean(pkey::kZelmorId);
-  object->SetProperty(pkey::kHelpText, Text(menuNumber + wxS(" ") + label), qvx::kSetAssign, nullptr);
-  object->MarkPropertyClean(pkey::kHelpText);
+  const size_t length = FormatMenuNumber(filterGroup, entries.GetLong(DerivedEntries::kGroupIndex, -1), number);
+  entries.StoreText(DerivedEntries::kZelmorId, std::wstring_view(number, length), true);
+  thread_local std::wstring help;
+  help.assign(number, length);
+  help += L' ';
+  help += label;
+  entries.StoreText(DerivedEntries::kHelpText, help, true);
 
-  if (object->GetLong(pkey::kGroup, -1) == kGroupNamesGroup) {
+  if (menuGroup == kGroupNamesGroup) {
     // The value is the number of the menu group the entry names. A number
     // that is negative, not a number or beyond the group range names none.
-    const double number = std::trunc(object->GetDouble(pkey::kValue, 0.0) + 0.5);
-    if (number >= 0.0 && number <= kLargestGroupSlot) {
+    const double value = std::trunc(object->GetDouble(pkey::kValue, 0.0) + 0.5);
+    if (value >= 0.0 && value <= kLargestGroupSlot) {
       const uint64_t slot = uint64_t{object->GetULong(pkey::kUcsel, 2)} * kGroupsPerPage +
-                            static_cast<uint64_t>(number);
-      if (slot <= kLargestGroupSlot) SetGroupName(static_cast<uint32_t>(slot), label);
+                            static_cast<uint64_t>(value);
+      if (slot <= kLargestGroupSlot) SetGroupName(static_cast<uint32_t>(slot), wxString(label.data(), label.size()));
     }
   }
 }

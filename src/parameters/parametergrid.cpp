@@ -381,6 +381,8 @@ void ParameterGrid::HandleParameterChange(uint32_t id) {
     RefreshRows(filterGroup_);
   } else if (id == InverterDocument::kIdNames) {
     PrepareGroupNameTables();
+  } else if (id == InverterDocument::kIdConnectionState) {
+    RestyleValueCells();
   } else if (id == kActiveDataSet) {
     UpdateValueLabel();
   } else {

@@ -141,6 +141,8 @@ class ParameterGrid : public wxGrid {
   void FillRows();
   void UpdateRow(uint32_t id);
   void UpdateCellStyle(int row, int col);
+  // The look of every value cell again (a lost link greys what it read).
+  void RestyleValueCells();
   bool IsValueValid(uint32_t id, double value) const;
   void PrepareGroupNameTables();
 

@@ -438,6 +438,15 @@ void ParameterGrid::FillRows() {
   document_->AddListener(this, kIdParameterChanged, 0x20170);
   document_->AddListener(this, kIdParameterChanged, 0x2016E);
   document_->AddListener(this, kIdParameterChanged, InverterDocument::kIdNames);
+  document_->AddListener(this, kIdParameterChanged, InverterDocument::kIdConnectionState);
+}
+
+void ParameterGrid::RestyleValueCells() {
+  wxGridUpdateLocker batch(this);
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    if (columns_[c].key != pkey::kValue && columns_[c].key != pkey::kValue2) continue;
+    for (int row = 0; row < GetNumberRows(); ++row) UpdateCellStyle(row, static_cast<int>(c));
+  }
 }
 
 void ParameterGrid::UpdateRow(uint32_t id) {
@@ -501,6 +510,9 @@ void ParameterGrid::UpdateCellStyle(int row, int col) {
   if (p.IsState2(k)) {
     font = app::GetItalicBoldFont();
     text = document_->IsDevice() ? app::GetRedColour() : app::GetBlackColour();
+  } else if ((k == pkey::kValue || k == pkey::kValue2) && !document_->IsValueConfirmed(id)) {
+    // Read before the link to the drive was lost: grey until read again.
+    text = app::GetGreyColour();
   }
   const bool noDataSet = p.GetBool(pkey::kNoDataSet, false);
   const auto invalid = [&](const wxString& key) {

@@ -175,12 +175,6 @@ bool ParameterMenu::LoadCompareFile(wxWindow* parent, InverterDocument* document
                                     const qvx::FileHeaderInfo& kind) {
   if (path.empty() || !document) return false;
   wxBusyCursor busy;
-  qvx::EncodedXMLFile file(kind);
-  const qvx::FileResult loaded = file.Load(path);
-  if (!loaded.IsOk()) {
-    qvx::ShowErrorMessage(parent, qvx::EncodedXMLFile::FormatError(path, loaded));
-    return false;
-  }
   std::unique_ptr<InverterParameterObjectVector> vector;
   if (document->UsesSchematics()) {
     vector = std::make_unique<ZelmorParameterObjectVector>();
@@ -188,7 +182,14 @@ bool ParameterMenu::LoadCompareFile(wxWindow* parent, InverterDocument* document
     vector = std::make_unique<InverterParameterObjectVector>();
   }
   vector->SetTemplates(document->GetTemplates());
-  if (!vector->ReadFromXML(file.GetRoot())) {
+  qvx::EncodedXMLFile file(kind);
+  bool listRead = false;
+  const qvx::FileResult loaded = vector->ReadFromFile(file, path, &listRead);
+  if (!loaded.IsOk()) {
+    qvx::ShowErrorMessage(parent, qvx::EncodedXMLFile::FormatError(path, loaded));
+    return false;
+  }
+  if (!listRead) {
     const qvx::ResText* text = qvx::ResText::Find(wxT("Error"), wxT("Application"), wxT("E1401"));
     qvx::ShowErrorMessage(parent, text ? text->GetText() : wxString(wxT("E1401 Unable to add parameters to XML data!")));
     return false;

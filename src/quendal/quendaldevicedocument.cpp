@@ -14,7 +14,7 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(QuendalDeviceDocument, QuendalDocument);
 
-QuendalDeviceDocument::~QuendalDeviceDocument() { CloseCommThread(50, 50); }
+QuendalDeviceDocument::~QuendalDeviceDocument() { LetThreadGo(); }
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "documents/documenttexts.h"
+#include "link/lingeringthreads.h"
 #include "link/types/spfmessages.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
@@ -47,6 +48,10 @@ constexpr uint32_t kPcSetpoint = 0xD005D;
 constexpr uint32_t kRemoteEnable = 0xD005E;
 constexpr uint32_t kSelfComKind2 = 0x20034;
 constexpr uint32_t kSelfComKind1 = 0x20192;
+// How long a closing document waits for its thread before it hands it over
+// (an idle thread ends within one wait of its loop, 50 ms).
+constexpr uint32_t kStopTries = 4;
+constexpr uint32_t kStopWaitMs = 50;
 
 // Run on the communication thread after everything queued before it.
 class MarkerCommand : public qvx::ThreadCommandProcessor {
@@ -68,8 +73,19 @@ QuendalDocument::QuendalDocument()
 }
 
 QuendalDocument::~QuendalDocument() {
-  CloseCommThread(50, 50);
+  LetThreadGo();
   connectTimer_.reset();
+}
+
+void QuendalDocument::LetThreadGo() {
+  if (!thread_) return;
+  thread_->SetReplyHandler(nullptr);
+  thread_->ClearQueues();
+  if (StopCommThread(kStopTries, kStopWaitMs)) {
+    thread_.reset();
+    return;
+  }
+  lingering::HandOver(std::unique_ptr<InverterComThread>(std::move(thread_)), GiveUpThreadData());
 }
 
 std::unique_ptr<InverterParameterObjectVector> QuendalDocument::NewEmptyVector() const {
@@ -402,7 +418,10 @@ void QuendalDocument::ShowActualState(wxTextCtrl* control) {
     control->SetBackgroundColour(*wxWHITE);
     control->SetForegroundColour(*wxBLACK);
     control->UnsetToolTip();
-    SPF::ShowDefaultCaseError(wxString::Format(wxT("%u"), state), wxT("quendaldocument"), __LINE__);
+    // Every refresh passes here: one box per value, not one per refresh.
+    if (reportedStates_.insert(state).second) {
+      SPF::ShowDefaultCaseError(wxString::Format(wxT("%u"), state), wxT("quendaldocument"), __LINE__);
+    }
     return;
   }
   InverterParameterTemplates* templates = GetTemplates();

@@ -143,6 +143,11 @@ class QuendalDocument : public InverterDocument {
   bool IsReadingAll() const { return !readAllOutstanding_.empty(); }
 
  protected:
+  // For a document that goes: stops the thread; one still inside a library
+  // call after a short wait (a call that blocks) is not waited for but
+  // handed over with the oscilloscope data it may use, and deleted once the
+  // call returned. Closing the document returns at once.
+  void LetThreadGo();
   std::unique_ptr<InverterParameterObjectVector> NewEmptyVector() const override;
   // The kind, templates and identification values of a drive id at the
   // first connect; false (E414 shown, state 1) for a drive of neither kind.
@@ -164,6 +169,8 @@ class QuendalDocument : public InverterDocument {
   std::unique_ptr<DocumentTimer> connectTimer_;
   std::unordered_set<uint32_t> readAllOutstanding_;
   std::map<uint32_t, int32_t> accessCodes_;
+  // Drive states without a text already reported (one box per value).
+  std::unordered_set<uint32_t> reportedStates_;
 
  private:
   void StoreValue(uint32_t id, const QuendalReplyRecord& record, qvx::ModifiedOrCreatedCollector& collector);

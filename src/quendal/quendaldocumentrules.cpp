@@ -138,6 +138,12 @@ void QuendalDocument::UpdateDependentValuesKind2(uint32_t id) {
       const double n = RuleValue(0x20002);
       const double x = RuleValue(0x20001);
       const wxString unit = GetParameterPropertyString(0x20001, pkey::kUnit, wxString());
+      // The speed shown takes the maximum speed's new unit, so its range
+      // follows the rescaled maximum (as the E kind's rules rerun theirs).
+      if (values_->HasObject(kSpeedDisplay)) {
+        SetRuleProperty(kSpeedDisplay, pkey::kScaleLo, qv::TypedValue(-x), &collector);
+        SetRuleProperty(kSpeedDisplay, pkey::kScaleHi, qv::TypedValue(x), &collector);
+      }
       SetRuleProperty(kPcSetpoint, pkey::kMinValueNeg, qv::TypedValue(-n), &collector);
       SetRuleProperty(kPcSetpoint, pkey::kMinValuePos, qv::TypedValue(n), &collector);
       SetRuleProperty(kPcSetpoint, pkey::kLimitLo, qv::TypedValue(-x), &collector);

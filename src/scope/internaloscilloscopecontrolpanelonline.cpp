@@ -467,8 +467,11 @@ void InternalOscilloscopeControlPanelOnline::ShowCommandError(int status) {
   if (status == 0 || GetScopeData() == nullptr || status == lastErrorStatus_ || g_errorBoxOpen) return;
   g_errorBoxOpen = true;
   const wxString prefix = scopetext::InternalFrameName.GetText() + wxS(":");
-  qvx::ShowMessage(this, InverterDocument::GetParameterErrorText(status, prefix),
-                   qvx::ErrorMessageTitle.Format(qvx::GetAppDisplayName()), qvx::kMsgOk);
+  // A lost link was told already, once, by the document.
+  if (document_ == nullptr || !document_->IsLinkDown()) {
+    qvx::ShowMessage(this, InverterDocument::GetParameterErrorText(status, prefix),
+                     qvx::ErrorMessageTitle.Format(qvx::GetAppDisplayName()), qvx::kMsgOk);
+  }
   if (document_ != nullptr) document_->OscilloscopeCommand(InverterDocument::kScopeStop, 0, 0, false, false, false);
   readingBack_ = false;
   lastErrorStatus_ = status;

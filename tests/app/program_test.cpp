@@ -5,6 +5,7 @@
 // Every run has its own HOME, XDG_CONFIG_HOME and working folder.
 
 #include "apptestsupport.h"
+#include "programrun.h"
 #include "documents/serviceaccesscode.h"
 #include "support/runcommand.h"
 #include "xwindows.h"
@@ -28,12 +29,8 @@
 
 namespace {
 
-std::string ReadFile(const wxString& path) {
-  std::ifstream in(path.utf8_string(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using apptest::ProgramRun;
+using apptest::ReadFile;
 
 // All the texts of every file below the folder, one after the other.
 std::string ReadAllFiles(const wxString& folder) {
@@ -54,59 +51,6 @@ wxArrayString FileNames(const wxString& folder) {
   names.Sort();
   return names;
 }
-
-// One program run in a fresh home: HOME and XDG_CONFIG_HOME below the
-// scratch folder, the working folder "work" beside them.
-class ProgramRun {
- public:
-  ProgramRun() {
-    wxFileName::Mkdir(Work(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    wxFileName::Mkdir(Config(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-  }
-  wxString Work() const { return scratch_.File(wxT("work")); }
-  wxString Config() const { return scratch_.File(wxT("config")); }
-  wxString ConfigFile() const { return Config() + wxT("/Inverter/Inverter.conf"); }
-
-  // Runs to its end; stdout and stderr into files; the exit status.
-  int Run(const std::string& arguments, bool display) {
-    const std::string command = Environment(display) + " '" ZELMORPC_PROGRAM "' " + arguments + " > '" +
-                                Out() + "' 2> '" + Err() + "'; echo $?";
-    int status = 0;
-    const std::string printed = qvtest::RunCommand(command, &status);
-    return std::stoi(printed);
-  }
-
-  // Starts as a child of the test (with the display); the process id.
-  int Start() {
-    const std::string work = Work().utf8_string(), home = scratch_.Path().utf8_string();
-    const std::string config = Config().utf8_string(), out = Out();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      if (::chdir(work.c_str()) != 0) ::_exit(127);
-      ::setenv("HOME", home.c_str(), 1);
-      ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-      ::setenv("LANG", "C.UTF-8", 1);
-      if (std::freopen(out.c_str(), "w", stdout) == nullptr) ::_exit(127);
-      if (::dup2(::fileno(stdout), 2) < 0) ::_exit(127);
-      ::execl(ZELMORPC_PROGRAM, ZELMORPC_PROGRAM, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    return pid;
-  }
-
-  std::string Out() const { return scratch_.File(wxT("out.txt")).utf8_string(); }
-  std::string Err() const { return scratch_.File(wxT("err.txt")).utf8_string(); }
-  std::string Printed() const { return ReadFile(Out()) + ReadFile(Err()); }
-
- private:
-  std::string Environment(bool display) const {
-    return "cd '" + Work().utf8_string() + "' && env " + (display ? "" : "-u DISPLAY -u WAYLAND_DISPLAY ") +
-           "HOME='" + scratch_.Path().utf8_string() + "' XDG_CONFIG_HOME='" + Config().utf8_string() +
-           "' LANG=C.UTF-8";
-  }
-
-  apptest::ScratchFolder scratch_;
-};
 
 TEST(ProgramTest, HelpPrintsTheUsageWithoutAWindowAndSucceeds) {
   ProgramRun run;
@@ -266,7 +210,7 @@ TEST(ProgramTest, NormalStartMapsTheMainWindow) {
   // settings written; a run that logged nothing leaves no log file.
   EXPECT_GE(apptest::CloseTopLevelWindows("Inverter"), 1);
   const int code = WaitForExit(pid);
-  if (code == -1) ::kill(pid, SIGKILL);
+  if (code != -1) run.Forget();
   EXPECT_EQ(code, 0) << run.Printed();
   EXPECT_TRUE(FileNames(run.Work()).empty());
   EXPECT_NE(ReadFile(run.ConfigFile()).find("AccessLevel=2"), std::string::npos) << ReadFile(run.ConfigFile());

@@ -58,6 +58,8 @@ class Emulator {
     return true;
   }
   const std::string& Pty() const { return process_.PtyPath(); }
+  // Ends it (its --stats file is written now): its exit status.
+  int Stop() { return process_.Stop(); }
   // The interface option that reaches it.
   std::string Interface() const { return baud_ == 38400 ? "COM9" : "'COM9|" + std::to_string(baud_) + "'"; }
 

@@ -12,9 +12,11 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "../app/xwindows.h"
 #include "batchprocess.h"
+#include "support/brokensrecordfiles.h"
 #include "support/emulatorwritelog.h"
 
 namespace {
@@ -294,28 +296,86 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
   EXPECT_TRUE(ReadWrites(writes).empty()) << ReadFile(writes);
 }
 
-// A flash that ends well leaves its end and the version the drive reports
-// afterwards in the log (a 4 KiB image of kind 1 with the version block of
-// 2.07 at 0x100, made by srec_cat).
-TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersion) {
+// The byte counts of the emulator's --stats file: what its pty received and
+// sent.
+std::pair<long, long> PtyBytes(const wxString& stats) {
+  long in = -1, out = -1;
+  std::istringstream text(ReadFile(stats));
+  std::string name;
+  long value = 0;
+  while (text >> name >> value) {
+    if (name == "pty_in") in = value;
+    if (name == "pty_out") out = value;
+  }
+  return {in, out};
+}
+
+// Every broken file of the table is refused by the update with E121 and its
+// reason on the second line before the drive is reached: the emulator,
+// one for the whole table, received no byte on its line.
+TEST(BatchRunTest, EveryBrokenFirmwareFileIsRefusedBeforeAByteReachesTheDrive) {
   ProgramRun run;
   Emulator drive;
-  ASSERT_TRUE(drive.Start(wxString(), {}, 38400));
-  std::string image(4096, '\0');
-  for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 53 + 5) & 0xFF);
-  image[0] = 1;
-  image.replace(0x100, 6, std::string("QVFW\x07\x02", 6));
-  std::ofstream(run.WorkFile(wxT("new.bin")).utf8_string(), std::ios::binary) << image;
-  int status = 0;
-  qvtest::RunCommand("cd '" + run.Work().utf8_string() +
-                         "' && srec_cat new.bin -binary -o new.rec -motorola -obs=32 -execution-start-address=0",
-                     &status);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=new.rec", drive.Pty()), 0) << run.Printed() << run.Log();
-  const std::vector<std::string> lines = run.LogLines();
-  const int done = LineOf(lines, "Firmware update done.");
-  EXPECT_GE(done, 0) << run.Log();
-  EXPECT_GT(LineOf(lines, "Firmware in device: '02.07'"), done) << run.Log();
+  const wxString stats = run.WorkFile(wxT("stats.txt"));
+  ASSERT_TRUE(drive.Start(wxString(), {"--stats=" + stats.utf8_string()}, 38400));
+  int refused = 0;
+  for (const qvtest::SRecordCase& c : qvtest::SRecordCases()) {
+    if (c.problem.empty()) continue;
+    SCOPED_TRACE(c.name);
+    std::ofstream(run.WorkFile(wxT("broken.rec")).utf8_string(), std::ios::binary) << c.text;
+    EXPECT_EQ(run.Run("-b -q -i=COM9 -u=broken.rec", drive.Pty()), 1) << run.Printed() << run.Log();
+    ExpectLinesInOrder(run.LogLines(),
+                       {"E121 File broken.rec is not a valid SREC file!", c.problem, "Batch step failed"}, run.Log());
+    ++refused;
+  }
+  EXPECT_EQ(refused, 17);
+  EXPECT_EQ(drive.Stop(), 0);
+  EXPECT_EQ(PtyBytes(stats), std::make_pair(0L, 0L)) << ReadFile(stats);
+}
+
+// A flash step leaves its end in the log: one that ends well the version
+// the drive reports afterwards, one that fails the drive's reason and the
+// step's result (a 4 KiB image of kind 1 with the version block of 2.07 at
+// 0x100, made by srec_cat; 32 bytes a record).
+TEST(BatchRunTest, AFlashLogsItsEndAndTheDrivesNewVersionOrItsReason) {
+  const struct {
+    const char* name;
+    std::vector<std::string> faults;
+    int exitCode;
+    std::vector<std::string> lines;  // in this order
+  } cases[] = {
+      {"ends well", {}, 0, {"Firmware update done.", "Firmware in device: '02.07'"}},
+      {"the drive refuses the third record", {"--fault-flash-fail=3"}, 1,
+       {"Programming at #00000040 failed.", "Firmware update failed (5101)."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun run;
+    Emulator drive;
+    const wxString stats = run.WorkFile(wxT("stats.txt"));
+    std::vector<std::string> options = c.faults;
+    options.push_back("--stats=" + stats.utf8_string());
+    ASSERT_TRUE(drive.Start(wxString(), options, 38400));
+    std::string image(4096, '\0');
+    for (size_t k = 0; k < image.size(); ++k) image[k] = static_cast<char>((k * 53 + 5) & 0xFF);
+    image[0] = 1;
+    image.replace(0x100, 6, std::string("QVFW\x07\x02", 6));
+    std::ofstream(run.WorkFile(wxT("new.bin")).utf8_string(), std::ios::binary) << image;
+    int status = 0;
+    qvtest::RunCommand("cd '" + run.Work().utf8_string() +
+                           "' && srec_cat new.bin -binary -o new.rec -motorola -obs=32 -execution-start-address=0",
+                       &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -u=new.rec", drive.Pty()), c.exitCode)
+        << run.Printed() << run.Log();
+    ExpectLinesInOrder(run.LogLines(), c.lines, run.Log());
+    if (c.exitCode == 0) {
+      // The byte count sees what reaches the drive: the image's 4096 bytes
+      // and the frames around them.
+      EXPECT_EQ(drive.Stop(), 0);
+      EXPECT_GT(PtyBytes(stats).first, 4096) << ReadFile(stats);
+    }
+  }
 }
 
 TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {

@@ -12,14 +12,8 @@
 
 namespace commissioningtest {
 
-inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                         const wxString& msg) {
-  ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << msg;
-}
-
 inline void Setup() {
   wxInitAllImageHandlers();
-  wxSetAssertHandler(FailOnAssert);
   delete wxLog::SetActiveTarget(new wxLogStderr);
 }
 

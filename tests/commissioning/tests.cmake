@@ -2,11 +2,12 @@
 # folder below this one.
 
 # The simulation pane as a real window: its columns on a document of the
-# test, its buttons clicked with the mouse against the simulated drive.
-qv_test(simulation_test DIR commissioning/simulation LINKS commissioning controls qvtestsupport GUI NOMAIN)
+# test, its buttons clicked with the mouse against the simulated drive, and
+# what it shows of the simulated drive and of the drive emulator.
+qv_test(simulation_test DIR commissioning/simulation LINKS commissioning controls driveemu_harness qvtestsupport GUI NOMAIN)
 if(TARGET simulation_test)
   target_compile_definitions(simulation_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
-  add_dependencies(simulation_test spfqz spfqz_copies)
+  add_dependencies(simulation_test spfqz spfqz_copies driveemu)
 endif()
 
 # The amortisation calculator as a real dialog: its lists from fixture

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/programfiles.h"
@@ -31,6 +32,7 @@
 #include "mainframe/mainframetestsupport.h"
 #include "qvx/qvxrestext.h"
 #include "qvx/qvxxmlparser.h"
+#include "support/dialogdriver.h"
 #include "widgets/circulargauge.h"
 #include "widgets/tipwindow.h"
 
@@ -380,6 +382,32 @@ TEST_F(SchematicTest, ACommandTextOpensPagesInsideTheSchematicsFolderOnly) {
   EXPECT_EQ(outside.GetPanel()->GetItems().size(), 0u);
   EXPECT_NE(outside.GetPanel()->GetName(), "Outside");
   EXPECT_EQ(capture.Count(), 0u) << "refused without reading, so no file error";
+  // A command text of a shown page, as its button sends it: an inside page
+  // opens as a modal dialog (closed here at once), an outside one opens
+  // none. A dialog that opens is ended by the driver, so a page that should
+  // not have opened fails the test instead of waiting for a user.
+  for (const auto& c : {std::make_pair("schematic(sub/../inside.xml)", 1),
+                        std::make_pair("schematic(../outside.xml)", 0),
+                        std::make_pair("schematic(..\\outside.xml)", 0),
+                        std::make_pair("schematic(sub/../../outside.xml)", 0)}) {
+    wxString opened;
+    qvtest::DialogDriver driver([&](wxDialog* dialog) {
+      if (auto* page = dynamic_cast<SchematicDialog*>(dialog)) opened = page->GetPanel()->GetName();
+      dialog->EndModal(wxID_CANCEL);
+    });
+    wxTimer limit;
+    limit.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* d = dynamic_cast<wxDialog*>(w); d != nullptr && d->IsModal()) d->EndModal(wxID_ABORT);
+      }
+    });
+    limit.StartOnce(10000);
+    qvxCommandEvent open(wxString::FromUTF8(c.first));
+    inside.ProcessWindowEvent(open);
+    Pump(50);
+    EXPECT_EQ(driver.seen, c.second) << c.first;
+    EXPECT_EQ(opened, c.second ? wxString(wxS("Page")) : wxString()) << c.first;
+  }
   // The main window's factory opens no dialog for it at all.
   RegisterControlsWindows(app::GetWindowFactories());
   const auto& factory = app::GetWindowFactories().schematicDialog;
@@ -428,15 +456,16 @@ TEST_F(StartPageTest, TheMainWindowShowsTheWelcomePage) {
   ctltest::Screenshot("startpage");
 }
 
-// Every page we ship: well-formed for xmllint, its background beside it,
-// and loaded on the simulated drive without a message, every control
-// becoming an item.
+// Every page of the main family and the start page: well-formed for
+// xmllint, its background beside it, and loaded on the simulated drive
+// without a message, every control becoming an item (the second family's
+// pages on its drives: shippedpages_test.cpp).
 TEST_F(StartPageTest, EveryShippedPageLoadsOnTheSimulatedDrive) {
   ZelmorDeviceDocument* doc = OpenSimulatedDrive();
   ASSERT_NE(doc, nullptr);
   auto* window = new wxFrame(nullptr, wxID_ANY, wxT("pages"), wxPoint(0, 0), wxSize(1000, 700));
   window->Show();
-  for (const char* name : {"welcome", "standard", "cockpit", "cockpit2", "cockpit3", "amortisation"}) {
+  for (const char* name : {"welcome", "standard", "cockpit", "amortisation"}) {
     const wxString file = wxString::FromUTF8(QV_SOURCE_ROOT "/schematics/") + name + wxT(".xml");
     EXPECT_EQ(std::system(("xmllint --noout '" + std::string(file.utf8_str()) + "'").c_str()), 0) << name;
     messages.clear();
@@ -501,16 +530,22 @@ TEST_F(StartPageTest, EveryCaptionOfEveryShippedPageIsInTheInterfaceLanguage) {
 
 // The state field of a connected drive: enabled with the motor turning
 // reads as running, and as enabled again once it stands, while the drive's
-// state stays the same.
-// Off until found why the address-sanitizer build (clang, unoptimised) keeps
-// "Enabled" after the motor value changes, while the release build passes.
-TEST_F(StartPageTest, DISABLED_TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
-  ZelmorDeviceDocument* doc = OpenSimulatedDrive();
-  ASSERT_NE(doc, nullptr);
+// state stays the same. The test sets the values as the drive's replies set
+// them, so nothing else may: the document has no main window (whose side
+// bar would poll the motor value every second) and has read everything
+// (the replies to that read set both values too).
+TEST_F(StartPageTest, TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
+  auto doc = std::make_unique<ZelmorDeviceDocument>();
+  ASSERT_TRUE(doc->OnOpenDocument(wxT("simulator.spf:")));
+  ASSERT_TRUE(mftest::PumpUntil([&] {
+    return doc->IsDeviceConnected() && doc->GetState() == InverterDocument::kStateComplete;
+  }, 30)) << doc->GetState();
   auto* window = new wxFrame(nullptr, wxID_ANY, wxT("state"), wxPoint(0, 0), wxSize(400, 200));
   window->Show();
-  auto* item = dynamic_cast<ControlItemStatus*>(ControlItemFactory::Create(
-      wxT("Status"), qvx::PropertyMap(), doc, window, wxID_ANY, wxDefaultPosition, wxSize(200, 30), 0, wxT("state")));
+  auto* item = dynamic_cast<ControlItemStatus*>(ControlItemFactory::Create(wxT("Status"), qvx::PropertyMap(),
+                                                                           doc.get(), window, wxID_ANY,
+                                                                           wxDefaultPosition, wxSize(200, 30), 0,
+                                                                           wxT("state")));
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->GetField(), nullptr);
   // As a reply of the drive sets a value and tells the document's windows.
@@ -519,13 +554,24 @@ TEST_F(StartPageTest, DISABLED_TheStateFieldFollowsTheMotorOfAnEnabledDrive) {
     doc->NotifyParameterChanged(id);
     mftest::Pump(0);
   };
-  reply(0x6004B, TypedValue(0.0));
-  reply(0x70058, TypedValue(uint32_t{3}));
-  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
-  reply(0x6004B, TypedValue(12.5));
-  EXPECT_EQ(item->GetField()->GetValue(), wxT("Motor running"));
-  reply(0x6004B, TypedValue(0.0));
-  EXPECT_EQ(item->GetField()->GetValue(), wxT("Enabled"));
+  const struct {
+    uint32_t id;
+    TypedValue value;
+    const wchar_t* shown;
+  } steps[] = {
+      {0x6004B, TypedValue(0.0), nullptr},  // the state is still the drive's
+      {0x70058, TypedValue(uint32_t{3}), L"Enabled"},
+      {0x6004B, TypedValue(12.5), L"Motor running"}, {0x6004B, TypedValue(0.0), L"Enabled"},
+      {0x6004B, TypedValue(-3.0), L"Motor running"}, {0x70058, TypedValue(uint32_t{2}), L"Ready"},
+  };
+  for (const auto& step : steps) {
+    reply(step.id, step.value);
+    if (step.shown == nullptr) continue;
+    EXPECT_EQ(item->GetField()->GetValue(), wxString(step.shown))
+        << std::hex << step.id << " = " << step.value.ToString() << ", the document holds motor "
+        << doc->GetParameterPropertyDouble(0x6004B, qvx::pkey::kValue, -1.0) << " in state "
+        << std::dec << doc->GetParameterPropertyUInt(0x70058, qvx::pkey::kValue, 99);
+  }
   window->Destroy();
   mftest::Pump(0);
 }

@@ -5,8 +5,8 @@
 # safety warning, the value, graph, timer and tool items (fake clocks for
 # ages and time axes), and schematic pages read into panels, dialogs and the
 # main window, every shipped page on the simulated drive.
-qv_test(controls_test DIR controls LINKS controls driveemu_harness qvtestsupport GUI NOMAIN)
+qv_test(controls_test DIR controls LINKS controls quendal driveemu_harness qvtestsupport GUI NOMAIN)
 if(TARGET controls_test)
   target_compile_definitions(controls_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
-  add_dependencies(controls_test spfqz spfqz_copies driveemu)
+  add_dependencies(controls_test spfqz spfqz_copies driveemu drivesupport drivesupport_copies)
 endif()

@@ -8,11 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include <algorithm>
@@ -248,17 +243,7 @@ TEST_F(ConnectTest, AWrongLoginFailsWithItsMessage) {
 // A refused or unreachable connect says where it tried and why it failed.
 TEST_F(ConnectTest, AFailedTcpConnectNamesTheAddressThePortAndTheSystemsReason) {
   // A port on which nothing listens: the connect is refused.
-  const int port = [] {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof sa;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    ::close(fd);
-    return static_cast<int>(ntohs(sa.sin_port));
-  }();
+  const int port = doctest::UnusedTcpPort();
   ASSERT_GT(port, 0);
   ::setenv("QV_SPF_TCP_PORT", std::to_string(port).c_str(), 1);
   ASSERT_TRUE(Open(Link::kTcp, wxT("tcp.spf:?127.0.0.9")));

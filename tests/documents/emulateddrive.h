@@ -4,6 +4,12 @@
 // speed), with the environment that makes the link's address reach it.
 // Needs driveemu_harness.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,6 +20,19 @@
 #include "emulatorprocess.h"
 
 namespace doctest {
+
+// A loopback TCP port on which nothing listens (a connect to it is refused).
+inline int UnusedTcpPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof sa;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
+  ::close(fd);
+  return static_cast<int>(ntohs(sa.sin_port));
+}
 
 enum class Link { kTcp, kPty, kSimulator };
 
@@ -31,7 +50,8 @@ class Drive {
       options.push_back("--pty");
       options.push_back("--baud=" + std::to_string(baudRate));
     } else {
-      options.push_back("--tcp=127.0.0.1:0");
+      // A drive started again keeps its port.
+      options.push_back("--tcp=127.0.0.1:" + std::to_string(tcpPort_));
     }
     std::string error;
     if (!emulator_.Start(options, &error)) {
@@ -41,9 +61,16 @@ class Drive {
     if (link == Link::kPty) {
       ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator_.PtyPath()).c_str(), 1);
     } else {
-      ::setenv("QV_SPF_TCP_PORT", std::to_string(emulator_.TcpPort()).c_str(), 1);
+      tcpPort_ = emulator_.TcpPort();
+      ::setenv("QV_SPF_TCP_PORT", std::to_string(tcpPort_).c_str(), 1);
     }
     return true;
+  }
+  // A TCP drive killed before comes back on the same port: a new process
+  // with the options given, holding its first values again.
+  bool Restart(std::vector<std::string> options = {}) {
+    emulator_.Kill();
+    return Start(Link::kTcp, std::move(options), baudRate_);
   }
   wxString Address() const {
     switch (link_) {
@@ -60,6 +87,7 @@ class Drive {
  private:
   Link link_ = Link::kTcp;
   int baudRate_ = 1000000;
+  uint16_t tcpPort_ = 0;
   driveemu::EmulatorProcess emulator_;
 };
 

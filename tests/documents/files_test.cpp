@@ -26,6 +26,8 @@
 #include "documents/zelmorfileformat.h"
 #include "documenttestsupport.h"
 #include "model/parameterkeys.h"
+#include "model/parameterxml.h"
+#include "qvx/qvxencodedfile.h"
 
 namespace {
 
@@ -263,6 +265,25 @@ TEST_F(FilesTest, DoublesReadBackBitEqualThroughADeviceFile) {
 
 // 8- and 16-bit integers are stored as "long" with their value; other
 // types stay as they are.
+// The device files the program ships are of the form whose list is read
+// while the file is parsed, and give what reading the parsed list gives.
+TEST_F(FilesTest, TheShippedDeviceFilesAreReadWhileTheyAreParsed) {
+  for (const char* name : {"/files/01.52.defaultrss", "/custom1/@SIMULATOR@amortisation.zel"}) {
+    const wxString path = wxString::FromUTF8(QV_SOURCE_ROOT) + wxString::FromUTF8(name);
+    ZelmorParameterObjectVector streamed;
+    qvx::EncodedXMLFile file(ZelmorFileFormat::ParameterFile());
+    qvx::ParameterListStream list(streamed);
+    ASSERT_TRUE(file.Load(path, &list).IsOk()) << name;
+    EXPECT_TRUE(list.HasRead()) << name;
+    EXPECT_GT(streamed.GetObjectCount(), 100u) << name;
+    qvx::EncodedXMLFile tree(ZelmorFileFormat::ParameterFile());
+    ASSERT_TRUE(tree.Load(path).IsOk()) << name;
+    ZelmorParameterObjectVector fromTree;
+    ASSERT_TRUE(qvx::ReadParameterVectorXml(tree.GetRoot(), fromTree)) << name;
+    ExpectSameParameters(streamed, fromTree);
+  }
+}
+
 TEST_F(FilesTest, SmallIntegersAreSavedAsLong) {
   app.level = 3;
   ZelmorDeviceDocument doc;

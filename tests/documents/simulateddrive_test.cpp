@@ -2,7 +2,8 @@
 // ("simulator.spf:"), describes every parameter as the document of the same
 // drive read over the link does (the drive emulator over TCP): the same
 // parameters, each with its name, menu number, menu group, unit, limits,
-// precision and access levels, in English and in German. A drive read over
+// precision and access levels, in English and in German, and All Parameters
+// lists the same of them (the drive's features agree). A drive read over
 // the link finds the factory settings of its type. A value written on the
 // simulated drive is confirmed.
 
@@ -93,6 +94,15 @@ TEST_P(SimulatedDriveDescriptions, EveryParameterIsDescribedAsTheDriveReadOverTh
   const std::vector<uint32_t> ids = ParameterIds(want);
   ASSERT_GE(ids.size(), 150u);
   EXPECT_EQ(ParameterIds(got), ids) << "the same parameters in the same order";
+  // And All Parameters lists the same of them: the drive's features, which
+  // decide which of its motor's parameters apply, are the same.
+  EXPECT_EQ(simulated->GetFeatureFlags(), read->GetFeatureFlags());
+  qvx::ParameterIdList shownRead, shownSimulated;
+  read->GetParameterIds(shownRead, InverterDocument::kFilterAll, false, 0);
+  simulated->GetParameterIds(shownSimulated, InverterDocument::kFilterAll, false, 0);
+  EXPECT_GE(shownRead.Count(), 120u);
+  EXPECT_EQ(std::vector<uint32_t>(shownSimulated.begin(), shownSimulated.end()),
+            std::vector<uint32_t>(shownRead.begin(), shownRead.end()));
 
   // The text properties the parameter grid, its task bar and the dialogs
   // show, and the numbers that bound what the user may enter.

@@ -12,6 +12,7 @@
 
 #include "qvx/qvxappservices.h"
 #include "scratchfolder.h"
+#include "support/brokensrecordfiles.h"
 #include "support/runcommand.h"
 
 namespace {
@@ -174,23 +175,7 @@ TEST(SRecordFile, RefusesDataRecordsBeyond240Bytes) {
   EXPECT_EQ(lines, 2u);
 }
 
-std::string RecordLine(int type, uint32_t address, const std::vector<uint8_t>& data) {
-  const int addressBytes = type == 1 ? 2 : type == 2 ? 3 : 4;
-  std::vector<uint8_t> bytes;
-  bytes.push_back(static_cast<uint8_t>(addressBytes + data.size() + 1));
-  for (int i = addressBytes - 1; i >= 0; --i) bytes.push_back(static_cast<uint8_t>(address >> (8 * i)));
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  uint8_t sum = 0;
-  for (uint8_t b : bytes) sum = static_cast<uint8_t>(sum + b);
-  bytes.push_back(static_cast<uint8_t>(0xFF - sum));
-  std::string line = "S" + std::to_string(type);
-  char hex[3];
-  for (uint8_t b : bytes) {
-    std::snprintf(hex, sizeof hex, "%02X", b);
-    line += hex;
-  }
-  return line;
-}
+using qvtest::SRecordLine;
 
 TEST(SRecordFile, ImageKindsTwoAndThreeNeedLevelFourAndKindTwoWaitsLonger) {
   ScratchFolder folder;
@@ -203,7 +188,7 @@ TEST(SRecordFile, ImageKindsTwoAndThreeNeedLevelFourAndKindTwoWaitsLonger) {
   for (const Case& c : cases) {
     SRecordFile::ResetProgrammingStartWait();
     LevelServices services(c.level);
-    WriteText(path, "S00600004844521B\n" + RecordLine(1, 0x100, {static_cast<uint8_t>(c.kind), 2, 3}) +
+    WriteText(path, "S00600004844521B\n" + SRecordLine(1, 0x100, {static_cast<uint8_t>(c.kind), 2, 3}) +
                         "\nS9030100FB\n");
     uint32_t lines = 0;
     int kind = -1;
@@ -236,74 +221,20 @@ TEST(SRecordFile, FlashRecordsArePaddedWithFFToSixteen) {
 // Each broken file is refused with the line and the reason the user reads
 // in the second line of E121; no record of it is kept for sending.
 TEST(SRecordFile, SaysWhichLineIsWrongAndWhy) {
-  const std::vector<std::string> valid = {
-      "S00600004844521B",
-      RecordLine(1, 0x100, {1, 'Q', 'V', 'F', 'W', 0x52, 0x01, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
-      "S10701100A0B0C0DB9",
-      "S5030002FA",
-      "S9030100FB",
-  };
-  std::string badChecksumAfterEnd = RecordLine(1, 0x104, {0x99, 0x09});
-  badChecksumAfterEnd.back() = badChecksumAfterEnd.back() == '0' ? '1' : '0';
-  struct Case {
-    const char* name;
-    size_t line;            // 1-based line to replace; 0 to append, 99 to drop the last
-    std::string text;
-    const char* problem;    // empty: the file passes
-    uint32_t stopLine;
-  };
-  const std::string longLine = "S1" + std::string(600, 'F');
-  const Case cases[] = {
-      {"valid", 0, "", "", 5},
-      {"blank lines after the end record", 0, "\n  \t\r\n", "", 5},
-      {"a record after the end record", 0, badChecksumAfterEnd, "line 6: text after the end record of line 5", 6},
-      {"NUL followed by junk", 3, std::string("S10701100A0B0C0DB9\0junk", 23), "line 3: NUL character in column 19", 3},
-      {"NUL at the start of a line", 3, std::string("\0S10701100A0B0C0DB9", 19), "line 3: NUL character in column 1", 3},
-      {"wrong checksum", 3, "S10701100A0B0C0DBA", "line 3: checksum BA, computed B9", 3},
-      {"a record over the version block", 3, RecordLine(1, 0x104, {0x99, 0x09}),
-       "line 3: record at 0x0104 overlaps line 2", 3},
-      {"a record ending on the next one's first byte", 3, RecordLine(1, 0xF8, {1, 2, 3, 4, 5, 6, 7, 8, 9}),
-       "line 3: record at 0x00F8 overlaps line 2", 3},
-      {"S1 past 64 KiB", 3, RecordLine(1, 0xFFFC, std::vector<uint8_t>(8, 1)),
-       "line 3: record at 0xFFFC with 8 bytes goes past the end of the S1 address range (0x10000)", 3},
-      {"S2 past 16 MiB", 3, RecordLine(2, 0xFFFFF8, std::vector<uint8_t>(16, 1)),
-       "line 3: record at 0xFFFFF8 with 16 bytes goes past the end of the S2 address range (0x1000000)", 3},
-      {"S3 wrapping past 4 GiB", 3, RecordLine(3, 0xFFFFFFF0, std::vector<uint8_t>(32, 1)),
-       "line 3: record at 0xFFFFFFF0 with 32 bytes goes past the end of the S3 address range (0x100000000)", 3},
-      {"S3 ending exactly at 4 GiB", 3, RecordLine(3, 0xFFFFFFF0, std::vector<uint8_t>(16, 1)), "", 5},
-      {"no end record", 99, "", "no end record (S7, S8 or S9)", 4},
-      {"non-hex character", 3, "S10701100A0G0C0DA6", "line 3: 'G' in column 12 is not a hexadecimal digit", 3},
-      {"a byte outside ASCII", 3, "S10701100A\xC3" "0B0C0DB9", "line 3: '\\xC3' in column 11 is not a hexadecimal digit", 3},
-      {"count beyond the line", 3, "S10801100A0B0C0DB8", "line 3: byte count 8 needs 20 characters, the line has 18", 3},
-      {"five characters", 3, "S1070", "line 3: not an S-record (S0 to S9 and at least 6 characters)", 3},
-      {"reserved type S4", 3, "S40701100A0B0C0DB9", "line 3: reserved record type S4", 3},
-      {"no room for address and checksum", 3, "S102FFFE",
-       "line 3: byte count 2 leaves no room for address and checksum", 3},
-      {"a line longer than the reader takes", 3, longLine, "line 3: longer than 511 characters", 3},
-  };
   ScratchFolder folder;
-  for (const Case& c : cases) {
+  for (const qvtest::SRecordCase& c : qvtest::SRecordCases()) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> lines = valid;
-    if (c.line == 99) {
-      lines.pop_back();
-    } else if (c.line > 0) {
-      lines[c.line - 1] = c.text;
-    }
-    std::string text;
-    for (const auto& l : lines) text += l + "\n";
-    if (c.line == 0) text += c.text;
     const std::string path = folder.File("case.srec");
-    WriteText(path, text);
+    WriteText(path, c.text);
     uint32_t stop = 0;
     int kind = -1;
     wxString problem;
-    EXPECT_EQ(SRecordFile::Check(path, &stop, &kind, &problem), std::string(c.problem).empty());
+    EXPECT_EQ(SRecordFile::Check(path, &stop, &kind, &problem), c.problem.empty());
     EXPECT_EQ(problem.utf8_string(), c.problem);
     EXPECT_EQ(stop, c.stopLine);
     SRecordFile file;
-    EXPECT_EQ(file.Load(path), std::string(c.problem).empty());
-    if (!std::string(c.problem).empty()) {
+    EXPECT_EQ(file.Load(path), c.problem.empty());
+    if (!c.problem.empty()) {
       EXPECT_EQ(file.GetRecordCount(), 0u);
     }
   }
@@ -325,8 +256,8 @@ TEST(SRecordFile, AFileWithoutExecutionStartAddressHasNoEndRecord) {
 }
 
 TEST(SRecordFile, KeepsTheDataRecordsWithTheirLinesAndSkipsTheRest) {
-  const std::string text = "S00600004844521B\n" + RecordLine(2, 0x12345, {1, 2, 3, 4, 5}) + "\nS5030002FA\n" +
-                           RecordLine(3, 0x89ABCDEF, std::vector<uint8_t>(32, 7)) + "\nS70500000000FA\n\n \r\n";
+  const std::string text = "S00600004844521B\n" + SRecordLine(2, 0x12345, {1, 2, 3, 4, 5}) + "\nS5030002FA\n" +
+                           SRecordLine(3, 0x89ABCDEF, std::vector<uint8_t>(32, 7)) + "\nS70500000000FA\n\n \r\n";
   SRecordFile file;
   ASSERT_TRUE(file.Parse(text.data(), text.size())) << file.GetProblem();
   ASSERT_EQ(file.GetRecordCount(), 2u);

@@ -10,4 +10,5 @@ qv_test(firmware_dialog_test DIR firmware/dialog LINKS firmware driveemu_harness
 if(TARGET firmware_dialog_test)
   target_sources(firmware_dialog_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/qvxgui/main.cpp)
   add_dependencies(firmware_dialog_test spfqz spfqz_copies driveemu)
+  target_compile_definitions(firmware_dialog_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
 endif()

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -311,6 +312,55 @@ TEST(Tftp, FirstAnswersThatDoNotStartAWriteRefuseIt) {
   }
 }
 
+// The hostile first answers once more from a scripted server on loopback,
+// through the client's own UDP port: what the server's transfer port (and a
+// stranger on 127.0.0.2) heard from the client. A transfer that starts is
+// then aborted, so its ERROR 0 shows which port the client took for the
+// server's.
+TEST(Tftp, HostileFirstAnswersOverUdpEndAsOnTheScriptedPort) {
+  const uint32_t stranger = htonl(0x7F000002);
+  struct Case {
+    const char* name;
+    bool read, fromStranger;
+    std::vector<Bytes> answer;
+    bool starts;
+    std::vector<int> serverHeard;  // opcode * 100 + code of each ERROR the transfer port heard
+    int strangerHeard;             // the same for the stranger, -1: nothing
+  };
+  const Case cases[] = {
+      {"ACK 1 first", false, false, {Ack(1)}, false, {504}, -1},
+      {"blksize not asked for", false, false, {Oack(std::string("blksize\0" "1024\0", 13))}, false, {508}, -1},
+      {"an answer from another host, then the server's", false, true, {Ack(0), Ack(0)}, true, {500}, 505},
+      {"a short datagram, then ACK 0", false, false, {Packet({0, 4, 0}), Ack(0)}, true, {500}, -1},
+      {"an opcode high byte, then ACK 0", false, false, {Packet({1, 4, 0, 0}), Ack(0)}, true, {500}, -1},
+      {"an oversized DATA 1", true, false, {Packet({0, 3, 0, 1}, std::string(600, 'x'))}, false, {504}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedServer server([&c](const Bytes&) { return c.answer; }, c.fromStranger ? stranger : 0);
+    wxTFTP client;
+    EXPECT_EQ(c.read ? client.StartRead(server.Address(), "f") : client.StartWrite(server.Address(), "f"), c.starts);
+    if (c.starts) client.Abort();
+    // The scripted server's thread takes the client's last datagram within
+    // moments.
+    const auto errors = [](const std::vector<Bytes>& heard) {
+      std::vector<int> codes;
+      for (const Bytes& p : heard) {
+        if (Opcode(p) == 5) codes.push_back(500 + static_cast<int>(Block(p)));
+        EXPECT_NE(Opcode(p), 3) << "no data went out";
+      }
+      return codes;
+    };
+    for (int i = 0; i < 200 && errors(server.Received()).size() < c.serverHeard.size(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(errors(server.Received()), c.serverHeard);
+    const std::vector<int> strangerErrors = errors(server.ReceivedByStranger());
+    EXPECT_EQ(strangerErrors.empty() ? -1 : strangerErrors.front(), c.strangerHeard);
+    EXPECT_FALSE(client.IsSending() || client.IsReceiving());
+  }
+}
+
 // A DATA block larger than the block size is refused, not cut to size.
 TEST(Tftp, AnOversizedBlockIsRefused) {
   Scripted s([](const ScriptedPort::Sent& sent, ScriptedPort& port) {
@@ -379,6 +429,77 @@ TEST(Tftp, AReadWhoseServerFallsSilentFailsWithTheBlocksBefore) {
   EXPECT_EQ(s.client->GetErrorCode(), 9);
   EXPECT_EQ(s.client->GetErrorText(), "Timeout");
   EXPECT_NE(s.client->GetError(), wxPROTO_NOERR);
+}
+
+// Every block arrives twice (a doubling network, or a server that answers
+// each repeated acknowledgement with its block again), and the
+// acknowledgements of block 1 reach the server only at the third sending. A
+// repeated block is acknowledged again and starts no new wait: the wait
+// that ends empty sends the acknowledgement once more, and the read goes on.
+TEST(Tftp, ARepeatedBlockAndALostAcknowledgementLeaveTheReadWhole) {
+  int ackOnes = 0;
+  Scripted s([&ackOnes](const ScriptedPort::Sent& sent, ScriptedPort& port) {
+    uint32_t next = 0;
+    if (Opcode(sent.packet) == 1) next = 1;
+    if (Opcode(sent.packet) == 4 && (Block(sent.packet) != 1 || ++ackOnes == 3)) next = Block(sent.packet) + 1;
+    if (next == 0 || next > 3) return;
+    Bytes data = Packet({0, 3, 0, int(next)});
+    data.resize(4 + (next < 3 ? 512 : 100), static_cast<uint8_t>(next));
+    port.Answer(data, kTransfer);
+    port.Answer(data, kTransfer);
+  });
+  ASSERT_TRUE(s.client->StartRead(kServer, "f"));
+  Bytes got(4096);
+  ASSERT_EQ(s.client->Read(got.data(), got.size()), 1124u) << s.client->GetErrorText();
+  EXPECT_EQ(s.client->GetErrorCode(), -1);
+  EXPECT_EQ(got[0], 1);
+  EXPECT_EQ(got[512], 2);
+  EXPECT_EQ(got[1123], 3);
+  std::vector<uint32_t> acks;
+  std::vector<int64_t> times;
+  for (const auto& p : s.port->SentPackets()) {
+    if (Opcode(p.packet) != 4) continue;
+    acks.push_back(Block(p.packet));
+    times.push_back(p.at);
+  }
+  EXPECT_EQ(acks, (std::vector<uint32_t>{1, 1, 1, 2, 2, 3}));
+  EXPECT_EQ(times, (std::vector<int64_t>{0, 0, 1000, 1000, 1000, 1000}));
+}
+
+// The UDP port's receive with a time-out: an idle wait ends empty after its
+// time, a waiting datagram comes at once with its sender, and a longer wait
+// after a short one is not cut to the short one's time.
+TEST(UdpTftpPort, ReceiveWithinWaitsItsTimeAndTakesWhatCame) {
+  UdpTftpPort port;
+  ASSERT_TRUE(port.IsOpen());
+  int error = 0;
+  const int sender = qv::platform::CreateUdpSocket(&error);
+  ASSERT_TRUE(qv::platform::BindSocket(sender, Loopback(), 0, &error));
+  const uint16_t senderPort = qv::platform::SocketLocalPort(sender);
+  uint8_t buffer[600];
+  TftpAddress from;
+  const auto since = std::chrono::steady_clock::now();
+  const auto elapsedMs = [&since] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - since).count();
+  };
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 60), -1);
+  EXPECT_GE(elapsedMs(), 55);
+
+  const Bytes ack = Ack(7);
+  qv::platform::SendDatagram(sender, ack.data(), 4, Loopback(), port.GetLocalPort(), &error);
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 1000), 4);
+  EXPECT_EQ(Block(Bytes(buffer, buffer + 4)), 7u);
+  EXPECT_EQ(from, (TftpAddress{Loopback(), senderPort}));
+
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 60), -1);
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    int e = 0;
+    qv::platform::SendDatagram(sender, ack.data(), 4, Loopback(), port.GetLocalPort(), &e);
+  });
+  EXPECT_EQ(port.ReceiveWithin(buffer, sizeof buffer, &from, 5000), 4) << "the 60 ms of the wait before";
+  late.join();
+  qv::platform::CloseSocket(sender, &error);
 }
 
 TEST(Tftp, SettingsOutsideTheirRangeOrDuringATransferAreRefused) {
@@ -578,11 +699,11 @@ namespace {
 // Uploads and reads back, through a proxy that duplicates, delays past the
 // client's one-second time-out, and loses chosen packets the first time they
 // pass, in both directions: each transfer arrives whole, at both servers.
-// Off until its fault is found: at atftpd, after the late ACK 5 of the
-// read-back, no further block reaches the client through the proxy, so the
-// read ends with its time-out after five blocks (most runs of an -O0 test
-// build, a third of -O1 runs).
-TEST(TftpServer, DISABLED_DuplicatedDelayedAndLostPacketsLeaveEveryTransferWhole) {
+// atftpd answers each repeated acknowledgement with its block again, so
+// after the doubled DATA 3 of the read-back every block arrives twice or
+// three times, and the late ACK 5 is answered only after the client's own
+// time-out.
+TEST(TftpServer, DuplicatedDelayedAndLostPacketsLeaveEveryTransferWhole) {
   struct Rule {
     int side, opcode, block, action;
   };

@@ -253,17 +253,23 @@ class Proxy {
 // A hostile server on a loopback port: it answers the first request with
 // the packets `answer` makes of it, sent from a transfer port of its own, and
 // then says nothing more; it keeps every packet the client sends to that
-// transfer port.
+// transfer port. With a stranger's host (127.0.0.2, say), the first packet
+// of the answer comes from a port on that host instead, which keeps what
+// the client sends it apart.
 class ScriptedServer {
  public:
   using Answer = std::function<std::vector<Bytes>(const Bytes& request)>;
 
-  explicit ScriptedServer(Answer answer) : answer_(std::move(answer)) {
+  explicit ScriptedServer(Answer answer, uint32_t strangerHost = 0) : answer_(std::move(answer)) {
     int error = 0;
     listen_ = qv::platform::CreateUdpSocket(&error);
     transfer_ = qv::platform::CreateUdpSocket(&error);
     qv::platform::BindSocket(listen_, Loopback(), 0, &error);
     qv::platform::BindSocket(transfer_, Loopback(), 0, &error);
+    if (strangerHost != 0) {
+      stranger_ = qv::platform::CreateUdpSocket(&error);
+      qv::platform::BindSocket(stranger_, strangerHost, 0, &error);
+    }
     thread_ = std::thread([this] { Run(); });
   }
   ~ScriptedServer() {
@@ -272,16 +278,21 @@ class ScriptedServer {
     int error = 0;
     qv::platform::CloseSocket(listen_, &error);
     qv::platform::CloseSocket(transfer_, &error);
+    if (stranger_ >= 0) qv::platform::CloseSocket(stranger_, &error);
   }
   ScriptedServer(const ScriptedServer&) = delete;
   ScriptedServer& operator=(const ScriptedServer&) = delete;
 
   TftpAddress Address() const { return {Loopback(), qv::platform::SocketLocalPort(listen_)}; }
   int Requests() const { return requests_; }
-  // What the client sent to the transfer port, in order.
+  // What the client sent to the transfer port (or the stranger's), in order.
   std::vector<Bytes> Received() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return received_;
+    return received_[0];
+  }
+  std::vector<Bytes> ReceivedByStranger() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_[1];
   }
 
  private:
@@ -289,25 +300,29 @@ class ScriptedServer {
     std::vector<uint8_t> buffer(70000);
     int error = 0;
     while (!stop_) {
-      pollfd fds[2] = {{listen_, POLLIN, 0}, {transfer_, POLLIN, 0}};
-      if (::poll(fds, 2, 20) <= 0) continue;
+      pollfd fds[3] = {{listen_, POLLIN, 0}, {transfer_, POLLIN, 0}, {stranger_, POLLIN, 0}};
+      if (::poll(fds, stranger_ >= 0 ? 3 : 2, 20) <= 0) continue;
       TftpAddress from;
       if (fds[0].revents & POLLIN) {
         const int n = qv::platform::ReceiveDatagram(listen_, buffer.data(), static_cast<uint32_t>(buffer.size()),
                                                     &from.host, &from.port, &error);
         if (n > 0 && requests_++ == 0) {
+          bool first = true;
           for (const Bytes& packet : answer_(Bytes(buffer.begin(), buffer.begin() + n))) {
-            qv::platform::SendDatagram(transfer_, packet.data(), static_cast<uint32_t>(packet.size()), from.host,
-                                       from.port, &error);
+            qv::platform::SendDatagram(first && stranger_ >= 0 ? stranger_ : transfer_, packet.data(),
+                                       static_cast<uint32_t>(packet.size()), from.host, from.port, &error);
+            first = false;
           }
         }
       }
-      if (fds[1].revents & POLLIN) {
-        const int n = qv::platform::ReceiveDatagram(transfer_, buffer.data(), static_cast<uint32_t>(buffer.size()),
-                                                    &from.host, &from.port, &error);
+      for (int side = 0; side < 2; ++side) {
+        if (!(fds[1 + side].revents & POLLIN)) continue;
+        const int n = qv::platform::ReceiveDatagram(fds[1 + side].fd, buffer.data(),
+                                                    static_cast<uint32_t>(buffer.size()), &from.host, &from.port,
+                                                    &error);
         if (n > 0) {
           std::lock_guard<std::mutex> lock(mutex_);
-          received_.emplace_back(buffer.begin(), buffer.begin() + n);
+          received_[side].emplace_back(buffer.begin(), buffer.begin() + n);
         }
       }
     }
@@ -315,10 +330,11 @@ class ScriptedServer {
 
   Answer answer_;
   int listen_, transfer_;
+  int stranger_ = -1;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
   mutable std::mutex mutex_;
-  std::vector<Bytes> received_;
+  std::vector<Bytes> received_[2];
   std::thread thread_;
 };
 

@@ -13,7 +13,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "app/selectcomportdialog.h"
 #include "documents/inverterdocument.h"
@@ -21,6 +23,7 @@
 #include "support/dialogdriver.h"
 #include "documents/emulateddrive.h"
 #include "mainframetestsupport.h"
+#include "platform/syserror.h"
 
 namespace {
 
@@ -81,6 +84,34 @@ class ConnectTest : public mftest::MainFrameTest {
     return value;
   }
 };
+
+// A connect that nobody answers ends in one message that names the address,
+// the port and the system's reason, and the window shows the start page
+// again; while it tried, there was nothing to save.
+TEST_F(ConnectTest, AFailedConnectShowsOneMessageWithItsReasonAndTheStartPageAgain) {
+  const int port = doctest::UnusedTcpPort();
+  ASSERT_GT(port, 0);
+  ::setenv("QV_SPF_TCP_PORT", std::to_string(port).c_str(), 1);
+  MainFrame* frame = StartWindow();
+  frame->OpenDevice(wxT("tcp.spf:?127.0.0.9"));
+  ASSERT_EQ(manager_->GetDocuments().GetCount(), 1u);
+  auto* doc = dynamic_cast<InverterDocument*>(manager_->GetDocuments().GetFirst()->GetData());
+  ASSERT_NE(doc, nullptr);
+  frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+  ASSERT_NE(frame->GetMenuBar()->FindItem(wxID_SAVE), nullptr);
+  EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(wxID_SAVE)) << "state " << doc->GetState();
+  ASSERT_TRUE(PumpUntil([&] { return manager_->GetDocuments().IsEmpty(); }, 30));
+  Pump(300);
+  ASSERT_EQ(messages.size(), 1u) << messages.back();
+  EXPECT_EQ(messages[0], wxString::Format(wxT("E122 Cannot load data from Device!\n"
+                                              "E102 Cannot open socket on IP address '127.0.0.9'!\n"
+                                              "127.0.0.9:%d: "),
+                                          port) +
+                             wxString::FromUTF8(qv::platform::SystemErrorText(ECONNREFUSED)));
+  EXPECT_EQ(frame->qvx::DocFrame::GetDocument(), nullptr);
+  EXPECT_EQ(frame->GetCenterPaneName(), "Schematic") << "the start page";
+  ::unsetenv("QV_SPF_TCP_PORT");
+}
 
 TEST_F(ConnectTest, TcpAndTheEmulatorsAddressConnectTheWindowsDocument) {
   doctest::Drive drive;

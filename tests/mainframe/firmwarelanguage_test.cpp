@@ -1,13 +1,15 @@
 // The main window's serial firmware update (8059) and language-text
 // download (8061) against the drive emulator over TCP: what the file and
 // language choices are asked, what a cancel leaves alone, and what reaches
-// the update dialog and the drive after a choice; the toolkit's list dialog
+// the update dialog and the drive after a choice, and what the user reads
+// when the chosen firmware file fails its check; the toolkit's list dialog
 // behind the language choice.
 
 #include <wx/choicdlg.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +18,15 @@
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
 #include "emulatorwritelog.h"
+#include "firmware/firmwarewindows.h"
 #include "mainframetestsupport.h"
 #include "parameters/parameterswindows.h"
+#include "qvx/qvxrestext.h"
 #include "qvx/qvxwindowconfig.h"
+#include "support/brokensrecordfiles.h"
 #include "support/dialogdriver.h"
+#include "support/screenshot.h"
+#include "widgets/messagedialog.h"
 
 namespace {
 
@@ -130,6 +137,53 @@ TEST_F(FirmwareLanguageTest, FirmwareUpdateChoosesAFileClosesTheTaskWindowsAndFr
   EXPECT_TRUE(PumpUntil([&] { return doc_->IsDeviceConnected(); }, 30));
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
+
+// A file that fails its check is refused in a box whose second line says
+// where and what, in English (0) and in German (1), and no update starts.
+// With QV_SCREENSHOT_DIR set the box is also shown and pictured (the screen
+// is read once per process: one language a run, --gtest_filter=*/N).
+class BrokenFirmwareFile : public FirmwareLanguageTest, public testing::WithParamInterface<int> {};
+
+TEST_P(BrokenFirmwareFile, IsRefusedWithTheLineAndTheReason) {
+  frame_ = StartWindow();
+  app::WindowFactories& factories = app::GetWindowFactories();
+  RegisterFirmwareWindows(factories);
+  int dialogs = 0;
+  factories.firmwareUpdateDialog = [&](wxWindow*, const wxString&, const wxString&, uint32_t, int) -> wxDialog* {
+    ++dialogs;
+    return nullptr;
+  };
+  const wxString file = Folder() + wxT("/broken.rec");
+  for (const qvtest::SRecordCase& c : qvtest::SRecordCases()) {
+    if (std::string(c.name) == "wrong checksum") std::ofstream(file.utf8_string(), std::ios::binary) << c.text;
+  }
+  app::SetFileChooser([&](wxWindow*, const app::FileChoiceRequest&) { return file; });
+  const bool german = GetParam() == 1;
+  if (german) {
+    qvx::ResText::ClearNonBrandTexts();
+    ASSERT_TRUE(qvx::ResText::LoadLanguageFile(wxT("Deutsch|de_DE|4|" QV_SOURCE_ROOT "/resources/zelmorpc.text.csv"),
+                                               nullptr, false));
+  }
+  Command(MainFrame::kIdFirmwareUpdate);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], german ? wxT("E121 Die Datei ") + file +
+                                      wxString::FromUTF8(" ist keine gültige SREC-Datei!\nZeile 3: Prüfsumme BA, berechnet B9")
+                                : wxT("E121 File ") + file + wxT(" is not a valid SREC file!\nline 3: checksum BA, computed B9"));
+  if (!qvtest::ScreenshotFolder().empty()) {
+    const qvx::MessageHandler captured = qvx::SetMessageHandler(nullptr);
+    qvx::InstallMessageDialog();
+    qvtest::DialogDriver driver([german](wxDialog* box) {
+      qvtest::Screenshot(*box, german ? "firmware-refused-de" : "firmware-refused-en");
+      box->EndModal(wxID_CLOSE);
+    });
+    Command(MainFrame::kIdFirmwareUpdate);
+    EXPECT_EQ(driver.seen, 1);
+    qvx::SetMessageHandler(captured);
+  }
+  qvx::ResText::ClearNonBrandTexts();
+  EXPECT_EQ(dialogs, 0);
+}
+INSTANTIATE_TEST_SUITE_P(EnglishThenGerman, BrokenFirmwareFile, testing::Range(0, 2));
 
 TEST_F(FirmwareLanguageTest, LanguageDownloadOffersTheLanguagesButEnglishAndWritesTheChosenOne) {
   ASSERT_NO_FATAL_FAILURE(Connect());

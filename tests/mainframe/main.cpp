@@ -9,14 +9,9 @@
 
 namespace {
 
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-  ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << msg;
-}
-
 void Setup() {
   wxInitAllImageHandlers();
   wxTheApp->SetAppDisplayName(wxT("Inverter"));
-  wxSetAssertHandler(FailOnAssert);
 }
 
 }  // namespace

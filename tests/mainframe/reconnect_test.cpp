@@ -17,6 +17,7 @@
 
 #include "app/windowfactories.h"
 #include "documents/documentcommpause.h"
+#include "documents/documenttexts.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
 #include "emulatorwritelog.h"
@@ -24,6 +25,7 @@
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
+#include "qvx/qvxlog.h"
 #include "parameters/parameterswindows.h"
 #include "widgets/statusbar.h"
 
@@ -79,6 +81,20 @@ class ReconnectTest : public mftest::MainFrameTest {
   // The drive's document, data complete, in the first main window, with
   // auto write on; then disconnected by the tool, and one value changed.
   void ConnectChangeAndDisconnect(const wxString& address) {
+    ASSERT_NO_FATAL_FAILURE(ConnectWindow(address));
+    Toggle(true);
+    ASSERT_FALSE(doc_->IsDeviceConnected());
+    ASSERT_FALSE(doc_->IsDeviceIdentified());
+    ASSERT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+
+    ChooseParameter();
+    ASSERT_EQ(doc_->SetParameterValue(id_, pkey::kValue, qv::TypedValue(value_), false, nullptr, -1), 0);
+    ASSERT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
+  }
+
+  // The drive's document, data complete, in the first main window, with
+  // auto write on.
+  void ConnectWindow(const wxString& address) {
     StartWindow();
     doc_ = dynamic_cast<InverterDocument*>(manager_->CreateDocument(address, wxDOC_SILENT));
     ASSERT_NE(doc_, nullptr);
@@ -89,12 +105,11 @@ class ReconnectTest : public mftest::MainFrameTest {
     ASSERT_NE(frame_->GetAutoWriteCheckBox(), nullptr);
     ASSERT_TRUE(frame_->GetAutoWriteCheckBox()->IsChecked());
     ASSERT_TRUE(doc_->IsDeviceIdentified());
+  }
 
-    Toggle(true);
-    ASSERT_FALSE(doc_->IsDeviceConnected());
-    ASSERT_FALSE(doc_->IsDeviceIdentified());
-    ASSERT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
-
+  // A writable parameter of the drive and a whole value inside its limits
+  // that it does not hold.
+  void ChooseParameter() {
     InverterParameterObjectVector& v = *doc_->GetParameterVector();
     for (size_t i = 0; i < v.GetObjectCount() && id_ == 0; ++i) {
       const uint32_t id = v.GetIdAt(i);
@@ -106,10 +121,9 @@ class ReconnectTest : public mftest::MainFrameTest {
       if (!(hi - lo >= 4) || !std::isfinite(value)) continue;
       id_ = id;
       value_ = std::round(value == lo + 2 ? lo + 3 : lo + 2);
+      first_ = value;
     }
     ASSERT_NE(id_, 0u);
-    ASSERT_EQ(doc_->SetParameterValue(id_, pkey::kValue, qv::TypedValue(value_), false, nullptr, -1), 0);
-    ASSERT_TRUE(v.HasModifiedObjectsOfGroup(2));
   }
 
   // The disconnect tool, clicked into the state given.
@@ -122,6 +136,15 @@ class ReconnectTest : public mftest::MainFrameTest {
     frame_->ProcessWindowEvent(command);
   }
 
+  // A document besides the test's holds a drive's complete data.
+  bool AnotherDocumentIsComplete() const {
+    for (wxList::compatibility_iterator n = manager_->GetDocuments().GetFirst(); n; n = n->GetNext()) {
+      auto* other = dynamic_cast<InverterDocument*>(n->GetData());
+      if (other != doc_ && other != nullptr && other->GetState() == InverterDocument::kStateComplete) return true;
+    }
+    return false;
+  }
+
   qvx::StatusBar* Bar() const { return frame_->GetMainStatusBar(); }
   unsigned Index() const { return id_ & 0x3FF; }
 
@@ -129,6 +152,7 @@ class ReconnectTest : public mftest::MainFrameTest {
   MainFrame* frame_ = nullptr;
   uint32_t id_ = 0;
   double value_ = NAN;
+  double first_ = NAN;  // the drive's own value
 };
 
 TEST_F(ReconnectTest, TheSameDriveGetsTheModifiedValuesOnlyAfterItsIdentificationCheck) {
@@ -178,15 +202,7 @@ TEST_F(ReconnectTest, ADriveThatFailsTheIdentificationCheckGetsNoWrite) {
   // The check fails: the document lets the drive go, and the drive gets a
   // document of its own, which reads it and writes nothing.
   ASSERT_TRUE(PumpUntil([&] { return !doc_->HasCommThread(); }, 30));
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        for (wxList::compatibility_iterator n = manager_->GetDocuments().GetFirst(); n; n = n->GetNext()) {
-          auto* drive = dynamic_cast<InverterDocument*>(n->GetData());
-          if (drive != doc_ && drive != nullptr && drive->GetState() == InverterDocument::kStateComplete) return true;
-        }
-        return false;
-      },
-      90));
+  ASSERT_TRUE(PumpUntil([&] { return AnotherDocumentIsComplete(); }, 90));
   Pump(500);
   // (The new document sends its setpoint as every connect does.)
   EXPECT_TRUE(WrittenIndexes(log).empty());
@@ -194,6 +210,100 @@ TEST_F(ReconnectTest, ADriveThatFailsTheIdentificationCheckGetsNoWrite) {
   EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2)) << "the value is kept";
   EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), value_);
   EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+}
+
+// The drive vanishes while its data is shown: the user is told at once and
+// once (lamp, status line, one message), the values read before count as not
+// confirmed, and the same drive back on its address is read again: the
+// window shows what it holds now and writes it nothing.
+TEST_F(ReconnectTest, ALostLinkIsToldOnceAndTheSameDriveBackIsReadAgain) {
+  doctest::Drive drive;
+  const std::string log = std::string(Folder().utf8_str()) + "/writes.log";
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp, {"--write-log=" + log}));
+  ASSERT_NO_FATAL_FAILURE(ConnectWindow(drive.Address()));
+  ASSERT_NO_FATAL_FAILURE(ChooseParameter());
+  // The drive takes a value of the user's (auto write is on) ...
+  ASSERT_EQ(doc_->SetParameterValue(id_, pkey::kValue, qv::TypedValue(value_), true, nullptr, -1), 0);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return WrittenIndexes(log).count(Index()) == 1 && !doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2); }));
+  Pump(200);
+  ASSERT_TRUE(messages.empty()) << messages.front();
+
+  // ... and goes.
+  drive.Kill();
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 5)) << "told at once";
+  Pump(1000);
+  EXPECT_EQ(messages, std::vector<wxString>{DocumentTexts::LinkLost.Format(wxT("127.0.0.1"))});
+  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+  EXPECT_EQ(Bar()->GetStatusText(0), DocumentTexts::LinkLostNotice.GetText());
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), value_);
+  EXPECT_FALSE(doc_->IsValueConfirmed(id_));
+
+  // A drive with its first values comes back on the address.
+  const std::string second = std::string(Folder().utf8_str()) + "/second.log";
+  ASSERT_TRUE(drive.Restart({"--write-log=" + second}));
+  ASSERT_TRUE(PumpUntil([&] { return doc_->IsValueConfirmed(id_) && ShowsConnected(Bar()); }, 30));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->GetStatusText(0) == DocumentTexts::LinkBackRead.GetText(); }, 30))
+      << Bar()->GetStatusText(0);
+  Pump(300);
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), first_) << "what the drive holds now";
+  EXPECT_EQ(messages.size(), 1u) << messages.back();
+  EXPECT_TRUE(WrittenIndexes(second).empty()) << "nothing the user did not ask for";
+}
+
+// A change that could not be written while the drive was away (E216) is
+// written when the same drive is back, and the log and the status line
+// name it; it is not overwritten by the new read.
+TEST_F(ReconnectTest, AChangeThatFailedWhileTheDriveWasAwayIsWrittenOnItsReturnAndNamed) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  ASSERT_NO_FATAL_FAILURE(ConnectWindow(drive.Address()));
+  ASSERT_NO_FATAL_FAILURE(ChooseParameter());
+  drive.Kill();
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 5));
+  ASSERT_EQ(doc_->SetParameterValue(id_, pkey::kValue, qv::TypedValue(value_), true, nullptr, -1), 0);
+  Pump(1000);
+  ASSERT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2)) << "not written";
+
+  const std::string log = std::string(Folder().utf8_str()) + "/writes.log";
+  ASSERT_TRUE(drive.Restart({"--write-log=" + log}));
+  ASSERT_TRUE(PumpUntil([&] { return WrittenIndexes(log).count(Index()) > 0; }, 30));
+  ASSERT_TRUE(PumpUntil([&] { return doc_->IsValueConfirmed(id_) && ShowsConnected(Bar()); }, 30));
+  Pump(500);
+  EXPECT_EQ(WrittenIndexes(log), std::multiset<unsigned>{Index()}) << "the changed value only, once";
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), value_) << "read back after the write";
+  EXPECT_FALSE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
+  const wxString named = DocumentTexts::LinkBackWritten.Format(
+      doc_->GetParameterDisplayName(id_) + wxT(" = ") +
+      doc_->GetParameterVector()->GetValueText(id_, pkey::kValue, wxString()) +
+      (doc_->GetParameterUnitText(id_, pkey::kValue).empty() ? wxString()
+                                                             : wxT(" ") + doc_->GetParameterUnitText(id_, pkey::kValue)));
+  EXPECT_EQ(Bar()->GetStatusText(0), named);
+  const wxArrayString lines = qvx::Log::GetLines();
+  EXPECT_NE(lines.Index(named), wxNOT_FOUND) << "the log names it too";
+  EXPECT_EQ(messages.size(), 1u) << "the loss only: " << messages.back();
+}
+
+// The same edit with another drive on the address when it comes back:
+// nothing is written to that drive, the change stays in the document.
+TEST_F(ReconnectTest, AChangeThatFailedWhileTheDriveWasAwayIsNotWrittenToAnotherDrive) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  ASSERT_NO_FATAL_FAILURE(ConnectWindow(drive.Address()));
+  ASSERT_NO_FATAL_FAILURE(ChooseParameter());
+  drive.Kill();
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 5));
+  ASSERT_EQ(doc_->SetParameterValue(id_, pkey::kValue, qv::TypedValue(value_), true, nullptr, -1), 0);
+  Pump(1000);
+
+  const std::string log = std::string(Folder().utf8_str()) + "/other.log";
+  ASSERT_TRUE(drive.Restart({"--write-log=" + log, kOtherDriveTable2}));
+  ASSERT_TRUE(PumpUntil([&] { return !doc_->HasCommThread(); }, 30)) << "the other drive is let go";
+  ASSERT_TRUE(PumpUntil([&] { return AnotherDocumentIsComplete(); }, 90));
+  Pump(500);
+  EXPECT_TRUE(WrittenIndexes(log).empty());
+  EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2)) << "the change is kept";
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), value_);
 }
 
 TEST_F(ReconnectTest, AThreadTakenBackIsNoReconnectAndWritesNothing) {

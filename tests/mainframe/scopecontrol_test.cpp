@@ -2,7 +2,8 @@
 // shows the oscilloscope diagram, with the oscilloscope library's own
 // windows registered: the online panel for a drive, one panel only however
 // often the pane is shown, its oscilloscope group opened with it, and no
-// panel and a collapsed group once the diagram moved to a frame.
+// panel and a collapsed group once the diagram moved to a frame; on the
+// simulated drive its first channel is a value the drive's model gives.
 
 #include "app/taskbarpanel.h"
 #include "widgets/taskbar.h"
@@ -10,7 +11,10 @@
 #include "documents/inverterdocument.h"
 #include "link/zelmorsimulator.h"
 #include "mainframetestsupport.h"
+#include "model/parameterkeys.h"
+#include "scope/oscilloscopecontrolpanel.h"
 #include "scope/scopewindows.h"
+#include "widgets/choicectrl.h"
 
 namespace {
 
@@ -25,14 +29,19 @@ class ScopeControlPanelTest : public mftest::MainFrameTest {
     RegisterScopeWindows(app::GetWindowFactories());
   }
   ~ScopeControlPanelTest() override { app::ResetWindowFactories(); }
+  // The first main window, on the simulated drive; null when it did not open.
+  InverterDocument* OpenSimulatedDrive(MainFrame*& frame) {
+    frame = StartWindow();
+    frame->SetSize(1270, 900);
+    if (manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT) == nullptr) return nullptr;
+    Pump(300);
+    return frame->GetDocument();
+  }
 };
 
 TEST_F(ScopeControlPanelTest, TheScopePaneBringsOneOnlineControlPanelIntoTheTaskBar) {
-  MainFrame* frame = StartWindow();
-  frame->SetSize(1270, 900);
-  ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
-  Pump(300);
-  InverterDocument* doc = frame->GetDocument();
+  MainFrame* frame = nullptr;
+  InverterDocument* doc = OpenSimulatedDrive(frame);
   ASSERT_NE(doc, nullptr);
   ASSERT_TRUE(doc->IsDevice());
   app::TaskBarPanel* taskBar = frame->GetTaskBarPanel();
@@ -79,6 +88,32 @@ TEST_F(ScopeControlPanelTest, TheScopePaneBringsOneOnlineControlPanelIntoTheTask
   EXPECT_NE(doc->FindView(wxT("oscilOnline")), nullptr) << "the frame shows the oscilloscope";
   frame->ShowScopeControlPanel();
   EXPECT_EQ(taskBar->GetControlPanel(), nullptr) << "no diagram, no panel";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// On the simulated drive, a fresh oscilloscope's first two channels are the
+// frequency after the ramp and the motor current, as on a drive read over
+// the link, and the first one moves with the drive's demonstration run.
+TEST_F(ScopeControlPanelTest, OnTheSimulatedDriveTheFirstChannelIsTheFrequencyAfterTheRampAndItMoves) {
+  MainFrame* frame = nullptr;
+  InverterDocument* doc = OpenSimulatedDrive(frame);
+  ASSERT_NE(doc, nullptr);
+  frame->RunCommandText(wxT("scopepanel()"));
+  Pump(300);
+  auto* panel = dynamic_cast<OscilloscopeControlPanel*>(frame->GetTaskBarPanel()->GetControlPanel());
+  ASSERT_NE(panel, nullptr);
+  ASSERT_GE(panel->GetChannelControls().size(), 2u);
+  EXPECT_EQ(panel->GetChannelControls()[0].signalChoice->GetShownText(), wxT("Frequency after ramp"));
+  EXPECT_EQ(panel->GetChannelControls()[1].signalChoice->GetShownText(), wxT("Motor current"));
+  EXPECT_TRUE(mftest::PumpUntil([&] {
+    doc->RequestParameter(0x60068);
+    Pump(100);
+    return doc->GetParameterPropertyDouble(0x60068, qvx::pkey::kValue, 0.0) != 0.0;
+  }, 30)) << "the frequency after the ramp stays 0";
+  // Its powers in watts, as the model computes them; its output frequency's
+  // range reaches the reverse run of its demonstration cycle (-50 Hz).
+  EXPECT_EQ(doc->GetParameterUnitText(0x60061, qvx::pkey::kValue), wxT("W"));
+  EXPECT_EQ(doc->GetParameterPropertyDouble(0x60049, qvx::pkey::kScaleLo, 0.0), -50.0);
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 

@@ -2,7 +2,7 @@
 # geometry, the layouts of the document states against the simulated drive
 # and the drive emulator over TCP, the state poll, the rebuild after a new
 # access level, and the menus and tool bar over a table of documents.
-qv_test(mainframe_test DIR mainframe LINKS app parameters scope driveemu_harness qvtestsupport GUI NOMAIN)
+qv_test(mainframe_test DIR mainframe LINKS app parameters scope firmware driveemu_harness qvtestsupport GUI NOMAIN)
 if(TARGET mainframe_test)
   target_compile_definitions(mainframe_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
   add_dependencies(mainframe_test spfqz spfqz_copies driveemu)

@@ -11,6 +11,7 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
+#include "qv/unicode.h"
 #include "qvx/qvxxmlparser.h"
 #include "qvx/testfolder.h"
 #include "support/commalocale.h"
@@ -129,7 +130,7 @@ TEST(ParameterXml, TheListWrittenAsTextIsTheTreesText) {
     XmlNode tree = makeRoot();
     XmlNode text = makeRoot();
     ASSERT_TRUE(qvx::WriteParameterVectorXml(tree, vector, ids)) << c.name;
-    ASSERT_TRUE(qvx::WriteParameterVectorText(text, 0, vector, ids)) << c.name;
+    qvx::WriteParameterVectorText(text, vector, ids);
     for (XmlNode* root : {&tree, &text}) root->AddChild(wxS("scope")).AddAttribute(wxS("n"), wxS("1"));
     const wxString expected = tree.CreateString();
     EXPECT_EQ(text.CreateString(), expected) << c.name;
@@ -148,6 +149,132 @@ TEST(ParameterXml, TheListWrittenAsTextIsTheTreesText) {
     ParameterObjectVector readFromTree;
     ASSERT_TRUE(qvx::ReadParameterVectorXml(tree, readFromTree)) << c.name;
     EXPECT_EQ(Dump(read), Dump(readFromTree)) << c.name;
+  }
+}
+
+// Every entry with its state, as "id", " key|type|value|state" lines.
+std::vector<std::string> DumpWithStates(const ParameterObjectVector& vector) {
+  std::vector<std::string> lines = Dump(vector);
+  size_t line = 0;
+  for (size_t i = 0; i < vector.GetObjectCount(); ++i) {
+    const qvx::PropertyMap& map = vector.GetObjectAt(i)->GetProperties();
+    ++line;
+    for (size_t k = 0; k < map.Count(); ++k) lines[line++] += "|" + std::to_string(map.At(k)->GetState());
+  }
+  return lines;
+}
+
+// A file's list read while the file is parsed gives what reading the parsed
+// list gives: for the writer's own text and other forms the stream reads,
+// and, where it declines, the tree's result (also its errors).
+TEST(ParameterXml, TheListReadWhileParsingIsTheListReadFromTheTree) {
+  ParameterObjectVector written;
+  written.CreateObject(0x20001, nullptr);
+  for (const auto& [key, value] : std::vector<std::pair<const wchar_t*, TypedValue>>{
+           {L"value", TypedValue(0.1)}, {L"prec", TypedValue(int32_t{-2})}, {L"f", TypedValue(1.5f)},
+           {L"u", TypedValue(uint64_t{18446744073709551615ull})}, {L"b", TypedValue(true)},
+           {L"label", TypedValue(std::wstring(L"<a> & \"b\" 'c'\t\n\r end"))},
+           {L"unit", TypedValue(std::wstring(L"\u00e4\u20ac"))}, {L"empty", TypedValue(std::wstring())},
+           {L"null", TypedValue()}, {L"e", TypedValue(-1.25e-300)}}) {
+    written.SetProperty(0x20001, key, value, qvx::kSetAssign, nullptr);
+  }
+  written.CreateObject(0x60001, nullptr);
+  XmlNode root = XmlNode::CreateTopNode(wxS("Device"));
+  qvx::WriteParameterVectorText(root, written, nullptr);
+  const std::wstring writerText = root.CreateString().ToStdWstring();
+
+  const std::wstring property = L"<property key=\"value\" type=\"double\" value=\"1.5\"/>";
+  const std::wstring one = L"<parameter id=\"#00020001\"><property-map>" + property + L"</property-map></parameter>";
+  auto device = [](const std::wstring& list) {
+    return L"<Device type=\"Zelmor\"><parameterlist>" + list + L"</parameterlist></Device>";
+  };
+  struct Case {
+    const char* name;
+    std::wstring text;
+    bool streamed;
+  };
+  const std::vector<Case> cases = {
+      {"the writer's text", writerText, true},
+      {"one parameter", device(one), true},
+      {"blanks and single quotes",
+       L"<Device>\n <parameterlist >\r\n\t<parameter  id = '#2' >\n<property-map>\n"
+       L"  <property  key='a' type = 'long'\tvalue='-7' />\n </property-map>\n</parameter>\n</parameterlist>\n"
+       L"<ScopeRoot n=\"1\"><x/></ScopeRoot></Device>",
+       true},
+      {"references", device(L"<parameter id=\"#3\"><property-map><property key=\"k&amp;&#65;\" type=\"string\" "
+                            L"value=\"&lt;&gt;&quot;&apos;&#x42;&#10;\"/></property-map></parameter>"),
+       true},
+      {"typed parameters", device(L"<parameter id=\"#2000A\" type=\"double\" value=\"1.5\"/>"
+                                  L"<parameter value=\"42\" id=\"#20005\" type=\"ulong\"></parameter>"),
+       true},
+      {"empty maps", device(L"<parameter id=\"#1\"><property-map/></parameter><parameter id=\"#2\"/>"), true},
+      {"missing and other attributes",
+       device(L"<parameter id=\"#1\" x=\"y\"><property-map><property key=\"a\" value=\"1\"/>"
+              L"<property type=\"long\" value=\"1\"/><property key=\"b\" type=\"long\" value=\"2\" extra=\"x\"/>"
+              L"<property key=\"c\" type=\"LONG\" value=\"3\"/><property key=\"d\" type=\"long\" value=\" 4\"/>"
+              L"<property key=\"a\" type=\"long\" value=\"5\"/></property-map></parameter>"),
+       true},
+      {"a declaration first", L"<?xml version=\"1.0\"?>" + device(one), true},
+      {"a second list", L"<Device><parameterlist>" + one + L"</parameterlist><parameterlist><parameter id=\"#9\"/>"
+                        L"</parameterlist></Device>",
+       true},
+      {"upper-case names", device(L"<Parameter id=\"#1\"><PROPERTY-MAP><property KEY=\"a\" type=\"long\" "
+                                  L"value=\"1\"/></PROPERTY-MAP></Parameter>"),
+       false},
+      {"a comment", device(one + L"<!-- more -->" + one), false},
+      {"text in the list", device(L"junk" + one), false},
+      {"an upper-case reference", device(L"<parameter id=\"#1\"><property-map><property key=\"a\" type=\"string\" "
+                                         L"value=\"&AMP;&Lt;\"/></property-map></parameter>"),
+       true},
+      {"an unknown reference", device(L"<parameter id=\"#1\"><property-map><property key=\"a\" type=\"string\" "
+                                      L"value=\"&bad;\"/></property-map></parameter>"),
+       false},
+      {"a NUL reference", device(L"<parameter id=\"#1\" type=\"string\" value=\"&#0;\"/>"), false},
+      {"an unquoted value", device(L"<parameter id=#1/>"), false},
+      {"attributes without a blank between", device(L"<parameter id=\"#1\"type=\"long\" value=\"2\"/>"), false},
+      {"a doubled attribute", device(L"<parameter id=\"#1\" id=\"#2\"/>"), false},
+      {"an id without hash", device(one + L"<parameter id=\"00020002\"/>" + one), false},
+      {"a property with content", device(L"<parameter id=\"#1\"><property-map><property key=\"a\" type=\"long\" "
+                                          L"value=\"1\"></property></property-map></parameter>"),
+       false},
+      {"two maps", device(L"<parameter id=\"#1\"><property-map>" + property + L"</property-map><property-map>"
+                          L"<property key=\"b\" type=\"long\" value=\"2\"/></property-map></parameter>"),
+       false},
+      {"another element first", device(L"<parameter id=\"#1\"><x/><property-map>" + property +
+                                       L"</property-map></parameter>"),
+       false},
+      {"another element in the list", device(one + L"<other/>"), false},
+      {"a blank in the end tag", L"<Device><parameterlist>" + one + L"</parameterlist ></Device>", false},
+      {"a pair beyond the BMP", device(L"<parameter id=\"#1\" type=\"string\" value=\"\U0001F600\"/>"), false},
+      {"a list left open", L"<Device><parameterlist>" + one + L"</Device>", false},
+      {"a quote cut by a tag", device(L"<parameter id=\"#1<x/>\"/>"), false},
+      {"the list of a nested root",
+       L"<Device><x><Device><parameterlist>" + one + L"</parameterlist></Device></x><parameterlist>"
+       L"<parameter id=\"#7\"/></parameterlist></Device>",
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = qv::ToUtf16LE(c.text);
+    ParameterObjectVector streamed;
+    qvx::ParameterListStream stream(streamed);
+    qvx::XmlResults streamResults;
+    const XmlNode streamRoot =
+        XmlNode::ParseUtf16LE(bytes.data(), bytes.size(), wxS("Device"), &streamResults, &stream);
+    qvx::XmlResults treeResults;
+    const XmlNode treeRoot = XmlNode::ParseUtf16LE(bytes.data(), bytes.size(), wxS("Device"), &treeResults);
+    EXPECT_EQ(streamResults.error, treeResults.error) << c.name;
+    EXPECT_EQ(streamResults.line, treeResults.line) << c.name;
+    EXPECT_EQ(streamResults.column, treeResults.column) << c.name;
+    if (treeResults.error != qvx::kXmlOk) continue;
+    EXPECT_EQ(stream.HasRead(), c.streamed) << c.name;
+    const bool streamOk = stream.HasRead() || qvx::ReadParameterVectorXml(streamRoot, streamed);
+    ParameterObjectVector fromTree;
+    const bool treeOk = qvx::ReadParameterVectorXml(treeRoot, fromTree);
+    EXPECT_EQ(streamOk, treeOk) << c.name;
+    EXPECT_EQ(DumpWithStates(streamed), DumpWithStates(fromTree)) << c.name;
+    EXPECT_EQ(streamRoot.GetChildNode(wxS("ScopeRoot")).CreateString(),
+              treeRoot.GetChildNode(wxS("ScopeRoot")).CreateString())
+        << c.name;
   }
 }
 

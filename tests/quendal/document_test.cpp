@@ -7,8 +7,15 @@
 
 #include <wx/filename.h>
 
+#include <chrono>
+
 #include "../documents/documenttestsupport.h"
+#include "link/lingeringthreads.h"
 #include "model/parameterkeys.h"
+#include "quendal/quendalcomthread.h"
+#include "quendal/quendaldrivesupport.h"
+#include "quendal/quendalrequests.h"
+#include "quendaltestsupport.h"
 #include "quendal/quendaldevicedocument.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalparametertemplates.h"
@@ -83,6 +90,8 @@ TEST_F(QuendalDocumentTest, Kind2DisplayRangesAndLimitsFollowConfirmedValues) {
   doc.Reply(0x20009, Record(50, 500, 25));
   doc.Reply(0x2000A, Record(1450, 30000));
   EXPECT_DOUBLE_EQ(doc.Get(0x20001, pk::kValue), 1500.0);
+  EXPECT_DOUBLE_EQ(doc.Get(0x70101, pk::kScaleLo), -1500.0) << "the speed's range in its unit";
+  EXPECT_DOUBLE_EQ(doc.Get(0x70101, pk::kScaleHi), 1500.0);
   EXPECT_DOUBLE_EQ(doc.Get(0xD005D, pk::kLimitHi), 1500.0);
   EXPECT_DOUBLE_EQ(doc.Get(0x20002, pk::kLimitHi), 1500.0);
   EXPECT_DOUBLE_EQ(doc.Get(0xD005D, pk::kMinValuePos), 300.0);
@@ -217,6 +226,35 @@ TEST_F(QuendalDocumentTest, AConnectThatHangsEndsWithE100) {
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E100"))) << capture.Messages()[0].message;
   EXPECT_EQ(doc.GetState(), InverterDocument::kStateFailed);
+}
+
+// A document that goes while its thread is inside a library call that
+// blocks: the document is gone at once; the thread, handed over with the
+// oscilloscope store it was given, ends and goes once the call returned.
+TEST_F(QuendalDocumentTest, ClosingWhileALibraryCallBlocksHandsTheThreadOverAndReturnsAtOnce) {
+  QuendalRegisterLink();
+  auto doc = std::make_unique<QuendalDeviceDocument>();
+  ASSERT_TRUE(doc->OnOpenDocument(wxT("serial.drivesupport:COM45[1]")));
+  for (int i = 0; i < 500 && !doc->IsDeviceConnected(); ++i) {
+    quendaltest::Pump();
+    qvx::Thread::Sleep(10);
+  }
+  ASSERT_TRUE(doc->IsDeviceConnected());
+  ASSERT_NE(doc->GetOscilloscope(100, 2), nullptr);
+  auto* thread = dynamic_cast<QuendalComThread*>(doc->GetCommThread());
+  ASSERT_NE(thread, nullptr);
+  // Every call waits 2 s from now on (the thread's close of its connection
+  // too); the read is taken at once.
+  quendaltest::Hooks(*thread->GetQuendalConnection().GetDriveSupport()).SetLatency(2000);
+  ASSERT_TRUE(QuendalRequestValue(thread, 0x70058));
+  qvx::Thread::Sleep(300);
+  const auto start = std::chrono::steady_clock::now();
+  doc.reset();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+  EXPECT_EQ(lingering::Count(), 1u);
+  EXPECT_TRUE(lingering::WaitForAll(15000));
+  quendaltest::Pump();
 }
 
 TEST_F(QuendalDocumentTest, ADriveOfNeitherKindGivesE414) {

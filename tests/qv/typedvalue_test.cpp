@@ -401,6 +401,43 @@ TEST(TypedValue, ConstructsFromTypeNameAndTextWithFlagsCleared) {
   EXPECT_EQ(TypedValue(L"STRING", L" a ").ToString(), L" a ");
 }
 
+// Files' UTF-16 texts give the value the wide texts give, where the type
+// name stands as the table has it; other names and texts are left to the
+// wide constructor.
+TEST(TypedValue, Utf16TextsGiveWhatWideTextsGive) {
+  struct Case {
+    const char16_t* type;
+    const char16_t* text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {u"double", u"0.1", true},     {u"double", u"-1.25e-300", true}, {u"double", u"1e400", true},
+      {u"double", u"4.9e-324", true}, {u"double", u"inf", true},       {u"double", u"1.#INF", true},
+      {u"double", u"", true},        {u"double", u" 2", true},         {u"double", u"2x", true},
+      {u"float", u"1e39", true},     {u"long", u"-7", true},           {u"long", u"99999999999", true},
+      {u"long", u"0x10", true},      {u"bool", u"1", true},            {u"int8", u"300", true},
+      {u"error", u"-5", true},       {u"uint64", u"18446744073709551615", true},
+      {u"uint64", u"18446744073709551616", true}, {u"ulong", u"#FF", true}, {u"ulong", u"-1", true},
+      {u"string", u"", true},        {u"string", u"\u00e4 <x> \u20ac", true}, {u"null", u"5", true},
+      {u"Double", u"1", false},      {u"LONG", u"1", false},           {u"", u"1", false},
+      {u"number", u"1", false},      {u"string", u"a\0b", false},
+      {u"double", u"1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000",
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::u16string_view type = c.type, text = c.text[0] == u'a' ? std::u16string_view(c.text, 3) : c.text;
+    const std::string label(type.begin(), type.end());
+    TypedValue fromUtf16(7);
+    EXPECT_EQ(TypedValue::FromUtf16(type, text, &fromUtf16), c.taken) << label;
+    if (!c.taken) continue;
+    const TypedValue wide(std::wstring(type.begin(), type.end()), std::wstring(text.begin(), text.end()));
+    EXPECT_EQ(fromUtf16.GetType(), wide.GetType()) << label;
+    EXPECT_EQ(fromUtf16.GetFlagsWord(), wide.GetFlagsWord()) << label;
+    EXPECT_EQ(fromUtf16.ToString(L"(null)"), wide.ToString(L"(null)")) << label;
+    EXPECT_EQ(TypedValue::PayloadInt64(&fromUtf16), TypedValue::PayloadInt64(&wide)) << label;
+  }
+}
+
 TEST(TypedValue, AssignFollowsTheModeWord) {
   const TypedValue source(L"12x", 0x10000);
   struct Case {

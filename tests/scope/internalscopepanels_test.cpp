@@ -662,9 +662,16 @@ TEST_F(LiveRoad, ADriveThatVanishesMidReadBackEndsWithOneErrorAfterItsRetries) {
   const int before = panel->GetBlockRequests();
   ASSERT_TRUE(YieldUntil([&] { return !panel->IsReadingBack(); }, 60));
   EXPECT_GE(panel->GetBlockRequests() - before, Online::kBlockRetries) << "the lost block asked for again";
+  // The one box tells of the lost link (the document's timer shows it a
+  // second after the loss, the link still down); the read-back says
+  // nothing more.
+  for (doctest::FakeTimer* timer : services.timers) {
+    if (timer->IsRunning() && timer->GetInterval() == 1000) timer->Fire();
+  }
   EXPECT_EQ(capture.Count(), 1u) << "one box, not one per repeat";
   if (capture.Count() > 0) {
-    EXPECT_NE(capture.Messages()[0].message.Find(wxS("InternalOscilloscope:")), wxNOT_FOUND);
+    EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxS("The link to the drive at '127.0.0.1' is lost.")))
+        << capture.Messages()[0].message;
   }
   EXPECT_EQ(panel->GetLastErrorStatus(), Online::kBlockTimeoutError);
   EXPECT_EQ(panel->GetGetDataButton()->GetLabel(), wxS("Get Data"));

@@ -37,6 +37,7 @@
 #include "documents/zelmordevicedocument.h"
 #include "documents/zelmorfiledocuments.h"
 #include "link/deviceport.h"
+#include "link/invertercomthread.h"
 #include "qvx/qvxmessage.h"
 #include "qvx/qvxscopefile.h"
 #include "qvx/qvxxmlparser.h"
@@ -507,11 +508,28 @@ TEST(OscilloscopeFrames, RegisteredFramesMenusAndSizes) {
 
 // --- Recordings against a drive ---------------------------------------------------------------
 
+// The device document the panels use, keeping what its last start command
+// asked the link for.
+class ObservedDocument : public ZelmorDeviceDocument {
+ public:
+  int OscilloscopeCommand(int command, uint32_t durationMs, uint32_t periodMs, bool endless, bool stateTrigger,
+                          bool inputTrigger) override {
+    if (command == kScopeStart) {
+      startDurationMs = durationMs;
+      startPeriodMs = periodMs;
+    }
+    return ZelmorDeviceDocument::OscilloscopeCommand(command, durationMs, periodMs, endless, stateTrigger,
+                                                     inputTrigger);
+  }
+  uint32_t startDurationMs = 0;
+  uint32_t startPeriodMs = 0;
+};
+
 class Recording : public ::testing::TestWithParam<doctest::Link> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(drive.Start(GetParam()));
-    doc = std::make_unique<ZelmorDeviceDocument>();
+    doc = std::make_unique<ObservedDocument>();
     ASSERT_TRUE(doc->OnOpenDocument(drive.Address()));
     ASSERT_TRUE(doctest::PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60))
         << doc->GetState();
@@ -542,7 +560,7 @@ class Recording : public ::testing::TestWithParam<doctest::Link> {
   qvx::MessageCapture capture;
   Config config;
   doctest::Drive drive;
-  std::unique_ptr<ZelmorDeviceDocument> doc;
+  std::unique_ptr<ObservedDocument> doc;
   OscilloscopeFrameOnline* frame = nullptr;
   Online* panel = nullptr;
   qvx::ScopeData* model = nullptr;
@@ -695,6 +713,30 @@ CommentDialogSeen CommentThroughTheDialog(wxFrame* frame, const std::function<in
   frame->ProcessWindowEvent(addComment);
   EXPECT_EQ(driver.seen, 1) << "one dialog per command";
   return seen;
+}
+
+// A duration and an interval typed in seconds reach the link as the nearest
+// milliseconds: 2.006 s and 1.001 s are a hair below 2006 and 1001 ms as
+// binary numbers, so cutting off the fraction would give 2005 and 1000.
+TEST_P(Recording, TheStartButtonAsksTheLinkForTheTypedTimesInRoundedMilliseconds) {
+  if (model->GetChannelID(0) != 0x60068u) Choose(panel->GetChannelControls()[0].signalChoice, 0);
+  ASSERT_GT(model->GetNoOfValidChannels(), 0u);
+  Check(panel->GetRollModeCheckBox(), false);
+  Check(panel->GetStopOnErrorCheckBox(), false);
+  panel->GetDurationCtrl()->SetUnit(wxS("s"));
+  Type(panel->GetDurationCtrl(), wxS("2.006"));
+  Type(panel->GetSampleIntervalCtrl(), wxS("1.001"));
+  ASSERT_DOUBLE_EQ(panel->GetDuration(), 2.006);
+  ASSERT_DOUBLE_EQ(panel->GetSampleInterval(), 1.001);
+  Click(panel->GetStartButton());
+  EXPECT_EQ(doc->startDurationMs, 2006u);
+  EXPECT_EQ(doc->startPeriodMs, 1001u);
+  // The link thread samples at that period until the drive's end of time.
+  ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 30)) << model->GetState();
+  ASSERT_NE(doc->GetCommThread(), nullptr);
+  EXPECT_EQ(doc->GetCommThread()->GetSamplePeriod(), 1001u * 10000u) << "in 100-ns ticks";
+  EXPECT_GE(model->GetNoOfSamples(), 2u);
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
 }
 
 TEST_P(Recording, ACommentTypedIntoTheDialogReachesTheDiagramTheExportAndTheFile) {

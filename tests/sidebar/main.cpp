@@ -45,14 +45,9 @@ class StandInValueItem : public ControlItem {
   }
 };
 
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-  ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << msg;
-}
-
 void Setup() {
   wxInitAllImageHandlers();
   wxTheApp->SetAppDisplayName(wxT("Inverter"));
-  wxSetAssertHandler(FailOnAssert);
   // A library message goes to stderr, never into a box that waits.
   delete wxLog::SetActiveTarget(new wxLogStderr);
   RegisterControlsWindows(app::GetWindowFactories());

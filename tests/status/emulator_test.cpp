@@ -61,14 +61,11 @@ class EmulatorTest : public ::testing::Test {
   EmulatorTest() {
     ZelmorSimulator::Get();
     app.level = 3;
-    // The rows are the control items the program makes for them.
-    RegisterControlsWindows(app::GetWindowFactories());
   }
   ~EmulatorTest() override {
     if (frame != nullptr) frame->Destroy();
     wxYield();
     doc.reset();
-    app::ResetWindowFactories();
   }
   // Connects to an emulator started with these options and waits for data complete.
   void Connect(std::vector<std::string> options = {}) {
@@ -100,6 +97,7 @@ class EmulatorTest : public ::testing::Test {
     return out;
   }
 
+  statustest::ProgramRows rows;
   doctest::AppFixture app;
   doctest::FakeServices services;
   qvx::MessageCapture capture;
@@ -260,12 +258,23 @@ TEST_F(EmulatorTest, TheDialogsCheckLevelConnectionAndDataAgainAtThePress) {
   ASSERT_TRUE(PumpUntil([&] { return !reset->IsShown(); }));
   EXPECT_EQ(capture.Count(), 2u);
 
-  // Disconnected: nothing is sent either.
+  // The drive gone: the document keeps its data while its thread tries
+  // again, but nothing is sent (it would go to whatever answers next).
   reset->Show();
-  doc->CloseCommunication();
+  drive.Kill();
+  // The thread learns of it at its next exchange with the drive.
+  ASSERT_TRUE(doc->RequestParameter(0x70058));
+  ASSERT_TRUE(PumpUntil([&] { return !doc->IsDeviceConnected(); }));
+  ASSERT_EQ(doc->GetState(), InverterDocument::kStateComplete);
+  ASSERT_TRUE(doc->HasCommThread());
   Press(reset->GetActionButton());
   ASSERT_EQ(capture.Count(), 3u);
   EXPECT_EQ(capture.Messages()[2].message, wxT("E263 Sending reset EtherNet/IP parameter failed!"));
+  // Disconnected: nothing is sent either.
+  doc->CloseCommunication();
+  Press(reset->GetActionButton());
+  ASSERT_EQ(capture.Count(), 4u);
+  EXPECT_EQ(capture.Messages()[3].message, wxT("E263 Sending reset EtherNet/IP parameter failed!"));
   reset->Destroy();
 }
 
@@ -289,6 +298,8 @@ TEST_F(EmulatorTest, TheDialogsWithoutDocumentOrThreadSaySo) {
 
 TEST_F(EmulatorTest, UtilizationShowsTheDrivesStatistics) {
   ASSERT_NO_FATAL_FAILURE(Connect());
+  // The drive says it keeps them, so the task bar offers the window.
+  EXPECT_TRUE(doc->HasGroup30Feature());
   TestView view;
   view.SetDocument(doc.get());
   auto* utilization = new DeviceUtilizationFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("DeviceUtilization"));

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <wx/button.h>
+#include <wx/config.h>
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
@@ -22,6 +25,11 @@ using statustest::TestDocument;
 
 class ErrorStateTest : public ::testing::Test {
  protected:
+  // Each test starts as a first run: no column widths kept from the lists of
+  // an earlier test, which may have had other columns.
+  ErrorStateTest() {
+    if (wxConfigBase* config = wxConfigBase::Get(false)) config->DeleteGroup(wxT("/LastRun"));
+  }
   void Record(uint32_t slot, uint32_t number, uint32_t time, int visible = -1, uint32_t active = 0) {
     const uint32_t id = 0xB0000 + slot;
     doc.Set(id, qvx::pkey::kValue, qv::TypedValue(number));
@@ -44,6 +52,7 @@ class ErrorStateTest : public ::testing::Test {
     wxYield();
   }
 
+  statustest::ProgramRows rows;
   doctest::AppFixture app;
   qvx::MessageCapture capture;
   TestDocument doc;
@@ -185,6 +194,35 @@ TEST_F(ErrorStateTest, FailedRepliesShowTheirMessages) {
   EXPECT_EQ(messages[1].message, wxT("E261 Sending delete error history failed!"));
 }
 
+// The toolkit sizes a shown window in steps, each with its size event, and
+// lays out changed windows when it is idle; the list fits its columns at
+// each step: true once the list's width and column widths stayed the same
+// for 100 ms of events and idle time (at most 5 s).
+bool Settled(wxListCtrl* list) {
+  const auto look = [list] {
+    std::vector<int> widths{list->GetClientSize().x};
+    for (int c = 0; c < list->GetColumnCount(); ++c) widths.push_back(list->GetColumnWidth(c));
+    return widths;
+  };
+  std::vector<int> last = look();
+  wxLongLong still = wxGetLocalTimeMillis();
+  const wxLongLong end = still + 5000;
+  while (wxGetLocalTimeMillis() < end) {
+    // Idle time is when a window lays out its changed children.
+    wxYield();
+    wxTheApp->ProcessIdle();
+    wxMilliSleep(5);
+    const std::vector<int> now = look();
+    if (now != last) {
+      last = now;
+      still = wxGetLocalTimeMillis();
+    } else if (wxGetLocalTimeMillis() - still >= 100) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // In a list as narrow as the main window's pane at its first-run size the
 // columns from Time to Message all lie inside the list's visible width, in
 // English and in German; widened, the message column takes its full width
@@ -201,6 +239,7 @@ TEST_F(ErrorStateTest, AtThePaneWidthEveryColumnUpToTheMessageIsVisible) {
     frame->Show();
     statustest::Pump();
     wxListCtrl* history = panel->GetHistoryList();
+    ASSERT_TRUE(Settled(history));
     ASSERT_EQ(history->GetColumnCount(), 5) << "blank, time, active time, number, message";
     const int visible = history->GetClientSize().x;
     int right = 0;
@@ -221,6 +260,7 @@ TEST_F(ErrorStateTest, AtThePaneWidthEveryColumnUpToTheMessageIsVisible) {
     panel = frame->Put(new ErrorStatePanel(&doc, frame));
     frame->Show();
     statustest::Pump();
+    ASSERT_TRUE(Settled(panel->GetHistoryList()));
     const int w48 = panel->GetTextExtent(wxT("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM")).x;
     EXPECT_EQ(panel->GetHistoryList()->GetColumnWidth(4), w48) << "wide enough: the full width";
     EXPECT_EQ(panel->GetHistoryList()->GetColumnWidth(1), panel->GetTextExtent(wxT("MMMMMMMMMM")).x);

@@ -15,6 +15,7 @@
 #include "status/errorstatepanel.h"
 #include "status/multipumppanel.h"
 #include "status/statusframes.h"
+#include "status/statusrows.h"
 #include "status/statuspanes.h"
 #include "status/statuswindows.h"
 #include "statustestsupport.h"
@@ -32,9 +33,9 @@ class PanesTest : public ::testing::Test {
   ~PanesTest() override {
     host->Destroy();
     wxYield();
-    app::ResetWindowFactories();
   }
 
+  statustest::ProgramRows rows;
   doctest::AppFixture app;
   qvx::MessageCapture capture;
   TestDocument doc;
@@ -74,6 +75,9 @@ TEST_F(PanesTest, PanesHoldTheirContentAndPassTheDocumentOn) {
   auto* values = new ActualValuesMainPanel(&doc, host);
   EXPECT_TRUE(values->UsesSideBar());
   EXPECT_EQ(values->GetItems().size(), 3u);
+  for (app::ControlItemInterface* item : values->GetItems()) {
+    EXPECT_EQ(dynamic_cast<status::PlainRow*>(item), nullptr) << "the program's own items";
+  }
   EXPECT_EQ(values->GetActualValueColumnCount(), 0u) << "no actual values, no column";
   values->Destroy();
   wxYield();

@@ -14,6 +14,8 @@
 #include <wx/sizer.h>
 
 #include "../documents/documenttestsupport.h"
+#include "app/windowfactories.h"
+#include "controls/controlswindows.h"
 #include "documents/zelmordocument.h"
 #include "model/parameterkeys.h"
 #include "support/hostframe.h"
@@ -21,6 +23,16 @@
 namespace statustest {
 
 namespace pkey = qvx::pkey;
+
+// While it lives, the status windows' rows are the control items the
+// program makes for them (unregistered, they would be the stand-in rows).
+class ProgramRows {
+ public:
+  ProgramRows() { RegisterControlsWindows(app::GetWindowFactories()); }
+  ~ProgramRows() { app::ResetWindowFactories(); }
+  ProgramRows(const ProgramRows&) = delete;
+  ProgramRows& operator=(const ProgramRows&) = delete;
+};
 
 class TestDocument : public ZelmorDocument {
  public:

@@ -23,10 +23,19 @@ class GuiTestApp : public wxApp {
   wxString name_;
 };
 
+// A failed library assertion fails the running test: the library's own
+// handler would open a box that nobody closes, and the test would wait in it.
+inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg) {
+  ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << msg;
+}
+
 // Runs every test under an application named `appName` (the library's
-// default when empty); `setup` runs once the application exists.
+// default when empty), a failed library assertion failing the test;
+// `setup` runs once the application exists.
 inline int RunGuiTests(int argc, char** argv, const wxString& appName = wxString(), void (*setup)() = nullptr) {
   testing::InitGoogleTest(&argc, argv);
+  wxSetAssertHandler(FailOnAssert);
   wxConfigBase::DontCreateOnDemand();
   // The program's own toolkit settings, so that windows look as they do there.
   qv::platform::UseVisibleScrollBars();

@@ -39,14 +39,17 @@ IDENT2 = {
 
 # Feature flags (table 230, 64 bytes): byte -> bits set.
 #   0: bits 0+1 complete, 3 output states as single bits, 5 holding-brake output
-#   1: bit 2 active data set readable (0x700C2)
+#   1: bit 2 active data set readable (0x700C2), bit 5 the drive keeps
+#      statistics of its use (bit 13: group 30, the utilization window)
 #   2: bit 3 extended operating points (bit 19), bit 4 error history can be cleared (bit 20)
 #   2: bit 6 self-commissioning with pause steps and result list (bit 22)
-#   5: bit 5 output states from table 187, inputs 7-9 in the input record
+#   5: bit 0 the drive's own simulation (bit 40: its values 213-216, the
+#      Simulation pane), bit 5 output states from table 187, inputs 7-9 in
+#      the input record
 #   6: bit 0 self-commissioning rating (bit 48), bit 3 standstill text at the
 #      reluctance pause (bit 51), bit 6 self-commissioning progress (bit 54)
 #   7: bit 1 progress gauge of the self-commissioning (bit 57)
-FEATURE_FLAGS = {0: 0x2B, 1: 0x04, 2: 0x58, 5: 0x20, 6: 0x49, 7: 0x02}
+FEATURE_FLAGS = {0: 0x2B, 1: 0x24, 2: 0x58, 5: 0x21, 6: 0x49, 7: 0x02}
 
 # --- Menu groups (filter group = page * 32 + menu group) --------------------
 

@@ -210,8 +210,13 @@ def factory_settings():
 
     items = []
     version = "%02x.%02x" % D.FIRMWARE
+    # The drive's feature flags as the program keeps them in a device file
+    # (character 8 x byte + bit), so a document of this file (the simulated
+    # drive's) has the features the drive reports over the link.
+    features = "".join("1" if (D.FEATURE_FLAGS.get(i, 0) >> j) & 1 else "0" for i in range(64) for j in range(8))
     for oid, props in ((0x5000C, [prop("value", "string", BOARD_NAMES[D.BOARD_TYPE])]),
-                       (0xC0001, [prop("value", "string", version)])):
+                       (0xC0001, [prop("value", "string", version)]),
+                       (0x230002, [prop("value", "string", features)])):
         items.append('<parameter id="#%08x"><property-map>%s</property-map></parameter>' % (oid, "".join(props)))
     for p in sorted(D.PARAMETERS, key=lambda p: p.index):
         items.append('<parameter id="#%08x"><property-map>%s</property-map></parameter>'

@@ -75,6 +75,9 @@ class Server {
   bool Start(std::string* error);
   // Ends every link and waits for the serving threads.
   void Stop();
+  // Requests answered (or refused) so far, over all links: the number the
+  // faults count by.
+  uint32_t RequestCount() const { return requests_.load(); }
 
   // Serves one connected stream socket on the calling thread as a TCP
   // client is served, until its peer shuts its side; closes `fd`. Needs no

@@ -297,7 +297,11 @@ void ServeControl(driveemu::Server& server, driveemu::DemoDriveModel* demo, cons
       const std::string line = pending.substr(0, eol);
       pending.erase(0, eol + 1);
       std::string answer = "error the drive has no motor identification";
-      if (demo != nullptr) server.WithModel([&] { answer = driveemu::RunControlCommand(line, *demo); });
+      if (line == "requests") {
+        answer = "ok " + std::to_string(server.RequestCount());
+      } else if (demo != nullptr) {
+        server.WithModel([&] { answer = driveemu::RunControlCommand(line, *demo); });
+      }
       std::printf("%s\n", answer.c_str());
       std::fflush(stdout);
     }

@@ -22,7 +22,8 @@ const char kSelfCommissioningUsage[] =
     "  --selfcom-rating=CLASS   rating class of the result (-2 to 5, default 2)\n"
     "  --selfcom-second-pass    the results also name the motor-control mode (index 366)\n"
     "  --control                read control lines from standard input:\n"
-    "                           release on|off, motor VALUE, trip WORD1 WORD2, status\n";
+    "                           release on|off, motor VALUE, trip WORD1 WORD2, status,\n"
+    "                           requests (the requests answered so far)\n";
 
 namespace {
 

@@ -222,6 +222,12 @@ STATUS_VALUES = [(0x58, "Drive state", "Antriebszustand", ""),
 # Actual values kept per parameter set (sets 1 to 4) by both kinds.
 PER_SET_NUMBERS = [13, 15, 16, 17, 18, 47]
 
+# The PC's own control parameters of both kinds (running the drive by hand):
+# index of the "control" keyword (0xD0000 + index), English, German.
+CONTROLS = [(92, "Manual control off", "Manuelle Steuerung Aus"),
+            (93, "Setpoint", "Sollwert"),
+            (94, "Enable", "Freigabe")]
+
 STATES = [(0, "Stopped", "Gestoppt"), (1, "Running", "Läuft"), (2, "Tripped", "Störung"),
           (3, "Inhibited", "Gesperrt"), (4, "Standby", "Bereitschaft"), (5, "Autotune", "Identifikation"),
           (6, "Fire mode", "Brandfallbetrieb"), (7, "Mains loss", "Netzausfall"), (8, "DC injection", "Gleichstrombremse")]

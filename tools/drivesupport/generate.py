@@ -191,6 +191,7 @@ def devicetexts(kind):
         else:
             first_user[table] = index
             rows += [["pvalue", index, v, en, de] for v, en, de in D.TABLES[table]]
+    rows += [["control", n, "", en, de] for n, en, de in D.CONTROLS]
     rows += [["apperror", n, "", en, de] for n, en, de in D.ERRORS]
     rows += [["actstate", n, "", en, de] for n, en, de in D.STATES]
     return csv_bytes(rows)

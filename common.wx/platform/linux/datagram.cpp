@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -65,6 +66,18 @@ int32_t ReceiveDatagram(SocketHandle socket, void* buffer, uint32_t size, uint32
   *port = ntohs(from.sin_port);
   return static_cast<int32_t>(got);
 }
+
+bool SetReceiveTimeout(SocketHandle socket, int milliseconds, int* error) {
+  if (milliseconds < 1) milliseconds = 1;  // 0 would wait without end
+  timeval t{};
+  t.tv_sec = milliseconds / 1000;
+  t.tv_usec = static_cast<suseconds_t>(milliseconds % 1000) * 1000;
+  if (::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t) == 0) return true;
+  *error = errno;
+  return false;
+}
+
+bool ReceiveTimedOut(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
 bool ResolveHostIPv4(const std::string& host, uint32_t* address) {
   in_addr a{};

@@ -18,15 +18,21 @@ namespace {
 // -1 on failure. EINTR restarts with the time that is left.
 int WaitFor(int fd, short events, int64_t deadlineNs) {
   for (;;) {
-    const int64_t left = deadlineNs - qv::platform::MonotonicNanoseconds();
-    if (left <= 0) {
-      return 0;
+    // At or past the deadline the descriptor is still looked at once: a
+    // thread that wakes late (a busy machine) takes an answer that arrived
+    // in time instead of calling it missing.
+    int64_t left = deadlineNs - qv::platform::MonotonicNanoseconds();
+    if (left < 0) {
+      left = 0;
     }
     pollfd p{fd, events, 0};
     timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
     const int r = ::ppoll(&p, 1, &ts, nullptr);
     if (r > 0) {
       return p.revents;
+    }
+    if (r == 0 && left == 0) {
+      return 0;
     }
     if (r < 0 && errno != EINTR) {
       return -1;

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -22,6 +23,11 @@ wxEND_EVENT_TABLE()
 namespace {
 const qvx::ResTextButton InitText(wxT("Simulation"), wxT("&Init"));
 const qvx::ResTextButton ResetText(wxT("Simulation"), wxT("&Reset"));
+// What the pane shows in place of values when the document has none.
+const qvx::ResText NoValuesText(wxT("Simulation"), wxT("no values"), wxT("This drive reports no simulation values."));
+const qvx::ResText NoValuesSimulatedText(wxT("Simulation"), wxT("no values simulated"),
+                                         wxT("The simulated drive reports no simulation values.\nInit and Reset "
+                                             "are accepted and change nothing."));
 // The pane's title is the tool's name.
 const qvx::ResTextMenu TitleText(wxT("Application"), wxT("tool.simulation"), wxT("Simulation"));
 }  // namespace
@@ -93,6 +99,11 @@ void SimulationMainPanel::CreateLayout() {
   if (GetDocument() != nullptr) {
     simulation_ = new SimulationPanel(GetDocument(), this, wxT("panel"));
     main->Add(simulation_, 1, wxEXPAND | wxALL, 2);
+    if (columns_ == 0) {
+      const qvx::ResText& text = GetDocument()->IsSimulator() ? NoValuesSimulatedText : NoValuesText;
+      note_ = new wxStaticText(this, wxID_ANY, text.GetText(), wxDefaultPosition, wxDefaultSize, 0, wxT("note"));
+      main->Add(note_, 0, wxLEFT | wxRIGHT, 50);
+    }
   }
   main->Add(row, 1, wxEXPAND | wxLEFT | wxRIGHT, 40);
   SetSizer(main);

@@ -1,8 +1,8 @@
 #pragma once
 // The "Simulation" pane of the main window: the simulation values of the
 // document (parameter group 34) as control items in columns of at most 500,
-// under a small panel whose two buttons initialise and reset the drive-side
-// simulation. Both reach the drive only through the document's operations;
+// or a line saying that the drive reports none, under a small panel whose
+// two buttons initialise and reset the drive-side simulation. Both reach the drive only through the document's operations;
 // their replies are addressed to the button panel, which shows no result.
 
 #include <wx/panel.h>
@@ -15,6 +15,7 @@
 class InverterDocument;
 class wxBoxSizer;
 class wxButton;
+class wxStaticText;
 
 class SimulationPanel : public wxPanel {
  public:
@@ -63,12 +64,15 @@ class SimulationMainPanel : public MainPanelWithControlItems {
   SimulationPanel* GetSimulationPanel() const { return simulation_; }
   // The columns of simulation values (0 without values).
   size_t GetColumnCount() const { return columns_; }
+  // The line that says why there are no values (null while there are).
+  wxStaticText* GetNote() const { return note_; }
 
  private:
   void CreateLayout();
   void CreateItems(wxBoxSizer* row);
 
   SimulationPanel* simulation_ = nullptr;
+  wxStaticText* note_ = nullptr;
   size_t columns_ = 0;
 
   wxDECLARE_DYNAMIC_CLASS(SimulationMainPanel);

@@ -1,6 +1,8 @@
 // The simulation pane as a real window: its columns of simulation values on
-// a document filled by the test, and its buttons against the simulated drive
-// in a main window, clicked with the mouse.
+// a document filled by the test (or the line saying there are none), its
+// buttons against the simulated drive in a main window, clicked with the
+// mouse, what it shows of the simulated drive, which has no simulation
+// values, and the drive emulator's values over TCP.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -15,6 +17,7 @@
 #include "commissioning/commissioningwindows.h"
 #include "commissioning/simulation/simulationpanel.h"
 #include "controls/controlswindows.h"
+#include "documents/emulateddrive.h"
 #include "documents/zelmordocument.h"
 #include "link/zelmorevents.h"
 #include "link/zelmorsimulator.h"
@@ -112,6 +115,11 @@ TEST_F(SimulationPaneColumns, FiveHundredValuesMakeOneColumnAndTheNextStartsAnot
       for (uint32_t id : column) EXPECT_EQ(id, expected++);
     }
     EXPECT_EQ(pane->GetItems().size(), c.values);
+    // Without values the pane says so.
+    ASSERT_EQ(pane->GetNote() != nullptr, c.values == 0);
+    if (c.values == 0) {
+      EXPECT_EQ(pane->GetNote()->GetLabel(), wxT("This drive reports no simulation values."));
+    }
     // The buttons are there in every case, disabled without a thread.
     ASSERT_NE(pane->GetSimulationPanel(), nullptr);
     EXPECT_EQ(pane->GetSimulationPanel()->GetInitButton()->GetLabel(), wxT("&Init"));
@@ -223,6 +231,56 @@ TEST_F(SimulationPaneOnTheSimulatedDrive, InitAndResetReachTheDriveAndTheButtons
   ASSERT_TRUE(document->StartCommunication());
   EXPECT_TRUE(PumpUntil([&] { return panel->GetInitButton()->IsEnabled(); }, 10));
   EXPECT_TRUE(panel->GetResetButton()->IsEnabled());
+}
+
+// On the simulated drive, whose link answers no simulation value, the pane
+// says so in place of values; the emulator's drive reports its own four,
+// read at connect, and the pane shows them.
+TEST_F(SimulationPaneOnTheSimulatedDrive, ShowsTheDrivesSimulationValuesOrSaysItHasNone) {
+  RegisterControlsWindows(app::GetWindowFactories());
+  doctest::Drive emulator;
+  ASSERT_TRUE(emulator.Start(doctest::Link::kTcp));
+  const struct {
+    wxString address;
+    size_t values;
+    const wchar_t* note;
+  } drives[] = {
+      {wxT("simulator.spf:"), 0,
+       L"The simulated drive reports no simulation values.\nInit and Reset are accepted and change nothing."},
+      {emulator.Address(), 4, nullptr},
+  };
+  for (const auto& drive : drives) {
+    SCOPED_TRACE(drive.address.ToStdString());
+    StartWindow();
+    auto* document = dynamic_cast<InverterDocument*>(manager_->CreateDocument(drive.address, wxDOC_SILENT));
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return document->GetState() == InverterDocument::kStateComplete; }, 60));
+    app::MainFrame* frame = WindowOf(document);
+    ASSERT_NE(frame, nullptr);
+    frame->Raise();
+    frame->ShowSimulationPane();
+    Pump(500);
+    SimulationPanel* panel = FindSimulationPanel(frame);
+    ASSERT_NE(panel, nullptr);
+    auto* pane = dynamic_cast<SimulationMainPanel*>(panel->GetParent());
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetItems().size(), drive.values);
+    if (drive.note != nullptr) {
+      ASSERT_NE(pane->GetNote(), nullptr);
+      EXPECT_EQ(pane->GetNote()->GetLabel(), wxString(drive.note));
+      EXPECT_TRUE(pane->GetNote()->IsShownOnScreen());
+      mftest::Screenshot("simulation_pane_simulator");
+    } else {
+      EXPECT_EQ(pane->GetNote(), nullptr);
+      // The simulated frequency and load (tables 213 and 214) as the drive holds them.
+      EXPECT_DOUBLE_EQ(document->GetParameterPropertyDouble(0x2200D5, qvx::pkey::kValue, 0.0), 50.0);
+      EXPECT_DOUBLE_EQ(document->GetParameterPropertyDouble(0x2200D6, qvx::pkey::kValue, 0.0), 1.0);
+      EXPECT_EQ(document->GetParameterLabel(0x2200D5), wxT("Simulated frequency"));
+      mftest::Screenshot("simulation_pane_emulator");
+    }
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    CloseEverything();
+  }
 }
 
 }  // namespace

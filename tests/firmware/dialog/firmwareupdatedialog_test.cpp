@@ -22,6 +22,7 @@
 #include "link/spfconnection.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxlog.h"
+#include "qvx/qvxrestext.h"
 #include "support/runcommand.h"
 #include "support/screenshot.h"
 
@@ -185,5 +186,41 @@ TEST_F(FirmwareUpdateDialogTest, AFileGoneBeforeTheStartIsReportedAndTheCloseBox
   EXPECT_NE(services_.errors.front().Find(wxT("E1003")), wxNOT_FOUND) << services_.errors.front();
   EXPECT_EQ(dialog.GetEngine().GetState(), SerialUpdateEngine::kConstructed) << "nothing was started";
 }
+
+// Pictures (with QV_SCREENSHOT_DIR set) of the update half way through its
+// records, in English (0) and in German (1), as the user sees it (the screen
+// is read once per process: one a run, --gtest_filter=*Pictures*/N).
+class FirmwareUpdatePictures : public FirmwareUpdateDialogTest, public testing::WithParamInterface<int> {};
+
+TEST_P(FirmwareUpdatePictures, OfTheProgress) {
+  if (qvtest::ScreenshotFolder().empty()) GTEST_SKIP() << "QV_SCREENSHOT_DIR is not set";
+  const std::string language = GetParam() == 1 ? "de" : "en";
+  const std::string file = MakeFirmwareFile(folder_);
+  StartDrive({});
+  qvx::ResText::ClearNonBrandTexts();
+  ASSERT_TRUE(qvx::ResText::LoadLanguageFile(
+      (language == "de" ? wxT("Deutsch|de_DE|4|") : wxT("English|en_US|3|")) +
+          wxString(wxT(QV_SOURCE_ROOT "/resources/zelmorpc.text.csv")),
+      nullptr, false));
+  uint32_t lines = 0;
+  int kind = 0;
+  ASSERT_TRUE(FirmwareUpdateDialog::CheckFile(file, &lines, &kind));
+  FirmwareUpdateDialog dialog(nullptr, kAddress, file);
+  dialog.SetTotalLines(lines);
+  dialog.SetImageKind(kind);
+  bool shot = false, busy = false;
+  Poller picture([&] {
+    // A picture lets events run: the poller must not act inside itself.
+    auto* gauge = dynamic_cast<wxGauge*>(dialog.FindWindow(wxT("gauge")));
+    if (busy || gauge == nullptr || gauge->GetValue() < 40) return false;
+    busy = true;
+    qvtest::Screenshot(dialog, "firmware-update-progress-" + language);
+    return shot = true;
+  });
+  EXPECT_EQ(dialog.ShowModal(), SerialUpdateEngine::kOk);
+  EXPECT_TRUE(shot);
+  qvx::ResText::ClearNonBrandTexts();
+}
+INSTANTIATE_TEST_SUITE_P(EnglishThenGerman, FirmwareUpdatePictures, testing::Range(0, 2));
 
 }  // namespace

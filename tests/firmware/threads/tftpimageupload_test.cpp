@@ -194,7 +194,7 @@ TEST(TftpImageUploadTest, HostileServersEndTheUploadWithinOneSecond) {
   struct Case {
     const char* name;
     std::vector<Bytes> answer;
-    bool abort;        // the test presses Abort after 300 ms
+    bool abort;        // the test presses Abort 300 ms into the wait for the server
     int result;
     int lastOpcode;    // of the client's last packet to the transfer port (0: none)
     const char* errorText;  // the client's reason, when it has one to show
@@ -219,6 +219,16 @@ TEST(TftpImageUploadTest, HostileServersEndTheUploadWithinOneSecond) {
     auto from = std::chrono::steady_clock::now();
     upload->Start();
     if (c.abort) {
+      // A transfer that starts waits for the acknowledgement of its block 1
+      // (on a loaded machine the start itself may take a while).
+      if (c.result == TftpImageUpload::kAborted && c.lastOpcode != 0) {
+        ASSERT_TRUE(events.PumpUntil([&] {
+          for (const Bytes& p : server.Received()) {
+            if (p.size() >= 4 && p[1] == 3) return true;
+          }
+          return false;
+        }));
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // inside a wait for the server
       from = std::chrono::steady_clock::now();
       upload->Abort();

@@ -199,6 +199,31 @@ TEST_F(ZelmorVectorTest, MenuNumberAndHelpTextAreDerivedAndConfirmed) {
   // Page 0, group 0, position 5: the "%2d" keeps its width.
   vector.ApplyParameterInfoRecord(RecordFromHex("0600 00 05" + std::string(112, '0')), nullptr);
   CheckAll(vector, {{0x20006, L"zelmor_id", Text(L" 0.005")}, {0x20006, L"label", Text(L"")}}, "page 0");
+
+  // Numbers from a file, which no record could give: "%2d.%03d" as printf
+  // writes them, a missing position as -1.
+  struct Numbers {
+    int32_t page, group;
+    bool hasIndex;
+    int32_t index;
+    const wchar_t* menuNumber;
+  };
+  const Numbers numbers[] = {{1, 2, false, 0, L"34.-01"}, {0, 5, true, 1234, L" 5.1234"},
+                             {-1, 0, true, 7, L"-32.007"}, {0, -3, true, -12, L"-3.-12"}};
+  for (const Numbers& n : numbers) {
+    ZelmorParameterObjectVector source;
+    source.CreateObject(0x20008, nullptr);
+    source.SetProperty(0x20008, pkey::kUcsel, TypedValue(n.page), qvx::kSetAssign, nullptr);
+    source.SetProperty(0x20008, pkey::kGroup, TypedValue(n.group), qvx::kSetAssign, nullptr);
+    if (n.hasIndex) source.SetProperty(0x20008, pkey::kGroupIndex, TypedValue(n.index), qvx::kSetAssign, nullptr);
+    source.SetProperty(0x20008, pkey::kUsrName, Text(L"Ramp"), qvx::kSetAssign, nullptr);
+    ZelmorParameterObjectVector taken;
+    taken.TakeObjects(source, nullptr);
+    CheckAll(taken,
+             {{0x20008, L"zelmor_id", Text(n.menuNumber)},
+              {0x20008, L"helptext", TypedValue(std::wstring(n.menuNumber) + L" Ramp")}},
+             qv::ToUtf8(n.menuNumber));
+  }
 }
 
 TEST_F(ZelmorVectorTest, GroupNameEntriesFillTheVectorsGroupNames) {

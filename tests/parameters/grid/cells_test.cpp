@@ -139,6 +139,37 @@ TEST_F(CellLooks, AValueNotYetConfirmedIsItalicBoldRedOnADeviceAndBlackInAFile) 
   EXPECT_EQ(grid->GetCellTextColour(row, col), wxColour(255, 0, 0));
 }
 
+// After a lost link a value read before it is grey until it is read again;
+// a value never read from a drive (no time stamp) and a changed one keep
+// their look.
+TEST_F(CellLooks, AValueReadBeforeTheLinkWasLostIsGreyUntilReadAgain) {
+  const qv::TypedValue earlier(static_cast<uint64_t>(1000));
+  Make(0x20005, {{&pkey::kValue, D(1)}, {&pkey::kTimestamp, earlier}});
+  Make(0x20006, {{&pkey::kValue, D(1)}});
+  Make(0x20007, {{&pkey::kValue, D(1)}, {&pkey::kTimestamp, earlier}});
+  grid->ShowFilterGroup(doc.get(), -1);
+  const auto text = [&](uint32_t id) { return grid->GetCellTextColour(grid->FindRow(id), grid->FindColumn(pkey::kValue)); };
+  const wxColour black(0, 0, 0), grey(144, 144, 144);
+  EXPECT_EQ(text(0x20005), black);
+  doc->SetDevicePort(DevicePort(wxT("tcp.spf:?127.0.0.1")));
+  doc->SetAutoWrite(false);
+  ASSERT_EQ(doc->SetParameterValue(0x20007, pkey::kValue, D(2), true, grid, ParameterGrid::kIdWriteReply), 0);
+  doc->MarkLinkLost(false);
+  Pump();
+  EXPECT_EQ(text(0x20005), grey);
+  EXPECT_EQ(text(0x20006), black) << "never read from a drive";
+  EXPECT_EQ(text(0x20007), wxColour(255, 0, 0)) << "changed, not yet written";
+  EXPECT_FALSE(doc->IsValueConfirmed(0x20005));
+  // Read again: a time stamp after the loss (a later millisecond).
+  wxMilliSleep(2);
+  doc->Values().StampValue(0x20005, nullptr);
+  doc->NotifyParameterChanged(0x20005);
+  Pump();
+  EXPECT_TRUE(doc->IsValueConfirmed(0x20005));
+  EXPECT_EQ(text(0x20005), black);
+  EXPECT_EQ(capture.Count(), 0u) << "no box without being asked to tell";
+}
+
 TEST_F(CellLooks, LevelChoicesStopAtTheUsersLevelAndHigherLevelsStayLocked) {
   app.level = 3;
   Make(0x20005, {{&pkey::kValue, D(1)}});

@@ -52,11 +52,12 @@ TEST_P(ReadAllTest, ReadsEveryValueAndCompletesTheDocumentOnce) {
   std::vector<uint32_t> asked;
   std::vector<uint32_t> done;
   wxString message;
-  qvtest::DialogDriver driver([&](wxDialog* dialog) {
+  // Watched as it is shown, not polled for: over loopback the read can end
+  // before a poll would find the dialog.
+  qvtest::DialogWatcher driver([&](wxDialog* dialog) {
     AccessParametersDialog* transfer = AsTransfer(dialog);
     ASSERT_NE(transfer, nullptr);
     message = transfer->GetMessageText();
-    qvtest::Screenshot(*dialog, "readall");
   });
   const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
   EXPECT_EQ(result, 5100);
@@ -81,7 +82,8 @@ TEST_F(ReadAllTest, APictureOfTheDialogWhileItReadsLeavesTheReadWhole) {
   const char* before = std::getenv("QV_SCREENSHOT_DIR");
   const std::string saved = before == nullptr ? std::string() : before;
   setenv("QV_SCREENSHOT_DIR", folder, 1);
-  Connect(Link::kTcp);
+  // One answer 300 ms late keeps the dialog up long enough for the picture.
+  Connect(Link::kTcp, {"--fault-late=150:300"});
   wxSize dialogSize;
   qvtest::DialogDriver driver([&](wxDialog* dialog) {
     dialogSize = dialog->GetScreenRect().Inflate(8).GetSize();

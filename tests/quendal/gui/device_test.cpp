@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "../../documents/documenttestsupport.h"
 #include "../../parameters/grid/gridtestsupport.h"
 #include "../quendaltestsupport.h"
+#include "link/lingeringthreads.h"
 #include "model/parameterkeys.h"
 #include "parameters/parametergrid.h"
 #include "parameters/parametermenu.h"
@@ -265,6 +267,33 @@ TEST_F(QuendalDeviceTest, EachKindConnectsReadsWritesSavesAndOpensAgain) {
   }
 }
 
+// A drive-support call that blocks while the document closes: the close
+// returns at once (the window does not hang), and the thread ends, and goes
+// with what it used, once the call returned.
+TEST_F(QuendalDeviceTest, ClosingWhileALibraryCallBlocksReturnsAtOnceAndTheThreadEndsAfterTheCall) {
+  PortKeeper keeper(wxT("serial.drivesupport:COM44[2]"));
+  Document* doc = Open(wxT("serial.drivesupport:COM44[1]"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60000));
+  quendaltest::Hooks hooks = keeper.Hooks();
+  // From now on every call waits 4 s first (holding the library's lock);
+  // the thread takes the next read at once.
+  hooks.SetLatency(4000);
+  ASSERT_TRUE(doc->RequestParameter(0x20010));
+  Pump(1000);
+  const auto start = std::chrono::steady_clock::now();
+  grid->SetDocument(nullptr);
+  views.pop_back();  // (its document first lets it go)
+  docs.pop_back();
+  const auto closed = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(closed).count(), 1000) << "the close waited";
+  EXPECT_EQ(lingering::Count(), 1u) << "the thread is still in the call";
+  hooks.SetLatency(0);  // (takes the library's lock: after the blocked call)
+  EXPECT_TRUE(lingering::WaitForAll(15000)) << "the thread ended after the call";
+  Pump(100);
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
+}
+
 TEST_F(QuendalDeviceTest, AnotherDriveAfterAReconnectLeavesAnOfflineCopy) {
   PortKeeper keeper(wxT("serial.drivesupport:COM43[2]"));
   Document* doc = Open(wxT("serial.drivesupport:COM43[1]"));
@@ -310,6 +339,30 @@ TEST_F(QuendalDeviceTest, WithoutTheReadAllDialogTheDocumentReadsItself) {
   EXPECT_EQ(doc->GetParameterPropertyInt(0x2012D, pk::kPwlWr, 0), 3);
   EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
   doc->CloseCommThread(100, 50);
+}
+
+// The state field refreshes often: a state the drive's family has no text
+// for is reported once per value, never once per refresh.
+TEST_F(QuendalDeviceTest, AnUnknownDriveStateGivesOneBoxPerValue) {
+  PortKeeper keeper(wxT("serial.drivesupport:COM43[2]"));
+  Document* doc = Open(wxT("serial.drivesupport:COM43[1]"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60000));
+  capture.Clear();
+  const struct {
+    uint32_t state;
+    const wchar_t* text;
+    size_t boxes;  // after three refreshes
+  } cases[] = {{1, L"Running", 0}, {9, L"", 1}, {4, L"Standby", 1}, {9, L"", 1}, {250, L"", 2}, {0, L"Stopped", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    doc->GetParameterVector()->SetProperty(0x70058, pk::kValue, qv::TypedValue(c.state), qvx::kSetAssign, nullptr);
+    for (int refresh = 0; refresh < 3; ++refresh) doc->ShowActualState(state);
+    EXPECT_EQ(state->GetValue(), wxString(c.text));
+    ASSERT_EQ(capture.Count(), c.boxes);
+  }
+  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E99998"))) << capture.Messages()[0].message;
+  EXPECT_NE(capture.Messages()[1].message.Find(wxT("value=250")), wxNOT_FOUND) << capture.Messages()[1].message;
 }
 
 }  // namespace
