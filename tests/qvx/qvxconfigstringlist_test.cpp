@@ -153,6 +153,20 @@ TEST_F(ConfigTest, ALineWithoutAKeyIsReadWithoutAnAssertion) {
   EXPECT_EQ(wxConfigBase::Get()->Read("/Machine/Also", 0L), 2);
 }
 
+// A damaged sequence (one beyond U+10FFFF), which the reader takes as a
+// character UTF-8 cannot hold, is saved as U+FFFD: no assertion, and the
+// file's other entries and the new one are kept.
+TEST_F(ConfigTest, ACharacterUtf8CannotHoldIsSavedAsTheReplacement) {
+  g_assertions = 0;
+  const wxAssertHandler_t previous = wxSetAssertHandler(&CountAssertion);
+  Install("[Settings]\nDamaged=a\xF4\xAB\x96\x92z\nKept=1\n");
+  wxConfigBase::Get()->Write("/Settings/Added", 2L);
+  Close();
+  wxSetAssertHandler(previous);
+  EXPECT_EQ(g_assertions, 0);
+  EXPECT_EQ(Read(User()), "[Settings]\nDamaged=a\xEF\xBF\xBDz\nKept=1\nAdded=2\n");
+}
+
 TEST_F(ConfigTest, MachineFileIsADefaultThatIsNeverWritten) {
   const std::string machine = "[LastRun/Files]\nEntry1=from machine\n[LastRun/App]\nFilePath=/srv\n";
   Install(std::string(), machine);
