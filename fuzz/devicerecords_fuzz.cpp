@@ -2,7 +2,9 @@
 // selects the decoder, the second and third give the object index and a
 // variant, the rest is the record (a value reply's data area is padded with
 // zeros to its 2344 bytes, as the link does). Decoders store what they read
-// and must never read past the record, crash or hang.
+// and must never read past the record, crash or hang; a parameter or
+// operator-panel record stored builds a record that, stored again, builds
+// itself.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // the program, reported as such.
   const uint32_t boardType = variant % 14;
   static qvx::MessageCapture capture;
+  capture.Clear();  // the messages of one input only
 
   // One vector for the process: it is large to make, and decoders fill it
   // further from run to run as records from one drive would.
@@ -45,14 +48,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       record.GetText();
       record.GetUnit();
       for (int f = 0; f < 4; ++f) record.GetFloat(SPF::ParameterRecord::Field(f));
-      if (selector % 24 == 0) {
-        vector.ApplyParameterInfoRecord(record, nullptr);
-      } else {
-        vector.ApplyMmiInfoRecord(record, nullptr);
-      }
+      // What a record stored builds a record again; that record, stored,
+      // builds the same record once more.
+      const bool mmi = selector % 24 == 1;
+      const uint32_t id = (mmi ? 14u : 2u) << 16 | record.GetIndex();
+      auto apply = [&](const SPF::ParameterRecord& r) {
+        if (mmi) {
+          vector.ApplyMmiInfoRecord(r, nullptr);
+        } else {
+          vector.ApplyParameterInfoRecord(r, nullptr);
+        }
+      };
+      auto build = [&](SPF::ParameterRecord& r) {
+        return mmi ? vector.BuildMmiInfoRecord(id, r) : vector.BuildParameterInfoRecord(id, r);
+      };
+      apply(record);
       SPF::ParameterRecord back;
-      vector.BuildParameterInfoRecord(2u << 16 | record.GetIndex(), back);
-      vector.BuildMmiInfoRecord(14u << 16 | record.GetIndex(), back);
+      if (!build(back)) break;
+      apply(back);
+      SPF::ParameterRecord again;
+      if (!build(again) || again != back) __builtin_trap();
       break;
     }
     case 2: {

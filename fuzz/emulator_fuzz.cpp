@@ -192,6 +192,9 @@ void RunTraffic(const std::string& text, bool raw, bool login) {
     const auto event = decoder.Feed(answers.data() + offset, answers.size() - offset, &used);
     offset += used;
     if (event == spfframe::Decoder::Event::kNone) break;
+    // An answer's payload (memory a page read gives) may hold bytes that
+    // form a frame; the answer around them goes on.
+    if (event == spfframe::Decoder::Event::kInnerFrame) continue;
     if (event != spfframe::Decoder::Event::kFrame) std::abort();
     const spfframe::Header& answer = decoder.header();
     while (next < requests.size() &&

@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static RemoveAtExit remover;
   static qvx::MessageCapture capture;
+  capture.Clear();  // the messages of one input only
   const uint8_t selector = data[0];
   const uint8_t option = data[1];
   {

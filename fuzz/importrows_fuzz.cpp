@@ -34,6 +34,7 @@
 #include "documents/zelmordevicedocument.h"
 #include "model/parameterobject.h"
 #include "parameters/parameterimport.h"
+#include "qv/unicode.h"
 
 namespace {
 
@@ -110,10 +111,13 @@ void RunLines(const uint8_t* data, size_t size) {
     text << line << wxT("\n");
     last = number;
   }
-  const wxScopedCharBuffer utf8 = text.utf8_str();
-  if (utf8.length() == 0 && !text.empty()) return;  // a character UTF-8 cannot hold
-  std::string bytes = "\xEF\xBB\xBF";
-  bytes.append(utf8.data(), utf8.length());
+  // A character UTF-8 cannot hold (an unpaired surrogate of a UTF-16 file)
+  // cannot be written back as it was read.
+  for (const wxUniChar c : text) {
+    const wxUint32 value = c.GetValue();
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return;
+  }
+  std::string bytes = "\xEF\xBB\xBF" + qv::ToUtf8(text.ToStdWstring());
   if (!WriteFile(path, bytes.data(), bytes.size())) std::abort();
   if (app::batch::ReadImportLines(path) != lines) std::abort();
 }

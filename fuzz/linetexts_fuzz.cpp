@@ -4,13 +4,16 @@
 //
 // What must hold:
 // - a tool line that gives a valid tool, its three fields written back
-//   quoted with ";" between them, gives the same tool;
+//   quoted with ";" between them, gives the same tool; the program its
+//   command starts (ResolveToolProgram) has no "." or ".." step left, and
+//   a relative command starts one inside the developer folder only;
 // - the counter text reads 0 to 3 numbers within 32 bits and leaves the rest
 //   alone; the numbers read, written as "%d:%d:%d", read to the same; where
 //   every number has at most nine digits and no blank but space, tab and
 //   line feed is in the text, the count is that of sscanf("%d:%d:%d").
 //
 // Input: [selector] then the text (UTF-8).
+#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <climits>
@@ -20,20 +23,36 @@
 #include <cstdlib>
 #include <string>
 
+#include "accesslevel.h"
 #include "app/developertools.h"
+#include "app/mainframe.h"
+#include "app/programfiles.h"
 #include "model/zelmorparametervector.h"
 #include "qvx/qvxcsvstring.h"
 
 namespace {
+
+const wxString kProgramFolder = wxT("/tmp/linetexts_fuzz");
 
 wxString Quoted(const wxString& value) {
   const wxString encoded = qvx::EncodeCsvValue(value, wxT(";"), wxT("\""), false);
   return encoded.StartsWith(wxT("\"")) ? encoded : wxT("\"") + encoded + wxT("\"");
 }
 
+// The program a tool's command starts: an absolute name as it stands (its
+// "." and ".." steps resolved), a relative one only inside the developer
+// folder.
+void CheckToolProgram(const wxString& command) {
+  const wxString program = app::MainFrame::ResolveToolProgram(command);
+  if (program.empty()) return;
+  if (program.Find(wxT("/./")) != wxNOT_FOUND || program.Find(wxT("/../")) != wxNOT_FOUND) std::abort();
+  if (!wxFileName(command).IsAbsolute() && !program.StartsWith(kProgramFolder + wxT("/developer/"))) std::abort();
+}
+
 void RunToolLine(const wxString& line) {
   const app::ToolRecord record = app::ParseToolLine(line);
   if (!record.IsValid()) return;
+  CheckToolProgram(record.command);
   const wxString written = Quoted(record.name) + wxT(";") + Quoted(record.type) + wxT(";") + Quoted(record.command);
   const app::ToolRecord again = app::ParseToolLine(written);
   if (again.name != record.name || again.type != record.type || again.command != record.command) std::abort();
@@ -87,7 +106,11 @@ void RunThreeNumbers(const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
+  static wxInitializer* const initializer = [] {
+    app::SetProgramFolder(kProgramFolder);
+    fuzzsupport::StopAtAssertions();
+    return new wxInitializer;
+  }();
   if (!initializer->IsOk()) std::abort();
   if (size < 1 || size > 2048) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -5,7 +5,8 @@
 //
 // What must hold:
 // - an image of the right size stored into a document builds the same image
-//   again (the image flag set; a NaN stays a NaN; a table as long as the
+//   again (the image flag set; the same numbers, a NaN stays a NaN and a
+//   zero may lose its sign; a table as long as the
 //   header says, zero after it), and the name made of its
 //   header holds no folder, no "." and no control character;
 // - a merged image is the lookup-table bytes, the 16 separator bytes and the
@@ -56,8 +57,9 @@ bool SameFloatBytes(const uint8_t* a, const uint8_t* b) {
   float y = 0;
   std::memcpy(&x, a, 4);
   std::memcpy(&y, b, 4);
+  // The same number: a NaN stays a NaN, and a zero may lose its sign.
   if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
-  return std::memcmp(a, b, 4) == 0;
+  return x == y;
 }
 
 void RunImage(const uint8_t* data, size_t size) {

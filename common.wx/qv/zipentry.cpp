@@ -173,7 +173,9 @@ ZipStatus FindFirstZipEntry(const uint8_t* data, size_t size, uint64_t maxSize, 
   if (dataOffset > directoryAt) return ZipStatus::kNoEntry;
   entry->dataOffset = size_t(dataOffset);
   if (entry->size > maxSize) return ZipStatus::kTooLarge;
-  // Sizes no data can match are refused before a caller allocates for them.
+  // Entries that cannot be unpacked, and sizes no data can match, are
+  // refused before a caller allocates for them.
+  if ((entry->flags & kFlagEncrypted) != 0 || (entry->method != 0 && entry->method != 8)) return ZipStatus::kBadEntry;
   if (entry->compressedSize > directoryAt - dataOffset) return ZipStatus::kBadEntry;
   if (entry->method == 0 && entry->size != entry->compressedSize) return ZipStatus::kBadEntry;
   if (entry->method == 8 && entry->size > entry->compressedSize * kMaxDeflateRatio + 1024) return ZipStatus::kBadEntry;

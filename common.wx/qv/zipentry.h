@@ -35,7 +35,9 @@ struct ZipEntryInfo {
 };
 
 // Finds the first entry of the archive data[0, size). kTooLarge when its
-// declared size exceeds maxSize.
+// declared size exceeds maxSize; kBadEntry when it is encrypted, of another
+// method than stored or deflated, or declares sizes its data cannot give,
+// so that a caller may reserve the declared size for what it unpacks.
 ZipStatus FindFirstZipEntry(const uint8_t* data, size_t size, uint64_t maxSize, ZipEntryInfo* entry);
 
 // Unpacks the entry, handing its bytes to `sink` in pieces of at most

@@ -7,9 +7,14 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <cstring>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+
+#include "qv/unicode.h"
 
 namespace qvx {
 
@@ -28,6 +33,23 @@ std::string ReadWholeFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// UTF-8 for the file's text. The toolkit's reader takes a damaged sequence
+// (one beyond U+10FFFF) as a character its UTF-8 writer asserts on, which
+// asks the user whether to stop; such a character is written as U+FFFD.
+class ReplacingUtf8 : public wxMBConvUTF8 {
+ public:
+  size_t FromWChar(char* dst, size_t dstLen, const wchar_t* src, size_t srcLen = wxNO_LEN) const override {
+    const size_t length = srcLen == wxNO_LEN ? std::wcslen(src) + 1 : srcLen;
+    const std::string bytes = qv::ToUtf8(std::wstring_view(src, length));
+    if (dst != nullptr) {
+      if (dstLen < bytes.size()) return wxCONV_FAILED;
+      std::memcpy(dst, bytes.data(), bytes.size());
+    }
+    return bytes.size();
+  }
+  wxMBConv* Clone() const override { return new ReplacingUtf8; }
+};
+
 // wxFileConfig that writes its file through AtomicFileWriter: a failed or
 // interrupted save leaves the previous file whole. The file is written only
 // when its text changed.
@@ -45,7 +67,7 @@ class AtomicFileConfig : public wxFileConfig {
 
   bool Flush(bool /*currentOnly*/) override {
     wxMemoryOutputStream out;
-    if (!Save(out, wxConvUTF8)) return false;
+    if (!Save(out, ReplacingUtf8())) return false;
     const size_t size = out.GetLength();
     std::string text(size, '\0');
     out.CopyTo(text.data(), size);
@@ -82,7 +104,13 @@ wxConfigBase* CreateConfiguration(const wxString& appName, const wxString& vendo
 
 wxConfigBase* CreateConfiguration(const wxString& appName, const wxString& vendorName,
                                   const wxString& localFile, const wxString& globalFile) {
-  return new AtomicFileConfig(appName, vendorName, localFile, globalFile);
+  // The files are outside input: the toolkit's reader asserts on a line
+  // without a key ("=x"), which would ask the user to stop the program.
+  // It keeps such a line as it stands; its checks are off while it reads.
+  const wxAssertHandler_t previous = wxSetAssertHandler(nullptr);
+  wxConfigBase* config = new AtomicFileConfig(appName, vendorName, localFile, globalFile);
+  wxSetAssertHandler(previous);
+  return config;
 }
 
 }  // namespace qvx

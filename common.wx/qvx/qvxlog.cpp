@@ -10,6 +10,7 @@
 
 #include "platform/appendfile.h"
 #include "platform/console.h"
+#include "qv/unicode.h"
 #include "qvx/qvxappservices.h"
 #include "qvx/qvxrestext.h"
 
@@ -103,7 +104,10 @@ void WriteLine(const wxString& given, bool error) {
         error ? qv::platform::ConsoleStream::kError : qv::platform::ConsoleStream::kOutput,
         qv::platform::ToConsoleEncoding(line.ToStdWstring()));
   }
-  state.file.Append(std::string(line.utf8_str()));
+  // A logged text may come from outside (a table's cell, a drive's text)
+  // and hold what UTF-8 cannot (an unpaired surrogate): U+FFFD stands in
+  // for it, where the toolkit's conversion would assert and lose the line.
+  state.file.Append(qv::ToUtf8(line.ToStdWstring()));
 }
 
 }  // namespace

@@ -14,7 +14,15 @@ wxString FormatScopeDouble(double value) {
 }
 
 bool ParseScopeDouble(const wxString& text, double* value) {
-  std::string s = text.ToStdString(wxConvUTF8);
+  // A number is ASCII. Anything else is none: also a character UTF-8 cannot
+  // hold, which a damaged configuration file may give and whose conversion
+  // the toolkit would stop at with an assertion.
+  std::string s;
+  s.reserve(text.length());
+  for (const wxUniChar c : text) {
+    if (!c.IsAscii()) return false;
+    s.push_back(static_cast<char>(c.GetValue()));
+  }
   size_t begin = s.find_first_not_of(" \t");
   size_t end = s.find_last_not_of(" \t");
   if (begin == std::string::npos) return false;

@@ -14,6 +14,8 @@ using DriveSupportTestSetLatencyFn = void (*)(int ms);
 using DriveSupportTestDropCallsFn = void (*)(int count);
 // The serial number the drive reports from now on.
 using DriveSupportTestSetSerialFn = void (*)(int bus, const wchar_t* serial);
+// The drive id the drive reports from now on (its tables stay its kind's).
+using DriveSupportTestSetDriveIdFn = void (*)(int bus, uint32_t driveId);
 // Calls of `function` since the copy was last initialised.
 using DriveSupportTestCallCountFn = int (*)(const char* function);
 // Puts the drive into `state` (2 tripped: `detail` is the trip code).

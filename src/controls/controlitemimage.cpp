@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <cmath>
+
 #include "controls/controltexts.h"
 #include "qvx/qvxappservices.h"
 
@@ -19,18 +21,26 @@ wxString ResourcesFolder() {
   return wxFileName(qvx::GetAppServices().GetResourcePath(wxS("x"))).GetPath();
 }
 
-// "rescale" as a number in the "C" conventions; 1.0 when it is none.
+}  // namespace
+
 double ReadRescale(const qvx::PropertyMap& attributes) {
   const qv::TypedValue& value = attributes.GetValueRef(wxS("rescale"));
+  double number = 1.0;
   if (value.GetType() == qv::TypedValue::kString) {
-    double number = 0;
     const wxString text(value.ToString());
-    return text.ToCDouble(&number) ? number : 1.0;
+    if (!text.ToCDouble(&number)) return 1.0;
+  } else {
+    number = value.GetDouble(1.0);
   }
-  return value.GetDouble(1.0);
+  return std::isfinite(number) && number >= 0 ? number : 1.0;
 }
 
-}  // namespace
+wxSize RescaledPictureSize(const wxSize& picture, double rescale) {
+  const double width = picture.GetWidth() * rescale;
+  const double height = picture.GetHeight() * rescale;
+  if (!(width <= kMaxRescaledSide && height <= kMaxRescaledSide)) return picture;
+  return wxSize(static_cast<int>(width), static_cast<int>(height));
+}
 
 wxString ResolveItemFilePath(const wxString& basePath, const wxString& name) {
   if (name.empty()) return wxString();
@@ -90,9 +100,9 @@ ControlItemImage::ControlItemImage(const qvx::PropertyMap& attributes, InverterD
       return;
     }
   }
-  const double rescale = ReadRescale(GetProperties());
-  const int width = static_cast<int>(loaded_.GetWidth() * rescale);
-  const int height = static_cast<int>(loaded_.GetHeight() * rescale);
+  const wxSize rescaled = RescaledPictureSize(loaded_.GetSize(), ReadRescale(GetProperties()));
+  const int width = rescaled.GetWidth();
+  const int height = rescaled.GetHeight();
   GetProperties().SetLong(key::kWidth, width);
   GetProperties().SetLong(key::kHeight, height);
   ScaleImage(width, height);

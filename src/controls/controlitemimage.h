@@ -13,6 +13,19 @@
 // absolute name must lie in the folder or in the resources folder).
 wxString ResolveItemFilePath(const wxString& basePath, const wxString& name);
 
+// "rescale" as a number in the "C" conventions: 1.0 when it is none, or
+// not a finite number of at least 0.
+double ReadRescale(const qvx::PropertyMap& attributes);
+
+// The largest side a rescaled picture gets: a factor that would make one
+// larger (a page asking for gigabytes of picture) leaves the picture's size.
+constexpr int kMaxRescaledSide = 8192;
+
+// The item's size for a picture of the given size: each side times the
+// factor, truncated; the picture's own size when a side would pass
+// kMaxRescaledSide.
+wxSize RescaledPictureSize(const wxSize& picture, double rescale);
+
 class ControlItemImage : public ControlItemClickable {
  public:
   ControlItemImage(const qvx::PropertyMap& attributes, InverterDocument* document, wxWindow* parent, wxWindowID id,

@@ -27,19 +27,19 @@ std::string ToAscii(const wxString& text) {
   return out;
 }
 
-// The id after "parameter:" (base from its prefix); false when it is no
-// whole number.
+}  // namespace
+
 bool ParseParameterId(const wxString& text, uint32_t* id) {
   const std::string digits = ToAscii(text);
-  if (digits.empty()) return false;
+  // A digit first: strtoul also takes blanks and a sign, and
+  // "-18446744073709551615" wraps to 1.
+  if (digits.empty() || digits[0] < '0' || digits[0] > '9') return false;
   char* end = nullptr;
   const unsigned long value = std::strtoul(digits.c_str(), &end, 0);
   if (end == digits.c_str() || *end != 0 || value > 0xFFFFFFFFul) return false;
   *id = static_cast<uint32_t>(value);
   return true;
 }
-
-}  // namespace
 
 ControlItemXYGraph::ControlItemXYGraph(const qvx::PropertyMap& attributes, InverterDocument* document,
                                        wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,

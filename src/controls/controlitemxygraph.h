@@ -11,6 +11,11 @@
 #include "controls/graphitembase.h"
 #include "qv/rpncalc.h"
 
+// The id after "parameter:" in "ymax": a whole number from its first
+// character on, in the base its prefix gives ("0x" hexadecimal, "0" octal),
+// at most 32 bits; false otherwise.
+bool ParseParameterId(const wxString& text, uint32_t* id);
+
 class ControlItemXYGraph : public GraphItemBase {
  public:
   static constexpr int kListenerId = 6001;

@@ -71,7 +71,9 @@ wxString SchematicPageName(const wxString& name) {
     }
     steps.Add(step);
   }
-  return steps.empty() ? wxString() : wxJoin(steps, wxS('/'), 0);
+  // ".." steps may have brought a drive letter to the front ("x/../C:/y").
+  if (steps.empty() || (steps[0].length() > 1 && steps[0][1] == wxS(':'))) return wxString();
+  return wxJoin(steps, wxS('/'), 0);
 }
 
 wxString SchematicPicturePath(const wxFileName& page, const wxString& source) {
@@ -159,8 +161,14 @@ void SchematicMainPanel::Load() {
   if (scaling != nullptr && *scaling == wxS("auto")) autoScaling_ = true;
   {
     qv::CLocaleGuard guard;
-    if (const wxString* text = root.GetAttribute(wxS("minscale"))) minScale_ = qvx::ToDouble(*text, minScale_);
-    if (const wxString* text = root.GetAttribute(wxS("maxscale"))) maxScale_ = qvx::ToDouble(*text, maxScale_);
+    // A bound that is no positive finite number keeps the one before.
+    auto bound = [&root](const wxChar* key, double current) {
+      const wxString* text = root.GetAttribute(key);
+      const double value = text ? qvx::ToDouble(*text, current) : current;
+      return std::isfinite(value) && value > 0 ? value : current;
+    };
+    minScale_ = bound(wxS("minscale"), minScale_);
+    maxScale_ = bound(wxS("maxscale"), maxScale_);
   }
   const wxString* source = background.GetAttribute(wxS("src"));
   const wxString picture = SchematicPicturePath(pageFile_, source ? *source : wxString());
@@ -238,6 +246,10 @@ void SchematicMainPanel::UpdateScale() {
   const wxSize picture(picture_.GetWidth(), picture_.GetHeight());
   double s = ComputeSchematicScale(scrolled_->GetSize(), picture, minScale_, maxScale_, scale_);
   if (naturalSize_) s = 1.0;
+  // Whatever the bounds say, the scaled picture stays within kMaxPageSide
+  // (a picture of more than ten times that keeps the scale 0.1).
+  const double largest = static_cast<int>(10.0 * kMaxPageSide / std::max(picture.x, picture.y)) / 10.0;
+  s = std::min(s, std::max(largest, 0.1));
   if (s == scale_) return;
   scale_ = s;
   const wxSize size(static_cast<int>(picture.x * s), static_cast<int>(picture.y * s));

@@ -34,9 +34,13 @@ wxString SchematicPicturePath(const wxFileName& page, const wxString& source);
 
 // A page named by a command text (schematic(<name>)), relative to the
 // program's "schematics" folder: the name with "/" separators and its "."
-// and ".." steps resolved. Empty for an empty or absolute name or one whose
-// ".." steps lead out of the folder.
+// and ".." steps resolved. Empty for an empty or absolute name, one that
+// starts with a drive letter (also once resolved) or one whose ".." steps
+// lead out of the folder.
 wxString SchematicPageName(const wxString& name);
+
+// The largest side of a scaled page picture (whatever the page's bounds).
+constexpr int kMaxPageSide = 8192;
 
 // The automatic scale for a window of W x H and a picture of w x h: the
 // smaller fit less a 20-pixel margin, cut to one decimal, within the bounds;

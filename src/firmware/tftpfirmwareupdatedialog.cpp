@@ -175,8 +175,11 @@ void TFTPFirmwareUpdateDialog::CreateControls() {
 wxString TFTPFirmwareUpdateDialog::GetNameText() { return NameText.GetText(); }
 
 uint16_t TFTPFirmwareUpdateDialog::GetServerPort() {
-  long port = kDefaultServerPort;
-  if (wxConfigBase* config = wxConfigBase::Get(false)) config->Read(wxT("/Settings/TftpServerPort"), &port);
+  // Only a stored number: the toolkit's reader leaves what a text begins
+  // with ("6x" gives 6) even when it refuses the text.
+  long port = 0;
+  wxConfigBase* config = wxConfigBase::Get(false);
+  if (config == nullptr || !config->Read(wxT("/Settings/TftpServerPort"), &port)) return kDefaultServerPort;
   return port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kDefaultServerPort;
 }
 

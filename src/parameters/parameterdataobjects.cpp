@@ -32,7 +32,12 @@ uint32_t GetU32(const unsigned char* p) {
 // the unit field holds.
 std::string UnitUnits(const wxString& text) {
   std::string bytes = qv::ToUtf16LE(text.ToStdWstring());
-  if (bytes.size() > 2 * DataObjectValue::kMaxUnitUnits) bytes.resize(2 * DataObjectValue::kMaxUnitUnits);
+  if (bytes.size() > 2 * DataObjectValue::kMaxUnitUnits) {
+    bytes.resize(2 * DataObjectValue::kMaxUnitUnits);
+    // A cut through a surrogate pair leaves its first half out too.
+    const unsigned char last = static_cast<unsigned char>(bytes.back());
+    if (last >= 0xD8 && last <= 0xDB) bytes.resize(bytes.size() - 2);
+  }
   return bytes;
 }
 

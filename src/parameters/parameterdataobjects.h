@@ -115,8 +115,9 @@ class DataObjectValue : public FixedRecordDataObject<208> {
   ~DataObjectValue() override;
 
   double GetValue() const;
-  // The unit as the record holds it: at most 99 code units, read up to the
-  // first zero code unit and never past the field's 100 code units.
+  // The unit as the record holds it, read up to the first zero code unit and
+  // never past the field's 100 code units (a record made here holds at most
+  // 99, one from elsewhere may fill the field).
   wxString GetUnit() const;
   // True when the record's unit is `text` cut to 99 code units, compared
   // code unit by code unit.

@@ -164,6 +164,20 @@ bool InternalScopeReadBack::Store(const qv::InternalScopeBlock& block) {
   return false;
 }
 
+namespace {
+
+// The stamp of a row `difference` seconds after the start. A time base value
+// that is no number, or lies beyond what a stamp can hold, gives the
+// start's stamp.
+int64_t StampAfter(int64_t start, float difference) {
+  const double offset = std::trunc(static_cast<double>(difference) * 1e7);
+  const double stamp = static_cast<double>(start) + offset;
+  if (!std::isfinite(offset) || !(stamp >= 0 && stamp < 9.2e18)) return start;
+  return start + static_cast<int64_t>(offset);
+}
+
+}  // namespace
+
 void InternalScopeReadBack::Rebuild(qvx::ScopeData& model, uint32_t oldestPosition) const {
   const int s = oldestPosition < static_cast<uint32_t>(kRows) ? static_cast<int>(oldestPosition) : 0;
   const std::array<float, kRows>& t = buffers_[0];
@@ -175,12 +189,13 @@ void InternalScopeReadBack::Rebuild(qvx::ScopeData& model, uint32_t oldestPositi
       if (hasSignal_[c]) values.push_back(static_cast<double>(buffers_[c + 1][static_cast<size_t>(i)]));
     }
     const float difference = t[static_cast<size_t>(i)] - t[static_cast<size_t>(s)];
-    const int64_t stamp = startStamp_ + static_cast<int64_t>(std::trunc(static_cast<double>(difference) * 1e7));
-    model.AppendSampleAt(values, static_cast<uint64_t>(stamp));
+    model.AppendSampleAt(values, static_cast<uint64_t>(StampAfter(startStamp_, difference)));
   }
   model.SetState(qvx::ScopeData::eScopePaused);
   const float newest = t[static_cast<size_t>(s == 0 ? kRows - 1 : s - 1)];
-  model.SetDuration(static_cast<double>(newest - t[static_cast<size_t>(s)]));
+  // A time base without a finite span gives none.
+  const double duration = static_cast<double>(newest - t[static_cast<size_t>(s)]);
+  model.SetDuration(std::isfinite(duration) ? duration : 0.0);
   model.SetSampleInterval(std::round(model.GetDuration() / 1999 * 1e8) * 1e-8);
 }
 

@@ -222,6 +222,29 @@ TEST_F(GraphItems, FormulaGraphComputesItsCurvesFromParameters) {
   }
 }
 
+// The id after "parameter:" in "ymax" is a whole number from its first
+// character on: no blank, no sign (a minus wrapped a huge number round to a
+// small id), at most 32 bits.
+TEST(XYGraphParameterId, ReadsAWholeNumberInCNotation) {
+  const struct {
+    const char* text;
+    bool ok;
+    uint32_t id;
+  } cases[] = {
+      {"0x20005", true, 0x20005},        {"131077", true, 0x20005},       {"0400005", true, 0x20005},
+      {"4294967295", true, 0xFFFFFFFF}, {"4294967296", false, 0},        {"-18446744073709551615", false, 0},
+      {"-1", false, 0},                 {"+5", false, 0},                {" 5", false, 0},
+      {"5 ", false, 0},                 {"", false, 0},                  {"0x", false, 0},
+  };
+  for (const auto& c : cases) {
+    uint32_t id = 0;
+    EXPECT_EQ(ParseParameterId(wxString::FromUTF8(c.text), &id), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(id, c.id) << c.text;
+    }
+  }
+}
+
 TEST_F(GraphItems, SampledXYGraphNeedsARateAndPausesOnItsMenu) {
   const struct {
     const wxChar* rate;

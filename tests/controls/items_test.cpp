@@ -240,6 +240,34 @@ TEST_F(ImageItem, ProbesPngBeforeJpegAndScalesThePicture) {
   EXPECT_EQ(broken->GetErrorText(), wxT("E1004 Invalid bitmap file 'broken.png'!"));
 }
 
+// A factor that is no number of at least 0, or that would make a side
+// larger than kMaxRescaledSide, leaves the picture at its own size: a page
+// cannot make the item hold gigabytes of picture.
+TEST_F(ImageItem, AFactorOutOfRangeLeavesThePictureSize) {
+  Picture(wxT("drive.png"), wxBITMAP_TYPE_PNG, wxColour(255, 0, 0));
+  const struct {
+    const char* rescale;
+    wxSize size;
+  } cases[] = {
+      {"2", wxSize(602, 400)},         {"0", wxSize(0, 0)},           {"27.2", wxSize(8187, 5440)},
+      {"27.3", wxSize(301, 200)},      {"1e300", wxSize(301, 200)},   {"-0.5", wxSize(301, 200)},
+      {"nan", wxSize(301, 200)},       {"inf", wxSize(301, 200)},     {"half", wxSize(301, 200)},
+  };
+  for (const auto& c : cases) {
+    qvx::PropertyMap page = Page(wxT("drive"));
+    page.SetString(wxT("rescale"), wxString::FromUTF8(c.rescale));
+    EXPECT_EQ(RescaledPictureSize(wxSize(301, 200), ReadRescale(page)), c.size) << c.rescale;
+  }
+  qvx::PropertyMap typed = Page(wxT("drive"));
+  typed.SetDouble(wxT("rescale"), 1e12);
+  EXPECT_DOUBLE_EQ(ReadRescale(typed), 1e12);
+  auto* item = Create<ControlItemImage>(wxT("Image"), typed);
+  ASSERT_TRUE(item->IsCreated()) << item->GetErrorText();
+  EXPECT_EQ(item->GetSize(), wxSize(301, 200));
+  EXPECT_EQ(item->GetProperties().GetLong(key::kWidth, 0), 301);
+  EXPECT_EQ(item->GetShownImage().GetSize(), wxSize(301, 200));
+}
+
 std::vector<wxString> opened;
 bool RecordBrowser(const wxString& url) {
   opened.push_back(url);

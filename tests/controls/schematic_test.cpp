@@ -245,6 +245,34 @@ TEST(TextBinding, ReadsTheIdInCNotationAndTheKey) {
   }
 }
 
+// Bounds that are no positive finite number keep the defaults, and no bound
+// scales the picture beyond kMaxPageSide (a page asking for gigabytes).
+TEST_F(SchematicTest, TheAutomaticScaleKeepsThePictureWithinItsLargestSide) {
+  const struct {
+    const char* minscale;
+    const char* maxscale;
+    double min, max, scale;
+  } cases[] = {
+      {"nan", "inf", 0.5, 2.0, 2.0},   {"-3", "0", 0.5, 2.0, 2.0},
+      {"1e9", "1e12", 1e9, 1e12, 20.4}, {"30", "40", 30, 40, 20.4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.minscale);
+    pages.Write("bounds.xml", std::string("<schematic scaling=\"auto\" minscale=\"") + c.minscale +
+                                  "\" maxscale=\"" + c.maxscale + "\"><description name=\"B\"/>"
+                                  "<background src=\"bg\"/></schematic>");
+    SchematicMainPanel* panel = Open(wxS("schematics/bounds.xml"), nullptr);
+    panel->GetPaneWindow()->SetSize(1200, 900);
+    Pump(20);
+    EXPECT_DOUBLE_EQ(panel->GetMinScale(), c.min);
+    EXPECT_DOUBLE_EQ(panel->GetMaxScale(), c.max);
+    EXPECT_DOUBLE_EQ(panel->GetScale(), c.scale);
+    EXPECT_LE(panel->GetScaledPicture().GetWidth(), kMaxPageSide);
+    EXPECT_EQ(panel->GetScaledPicture().GetWidth(), static_cast<int>(400 * c.scale));
+    panel->Destroy();
+  }
+}
+
 TEST_F(SchematicTest, ABoundTextShowsValueAndUnitAndKeepsItsRightEdge) {
   Make(0x60049, {{&pkey::kValue, TypedValue(5.0)}, {&pkey::kUnit, TypedValue(L"Hz")}, {&pkey::kPrec, TypedValue(1)}});
   pages.Write("value.xml", std::string(kHead) +
@@ -341,6 +369,7 @@ TEST_F(SchematicTest, ACommandTextOpensPagesInsideTheSchematicsFolderOnly) {
       {"..\\outside.xml", ""},             {"sub/../../outside.xml", ""},
       {"/etc/passwd", ""},                  {"C:\\outside.xml", ""},
       {"", ""},                             {"..", ""},
+      {"sub/../C:/outside.xml", ""},        {"sub/../u:name.xml", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SchematicPageName(wxString::FromUTF8(c.name)), c.resolved) << c.name;
 

@@ -125,6 +125,26 @@ TEST(DemoDriveModel, FaultyDataLinesAreReportedWithTheirNumber) {
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
+// A page line without bytes, over memory already there, writes nothing
+// (the sanitizer build stopped at the copy from no bytes).
+TEST(DemoDriveModel, APageLineWithoutBytesWritesNothing) {
+  DemoDriveModel model("login");
+  std::string error;
+  ASSERT_TRUE(model.Load(WriteFile("emptypage.tsv", "format\t1\npage\t1\t0x01007300\t0102\npage\t1\t0x01007300\t\n"),
+                         &error))
+      << error;
+  Request page;
+  page.code = 0x20;
+  page.table = 1;
+  page.address = 0x01007300;
+  page.argument = 2;
+  driveemu::Answer answer;
+  ASSERT_EQ(model.ReadPage(page, answer), 0);
+  ASSERT_EQ(answer.size, 2u);
+  EXPECT_EQ(answer.data[0], 0x01);
+  EXPECT_EQ(answer.data[1], 0x02);
+}
+
 TEST(DemoDriveModel, RequestsBeyondOneAnswerOrOfTheWrongSizeAreRefused) {
   DemoDriveModel model("login");
   driveemu::Answer answer;

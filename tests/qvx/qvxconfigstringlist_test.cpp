@@ -137,6 +137,36 @@ TEST_F(ConfigTest, SetMaxCountAndClearDeleteTheStoredGroup) {
   EXPECT_FALSE(wxConfigBase::Get()->HasGroup("/LastRun/Files"));
 }
 
+// A damaged file (a line without a key, in either file) is read without
+// an assertion, which the program would show as a box asking whether to
+// stop; the other entries read as they stand.
+int g_assertions = 0;
+void CountAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++g_assertions; }
+
+TEST_F(ConfigTest, ALineWithoutAKeyIsReadWithoutAnAssertion) {
+  g_assertions = 0;
+  const wxAssertHandler_t previous = wxSetAssertHandler(&CountAssertion);
+  Install("=orphan\n[Settings]\nKept=1\n=another\n", "=machine\n[Machine]\nAlso=2\n");
+  wxSetAssertHandler(previous);
+  EXPECT_EQ(g_assertions, 0);
+  EXPECT_EQ(wxConfigBase::Get()->Read("/Settings/Kept", 0L), 1);
+  EXPECT_EQ(wxConfigBase::Get()->Read("/Machine/Also", 0L), 2);
+}
+
+// A damaged sequence (one beyond U+10FFFF), which the reader takes as a
+// character UTF-8 cannot hold, is saved as U+FFFD: no assertion, and the
+// file's other entries and the new one are kept.
+TEST_F(ConfigTest, ACharacterUtf8CannotHoldIsSavedAsTheReplacement) {
+  g_assertions = 0;
+  const wxAssertHandler_t previous = wxSetAssertHandler(&CountAssertion);
+  Install("[Settings]\nDamaged=a\xF4\xAB\x96\x92z\nKept=1\n");
+  wxConfigBase::Get()->Write("/Settings/Added", 2L);
+  Close();
+  wxSetAssertHandler(previous);
+  EXPECT_EQ(g_assertions, 0);
+  EXPECT_EQ(Read(User()), "[Settings]\nDamaged=a\xEF\xBF\xBDz\nKept=1\nAdded=2\n");
+}
+
 TEST_F(ConfigTest, MachineFileIsADefaultThatIsNeverWritten) {
   const std::string machine = "[LastRun/Files]\nEntry1=from machine\n[LastRun/App]\nFilePath=/srv\n";
   Install(std::string(), machine);

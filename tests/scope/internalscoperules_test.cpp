@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -114,6 +115,36 @@ TEST(InternalScopeRules, ReadBackAsksForTheBlocksOfTheChannelsWithSignals) {
   EXPECT_EQ(model2.GetValue(0, 0), 10000.0);
   // Blocks after the end are dropped.
   EXPECT_TRUE(readBack.Store(qv::InternalScopeBlock()));
+}
+
+// A drive's time base may hold anything: a value that is no number or too
+// large for a time stamp gives the row the start's stamp, and a span that
+// is no number gives the recording no duration.
+TEST(InternalScopeRules, ATimeBaseOfNoNumbersGivesTheStartsStamp) {
+  constexpr int64_t kStart = 133000000000000000LL;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float times[] = {0.0f, nan, inf, -inf, 3e38f, -3e38f, 2.5f};
+  scope::InternalScopeReadBack readBack;
+  readBack.Start({true, false, false, false}, kStart);
+  for (bool complete = false; !complete;) {
+    qv::InternalScopeBlock block;
+    for (int k = 0; k < 16; ++k) {
+      const int i = 16 * readBack.GetBlock() + k;
+      block.values[k] = readBack.GetBuffer() == 0 ? (i < 7 ? times[i] : nan) : static_cast<float>(i);
+    }
+    complete = readBack.Store(block);
+  }
+  qv::ScopeRawData raw(2000, 4, true);
+  qvx::ScopeData model(&raw);
+  model.SetInvalidID(33);
+  model.SetChannelID(0, 0x1A0000);
+  readBack.Rebuild(model, 0);
+  ASSERT_EQ(model.GetNoOfSamples(), 2000u);
+  for (int row : {1, 2, 3, 4, 5, 1999}) EXPECT_EQ(raw.GetTime(static_cast<uint32_t>(row)), kStart) << row;
+  EXPECT_EQ(raw.GetTime(6), kStart + 25000000);
+  EXPECT_EQ(model.GetDuration(), 0.0);
+  EXPECT_TRUE(std::isfinite(model.GetSampleInterval()));
 }
 
 }  // namespace

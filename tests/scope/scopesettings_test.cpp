@@ -70,6 +70,20 @@ TEST(ScopeSettings, UnreadableValuesAndMissingKeys) {
   EXPECT_FALSE(pc.stopOnVirtualOutput);
   EXPECT_FALSE(pc.sampleRate.has_value());
 
+  // A damaged file may hold characters UTF-8 cannot encode (beyond
+  // U+10FFFF): no number, and no assertion of the toolkit's.
+  static int assertions = 0;
+  assertions = 0;
+  const wxAssertHandler_t previous = wxSetAssertHandler(
+      [](const wxString&, int, const wxString&, const wxString&, const wxString&) { ++assertions; });
+  config.Write(kPath + wxS("/Scale2"), wxString(wxS("1.5")) + wxUniChar(0x110000));
+  config.Write(kPath + wxS("/Scale3"), wxString(wxS("2")) + wxUniChar(0xE4));
+  const scope::PanelSettings damaged = scope::LoadPanelSettings(config, kPath, wxS(""), scope::PanelSide::kDevice, 4);
+  wxSetAssertHandler(previous);
+  EXPECT_EQ(assertions, 0);
+  EXPECT_EQ(damaged.channels[2].scale, 1.0);
+  EXPECT_EQ(damaged.channels[3].scale, 1.0);
+
   const wxString diagram = wxS("/LastRun/WndInternalOscilloscopeDiagramPanel");
   EXPECT_EQ(scope::LoadDiagramUpdateInterval(config, diagram), 100);
   EXPECT_EQ(config.Read(diagram + wxS("/UpdateInterval"), -1L), 100L);

@@ -367,7 +367,8 @@ bool DemoDriveModel::LoadLine(const std::vector<std::string>& f, std::string* er
     // Into the memory already there (the counters), else as an area of its own.
     const uint8_t page = n == kPageRead ? kPageWrite : static_cast<uint8_t>(n);
     if (uint8_t* target = FindPageBytes(page, static_cast<uint32_t>(address), bytes.size())) {
-      std::memcpy(target, bytes.data(), bytes.size());
+      // A line without bytes writes nothing (and an empty vector has no data to copy from).
+      if (!bytes.empty()) std::memcpy(target, bytes.data(), bytes.size());
     } else {
       AddPageArea(page, static_cast<uint32_t>(address), std::move(bytes));
     }

@@ -316,6 +316,13 @@ DS_EXPORT void DsTestSetSerial(int busAddress, const wchar_t* serial) {
   if (it != bus.drives.end() && serial != nullptr) it->second.serial = serial;
 }
 
+DS_EXPORT void DsTestSetDriveId(int busAddress, uint32_t driveId) {
+  ds::Bus& bus = ds::TheBus();
+  std::lock_guard<std::mutex> guard(bus.lock);
+  auto it = bus.drives.find(busAddress);
+  if (it != bus.drives.end()) it->second.driveId = driveId;
+}
+
 DS_EXPORT int DsTestCallCount(const char* function) {
   ds::Bus& bus = ds::TheBus();
   std::lock_guard<std::mutex> guard(bus.lock);

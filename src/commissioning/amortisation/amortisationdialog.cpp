@@ -139,8 +139,13 @@ void ZULAmortisationDialog::LoadChoices() {
                           nullptr, kErrorStyle);
     return;
   }
+  choices_ = ReadChoices(root);
+}
+
+std::vector<ZULAmortisationDialog::Choice> ZULAmortisationDialog::ReadChoices(const qvx::XmlNode& root) {
+  std::vector<Choice> choices;
   const qvx::XmlNode list = root.GetChildNode(wxT("Choices"));
-  if (list.IsEmpty()) return;
+  if (list.IsEmpty()) return choices;
   const int count = list.CountChildNodes(wxT("choice"));
   for (int i = 0; i < count; ++i) {
     const qvx::XmlNode node = list.GetChildNode(wxT("choice"), i);
@@ -156,8 +161,9 @@ void ZULAmortisationDialog::LoadChoices() {
       choice.power = qvx::ToDouble(power, 0);
     }
     choice.powerText = wxString::Format(wxT("%.2f kW"), choice.power);
-    choices_.push_back(choice);
+    choices.push_back(choice);
   }
+  return choices;
 }
 
 void ZULAmortisationDialog::InitChoices() {
@@ -213,13 +219,23 @@ bool ZULAmortisationDialog::IsInsideFolder(const wxString& name) {
   return true;
 }
 
+wxString ZULAmortisationDialog::CaseFilePath(const wxString& name) {
+  if (name.empty() || !IsInsideFolder(name)) return wxString();
+  const wxString path = app::ProgramFilePath(kFolder + wxT("/") + name);
+  // The resolved name, too: the path rules expand what the name does not
+  // show (environment variables).
+  const wxString folder = app::ProgramFilePath(kFolder + wxT("/x"));
+  const wxString inside = folder.Left(folder.length() - 1);
+  return path.StartsWith(inside) && path.length() > inside.length() ? path : wxString();
+}
+
 bool ZULAmortisationDialog::CheckCustomFile(const wxString& name) {
   if (name.empty()) return true;
-  if (!IsInsideFolder(name)) {
+  const wxString path = CaseFilePath(name);
+  if (path.empty()) {
     qvx::ShowErrorMessage(this, OutsideFolder.Format(name, app::ProgramFilePath(kFolder)), nullptr, kErrorStyle);
     return false;
   }
-  const wxString path = app::ProgramFilePath(kFolder + wxT("/") + name);
   if (wxFileName::FileExists(path)) return true;
   qvx::ShowErrorMessage(this, CanNotOpen.Format(path), nullptr, kErrorStyle);
   return false;
@@ -242,7 +258,7 @@ bool ZULAmortisationDialog::ApplyChoice(const wxString& file, const wxString& ma
   AmortisationCustomInit processor(this);
   // The registration serves exactly the document opened here.
   ZelmorDeviceDocument::SetProcessor(&processor);
-  wxDocument* opened = manager->CreateDocument(app::ProgramFilePath(kFolder + wxT("/") + file), wxDOC_SILENT);
+  wxDocument* opened = manager->CreateDocument(CaseFilePath(file), wxDOC_SILENT);
   ZelmorDeviceDocument::SetProcessor(nullptr);
 
   auto* document = dynamic_cast<InverterDocument*>(opened);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "documents/zelmordevicedocument.h"
+#include "qvx/qvxxmlparser.h"
 
 class InverterDocument;
 class ZULAmortisationDialog;
@@ -71,6 +72,12 @@ class ZULAmortisationDialog : public wxDialog {
   bool CheckCustomFile(const wxString& name);
   // Lexically: not absolute, no ".." step ("/" and "\" both separate).
   static bool IsInsideFolder(const wxString& name);
+  // The full name of a case's file: empty when the name is empty, is not
+  // inside the folder lexically, or resolves to a place outside it.
+  static wxString CaseFilePath(const wxString& name);
+  // The cases of a choices file's root ("Amortisation"): every "choice" of
+  // its first "Choices", in file order.
+  static std::vector<Choice> ReadChoices(const qvx::XmlNode& root);
 
   const std::vector<Choice>& GetChoices() const { return choices_; }
   wxComboBox* GetLoadList() const { return loads_; }

@@ -173,7 +173,11 @@ class AmortisationOk : public amtest::FolderTest {
 TEST_F(AmortisationOk, ACaseFileOutsideTheFolderOrMissingIsRefusedAndTheDialogStays) {
   Write(wxT("outside.zel"), "x");
   Write(wxT("custom1/customparameter.xml"), "<CustomParameterVector/>");
-  for (const char* file : {"../outside.zel", "/etc/hostname", "sub/../../outside.zel", "missing.zel"}) {
+  // The path rules expand environment variables: a name that climbs out
+  // through one is refused too.
+  setenv("QV_TEST_CLIMB", "..", 1);
+  for (const char* file : {"../outside.zel", "/etc/hostname", "sub/../../outside.zel", "$QV_TEST_CLIMB/outside.zel",
+                           "${QV_TEST_CLIMB}/outside.zel", "missing.zel"}) {
     SCOPED_TRACE(file);
     messages.clear();
     Write(wxT("custom1/choices.xml"),

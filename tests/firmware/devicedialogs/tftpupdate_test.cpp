@@ -11,6 +11,7 @@
 #include <wx/fileconf.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/mstream.h>
 #include <wx/timer.h>
 
 #include <fstream>
@@ -202,6 +203,25 @@ class TftpUpdateTest : public ::testing::Test {
   wxConfigBase* previousConfig = nullptr;
   std::unique_ptr<ZelmorDeviceDocument> doc;
 };
+
+// The server port as stored: a number from 1 to 65535, else 69, also for a
+// text that only begins with a number.
+TEST(TftpServerPort, AStoredTextThatIsNoPortGivesTheDefault) {
+  const struct {
+    const char* text;
+    uint16_t port;
+  } cases[] = {{"6969", 6969}, {"1", 1},   {"65535", 65535}, {"0", 69},  {"65536", 69},
+               {"-5", 69},     {"6x", 69}, {"6tings]", 69},  {"", 69},   {"x", 69}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    wxMemoryInputStream nothing("", 0);
+    auto* config = new wxFileConfig(nothing);
+    config->Write(wxT("/Settings/TftpServerPort"), wxString::FromUTF8(c.text));
+    wxConfigBase* previous = wxConfigBase::Set(config);
+    EXPECT_EQ(TFTPFirmwareUpdateDialog::GetServerPort(), c.port);
+    delete wxConfigBase::Set(previous);
+  }
+}
 
 TEST_F(TftpUpdateTest, BothImagesAtTheirLimitsGoToTheServerAndTheDialogClosesAfterTheRestart) {
   // Lower-case names: the names are compared in upper case, the chosen file

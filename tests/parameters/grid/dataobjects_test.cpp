@@ -88,6 +88,14 @@ TEST(DragFormats, ALongUnitIsCutAfter99CodeUnits) {
   EXPECT_TRUE(value.UnitMatches(wxString(wxT('u'), 99)));
   EXPECT_FALSE(value.UnitMatches(wxString(wxT('u'), 98)));
   EXPECT_EQ(DataObjectValue::GetDraggedUnit(), unit) << "published whole";
+
+  // A character beyond the BMP whose two code units the cut would part is
+  // left out whole.
+  const wxString pair = wxString(wxT('u'), 98) + wxString::FromUTF8("\xF0\x9F\x94\x8B");
+  const DataObjectValue cut(1.0, pair);
+  EXPECT_EQ(cut.GetUnit(), wxString(wxT('u'), 98));
+  EXPECT_TRUE(cut.UnitMatches(pair));
+  EXPECT_TRUE(cut.UnitMatches(cut.GetUnit()));
 }
 
 TEST(DragFormats, SetDataRefusesShortBuffersAndReadsNoFurtherThanTheField) {

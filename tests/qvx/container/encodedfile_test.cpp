@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "support/runcommand.h"
 #include "qv/unicode.h"
+#include "qv/zipentry.h"
 
 namespace {
 
@@ -264,6 +265,48 @@ TEST(EncodedFile, EveryHeaderAndArchiveFaultHasItsCode) {
   qvx::FileHeaderInfo otherKey = kDevice;
   otherKey.SetContentKey(0x3D);
   EXPECT_EQ(qvx::ReadEncodedFile(good, otherKey, text), qvx::FileResult(qvx::kFileNoArchiveEntry));
+}
+
+// An entry the reader cannot unpack (another method, encrypted) is refused
+// when it is found, so that its declared size (here 192 MiB from a few
+// bytes) is never reserved.
+TEST(EncodedFile, AnEntryItCannotUnpackIsRefusedBeforeItsSizeIsReserved) {
+  ScratchDir dir("encoded-unpackable");
+  const wxString good = dir.File("good.zel");
+  ASSERT_TRUE(qvx::WriteEncodedFile(good, kDevice, kText).IsOk());
+  const std::string header = "qvXDPV1*TZ*";
+  constexpr size_t kLocalFlags = 6, kCentralFlags = 8;  // the method follows the flags
+  const struct {
+    const char* name;
+    uint16_t flags;
+    uint16_t method;
+  } cases[] = {{"method 99", 0, 99}, {"method 12", 0, 12}, {"encrypted, deflated", 1, 8}, {"encrypted, stored", 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const wxString path = dir.File("crafted.zel");
+    WriteBytes(Path(path), ReadBytes(Path(good)));
+    PatchArchive(path, kDevice, [&c](std::string& zip) {
+      const ZipFields at = Locate(zip);
+      for (size_t field : {at.local + kLocalFlags, at.central + kCentralFlags}) {
+        zip[field] = char(c.flags);
+        zip[field + 1] = char(c.flags >> 8);
+        zip[field + 2] = char(c.method);
+        zip[field + 3] = char(c.method >> 8);
+      }
+      if (c.method != 0 && c.method != 8) {
+        PatchField(zip, kLocalSize, kCentralSize, [](uint32_t) { return 0x0C000000u; });
+      }
+    });
+    std::string zip = ReadBytes(Path(path)).substr(header.size());
+    for (char& b : zip) b ^= char(kDevice.GetContentKey());
+    qv::ZipEntryInfo entry;
+    EXPECT_EQ(qv::FindFirstZipEntry(reinterpret_cast<const uint8_t*>(zip.data()), zip.size(),
+                                    qvx::kMaxEncodedEntryBytes, &entry),
+              qv::ZipStatus::kBadEntry);
+    wxString text = wxT("stale");
+    EXPECT_EQ(qvx::ReadEncodedFile(path, kDevice, text), qvx::FileResult(qvx::kFileEntryShort));
+    EXPECT_EQ(text, wxT("stale"));
+  }
 }
 
 // Lowers a resource limit of the process for one scope.

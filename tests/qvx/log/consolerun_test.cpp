@@ -212,6 +212,18 @@ TEST(LogConsoleRun, ConsoleTakesTheLocaleEncodingWhileTheFileStaysUtf8) {
   EXPECT_EQ(SplitLines(qvtest::ReadBytes(dir.Path() / "Log-COM2.txt"))[1], text);
 }
 
+// A character UTF-8 cannot hold (an unpaired surrogate of a UTF-16 table,
+// a value beyond U+10FFFF) reaches the file as U+FFFD, without an assertion
+// of the toolkit's conversion (which would ask whether to stop).
+TEST(LogConsoleRun, ACharacterUtf8CannotHoldIsWrittenAsTheReplacement) {
+  qvtest::ScratchFolder dir("log-run");
+  const RunResult run = RunLog(dir, {"--interface=com4", "chr:41 D800 42 110000 43"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SplitLines(qvtest::ReadBytes(dir.Path() / "Log-COM4.txt"))[1],
+            "A\xEF\xBF\xBD" "B\xEF\xBF\xBD" "C");
+}
+
 TEST(LogConsoleRun, WithoutInterfaceOptionTheFileIsLogDash) {
   qvtest::ScratchFolder dir("log-run");
   ASSERT_EQ(RunLog(dir, {"out:x"}).exitCode, 0);

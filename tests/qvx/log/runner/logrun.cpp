@@ -9,6 +9,8 @@
 //   box:TEXT           an error box shown (a user closes it)
 //   note:TEXT          a notice shown (a user presses OK)
 //   report:TEXT        qvx::AppServices::ReportError (logs, then shows)
+//   chr:HEX HEX ...    qvx::Log::Write of these code points (any, also
+//                      unpaired surrogates)
 //   kill:              the process is killed (SIGKILL) where it stands
 // Exit code 3 when there was no console to attach to.
 
@@ -16,6 +18,7 @@
 #include <wx/init.h>
 #include <wx/msgout.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,12 @@ int main(int argc, char** argv) {
       qvx::ShowMessage(nullptr, wxString::FromUTF8(line.substr(5)), "Note", qvx::kMsgNotice);
     } else if (line.rfind("report:", 0) == 0) {
       services.ReportError(nullptr, wxString::FromUTF8(line.substr(7)));
+    } else if (kind == "chr:") {
+      // Code points in hexadecimal, any of them (unpaired surrogates too).
+      wxString chars;
+      std::istringstream points(line.substr(4));
+      for (unsigned long point = 0; points >> std::hex >> point;) chars += wxUniChar(static_cast<wxUint32>(point));
+      qvx::Log::Write(chars);
     } else if (kind == "kill") {
       ::raise(SIGKILL);
     } else {
