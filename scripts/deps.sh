@@ -12,6 +12,9 @@ packages=(
   librsvg2-common
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
+  # llvm-symbolizer: sanitizer reports name their functions, and the leak
+  # suppressions, which match by function name, take effect.
+  llvm
   python3 libxml2-utils socat
   xvfb xauth
 )
