@@ -1,16 +1,41 @@
-# Helpers that keep target definitions short. Sources are collected per folder,
-# so adding a file needs no edit here; link lines stay explicit and follow the
-# layering (a library links only the layers below it).
+# Helpers that keep target definitions short. A library's sources are
+# collected from its folder and the folders below it, so adding a file needs
+# no edit here; link lines stay explicit and follow the layering (a library
+# links only the layers below it).
+
+# qv_collect_sources(var folders...): the .cpp files of the folders (relative
+# to the current source folder) and of every folder below them, sorted. A
+# library's files lie in subfolders by concern; a folder below with a
+# CMakeLists.txt of its own holds another target, and neither it nor what
+# lies below it is collected.
+function(qv_collect_sources var)
+  set(found)
+  foreach(f ${ARGN})
+    get_filename_component(root ${f} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS LIST_DIRECTORIES false ${root}/*.cpp)
+    file(GLOB_RECURSE others CONFIGURE_DEPENDS LIST_DIRECTORIES false ${root}/*/CMakeLists.txt)
+    foreach(other ${others})
+      get_filename_component(dir ${other} DIRECTORY)
+      set(kept)
+      foreach(src ${all})
+        string(FIND "${src}" "${dir}/" at)
+        if(NOT at EQUAL 0)
+          list(APPEND kept ${src})
+        endif()
+      endforeach()
+      set(all ${kept})
+    endforeach()
+    list(APPEND found ${all})
+  endforeach()
+  list(REMOVE_DUPLICATES found)
+  list(SORT found)
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
 
 # qv_library(name DIR folder [FOLDERS more...] LINKS deps... [PUBLIC_INCLUDE dir])
 function(qv_library name)
   cmake_parse_arguments(A "" "DIR;PUBLIC_INCLUDE" "FOLDERS;LINKS" ${ARGN})
-  set(globs)
-  foreach(f ${A_DIR} ${A_FOLDERS})
-    list(APPEND globs ${f}/*.cpp ${f}/*.h)
-  endforeach()
-  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
-  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  qv_collect_sources(srcs ${A_DIR} ${A_FOLDERS})
   if(srcs)
     add_library(${name} STATIC ${srcs})
     qv_warnings(${name})

@@ -7,28 +7,28 @@ option(QV_UNITY "Compile the libraries and tests in unity batches" ON)
 set(QV_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
 
 set(QV_UNITY_ALONE
-  common.wx/qv/engtext.cpp
-  common.wx/qv/numbertext.cpp
-  common.wx/qvx/qvxencodedfile.cpp
-  common.wx/qvx/qvxlog.cpp
-  common.wx/qvx/qvxthread.cpp
-  common.wx/qvx/qvxxmlparser.cpp
-  common.wx/widgets/circulargauge.cpp
-  common.wx/widgets/drawhelpers.cpp
-  common.wx/widgets/tipwindow.cpp
-  common.wx/widgets/xygraph.cpp
-  src/app/accessleveldialog.cpp
-  src/app/launcher.cpp
-  src/app/maintools.cpp
-  src/app/sidebarpanel.cpp
-  src/app/taskbarpanel.cpp
-  src/controls/controlitemclickable.cpp
-  src/controls/controlitemgauge.cpp
-  src/controls/controlitemtimegraph.cpp
-  src/controls/controlitemxygraph.cpp
-  src/controls/controlitemxytimegraph.cpp
-  src/documents/zelmordocumentreplies.cpp
-  src/documents/zelmordocumentrules.cpp
+  common.wx/qv/numbers/engtext.cpp
+  common.wx/qv/numbers/numbertext.cpp
+  common.wx/qvx/files/qvxencodedfile.cpp
+  common.wx/qvx/files/qvxxmlparser.cpp
+  common.wx/qvx/text/qvxlog.cpp
+  common.wx/qvx/threads/qvxthread.cpp
+  common.wx/widgets/graphs/drawhelpers.cpp
+  common.wx/widgets/graphs/xygraph.cpp
+  common.wx/widgets/indicators/circulargauge.cpp
+  common.wx/widgets/windows/tipwindow.cpp
+  src/app/dialogs/accessleveldialog.cpp
+  src/app/mainframe/maintools.cpp
+  src/app/sidebar/sidebarpanel.cpp
+  src/app/sidebar/taskbarpanel.cpp
+  src/app/startup/launcher.cpp
+  src/controls/graphs/controlitemgauge.cpp
+  src/controls/graphs/controlitemtimegraph.cpp
+  src/controls/graphs/controlitemxygraph.cpp
+  src/controls/graphs/controlitemxytimegraph.cpp
+  src/controls/items/controlitemclickable.cpp
+  src/documents/zelmor/zelmordocumentreplies.cpp
+  src/documents/zelmor/zelmordocumentrules.cpp
   src/firmware/bluetoothpindialog.cpp
   src/firmware/firmwareupdatedialog.cpp
   src/firmware/profinetnamedialog.cpp
@@ -36,32 +36,32 @@ set(QV_UNITY_ALONE
   src/firmware/srecordfile.cpp
   src/firmware/tftpfirmwareupdatedialog.cpp
   src/firmware/tftpupdateengine.cpp
-  src/link/spfqzsimulation.cpp
-  src/link/zelmorsimulator.cpp
+  src/link/simulator/spfqzsimulation.cpp
+  src/link/simulator/zelmorsimulator.cpp
   src/model/inverterparametertemplates.cpp
   src/model/parameterfilter.cpp
   src/model/zelmorparametertemplates.cpp
   src/model/zelmorparametervector.cpp
   src/model/zelmorrecords.cpp
-  src/parameters/differentvaluesdialog.cpp
-  src/parameters/parametergridtable.cpp
-  src/parameters/readparameterlistdialog.cpp
-  src/parameters/readparametersdialog.cpp
-  src/parameters/resetparametersetdialog.cpp
-  src/parameters/writelanguagetextdialog.cpp
-  src/parameters/writeparametersdialog.cpp
+  src/parameters/dialogs/differentvaluesdialog.cpp
+  src/parameters/grid/parametergridtable.cpp
+  src/parameters/transfers/readparameterlistdialog.cpp
+  src/parameters/transfers/readparametersdialog.cpp
+  src/parameters/transfers/resetparametersetdialog.cpp
+  src/parameters/transfers/writelanguagetextdialog.cpp
+  src/parameters/transfers/writeparametersdialog.cpp
   src/quendal/quendaldocumentrules.cpp
   src/quendal/quendaleparametertemplates.cpp
   src/quendal/quendalparametertemplates.cpp
   src/quendal/quendalparametervector.cpp
-  src/scope/internaloscilloscopecontrolpanelonline.cpp
-  src/scope/oscilloscopecontrolpanel.cpp
-  src/scope/oscilloscopecontrolpanelonline.cpp
+  src/scope/device/internaloscilloscopecontrolpanelonline.cpp
+  src/scope/pc/oscilloscopecontrolpanel.cpp
+  src/scope/pc/oscilloscopecontrolpanelonline.cpp
   tests/batch/batchsecondfamily_test.cpp
   tests/commissioning/selfcommissioning/wizard/secondfamily_test.cpp
   tests/documents/scope_test.cpp
-  tests/firmware/tftpupdateengine_test.cpp
   tests/driveemu/selfcommissioningcontrol_test.cpp
+  tests/firmware/tftpupdateengine_test.cpp
   tests/link/spf/spfrequests_test.cpp
   tests/quendal/vector_test.cpp
   tests/qv/numbercompare_test.cpp

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "qvx/qvxappservices.h"
+#include "qvx/config/qvxappservices.h"
 
 namespace fuzzsupport {
 

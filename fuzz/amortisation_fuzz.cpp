@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/programfiles.h"
+#include "app/startup/programfiles.h"
 #include "commissioning/amortisation/amortisationdialog.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

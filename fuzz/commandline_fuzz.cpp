@@ -14,8 +14,8 @@
 
 #include <wx/init.h>
 
-#include "app/commandline.h"
-#include "link/types/spfdatatypes.h"
+#include "app/startup/commandline.h"
+#include "linktypes/spfdatatypes.h"
 
 namespace {
 

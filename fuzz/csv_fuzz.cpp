@@ -1,7 +1,7 @@
 // Any bytes: decoded as a table file is, split record by record; every
 // record's fields joined and split again must come back unchanged.
 
-#include "qvx/qvxcsvstring.h"
+#include "qvx/files/qvxcsvstring.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "link/deviceport.h"
-#include "qv/unicode.h"
+#include "qv/text/unicode.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "link/types/spfdatatypes.h"
+#include "linktypes/spfdatatypes.h"
 #include "model/zelmorparametervector.h"
-#include "qv/scoperawdata.h"
-#include "qvx/qvxmessage.h"
+#include "qv/numbers/scoperawdata.h"
+#include "qvx/text/qvxmessage.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -26,12 +26,12 @@
 #include <string>
 
 #include "accesslevel.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "quendal/quendaldevicedocument.h"
-#include "qvx/qvxencodedfile.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/files/qvxencodedfile.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "accesslevel.h"
-#include "parameters/parameterdataobjects.h"
-#include "qv/unicode.h"
+#include "parameters/grid/parameterdataobjects.h"
+#include "qv/text/unicode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "qvx/qvxencodedfile.h"
+#include "qvx/files/qvxencodedfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const qvx::FileHeaderInfo kKind(wxT("*TZ*"), wxT("Fuzz"), 0);

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "accesslevel.h"
-#include "qv/unicode.h"
-#include "qv/zipentry.h"
-#include "qvx/qvxencodedfile.h"
+#include "qv/text/unicode.h"
+#include "qv/bytes/zipentry.h"
+#include "qvx/files/qvxencodedfile.h"
 
 namespace {
 

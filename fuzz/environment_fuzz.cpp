@@ -19,9 +19,9 @@
 #include <string>
 
 #include "accesslevel.h"
-#include "link/spfconnection.h"
-#include "qvx/qvxconfig.h"
-#include "qvx/qvxrestext.h"
+#include "link/spf/spfconnection.h"
+#include "qvx/config/qvxconfig.h"
+#include "qvx/text/qvxrestext.h"
 #include "qz/transport.h"
 
 namespace {

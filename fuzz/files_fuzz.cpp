@@ -18,12 +18,12 @@
 #include "model/descriptiontable.h"
 #include "model/inverterparametertemplates.h"
 #include "model/parameterobject.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxcsvstring.h"
-#include "qvx/qvxencodedfile.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/files/qvxcsvstring.h"
+#include "qvx/files/qvxencodedfile.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

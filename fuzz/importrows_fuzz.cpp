@@ -30,11 +30,11 @@
 #include <vector>
 
 #include "accesslevel.h"
-#include "app/batchimport.h"
-#include "documents/zelmordevicedocument.h"
+#include "app/batch/batchimport.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "model/parameterobject.h"
-#include "parameters/parameterimport.h"
-#include "qv/unicode.h"
+#include "parameters/grid/parameterimport.h"
+#include "qv/text/unicode.h"
 
 namespace {
 

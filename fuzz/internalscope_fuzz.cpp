@@ -18,9 +18,9 @@
 #include <cstring>
 #include <vector>
 
-#include "qv/scoperawdata.h"
-#include "qvx/qvxscopedata.h"
-#include "scope/internalscoperules.h"
+#include "qv/numbers/scoperawdata.h"
+#include "qvx/scope/qvxscopedata.h"
+#include "scope/device/internalscoperules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 9 || size > 8 * 1024 + 5) return 0;

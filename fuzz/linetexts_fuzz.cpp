@@ -24,11 +24,11 @@
 #include <string>
 
 #include "accesslevel.h"
-#include "app/developertools.h"
-#include "app/mainframe.h"
-#include "app/programfiles.h"
+#include "app/mainframe/developertools.h"
+#include "app/mainframe/mainframe.h"
+#include "app/startup/programfiles.h"
 #include "model/zelmorparametervector.h"
-#include "qvx/qvxcsvstring.h"
+#include "qvx/files/qvxcsvstring.h"
 
 namespace {
 

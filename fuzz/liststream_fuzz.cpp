@@ -9,7 +9,7 @@
 
 #include "model/parameterobject.h"
 #include "model/parameterxml.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

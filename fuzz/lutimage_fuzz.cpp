@@ -26,9 +26,9 @@
 
 #include "accesslevel.h"
 #include "commissioning/developer/lutrecords.h"
-#include "documents/zelmordocument.h"
-#include "link/types/spfdatatypes.h"
-#include "link/types/spfparameterids.h"
+#include "documents/zelmor/zelmordocument.h"
+#include "linktypes/spfdatatypes.h"
+#include "linktypes/spfparameterids.h"
 #include "model/zelmorparametervector.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "qv/numbertext.h"
-#include "qv/typedvalue.h"
+#include "qv/numbers/numbertext.h"
+#include "qv/numbers/typedvalue.h"
 
 namespace {
 

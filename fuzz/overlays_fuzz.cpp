@@ -26,12 +26,12 @@
 #include <cstdlib>
 
 #include "accesslevel.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "model/parameterkeys.h"
 #include "platform/files.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "qv/numbertext.h"
-#include "qv/rpncalc.h"
-#include "qv/spline.h"
+#include "qv/numbers/numbertext.h"
+#include "qv/numbers/rpncalc.h"
+#include "qv/numbers/spline.h"
 
 namespace {
 

@@ -34,16 +34,16 @@
 #include <vector>
 
 #include "accesslevel.h"
-#include "app/programfiles.h"
-#include "controls/controlitem.h"
-#include "controls/controlitemfactory.h"
-#include "controls/schematicmainpanel.h"
-#include "documents/zelmordevicedocument.h"
+#include "app/startup/programfiles.h"
+#include "controls/items/controlitem.h"
+#include "controls/items/controlitemfactory.h"
+#include "controls/schematic/schematicmainpanel.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "platform/toolkit.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

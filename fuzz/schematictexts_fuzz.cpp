@@ -32,12 +32,12 @@
 #include <string>
 
 #include "accesslevel.h"
-#include "controls/controlitemimage.h"
-#include "controls/controlitemtext.h"
-#include "controls/controlitemxygraph.h"
-#include "controls/schematicmainpanel.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxpropertymap.h"
+#include "controls/items/controlitemimage.h"
+#include "controls/items/controlitemtext.h"
+#include "controls/graphs/controlitemxygraph.h"
+#include "controls/schematic/schematicmainpanel.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/values/qvxpropertymap.h"
 
 namespace {
 

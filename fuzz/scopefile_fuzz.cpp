@@ -16,7 +16,7 @@
 
 #include <wx/init.h>
 
-#include "qvx/qvxscopefile.h"
+#include "qvx/scope/qvxscopefile.h"
 
 namespace {
 

@@ -29,10 +29,10 @@
 #include <string>
 
 #include "accesslevel.h"
-#include "app/accesslevel.h"
+#include "app/startup/accesslevel.h"
 #include "firmware/tftpfirmwareupdatedialog.h"
-#include "link/spflogin.h"
-#include "qvx/qvxconfig.h"
+#include "link/spf/spflogin.h"
+#include "qvx/config/qvxconfig.h"
 #include "scope/scopesettings.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "qv/spline.h"
-#include "qv/unicode.h"
+#include "qv/numbers/spline.h"
+#include "qv/text/unicode.h"
 
 namespace {
 

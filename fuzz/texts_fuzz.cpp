@@ -9,12 +9,12 @@
 
 #include "model/parametercalcvar.h"
 #include "model/parameterxml.h"
-#include "qv/bytetext.h"
-#include "qv/datetext.h"
-#include "qv/engtext.h"
-#include "qv/unicode.h"
-#include "qvx/qvxformat.h"
-#include "qvx/qvxvaluetable.h"
+#include "qv/text/bytetext.h"
+#include "qv/text/datetext.h"
+#include "qv/numbers/engtext.h"
+#include "qv/text/unicode.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/values/qvxvaluetable.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include <vector>
 
 #include "accesslevel.h"
-#include "qvx/qvxconfig.h"
-#include "widgets/columnpersistence.h"
-#include "widgets/windowgeometry.h"
+#include "qvx/config/qvxconfig.h"
+#include "widgets/windows/columnpersistence.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace {
 

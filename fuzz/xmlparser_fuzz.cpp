@@ -2,7 +2,7 @@
 // crash, hang or allocate beyond the input's measure; what it returns must
 // survive lookups and writing. Attribute values also go through the Base64
 // decoder, as binary data in XML files do.
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxxmlparser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,8 +13,8 @@
 #include "model/inverterparametervector.h"
 #include "model/parameterobject.h"
 #include "model/parameterxml.h"
-#include "qvx/qvxpropertymap.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/values/qvxpropertymap.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <zlib.h>
 
-#include "qv/zipentry.h"
+#include "qv/bytes/zipentry.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr uint64_t kLimit = uint64_t(1) << 22;

@@ -28,12 +28,12 @@
 
 
 #include "emulatorprocess.h"
-#include "link/zelmorcomthread.h"
-#include "link/zelmorsimulator.h"
+#include "link/threads/zelmorcomthread.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "platform/clock.h"
 #include "support/threadclock.h"
 #include "platform/event.h"
-#include "qv/scoperawdata.h"
+#include "qv/numbers/scoperawdata.h"
 
 namespace {
 

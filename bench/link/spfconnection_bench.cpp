@@ -10,7 +10,7 @@
 #include <string>
 
 #include "emulatorprocess.h"
-#include "link/spfconnection.h"
+#include "link/spf/spfconnection.h"
 #include "platform/clock.h"
 #include "spf/spfframe.h"
 #include "spf/spfline.h"

@@ -14,8 +14,8 @@
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
 #include "model/parameterxml.h"
-#include "qvx/qvxencodedfile.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxencodedfile.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "model/zelmorparametertemplates.h"
 #include "model/zelmorparametervector.h"
-#include "qvx/qvxappservices.h"
+#include "qvx/config/qvxappservices.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "model/parameterkeys.h"
-#include "parameters/parametergrid.h"
+#include "parameters/grid/parametergrid.h"
 
 namespace {
 

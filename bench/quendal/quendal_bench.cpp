@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/event.h"
-#include "qv/scoperawdata.h"
+#include "qv/numbers/scoperawdata.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendalevents.h"
 #include "quendal/quendalrequests.h"

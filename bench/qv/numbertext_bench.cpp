@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qv/numbertext.h"
+#include "qv/numbers/numbertext.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "qv/numbercompare.h"
-#include "qv/typedvalue.h"
+#include "qv/numbers/numbercompare.h"
+#include "qv/numbers/typedvalue.h"
 
 namespace {
 

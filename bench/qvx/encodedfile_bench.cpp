@@ -3,7 +3,7 @@
 // the ZIP tools on the same payload in the same run: the container alone
 // against `zip` (save) and `unzip -p` and Python's zipfile (load), and the
 // whole document with its XML text written and parsed.
-#include "qvx/qvxencodedfile.h"
+#include "qvx/files/qvxencodedfile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "qv/unicode.h"
+#include "qv/text/unicode.h"
 #include "support/reference.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "qvx/qvxformat.h"
-#include "qvx/qvxpropertymap.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/values/qvxpropertymap.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

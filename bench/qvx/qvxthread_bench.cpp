@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "support/threadclock.h"
 #include "platform/event.h"
-#include "qvx/qvxdevicecomthread.h"
+#include "qvx/threads/qvxdevicecomthread.h"
 
 namespace {
 

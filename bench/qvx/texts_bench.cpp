@@ -1,9 +1,9 @@
 // Language-table loading and CSV reading speed. The CSV reader is compared
 // with Python's csv module on the same file (x_python, median over median).
 
-#include "qvx/qvxcsvstring.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/files/qvxcsvstring.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
 #include "support/reference.h"
 
 #include <benchmark/benchmark.h>

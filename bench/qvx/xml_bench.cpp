@@ -3,8 +3,8 @@
 // and one element holding a text of about 30 million characters (the shape
 // of recorded oscilloscope data), the latter also as UTF-8 without
 // byte-order mark, the form of files written by other programs.
-#include "qv/unicode.h"
-#include "qvx/qvxxmlparser.h"
+#include "qv/text/unicode.h"
+#include "qvx/files/qvxxmlparser.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "scope/scopediagram.h"
+#include "scope/diagram/scopediagram.h"
 #include "scope/scopeexport.h"
 #include "scope/scopetexts.h"
-#include "qvx/qvxscopedata.h"
+#include "qvx/scope/qvxscopedata.h"
 #include "support/reference.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "platform/clock.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace benchsupport {
 

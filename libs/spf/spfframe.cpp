@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qv/crc16.h"
+#include "qv/bytes/crc16.h"
 
 namespace spfframe {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The wire framing shared by our SPF protocol library and the drive
 // emulator: frame layout and an incremental stream decoder; the CRC-16/ARC
-// over each frame is qv::Crc16Arc (qv/crc16.h).
+// over each frame is qv::Crc16Arc (qv/bytes/crc16.h).
 // docs/spf-framing.md describes the same layout for other implementations.
 
 #include <cstddef>

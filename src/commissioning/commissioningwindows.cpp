@@ -1,6 +1,6 @@
 #include "commissioning/commissioningwindows.h"
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/amortisation/amortisationdialog.h"
 #include "commissioning/developer/developerframe.h"
 #include "commissioning/selfcommissioning/selfcommissioning.h"

@@ -1,13 +1,13 @@
 #include "controls/controlswindows.h"
 
-#include "app/windowfactories.h"
-#include "controls/controlframe.h"
-#include "controls/controlitem.h"
-#include "controls/controlitemfactory.h"
-#include "controls/controlmainpanel.h"
-#include "controls/controlwarningdialog.h"
-#include "controls/schematicdialog.h"
-#include "controls/schematicmainpanel.h"
+#include "app/startup/windowfactories.h"
+#include "controls/manual/controlframe.h"
+#include "controls/items/controlitem.h"
+#include "controls/items/controlitemfactory.h"
+#include "controls/manual/controlmainpanel.h"
+#include "controls/manual/controlwarningdialog.h"
+#include "controls/schematic/schematicdialog.h"
+#include "controls/schematic/schematicmainpanel.h"
 
 void RegisterControlsWindows(app::WindowFactories& factories) {
   RegisterControlItems();

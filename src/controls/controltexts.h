@@ -1,7 +1,7 @@
 #pragma once
 // The texts the control items and the control frame show.
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace ControlTexts {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 // The number of catalogue texts defined here.
 size_t ApplicationTextCount();

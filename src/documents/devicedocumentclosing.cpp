@@ -3,10 +3,10 @@
 
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
-#include "widgets/messagedialog.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "widgets/windows/messagedialog.h"
 
 bool InverterDocument::SaveDeviceParameterFile(const wxString& path, const FileKind& kind) {
   if (!WriteParameterFile(path, kind)) return false;

@@ -2,7 +2,7 @@
 
 #include "documents/documentservices.h"
 #include "documents/inverterdocument.h"
-#include "link/invertercomthread.h"
+#include "link/threads/invertercomthread.h"
 
 DocumentCommPause::DocumentCommPause(InverterDocument* document) : document_(document) {
   if (document_ && document_->IsDevice() && document_->HasCommThread()) {

@@ -3,7 +3,7 @@
 #include <wx/defs.h>
 #include <wx/timer.h>
 
-#include "qvx/qvxthread.h"
+#include "qvx/threads/qvxthread.h"
 
 namespace {
 

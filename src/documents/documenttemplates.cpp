@@ -1,10 +1,10 @@
 #include "documents/documenttemplates.h"
 
 #include "documents/documenttexts.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
 #include "link/deviceport.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 wxIMPLEMENT_CLASS(ZelmorDocTemplate, wxDocTemplate);
 wxIMPLEMENT_CLASS(QuendalDocTemplate, wxDocTemplate);

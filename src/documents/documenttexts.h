@@ -2,7 +2,7 @@
 // The texts the device documents show: questions, messages, filter-group
 // names and the parameter error messages (ParameterError codes 1-106).
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace DocumentTexts {
 

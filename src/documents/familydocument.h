@@ -15,8 +15,8 @@
 #include "documents/documentservices.h"
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
-#include "qvx/qvxcommandqueue.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/threads/qvxcommandqueue.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace family_document {
 

@@ -10,14 +10,14 @@
 #include <wx/textctrl.h>
 
 #include "documents/documenttexts.h"
-#include "link/invertercomthread.h"
-#include "link/spfqz.h"
-#include "link/types/spfmessages.h"
+#include "link/threads/invertercomthread.h"
+#include "link/spf/spfqz.h"
+#include "linktypes/spfmessages.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxmessage.h"
-#include "widgets/statusbar.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxmessage.h"
+#include "widgets/bars/statusbar.h"
 
 wxIMPLEMENT_ABSTRACT_CLASS(InverterDocument, qvx::Document);
 

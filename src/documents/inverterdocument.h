@@ -30,19 +30,19 @@
 #include <wx/weakref.h>
 
 #include "documents/documentservices.h"
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "link/deviceport.h"
-#include "link/spfconnection.h"
-#include "link/types/spfdatatypes.h"
+#include "link/spf/spfconnection.h"
+#include "linktypes/spfdatatypes.h"
 #include "model/inverterparametertemplates.h"
 #include "model/inverterparametervector.h"
 #include "model/parameteridlist.h"
-#include "qv/rpncalc.h"
-#include "qv/spline.h"
-#include "qvx/qvxdocview.h"
-#include "qvx/qvxfileresult.h"
-#include "qvx/qvxpropertymap.h"
-#include "qvx/qvxscopedata.h"
+#include "qv/numbers/rpncalc.h"
+#include "qv/numbers/spline.h"
+#include "qvx/docview/qvxdocview.h"
+#include "qvx/files/qvxfileresult.h"
+#include "qvx/values/qvxpropertymap.h"
+#include "qvx/scope/qvxscopedata.h"
 
 class InverterComThread;
 class InverterScopeEventNotifier;

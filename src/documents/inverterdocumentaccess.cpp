@@ -10,14 +10,14 @@
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
 #include "documents/serviceaccesscode.h"
-#include "link/types/spfmessages.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfmessages.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
-#include "qv/numbercompare.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxvaluetable.h"
+#include "qv/numbers/numbercompare.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/values/qvxvaluetable.h"
 
 namespace pkey = qvx::pkey;
 

@@ -5,10 +5,10 @@
 
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace pkey = qvx::pkey;
 

@@ -15,9 +15,9 @@
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
 #include "platform/files.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
 
 namespace pkey = qvx::pkey;
 

@@ -11,9 +11,9 @@
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxversion.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxversion.h"
 
 namespace pkey = qvx::pkey;
 

@@ -6,10 +6,10 @@
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
 #include "platform/files.h"
-#include "qvx/qvxfileresult.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxfileresult.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "documents/inverterdocument.h"
 #include "documents/oscilloscopenotifiers.h"
 #include "documents/scopechannelids.h"
-#include "link/invertercomthread.h"
-#include "qvx/qvxencodedfile.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxscopefile.h"
+#include "link/threads/invertercomthread.h"
+#include "qvx/files/qvxencodedfile.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/scope/qvxscopefile.h"
 
 using ScopeState = qvx::ScopeData::ScopeState;
 

@@ -1,6 +1,6 @@
 #include "documents/oscilloscopenotifiers.h"
 
-#include "link/invertercomthread.h"
+#include "link/threads/invertercomthread.h"
 
 wxDEFINE_EVENT(EVT_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);
 wxDEFINE_EVENT(EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);

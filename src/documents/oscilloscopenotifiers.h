@@ -12,7 +12,7 @@
 
 #include <wx/event.h>
 
-#include "link/inverterscopenotifier.h"
+#include "link/threads/inverterscopenotifier.h"
 
 wxDECLARE_EVENT(EVT_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);
 wxDECLARE_EVENT(EVT_INTERNAL_OSCILLOSCOPE_NOTIFIER, wxCommandEvent);

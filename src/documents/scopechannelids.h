@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "qvx/qvxscopefile.h"
+#include "qvx/scope/qvxscopefile.h"
 
 constexpr uint32_t kPcScopeInvalidId = 0;
 constexpr uint32_t kInternalScopeInvalidId = 33;

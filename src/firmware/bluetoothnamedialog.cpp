@@ -5,7 +5,7 @@
 
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 const wxString kDomain = wxT("BluetoothNameDialog");

@@ -6,10 +6,10 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 const wxString kDomain = wxT("BluetoothPinDialog");

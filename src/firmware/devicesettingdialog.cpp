@@ -5,11 +5,11 @@
 #include <wx/textctrl.h>
 
 #include "documents/inverterdocument.h"
-#include "link/types/spfmessages.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
-#include "widgets/statusbar.h"
-#include "widgets/windowgeometry.h"
+#include "linktypes/spfmessages.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "widgets/bars/statusbar.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace {
 // Caption, system menu, close and minimise box, clip children.

@@ -8,15 +8,15 @@
 #include <wx/stattext.h>
 
 #include "documents/inverterdocument.h"
-#include "link/spfconnecterror.h"
-#include "link/zelmorcomthread.h"
-#include "link/zelmorevents.h"
-#include "link/zelmorrequests.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
-#include "widgets/windowgeometry.h"
+#include "link/spf/spfconnecterror.h"
+#include "link/threads/zelmorcomthread.h"
+#include "link/threads/zelmorevents.h"
+#include "link/threads/zelmorrequests.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace {
 

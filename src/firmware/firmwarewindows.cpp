@@ -1,6 +1,6 @@
 #include "firmware/firmwarewindows.h"
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "firmware/bluetoothnamedialog.h"
 #include "firmware/bluetoothpindialog.h"
 #include "firmware/firmwareupdatedialog.h"

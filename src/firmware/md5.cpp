@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "qv/littleendian.h"
+#include "qv/bytes/littleendian.h"
 
 namespace {
 

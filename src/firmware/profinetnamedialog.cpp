@@ -8,7 +8,7 @@
 
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 const wxString kDomain = wxT("ProfinetNameDialog");

@@ -12,8 +12,8 @@
 
 #include "firmware/srecordfile.h"
 #include "link/deviceport.h"
-#include "link/types/spfdatatypes.h"
-#include "qvx/qvxrestext.h"
+#include "linktypes/spfdatatypes.h"
+#include "qvx/text/qvxrestext.h"
 
 // Texts of the update (domain "FirmwareUpdateDlg").
 extern const qvx::ResText FirmwareUpdateTitle, FirmwareUpdateNoThreadMessage, FirmwareUpdateNoThreadTitle;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 

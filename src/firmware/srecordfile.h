@@ -10,7 +10,7 @@
 
 #include <wx/string.h>
 
-#include "link/types/spfdatatypes.h"
+#include "linktypes/spfdatatypes.h"
 
 // The largest data record that fits a flash record once padded to 16 bytes
 // inside the 250 data bytes of one transfer unit.

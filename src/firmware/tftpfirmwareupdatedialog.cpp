@@ -10,13 +10,13 @@
 
 #include "documents/inverterdocument.h"
 #include "link/deviceport.h"
-#include "link/spfconnection.h"
+#include "link/spf/spfconnection.h"
 #include "platform/datagram.h"
 #include "platform/clock.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxstocktexts.h"
-#include "widgets/windowgeometry.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace {
 const wxString kDomain = wxT("TFTPFirmwareUpdateDialog");

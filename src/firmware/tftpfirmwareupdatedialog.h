@@ -19,7 +19,7 @@
 
 #include "firmware/tftpimageupload.h"
 #include "firmware/tftpupdateengine.h"
-#include "link/zelmorevents.h"
+#include "link/threads/zelmorevents.h"
 
 class InverterDocument;
 class wxButton;

@@ -5,7 +5,7 @@
 
 #include "firmware/md5.h"
 #include "platform/files.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 const wxString kDomain = wxT("TFTPFirmwareUpdateDialog");

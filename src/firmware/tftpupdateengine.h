@@ -14,7 +14,7 @@
 
 #include <wx/string.h>
 
-#include "link/spfconnection.h"
+#include "link/spf/spfconnection.h"
 
 class TftpUpdateEngine {
  public:

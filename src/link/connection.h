@@ -8,7 +8,7 @@
 #include <wx/string.h>
 
 #include "link/deviceport.h"
-#include "link/types/spfdatatypes.h"
+#include "linktypes/spfdatatypes.h"
 
 class Connection {
  public:

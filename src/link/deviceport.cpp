@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "link/types/spfmessages.h"
-#include "qvx/qvxrestext.h"
+#include "linktypes/spfmessages.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "link/linetiming.h"
 
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "spf/spfframe.h"
 #include "spf/spfline.h"
 

@@ -1,10 +1,10 @@
 #include "model/descriptiontable.h"
 
 #include "model/inverterparametertemplates.h"
-#include "qvx/qvxformat.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxstocktexts.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/text/qvxstocktexts.h"
 
 DescriptionTableReader::DescriptionTableReader(const wxString& path) : path_(path), file_(path) {}
 

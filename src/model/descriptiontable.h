@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qvx/qvxcsvstring.h"
+#include "qvx/files/qvxcsvstring.h"
 
 class wxWindow;
 

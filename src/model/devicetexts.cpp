@@ -2,15 +2,15 @@
 // state texts of a family in one language column, from the main table and
 // the custom table that overrides it.
 
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "model/descriptiontable.h"
 #include "model/inverterparametertemplates.h"
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxstocktexts.h"
-#include "qvx/qvxvaluetable.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "qvx/values/qvxvaluetable.h"
 
 namespace {
 

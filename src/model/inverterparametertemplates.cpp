@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/types/spfdatatypes.h"
-#include "link/types/spfmessages.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfdatatypes.h"
+#include "linktypes/spfmessages.h"
+#include "linktypes/spfparameterids.h"
 #include "model/descriptiontable.h"
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxformat.h"
-#include "qvx/qvxstocktexts.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/text/qvxstocktexts.h"
 
 const qvx::ResTextError FileOpenErrorText(wxS("Application"), wxS("E1003"),
                                           wxS("E1003 Can not open '$1'!"));

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "model/parameteridlist.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 class wxWindow;
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "link/types/spfdatatypes.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfdatatypes.h"
+#include "linktypes/spfparameterids.h"
 #include "model/inverterparametertemplates.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
-#include "qvx/qvxencodedfile.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxvaluetable.h"
+#include "qvx/files/qvxencodedfile.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/values/qvxvaluetable.h"
 
 const qvx::ResText ParameterDisplayNameText(wxS("Application"), wxS("Parameter"),
                                             wxS("Parameter $1 $2:"));

@@ -17,7 +17,7 @@
 #include "model/parametercalcvar.h"
 #include "model/parameteridlist.h"
 #include "model/parameterobject.h"
-#include "qvx/qvxfileresult.h"
+#include "qvx/files/qvxfileresult.h"
 
 class InverterParameterTemplates;
 

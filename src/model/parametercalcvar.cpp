@@ -4,7 +4,7 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qv/unicode.h"
+#include "qv/text/unicode.h"
 
 namespace qvx {
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "qv/rpncalc.h"
+#include "qv/numbers/rpncalc.h"
 
 namespace qvx {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterkeys.h"
 
 namespace qvx {

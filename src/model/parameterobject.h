@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "model/parameteridlist.h"
-#include "qv/typedvalue.h"
-#include "qvx/qvxpropertymap.h"
+#include "qv/numbers/typedvalue.h"
+#include "qvx/values/qvxpropertymap.h"
 
 namespace qvx {
 

@@ -2,8 +2,8 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qv/numbertext.h"
-#include "qvx/qvxpropertymap.h"
+#include "qv/numbers/numbertext.h"
+#include "qvx/values/qvxpropertymap.h"
 
 namespace qvx {
 

@@ -18,7 +18,7 @@
 #include <wx/string.h>
 
 #include "model/parameteridlist.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace qvx {
 

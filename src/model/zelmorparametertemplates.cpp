@@ -3,15 +3,15 @@
 #include <map>
 #include <vector>
 
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "model/descriptiontable.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
-#include "qvx/qvxvaluetable.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "qvx/values/qvxvaluetable.h"
 
 const qvx::ResTextError UnknownErrorText(wxS("Application"), wxS("E8001"),
                                          wxS("E8001 Unknown error $1"));

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "model/inverterparametertemplates.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace qvx {
 class ValueTable;

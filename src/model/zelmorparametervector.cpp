@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "model/inverterparametertemplates.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxformat.h"
-#include "qvx/qvxvaluetable.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/values/qvxvaluetable.h"
 
 const qvx::ResTextError MissingLanguageDataText(wxS("Application"), wxS("E541"),
                                                 wxS("E541 Missing language data for $1!"));

@@ -17,9 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "link/types/spfdatatypes.h"
+#include "linktypes/spfdatatypes.h"
 #include "model/inverterparametervector.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 // "E541 Missing language data for $1!" (domain "Application", key "E541").
 extern const qvx::ResTextError MissingLanguageDataText;

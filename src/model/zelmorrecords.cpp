@@ -7,11 +7,11 @@
 #include <array>
 #include <limits>
 
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
-#include "qv/typedvalue.h"
+#include "qv/numbers/typedvalue.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
-#include "link/invertercommand.h"
+#include "link/threads/invertercommand.h"
 
 class QuendalComThread;
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "link/deviceport.h"
-#include "qv/scoperawdata.h"
+#include "qv/numbers/scoperawdata.h"
 #include "quendal/quendalcommands.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalevents.h"

@@ -21,7 +21,7 @@
 
 #include <wx/string.h>
 
-#include "link/invertercomthread.h"
+#include "link/threads/invertercomthread.h"
 #include "quendal/quendalconnection.h"
 
 class QuendalComThread : public InverterComThread {

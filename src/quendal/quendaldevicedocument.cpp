@@ -4,13 +4,13 @@
 
 #include "documents/documenttemplates.h"
 #include "documents/documenttexts.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalparametertemplates.h"
 #include "quendal/quendalrequests.h"
-#include "widgets/messagedialog.h"
+#include "widgets/windows/messagedialog.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(QuendalDeviceDocument, QuendalDocument);
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "quendal/quendaldocument.h"
 
 class wxWindow;

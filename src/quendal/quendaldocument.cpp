@@ -10,17 +10,17 @@
 #include <wx/textctrl.h>
 
 #include "documents/documenttexts.h"
-#include "link/lingeringthreads.h"
-#include "link/types/spfmessages.h"
+#include "link/threads/lingeringthreads.h"
+#include "linktypes/spfmessages.h"
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxcommandqueue.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/threads/qvxcommandqueue.h"
+#include "qvx/text/qvxmessage.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalparametertemplates.h"
 #include "quendal/quendalrequests.h"
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(QuendalDocument, InverterDocument);
 

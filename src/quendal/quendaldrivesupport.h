@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "drivesupport/drivesupport.h"
-#include "link/types/spfdatatypes.h"
-#include "qvx/qvxdllinstanceset.h"
+#include "linktypes/spfdatatypes.h"
+#include "qvx/ports/qvxdllinstanceset.h"
 
 namespace Quendal {
 

@@ -6,8 +6,8 @@
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
 #include "model/zelmorparametertemplates.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace pk = qvx::pkey;
 

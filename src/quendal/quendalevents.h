@@ -14,8 +14,8 @@
 #include <wx/event.h>
 
 #include "drivesupport/drivesupport.h"
-#include "link/types/spfdatatypes.h"
-#include "link/zelmorevents.h"
+#include "linktypes/spfdatatypes.h"
+#include "link/threads/zelmorevents.h"
 
 // Binds a reply handler in a static event table, as EVT_ZELMOR_REPLY.
 #define EVT_QUENDAL_REPLY(type, Class, id, func) EVT_ZELMOR_REPLY(type, Class, id, func)

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "link/invertercomthread.h"
-#include "link/types/spfparameterids.h"
+#include "link/threads/invertercomthread.h"
+#include "linktypes/spfparameterids.h"
 #include "quendal/quendalcommands.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendaleparametertemplates.h"

@@ -8,12 +8,12 @@
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 
-#include "app/sharedlook.h"
-#include "qvx/qvxscopedata.h"
+#include "app/views/sharedlook.h"
+#include "qvx/scope/qvxscopedata.h"
 #include "scope/scopetexts.h"
-#include "widgets/choicectrl.h"
-#include "widgets/spinbutton.h"
-#include "widgets/textwithunit.h"
+#include "widgets/values/choicectrl.h"
+#include "widgets/values/spinbutton.h"
+#include "widgets/values/textwithunit.h"
 
 namespace scope {
 

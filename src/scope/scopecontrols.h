@@ -7,7 +7,7 @@
 
 #include <wx/string.h>
 
-#include "qvx/qvxpropertymap.h"
+#include "qvx/values/qvxpropertymap.h"
 
 class wxCheckBox;
 class wxSizer;

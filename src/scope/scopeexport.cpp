@@ -1,7 +1,7 @@
 #include "scope/scopeexport.h"
 
-#include "qvx/qvxcsvstring.h"
-#include "qvx/qvxscopedata.h"
+#include "qvx/files/qvxcsvstring.h"
+#include "qvx/scope/qvxscopedata.h"
 
 namespace scope {
 

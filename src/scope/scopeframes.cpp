@@ -4,9 +4,9 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include "qvx/qvxscopedata.h"
-#include "qvx/qvxstocktexts.h"
-#include "widgets/windowgeometry.h"
+#include "qvx/scope/qvxscopedata.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace scope {
 

@@ -12,15 +12,15 @@
 
 #include "documents/documenttemplates.h"
 #include "documents/inverterdocument.h"
-#include "qvx/qvxfiletypefilter.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
-#include "qvx/qvxwindowconfig.h"
+#include "qvx/files/qvxfiletypefilter.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "qvx/config/qvxwindowconfig.h"
 #include "scope/scopeexport.h"
 #include "scope/scopefilechoice.h"
 #include "scope/scopetexts.h"
 #include "scope/scopewindows.h"
-#include "widgets/windowgeometry.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace scope {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "qvx/qvxscopenumbers.h"
+#include "qvx/scope/qvxscopenumbers.h"
 
 namespace scope {
 

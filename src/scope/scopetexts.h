@@ -3,7 +3,7 @@
 // "InternalOscilloscope" and in the PC-side domain "Oscilloscope" with the
 // same default; each domain is translated on its own.
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace scopetext {
 

@@ -1,17 +1,17 @@
 #include "scope/scopewindows.h"
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "documents/inverterdocument.h"
 #include "documents/scopechannelids.h"
-#include "scope/internaloscilloscopecontrolpanelonline.h"
-#include "scope/internaloscilloscopediagrampanel.h"
-#include "scope/internaloscilloscopeframe.h"
-#include "scope/internaloscilloscopemenu.h"
-#include "scope/internalscopesignals.h"
-#include "scope/oscilloscopecontrolpanelonline.h"
-#include "scope/oscilloscopediagrampanel.h"
-#include "scope/oscilloscopeframe.h"
-#include "scope/oscilloscopemenu.h"
+#include "scope/device/internaloscilloscopecontrolpanelonline.h"
+#include "scope/device/internaloscilloscopediagrampanel.h"
+#include "scope/device/internaloscilloscopeframe.h"
+#include "scope/device/internaloscilloscopemenu.h"
+#include "scope/device/internalscopesignals.h"
+#include "scope/pc/oscilloscopecontrolpanelonline.h"
+#include "scope/pc/oscilloscopediagrampanel.h"
+#include "scope/pc/oscilloscopeframe.h"
+#include "scope/pc/oscilloscopemenu.h"
 
 qvx::ScopeData* PcScopeModelOf(InverterDocument* document) {
   return document != nullptr ? document->GetOscilloscope(kPcScopeRows, kScopeChannels) : nullptr;

@@ -8,12 +8,12 @@
 #include <wx/statusbr.h>
 
 #include "documents/inverterdocument.h"
-#include "link/zelmorevents.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
+#include "link/threads/zelmorevents.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
 #include "status/statustexts.h"
-#include "widgets/windowgeometry.h"
+#include "widgets/windows/windowgeometry.h"
 
 ConfirmCommandDialog::ConfirmCommandDialog(InverterDocument* document, wxWindow* parent, const wxString& title,
                                            const wxString& name, const wxString& warning, const wxString& action)

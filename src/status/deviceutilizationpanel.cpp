@@ -6,10 +6,10 @@
 #include <wx/sizer.h>
 
 #include "documents/inverterdocument.h"
-#include "link/types/spfdatatypes.h"
+#include "linktypes/spfdatatypes.h"
 #include "model/parameterkeys.h"
 #include "status/statustexts.h"
-#include "widgets/piechart.h"
+#include "widgets/graphs/piechart.h"
 
 namespace pkey = qvx::pkey;
 

@@ -17,7 +17,7 @@
 
 #include <wx/panel.h>
 
-#include "widgets/chart.h"
+#include "widgets/graphs/chart.h"
 
 class InverterDocument;
 class wxChoice;

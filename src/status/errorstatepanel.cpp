@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "documents/inverterdocument.h"
-#include "link/zelmorevents.h"
+#include "link/threads/zelmorevents.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametertemplates.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxformat.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/text/qvxmessage.h"
 #include "status/statusrows.h"
 #include "status/statustexts.h"
-#include "widgets/columnpersistence.h"
-#include "widgets/listcolumnfit.h"
+#include "widgets/windows/columnpersistence.h"
+#include "widgets/windows/listcolumnfit.h"
 
 namespace pkey = qvx::pkey;
 

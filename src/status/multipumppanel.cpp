@@ -8,12 +8,12 @@
 #include <wx/stattext.h>
 
 #include "documents/inverterdocument.h"
-#include "link/types/spfdatatypes.h"
-#include "link/zelmorevents.h"
+#include "linktypes/spfdatatypes.h"
+#include "link/threads/zelmorevents.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 #include "status/statustexts.h"
-#include "widgets/columnpersistence.h"
+#include "widgets/windows/columnpersistence.h"
 
 namespace pkey = qvx::pkey;
 

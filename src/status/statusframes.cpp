@@ -12,22 +12,22 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
-#include "app/zelmorpc.h"
+#include "app/startup/zelmorpc.h"
 #include "documents/inverterdocument.h"
-#include "link/zelmorevents.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxstocktexts.h"
-#include "qvx/qvxwindowconfig.h"
+#include "link/threads/zelmorevents.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "qvx/config/qvxwindowconfig.h"
 #include "status/deviceutilizationpanel.h"
 #include "status/errorstatepanel.h"
 #include "status/multipumppanel.h"
 #include "status/statusrows.h"
 #include "status/statustexts.h"
-#include "widgets/popupmenu.h"
-#include "widgets/refreshtimer.h"
-#include "widgets/statusbar.h"
-#include "widgets/windowgeometry.h"
+#include "widgets/windows/popupmenu.h"
+#include "widgets/bars/refreshtimer.h"
+#include "widgets/bars/statusbar.h"
+#include "widgets/windows/windowgeometry.h"
 
 wxIMPLEMENT_CLASS(MultiPumpFrame, InverterDocViewFrame);
 wxIMPLEMENT_CLASS(DeviceUtilizationFrame, InverterDocViewFrame);

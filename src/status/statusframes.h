@@ -17,7 +17,7 @@
 
 #include <wx/arrstr.h>
 
-#include "app/inverterdocviewframe.h"
+#include "app/views/inverterdocviewframe.h"
 #include "status/statusrowlayout.h"
 
 class DeviceUtilizationPanel;

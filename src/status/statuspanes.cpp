@@ -11,7 +11,7 @@
 #include "status/statusrowlayout.h"
 #include "status/statusrows.h"
 #include "status/statustexts.h"
-#include "widgets/tipwindow.h"
+#include "widgets/windows/tipwindow.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(MultiPumpMainPanel, MainPanelWithGradient);
 wxIMPLEMENT_DYNAMIC_CLASS(DeviceUtilizationMainPanel, MainPanelWithGradient);

@@ -7,7 +7,7 @@
 //   DeviceUtilizationMainPanel  "DeviceUtilization", DeviceUtilizationPanel
 //   MultiPumpMainPanel          "MultiPump", MultiPumpPanel (scrolled)
 
-#include "app/mainpanel.h"
+#include "app/views/mainpanel.h"
 
 class DeviceUtilizationPanel;
 class ErrorStatePanel;

@@ -8,7 +8,7 @@
 
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxvaluetable.h"
+#include "qvx/values/qvxvaluetable.h"
 
 namespace status {
 

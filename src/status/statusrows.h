@@ -11,8 +11,8 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
-#include "app/windowfactories.h"
-#include "qvx/qvxpropertymap.h"
+#include "app/startup/windowfactories.h"
+#include "qvx/values/qvxpropertymap.h"
 
 class InverterDocument;
 class wxStaticText;

@@ -1,6 +1,6 @@
 #include "status/statustexts.h"
 
-#include "app/brand.h"
+#include "app/startup/brand.h"
 #include "documents/applicationtexts.h"
 
 namespace statustext {

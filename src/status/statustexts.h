@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the device status windows, each in its window's own domain.
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace statustext {
 

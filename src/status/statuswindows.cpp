@@ -1,6 +1,6 @@
 #include "status/statuswindows.h"
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "status/confirmcommanddialog.h"
 #include "status/statusframes.h"
 #include "status/statuspanes.h"

@@ -4,14 +4,14 @@
 // without the quiet switch, the log file name through the installed
 // services, and the command-line files.
 
-#include "app/accesslevel.h"
-#include "app/commandline.h"
-#include "app/zelmorpc.h"
+#include "app/startup/accesslevel.h"
+#include "app/startup/commandline.h"
+#include "app/startup/zelmorpc.h"
 #include "apptestsupport.h"
 #include "documents/inverterdocument.h"
 #include "documents/serviceaccesscode.h"
-#include "qvx/qvxdocview.h"
-#include "qvx/qvxlog.h"
+#include "qvx/docview/qvxdocview.h"
+#include "qvx/text/qvxlog.h"
 
 #include <gtest/gtest.h>
 #include <wx/cmdline.h>

@@ -3,7 +3,7 @@
 // capture of the program's messages, beside the widget tests' pumping and
 // temporary configuration.
 
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 #include "widgets/widgetstestsupport.h"
 
 #include <stdlib.h>

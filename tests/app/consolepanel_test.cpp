@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/consolepanel.h"
+#include "app/batch/consolepanel.h"
 #include "apptestsupport.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxrestext.h"
 #include "support/screenshot.h"
 
 namespace {

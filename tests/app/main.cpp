@@ -1,7 +1,7 @@
 // A real GUI application object for the application-frame tests (run under
 // Xvfb), with the program's message dialog installed.
 
-#include "widgets/messagedialog.h"
+#include "widgets/windows/messagedialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

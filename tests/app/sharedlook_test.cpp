@@ -1,6 +1,6 @@
-#include "app/sharedlook.h"
+#include "app/views/sharedlook.h"
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/startup.h"
+#include "app/startup/startup.h"
 
 #include "apptestsupport.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxrestext.h"
 
 #include <gtest/gtest.h>
 #include <wx/config.h>

@@ -1,8 +1,8 @@
-#include "app/tooltable.h"
+#include "app/mainframe/tooltable.h"
 
-#include "app/programfiles.h"
+#include "app/startup/programfiles.h"
 #include "apptestsupport.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 #include <gtest/gtest.h>
 #include <wx/file.h>

@@ -6,18 +6,18 @@
 // control items refreshed, hit, framed by a real context menu and copied to
 // the side bar by the posted command.
 
-#include "app/inverterdocviewframe.h"
-#include "app/inverterview.h"
-#include "app/mainpanel.h"
-#include "app/parameterid.h"
-#include "app/windowfactories.h"
+#include "app/views/inverterdocviewframe.h"
+#include "app/views/inverterview.h"
+#include "app/views/mainpanel.h"
+#include "app/startup/parameterid.h"
+#include "app/startup/windowfactories.h"
 #include "apptestsupport.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
 #include "link/deviceport.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxpropertymap.h"
-#include "widgets/tipwindow.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/values/qvxpropertymap.h"
+#include "widgets/windows/tipwindow.h"
 #include "support/screenshot.h"
 
 #include <gtest/gtest.h>

@@ -8,11 +8,11 @@
 #include <fstream>
 
 #include "batchprocess.h"
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametertemplates.h"
 #include "model/zelmorparametervector.h"
-#include "qvx/qvxencodedfile.h"
+#include "qvx/files/qvxencodedfile.h"
 
 namespace pkey = qvx::pkey;
 

@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "app/batchimport.h"
-#include "app/batchplan.h"
+#include "app/batch/batchimport.h"
+#include "app/batch/batchplan.h"
 #include "batchprocess.h"
 #include "model/parameterkeys.h"
 

@@ -15,7 +15,7 @@
 
 #include "batchprocess.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 #include "quendal/quendaldevicedocument.h"
 #include "quendal/quendalrequests.h"
 

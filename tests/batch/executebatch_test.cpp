@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mainframe/mainframetestsupport.h"
-#include "qvx/qvxlog.h"
+#include "qvx/text/qvxlog.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
-#include "app/programfiles.h"
-#include "controls/controlframe.h"
-#include "controls/controlitem.h"
-#include "controls/controlitemfactory.h"
+#include "app/startup/programfiles.h"
+#include "controls/manual/controlframe.h"
+#include "controls/items/controlitem.h"
+#include "controls/items/controlitemfactory.h"
 #include "controlstestsupport.h"
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 
 #include <wx/button.h>
 
-#include "controls/controlitemfactory.h"
-#include "controls/controlitempconoff.h"
-#include "controls/controlitempcsetpoint.h"
-#include "controls/controlitempushbutton.h"
-#include "controls/controlitemsetpointcontroller.h"
-#include "controls/controlitemwithedit.h"
-#include "controls/controlitemwithled.h"
-#include "controls/controlmainpanel.h"
+#include "controls/items/controlitemfactory.h"
+#include "controls/manual/controlitempconoff.h"
+#include "controls/manual/controlitempcsetpoint.h"
+#include "controls/items/controlitempushbutton.h"
+#include "controls/manual/controlitemsetpointcontroller.h"
+#include "controls/values/controlitemwithedit.h"
+#include "controls/values/controlitemwithled.h"
+#include "controls/manual/controlmainpanel.h"
 #include "controls/controlswindows.h"
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "controlstestsupport.h"
 #include "documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
-#include "widgets/checkbox.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "widgets/values/checkbox.h"
 
 namespace {
 

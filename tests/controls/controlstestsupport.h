@@ -19,10 +19,10 @@
 #include <wx/utils.h>
 
 #include "documents/documenttestsupport.h"
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/text/qvxmessage.h"
 #include "support/screenshot.h"
 
 namespace ctltest {

@@ -8,9 +8,9 @@
 
 #include <functional>
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "controls/controlswindows.h"
-#include "controls/controlwarningdialog.h"
+#include "controls/manual/controlwarningdialog.h"
 #include "controlstestsupport.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "controls/controlitem.h"
-#include "controls/controlitemclickable.h"
-#include "controls/controlitemfactory.h"
+#include "controls/items/controlitem.h"
+#include "controls/items/controlitemclickable.h"
+#include "controls/items/controlitemfactory.h"
 #include "controlstestsupport.h"
 
 namespace {

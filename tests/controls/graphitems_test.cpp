@@ -14,18 +14,18 @@
 #include <wx/statusbr.h>
 #include <wx/tglbtn.h>
 
-#include "controls/controlitemfactory.h"
-#include "controls/controlitemtimegraph.h"
-#include "controls/controlitemtimer.h"
-#include "controls/controlitemtool.h"
+#include "controls/items/controlitemfactory.h"
+#include "controls/graphs/controlitemtimegraph.h"
+#include "controls/items/controlitemtimer.h"
+#include "controls/items/controlitemtool.h"
 #include "support/wholewindow.h"
-#include "controls/controlitemxygraph.h"
-#include "controls/controlitemxytimegraph.h"
-#include "controls/valueitemparts.h"
+#include "controls/graphs/controlitemxygraph.h"
+#include "controls/graphs/controlitemxytimegraph.h"
+#include "controls/values/valueitemparts.h"
 #include "controlstestsupport.h"
-#include "widgets/textwithunit.h"
-#include "widgets/tipwindow.h"
-#include "widgets/xygraph.h"
+#include "widgets/values/textwithunit.h"
+#include "widgets/windows/tipwindow.h"
+#include "widgets/graphs/xygraph.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <wx/fileconf.h>
 #include <wx/image.h>
 
-#include "controls/controlitemfactory.h"
+#include "controls/items/controlitemfactory.h"
 #include "support/guitestmain.h"
 
 namespace {

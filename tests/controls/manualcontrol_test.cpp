@@ -16,22 +16,22 @@
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
 
-#include "controls/controlframe.h"
-#include "controls/controlitemerror.h"
-#include "controls/controlitemfactory.h"
-#include "controls/controlitemgauge.h"
-#include "controls/controlitempconoff.h"
-#include "controls/controlitempcsetpoint.h"
-#include "controls/controlitempushbutton.h"
+#include "controls/manual/controlframe.h"
+#include "controls/items/controlitemerror.h"
+#include "controls/items/controlitemfactory.h"
+#include "controls/graphs/controlitemgauge.h"
+#include "controls/manual/controlitempconoff.h"
+#include "controls/manual/controlitempcsetpoint.h"
+#include "controls/items/controlitempushbutton.h"
 #include "controlstestsupport.h"
 #include "documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
-#include "link/zelmorsimulator.h"
-#include "widgets/checkbox.h"
-#include "widgets/circulargauge.h"
-#include "widgets/popupeditor.h"
-#include "widgets/statusbar.h"
-#include "widgets/textwithunit.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "link/simulator/zelmorsimulator.h"
+#include "widgets/values/checkbox.h"
+#include "widgets/indicators/circulargauge.h"
+#include "widgets/values/popupeditor.h"
+#include "widgets/bars/statusbar.h"
+#include "widgets/values/textwithunit.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <wx/defs.h>
 #include <wx/filename.h>
 
-#include "controls/controlitem.h"
-#include "controls/controlitembargraph.h"
-#include "controls/controlitemclickable.h"
-#include "controls/controlitemerror.h"
-#include "controls/controlitemimage.h"
-#include "controls/setpointrules.h"
-#include "qvx/qvxappservices.h"
+#include "controls/items/controlitem.h"
+#include "controls/graphs/controlitembargraph.h"
+#include "controls/items/controlitemclickable.h"
+#include "controls/items/controlitemerror.h"
+#include "controls/items/controlitemimage.h"
+#include "controls/manual/setpointrules.h"
+#include "qvx/config/qvxappservices.h"
 
 namespace {
 

@@ -9,21 +9,21 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "app/sharedlook.h"
-#include "controls/controlitemfactory.h"
-#include "controls/controlitemtimegraph.h"
-#include "controls/controlitemwithchoice.h"
-#include "controls/controlitemwithedit.h"
-#include "controls/controlitemwithled.h"
-#include "controls/valueitemparts.h"
+#include "app/views/sharedlook.h"
+#include "controls/items/controlitemfactory.h"
+#include "controls/graphs/controlitemtimegraph.h"
+#include "controls/values/controlitemwithchoice.h"
+#include "controls/values/controlitemwithedit.h"
+#include "controls/values/controlitemwithled.h"
+#include "controls/values/valueitemparts.h"
 #include "controlstestsupport.h"
 #include "documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
-#include "widgets/checkbox.h"
-#include "widgets/choicectrl.h"
-#include "widgets/led.h"
-#include "widgets/popupeditor.h"
-#include "widgets/textwithunit.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "widgets/values/checkbox.h"
+#include "widgets/values/choicectrl.h"
+#include "widgets/indicators/led.h"
+#include "widgets/values/popupeditor.h"
+#include "widgets/values/textwithunit.h"
 
 namespace {
 

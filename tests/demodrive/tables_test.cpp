@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "qvx/qvxcsvstring.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/files/qvxcsvstring.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 

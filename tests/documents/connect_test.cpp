@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "documents/documentcommpause.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "documenttestsupport.h"
 #include "emulateddrive.h"
-#include "link/zelmorevents.h"
-#include "link/zelmorsimulator.h"
+#include "link/threads/zelmorevents.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "model/parameterkeys.h"
 #include "platform/syserror.h"
 

@@ -12,7 +12,7 @@
 #include "documents/applicationtexts.h"
 #include "documents/documenttexts.h"
 #include "documents/serviceaccesscode.h"
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "documenttestsupport.h"
 #include "model/parameterkeys.h"
 

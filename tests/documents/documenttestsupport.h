@@ -17,9 +17,9 @@
 
 #include "documents/documentservices.h"
 #include "platform/clock.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace doctest {
 

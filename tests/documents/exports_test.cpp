@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmordocument.h"
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordocument.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "documenttestsupport.h"
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"

@@ -21,13 +21,13 @@
 #include <string>
 
 #include "documents/documenttexts.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "documenttestsupport.h"
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
-#include "qvx/qvxencodedfile.h"
+#include "qvx/files/qvxencodedfile.h"
 
 namespace {
 

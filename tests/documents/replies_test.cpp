@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "documenttestsupport.h"
-#include "link/types/spfdatatypes.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfdatatypes.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterkeys.h"
 
 namespace {

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "documents/oscilloscopenotifiers.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "documenttestsupport.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxencodedfile.h"
-#include "qvx/qvxscopefile.h"
+#include "qvx/files/qvxencodedfile.h"
+#include "qvx/scope/qvxscopefile.h"
 
 namespace {
 

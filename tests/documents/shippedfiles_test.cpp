@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "documenttestsupport.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxencodedfile.h"
+#include "qvx/files/qvxencodedfile.h"
 
 namespace {
 

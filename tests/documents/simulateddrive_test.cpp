@@ -17,14 +17,14 @@
 
 #include <wx/filename.h>
 
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "documenttestsupport.h"
 #include "emulateddrive.h"
-#include "link/zelmorsimulator.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametertemplates.h"
 #include "platform/files.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 

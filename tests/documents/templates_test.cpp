@@ -5,8 +5,8 @@
 #include <wx/docview.h>
 
 #include "documents/documenttemplates.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
 #include "documenttestsupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qvx/qvxappservices.h"
+#include "qvx/config/qvxappservices.h"
 #include "calllog.h"
 #include "scratchfolder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qvx/qvxappservices.h"
+#include "qvx/config/qvxappservices.h"
 #include "scratchfolder.h"
 #include "support/brokensrecordfiles.h"
 #include "support/runcommand.h"

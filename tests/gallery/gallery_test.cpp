@@ -20,19 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/selfcommissioning/selfcommissioning.h"
 #include "commissioning/selfcommissioning/selfcompages.h"
 #include "documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "gallery.h"
 #include "mainframe/mainframetestsupport.h"
 #include "model/parameteridlist.h"
 #include "model/zelmorparametertemplates.h"
-#include "qvx/qvxevents.h"
-#include "app/taskbarpanel.h"
-#include "widgets/messagedialog.h"
-#include "widgets/taskbar.h"
+#include "qvx/threads/qvxevents.h"
+#include "app/sidebar/taskbarpanel.h"
+#include "widgets/windows/messagedialog.h"
+#include "widgets/bars/taskbar.h"
 
 namespace {
 

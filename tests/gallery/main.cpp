@@ -7,7 +7,7 @@
 #include <wx/log.h>
 #include <wx/tooltip.h>
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 #include "registerlibraries.h"
 #include "support/guitestmain.h"
 

@@ -17,11 +17,11 @@
 #include <functional>
 #include <vector>
 
-#include "app/sidebarpanel.h"
+#include "app/sidebar/sidebarpanel.h"
 #include "documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "mainframe/mainframetestsupport.h"
-#include "qvx/qvxevents.h"
+#include "qvx/threads/qvxevents.h"
 
 namespace {
 

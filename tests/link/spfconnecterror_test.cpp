@@ -1,4 +1,4 @@
-#include "link/spfconnecterror.h"
+#include "link/spf/spfconnecterror.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../linktypes/linktestsupport.h"
-#include "qvx/qvxappservices.h"
+#include "qvx/config/qvxappservices.h"
 
 namespace {
 

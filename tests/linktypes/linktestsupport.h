@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace linktest {
 

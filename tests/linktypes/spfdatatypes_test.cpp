@@ -1,4 +1,4 @@
-#include "link/types/spfdatatypes.h"
+#include "linktypes/spfdatatypes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <thread>
 
-#include "link/types/spfmessages.h"
+#include "linktypes/spfmessages.h"
 #include "linktestsupport.h"
 
 namespace {

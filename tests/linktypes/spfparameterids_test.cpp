@@ -1,4 +1,4 @@
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 
 #include <gtest/gtest.h>
 

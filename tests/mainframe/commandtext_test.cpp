@@ -7,14 +7,14 @@
 
 #include <vector>
 
-#include "app/inverterdocviewframe.h"
-#include "app/windowfactories.h"
+#include "app/views/inverterdocviewframe.h"
+#include "app/startup/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
-#include "link/zelmorsimulator.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "mainframetestsupport.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxwindowconfig.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/config/qvxwindowconfig.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/selectcomportdialog.h"
+#include "app/dialogs/selectcomportdialog.h"
 #include "documents/inverterdocument.h"
-#include "qvx/qvxwindowconfig.h"
+#include "qvx/config/qvxwindowconfig.h"
 #include "support/dialogdriver.h"
 #include "documents/emulateddrive.h"
 #include "mainframetestsupport.h"

@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "app/launcher.h"
-#include "app/windowfactories.h"
+#include "app/startup/launcher.h"
+#include "app/startup/windowfactories.h"
 #include "documents/inverterdocument.h"
-#include "link/zelmorsimulator.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "mainframetestsupport.h"
 #include "model/parameteridlist.h"
 

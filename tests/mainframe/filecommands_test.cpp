@@ -8,12 +8,12 @@
 
 #include <vector>
 
-#include "app/filechoice.h"
-#include "app/windowfactories.h"
+#include "app/dialogs/filechoice.h"
+#include "app/startup/windowfactories.h"
 #include "documents/inverterdocument.h"
-#include "link/zelmorsimulator.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "mainframetestsupport.h"
-#include "qvx/qvxwindowconfig.h"
+#include "qvx/config/qvxwindowconfig.h"
 
 namespace {
 

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "app/filechoice.h"
-#include "app/windowfactories.h"
+#include "app/dialogs/filechoice.h"
+#include "app/startup/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
 #include "emulatorwritelog.h"
 #include "firmware/firmwarewindows.h"
 #include "mainframetestsupport.h"
 #include "parameters/parameterswindows.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxwindowconfig.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/config/qvxwindowconfig.h"
 #include "support/brokensrecordfiles.h"
 #include "support/dialogdriver.h"
 #include "support/screenshot.h"
-#include "widgets/messagedialog.h"
+#include "widgets/windows/messagedialog.h"
 
 namespace {
 

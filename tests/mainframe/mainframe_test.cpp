@@ -11,11 +11,11 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/accessleveldialog.h"
-#include "documents/zelmordevicedocument.h"
+#include "app/dialogs/accessleveldialog.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "mainframetestsupport.h"
 #include "support/dialogdriver.h"
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 
 #include <set>
 

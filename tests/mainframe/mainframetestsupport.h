@@ -20,18 +20,18 @@
 #include <thread>
 #include <vector>
 
-#include "app/accesslevel.h"
-#include "app/applicationservices.h"
-#include "app/commandline.h"
-#include "app/inverterview.h"
-#include "app/mainframe.h"
-#include "app/programfiles.h"
+#include "app/startup/accesslevel.h"
+#include "app/startup/applicationservices.h"
+#include "app/startup/commandline.h"
+#include "app/views/inverterview.h"
+#include "app/mainframe/mainframe.h"
+#include "app/startup/programfiles.h"
 #include "documents/documenttemplates.h"
-#include "qvx/qvxdocview.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/docview/qvxdocview.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
 #include "support/screenshot.h"
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 
 namespace mftest {
 

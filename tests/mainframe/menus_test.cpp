@@ -12,8 +12,8 @@
 
 #include <algorithm>
 
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
 #include "mainframetestsupport.h"
 
 namespace {

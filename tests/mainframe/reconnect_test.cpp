@@ -15,19 +15,19 @@
 #include <vector>
 #include <thread>
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "documents/documentcommpause.h"
 #include "documents/documenttexts.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
 #include "emulatorwritelog.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxlog.h"
+#include "qvx/text/qvxlog.h"
 #include "parameters/parameterswindows.h"
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 
 namespace {
 

@@ -5,18 +5,18 @@
 // panel and a collapsed group once the diagram moved to a frame; on the
 // simulated drive its first channel is a value the drive's model gives.
 
-#include "app/taskbarpanel.h"
-#include "widgets/taskbar.h"
-#include "app/windowfactories.h"
+#include "app/sidebar/taskbarpanel.h"
+#include "widgets/bars/taskbar.h"
+#include "app/startup/windowfactories.h"
 #include "documents/inverterdocument.h"
-#include "link/zelmorsimulator.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "mainframetestsupport.h"
 #include "model/parameterkeys.h"
-#include "scope/oscilloscopecontrolpanel.h"
-#include "scope/oscilloscopecontrolpanelonline.h"
+#include "scope/pc/oscilloscopecontrolpanel.h"
+#include "scope/pc/oscilloscopecontrolpanelonline.h"
 #include "scope/scopewindows.h"
-#include "qvx/qvxrestext.h"
-#include "widgets/choicectrl.h"
+#include "qvx/text/qvxrestext.h"
+#include "widgets/values/choicectrl.h"
 
 namespace {
 

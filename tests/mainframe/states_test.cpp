@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <map>
 
-#include "app/connectingpanel.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmorfiledocuments.h"
+#include "app/mainframe/connectingpanel.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
 #include "documents/emulateddrive.h"
-#include "link/zelmorsimulator.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "mainframetestsupport.h"
-#include "qvx/qvxrestext.h"
-#include "widgets/statusbar.h"
+#include "qvx/text/qvxrestext.h"
+#include "widgets/bars/statusbar.h"
 #include "support/screenshot.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "app/programfiles.h"
+#include "app/startup/programfiles.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
 #include "mainframetestsupport.h"

@@ -21,23 +21,23 @@
 
 #include <wx/filename.h>
 
-#include "app/filechoice.h"
-#include "app/selectcomportdialog.h"
-#include "app/windowfactories.h"
+#include "app/dialogs/filechoice.h"
+#include "app/dialogs/selectcomportdialog.h"
+#include "app/startup/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
-#include "documents/zelmordocument.h"
-#include "link/zelmorrequests.h"
+#include "documents/zelmor/zelmordocument.h"
+#include "link/threads/zelmorrequests.h"
 #include "emulatorwritelog.h"
 #include "mainframetestsupport.h"
 #include "model/inverterparametervector.h"
 #include "model/parameteridlist.h"
 #include "parameters/parameterswindows.h"
-#include "qvx/qvxwindowconfig.h"
-#include "link/types/spfparameterids.h"
+#include "qvx/config/qvxwindowconfig.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "support/dialogdriver.h"
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/parameterfilter.h"
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxxmlparser.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qv/rpncalc.h"
+#include "qv/numbers/rpncalc.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qv/unicode.h"
-#include "qvx/qvxxmlparser.h"
+#include "qv/text/unicode.h"
+#include "qvx/files/qvxxmlparser.h"
 #include "qvx/testfolder.h"
 #include "support/commalocale.h"
 #include "support/runcommand.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "parameters/readaheadwindow.h"
+#include "parameters/transfers/readaheadwindow.h"
 
 namespace {
 

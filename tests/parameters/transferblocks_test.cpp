@@ -9,7 +9,7 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "parameters/transferblocks.h"
+#include "parameters/transfers/transferblocks.h"
 
 namespace {
 

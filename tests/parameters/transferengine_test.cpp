@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../documents/documenttestsupport.h"
-#include "parameters/transferengine.h"
-#include "qvx/qvxlog.h"
+#include "parameters/transfers/transferengine.h"
+#include "qvx/text/qvxlog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "parameters/writeparametersdialog.h"
+#include "parameters/transfers/writeparametersdialog.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <memory>
 
-#include "link/zelmorrequests.h"
-#include "qvx/qvxthread.h"
+#include "link/threads/zelmorrequests.h"
+#include "qvx/threads/qvxthread.h"
 #include "quendal/quendalcommands.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendalrequests.h"

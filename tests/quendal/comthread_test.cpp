@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "link/zelmorrequests.h"
-#include "qv/scoperawdata.h"
-#include "qvx/qvxthread.h"
+#include "link/threads/zelmorrequests.h"
+#include "qv/numbers/scoperawdata.h"
+#include "qvx/threads/qvxthread.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalrequests.h"

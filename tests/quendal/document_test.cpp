@@ -10,7 +10,7 @@
 #include <chrono>
 
 #include "../documents/documenttestsupport.h"
-#include "link/lingeringthreads.h"
+#include "link/threads/lingeringthreads.h"
 #include "model/parameterkeys.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendaldrivesupport.h"

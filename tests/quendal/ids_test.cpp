@@ -7,8 +7,8 @@
 
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
 
 #include <wx/filename.h>
 #include "quendal/quendaleparametertemplates.h"

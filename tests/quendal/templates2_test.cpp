@@ -14,8 +14,8 @@
 #include "model/inverterparametertemplates.h"
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalparametertemplates.h"
 

@@ -1,4 +1,4 @@
-#include "qv/bits.h"
+#include "qv/numbers/bits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qv/bytebuffer.h"
+#include "qv/bytes/bytebuffer.h"
 
 #include <gtest/gtest.h>
 

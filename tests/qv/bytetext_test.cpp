@@ -1,4 +1,4 @@
-#include "qv/bytetext.h"
+#include "qv/text/bytetext.h"
 
 #include <gtest/gtest.h>
 

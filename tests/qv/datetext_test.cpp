@@ -1,4 +1,4 @@
-#include "qv/datetext.h"
+#include "qv/text/datetext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qv/engtext.h"
+#include "qv/numbers/engtext.h"
 
 #include <gtest/gtest.h>
 

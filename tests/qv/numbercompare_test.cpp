@@ -1,4 +1,4 @@
-#include "qv/numbercompare.h"
+#include "qv/numbers/numbercompare.h"
 
 #include <gtest/gtest.h>
 

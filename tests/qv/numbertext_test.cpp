@@ -1,4 +1,4 @@
-#include "qv/numbertext.h"
+#include "qv/numbers/numbertext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qv/rpncalc.h"
+#include "qv/numbers/rpncalc.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "qv/numbertext.h"
-#include "qv/spline.h"
+#include "qv/numbers/numbertext.h"
+#include "qv/numbers/spline.h"
 
 namespace {
 

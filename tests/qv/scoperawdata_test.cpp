@@ -1,4 +1,4 @@
-#include "qv/scoperawdata.h"
+#include "qv/numbers/scoperawdata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qv/spline.h"
+#include "qv/numbers/spline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qv/stringutil.h"
+#include "qv/text/stringutil.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "qv/typedvalue.h"
+#include "qv/numbers/typedvalue.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qv/numbercompare.h"
+#include "qv/numbers/numbercompare.h"
 
 namespace {
 

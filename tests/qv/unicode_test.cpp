@@ -1,4 +1,4 @@
-#include "qv/unicode.h"
+#include "qv/text/unicode.h"
 
 #include <gtest/gtest.h>
 

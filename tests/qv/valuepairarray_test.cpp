@@ -1,4 +1,4 @@
-#include "qv/valuepairarray.h"
+#include "qv/numbers/valuepairarray.h"
 
 #include <gtest/gtest.h>
 

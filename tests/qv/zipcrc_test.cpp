@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "qv/zipentry.h"
+#include "qv/bytes/zipentry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Python's csv module reads what the writer writes and writes what the reader
 // reads: the dialect is the one every other tool speaks, where it overlaps.
 
-#include "qvx/qvxcsvstring.h"
+#include "qvx/files/qvxcsvstring.h"
 
 #include "testsupport.h"
 

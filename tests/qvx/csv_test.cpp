@@ -1,4 +1,4 @@
-#include "qvx/qvxcsvstring.h"
+#include "qvx/files/qvxcsvstring.h"
 
 #include "testsupport.h"
 

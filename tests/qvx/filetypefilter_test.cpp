@@ -1,6 +1,6 @@
-#include "qvx/qvxfiledialogdefaults.h"
-#include "qvx/qvxfiletypefilter.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/files/qvxfiledialogdefaults.h"
+#include "qvx/files/qvxfiletypefilter.h"
+#include "qvx/text/qvxrestext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "qvx/qvxcsvstring.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxstocktexts.h"
+#include "qvx/files/qvxcsvstring.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/text/qvxstocktexts.h"
 
 #include "testsupport.h"
 

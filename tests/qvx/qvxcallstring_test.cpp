@@ -1,4 +1,4 @@
-#include "qvx/qvxcallstring.h"
+#include "qvx/values/qvxcallstring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qvx/qvxcomport.h"
+#include "qvx/ports/qvxcomport.h"
 
 #include "platform/serialport.h"
 

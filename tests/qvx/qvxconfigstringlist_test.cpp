@@ -1,6 +1,6 @@
-#include "qvx/qvxconfigstringlist.h"
+#include "qvx/config/qvxconfigstringlist.h"
 
-#include "qvx/qvxconfig.h"
+#include "qvx/config/qvxconfig.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>

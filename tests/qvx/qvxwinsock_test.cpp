@@ -1,4 +1,4 @@
-#include "qvx/qvxwinsock.h"
+#include "qvx/ports/qvxwinsock.h"
 
 #include <gtest/gtest.h>
 #include <wx/socket.h>

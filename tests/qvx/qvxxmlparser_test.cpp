@@ -1,7 +1,7 @@
-#include "qvx/qvxxmlparser.h"
+#include "qvx/files/qvxxmlparser.h"
 
-#include "qv/unicode.h"
-#include "qvx/qvxmessage.h"
+#include "qv/text/unicode.h"
+#include "qvx/text/qvxmessage.h"
 #include "support/runcommand.h"
 #include "testfolder.h"
 

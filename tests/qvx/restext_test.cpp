@@ -1,7 +1,7 @@
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
-#include "qvx/qvxevents.h"
-#include "qvx/qvxstocktexts.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/text/qvxstocktexts.h"
 
 #include <gtest/gtest.h>
 

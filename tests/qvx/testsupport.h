@@ -1,7 +1,7 @@
 #pragma once
 // Scratch folders and raw file access for the qvx tests.
 
-#include "qv/unicode.h"
+#include "qv/text/unicode.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "qvx/qvxversion.h"
+#include "qvx/text/qvxversion.h"
 
 #include <gtest/gtest.h>
 

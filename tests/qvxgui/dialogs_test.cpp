@@ -1,4 +1,4 @@
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 #include "../qvx/testsupport.h"
 #include "../support/dialogdriver.h"

@@ -1,5 +1,5 @@
-#include "qvx/qvxfiledialogdefaults.h"
-#include "qvx/qvxwindowconfig.h"
+#include "qvx/files/qvxfiledialogdefaults.h"
+#include "qvx/config/qvxwindowconfig.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>

@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-#include "qvx/qvxscopedata.h"
-#include "scope/scopediagram.h"
+#include "qvx/scope/qvxscopedata.h"
+#include "scope/diagram/scopediagram.h"
 
 namespace diagramscenes {
 

@@ -1,4 +1,4 @@
-#include "scope/internaloscilloscopediagrampanel.h"
+#include "scope/device/internaloscilloscopediagrampanel.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

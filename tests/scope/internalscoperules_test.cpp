@@ -1,4 +1,4 @@
-#include "scope/internalscoperules.h"
+#include "scope/device/internalscoperules.h"
 
 #include <gtest/gtest.h>
 

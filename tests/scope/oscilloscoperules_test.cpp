@@ -9,9 +9,9 @@
 #include <cmath>
 #include <string>
 
-#include "scope/internalscoperules.h"
-#include "scope/oscilloscopecontrolpanel.h"
-#include "scope/oscilloscoperules.h"
+#include "scope/device/internalscoperules.h"
+#include "scope/pc/oscilloscopecontrolpanel.h"
+#include "scope/pc/oscilloscoperules.h"
 
 namespace {
 

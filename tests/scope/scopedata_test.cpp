@@ -1,4 +1,4 @@
-#include "qvx/qvxscopedata.h"
+#include "qvx/scope/qvxscopedata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scope/scopediagram.h"
+#include "scope/diagram/scopediagram.h"
 #include "scope/scopetexts.h"
 
 #include "diagramscenes.h"

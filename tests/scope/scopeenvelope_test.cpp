@@ -1,4 +1,4 @@
-#include "qvx/qvxscopeenvelope.h"
+#include "qvx/scope/qvxscopeenvelope.h"
 
 #include <gtest/gtest.h>
 

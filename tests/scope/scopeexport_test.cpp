@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "documents/documenttestsupport.h"
-#include "documents/zelmorfiledocuments.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxscopefile.h"
-#include "qvx/qvxxmlparser.h"
-#include "scope/oscilloscopediagrampanel.h"
-#include "scope/oscilloscopemenu.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/scope/qvxscopefile.h"
+#include "qvx/files/qvxxmlparser.h"
+#include "scope/pc/oscilloscopediagrampanel.h"
+#include "scope/pc/oscilloscopemenu.h"
 #include "scope/scopeexport.h"
 #include "scope/scopefilechoice.h"
 #include "scope/scopewindows.h"

@@ -1,4 +1,4 @@
-#include "qvx/qvxscopefile.h"
+#include "qvx/scope/qvxscopefile.h"
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "qvx/qvxencodedfile.h"
+#include "qvx/files/qvxencodedfile.h"
 #include "support/runcommand.h"
 
 namespace {

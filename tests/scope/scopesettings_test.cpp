@@ -4,7 +4,7 @@
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
-#include "scope/internalscopesignals.h"
+#include "scope/device/internalscopesignals.h"
 
 namespace {
 

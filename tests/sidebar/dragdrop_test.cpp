@@ -6,7 +6,7 @@
 
 #include <wx/dnd.h>
 
-#include "app/sidebardroptarget.h"
+#include "app/sidebar/sidebardroptarget.h"
 #include "sidebartestsupport.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "app/windowfactories.h"
-#include "controls/controlitem.h"
-#include "controls/controlitemfactory.h"
+#include "app/startup/windowfactories.h"
+#include "controls/items/controlitem.h"
+#include "controls/items/controlitemfactory.h"
 #include "controls/controlswindows.h"
 #include "documents/inverterdocument.h"
 #include "support/guitestmain.h"

@@ -10,18 +10,18 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
-#include "app/sidebarpanel.h"
-#include "app/taskbarpanel.h"
-#include "app/windowfactories.h"
+#include "app/sidebar/sidebarpanel.h"
+#include "app/sidebar/taskbarpanel.h"
+#include "app/startup/windowfactories.h"
 #include "controls/controlstestsupport.h"
 #include "documents/documenttestsupport.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "documents/emulateddrive.h"
 #include "mainframe/mainframetestsupport.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxwindowconfig.h"
-#include "widgets/refreshtimer.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/config/qvxwindowconfig.h"
+#include "widgets/bars/refreshtimer.h"
 #include "support/wholewindow.h"
 
 namespace {

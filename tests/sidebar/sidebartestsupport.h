@@ -23,16 +23,16 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include "app/accesslevel.h"
-#include "app/sidebarpanel.h"
-#include "app/windowfactories.h"
+#include "app/startup/accesslevel.h"
+#include "app/sidebar/sidebarpanel.h"
+#include "app/startup/windowfactories.h"
 #include "controls/controlstestsupport.h"
 #include "documents/documenttestsupport.h"
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxpropertymap.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/values/qvxpropertymap.h"
 
 namespace sbtest {
 

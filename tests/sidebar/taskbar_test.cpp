@@ -9,11 +9,11 @@
 #include <wx/filename.h>
 #include <wx/panel.h>
 
-#include "app/programfiles.h"
-#include "app/taskbarpanel.h"
+#include "app/startup/programfiles.h"
+#include "app/sidebar/taskbarpanel.h"
 #include "sidebartestsupport.h"
-#include "widgets/gradientbutton.h"
-#include "widgets/taskbar.h"
+#include "widgets/values/gradientbutton.h"
+#include "widgets/bars/taskbar.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <wx/dnd.h>
 #include <wx/filename.h>
 
-#include "app/sidebardroptarget.h"
+#include "app/sidebar/sidebardroptarget.h"
 #include "documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "sidebartestsupport.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <wx/listctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/brand.h"
-#include "link/zelmorevents.h"
-#include "qvx/qvxrestext.h"
+#include "app/startup/brand.h"
+#include "link/threads/zelmorevents.h"
+#include "qvx/text/qvxrestext.h"
 #include "status/errorstatepanel.h"
 #include "statustestsupport.h"
 

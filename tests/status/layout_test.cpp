@@ -6,7 +6,7 @@
 
 #include "statustestsupport.h"
 #include "status/errorstatepanel.h"
-#include "qvx/qvxevents.h"
+#include "qvx/threads/qvxevents.h"
 #include "status/statusrowlayout.h"
 
 namespace {

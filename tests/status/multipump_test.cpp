@@ -8,7 +8,7 @@
 #include <wx/grid.h>
 #include <wx/stattext.h>
 
-#include "link/zelmorevents.h"
+#include "link/threads/zelmorevents.h"
 #include "status/multipumppanel.h"
 #include "statustestsupport.h"
 

@@ -7,10 +7,10 @@
 #include <wx/docview.h>
 #include <wx/frame.h>
 
-#include "app/mainpanel.h"
-#include "qvx/qvxwindowconfig.h"
+#include "app/views/mainpanel.h"
+#include "qvx/config/qvxwindowconfig.h"
 #include <wx/menu.h>
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "status/deviceutilizationpanel.h"
 #include "status/errorstatepanel.h"
 #include "status/multipumppanel.h"

@@ -14,9 +14,9 @@
 #include <wx/sizer.h>
 
 #include "../documents/documenttestsupport.h"
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "controls/controlswindows.h"
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "model/parameterkeys.h"
 #include "support/hostframe.h"
 

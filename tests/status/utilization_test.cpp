@@ -15,7 +15,7 @@
 
 #include "status/deviceutilizationpanel.h"
 #include "statustestsupport.h"
-#include "widgets/piechart.h"
+#include "widgets/graphs/piechart.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "widgets/drawhelpers.h"
-#include "widgets/windowgeometry.h"
+#include "widgets/graphs/drawhelpers.h"
+#include "widgets/windows/windowgeometry.h"
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 #include "widgetstestsupport.h"
 
 #include <gtest/gtest.h>

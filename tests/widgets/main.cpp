@@ -1,7 +1,7 @@
 // A real GUI application object for the widget tests (run under Xvfb),
 // with the program's message dialog installed as the program installs it.
 
-#include "widgets/messagedialog.h"
+#include "widgets/windows/messagedialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

@@ -1,9 +1,9 @@
-#include "widgets/messagedialog.h"
+#include "widgets/windows/messagedialog.h"
 
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxrestext.h"
-#include "widgets/drawhelpers.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxrestext.h"
+#include "widgets/graphs/drawhelpers.h"
 #include "widgetstestsupport.h"
 
 #include <gtest/gtest.h>

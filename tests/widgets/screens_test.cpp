@@ -2,9 +2,9 @@
 // inside the window. With QV_SHOWCASE_MS set the windows stay up that long,
 // for a screenshot of the display.
 
-#include "widgets/messagedialog.h"
-#include "widgets/spinbutton.h"
-#include "widgets/statusbar.h"
+#include "widgets/windows/messagedialog.h"
+#include "widgets/values/spinbutton.h"
+#include "widgets/bars/statusbar.h"
 
 #include "widgetstestsupport.h"
 

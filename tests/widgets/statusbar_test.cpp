@@ -1,4 +1,4 @@
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 
 #include "widgetstestsupport.h"
 

@@ -1,6 +1,6 @@
-#include "widgets/stockitem.h"
+#include "widgets/windows/stockitem.h"
 
-#include "qvx/qvxstocktexts.h"
+#include "qvx/text/qvxstocktexts.h"
 #include "widgetstestsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "widgets/textwrapper.h"
-#include "widgets/spinbutton.h"
+#include "widgets/windows/textwrapper.h"
+#include "widgets/values/spinbutton.h"
 
 #include "widgetstestsupport.h"
 

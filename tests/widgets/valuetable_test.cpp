@@ -1,6 +1,6 @@
-#include "widgets/valuetable.h"
+#include "widgets/values/valuetable.h"
 
-#include "qvx/qvxpropertymap.h"
+#include "qvx/values/qvxpropertymap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/windowgeometry.h"
+#include "widgets/windows/windowgeometry.h"
 
 #include "widgetstestsupport.h"
 

@@ -177,7 +177,7 @@ def actualvalues():
 
 FILE_TAG = b"qvXDPV1"
 DEVICE_FILE_MARKER = b"*TZ*"
-DEVICE_FILE_KEY = 0x5A          # the device kind's content key (src/documents/zelmorfileformat.h)
+DEVICE_FILE_KEY = 0x5A          # the device kind's content key (src/documents/zelmor/zelmorfileformat.h)
 BOARD_SUFFIXES = {2: "rs", 3: "rsr", 4: "rss", 5: "rd1"}
 BOARD_NAMES = {1: "R", 2: "RS", 3: "RSR", 4: "RSS", 5: "RD1"}
 

@@ -10,8 +10,8 @@
 
 #include "firmware/md5.h"
 #include "platform/clock.h"
-#include "qv/crc16.h"
-#include "qv/unicode.h"
+#include "qv/bytes/crc16.h"
+#include "qv/text/unicode.h"
 #include "spf/spfstatus.h"
 
 namespace driveemu {

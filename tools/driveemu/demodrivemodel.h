@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "internalscoperecorder.h"
-#include "link/zelmorselfcommissioningmodel.h"
+#include "link/simulator/zelmorselfcommissioningmodel.h"
 #include "minimalmodel.h"
 
 namespace driveemu {

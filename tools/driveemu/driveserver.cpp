@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "qv/crc16.h"
+#include "qv/bytes/crc16.h"
 #include "spf/spfline.h"
 #include "spf/spfstatus.h"
 

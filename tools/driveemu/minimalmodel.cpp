@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qv/crc16.h"
+#include "qv/bytes/crc16.h"
 #include "spf/spfstatus.h"
 
 namespace driveemu {

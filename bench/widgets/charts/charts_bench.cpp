@@ -6,8 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 
-#include "widgets/barchart.h"
-#include "widgets/piechart.h"
+#include "widgets/graphs/barchart.h"
+#include "widgets/graphs/piechart.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "support/threadclock.h"
-#include "widgets/circulargauge.h"
-#include "widgets/xygraph.h"
+#include "widgets/indicators/circulargauge.h"
+#include "widgets/graphs/xygraph.h"
 
 namespace {
 

@@ -8,20 +8,20 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
-#include "app/launcher.h"
-#include "app/programfiles.h"
-#include "app/zelmorpc.h"
+#include "app/startup/launcher.h"
+#include "app/startup/programfiles.h"
+#include "app/startup/zelmorpc.h"
 #include "documents/inverterdocument.h"
-#include "qv/numbertext.h"
-#include "qvx/qvxdocview.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxformat.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
-#include "qvx/qvxstocktexts.h"
-#include "qvx/qvxxmlparser.h"
-#include "widgets/windowgeometry.h"
-#include "widgets/windowmenu.h"
+#include "qv/numbers/numbertext.h"
+#include "qvx/docview/qvxdocview.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "qvx/files/qvxxmlparser.h"
+#include "widgets/windows/windowgeometry.h"
+#include "widgets/windows/windowmenu.h"
 
 wxBEGIN_EVENT_TABLE(ZULAmortisationDialog, wxDialog)
   EVT_BUTTON(wxID_HELP, ZULAmortisationDialog::OnHelp)

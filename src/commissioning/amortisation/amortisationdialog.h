@@ -16,8 +16,8 @@
 
 #include <vector>
 
-#include "documents/zelmordevicedocument.h"
-#include "qvx/qvxxmlparser.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "qvx/files/qvxxmlparser.h"
 
 class InverterDocument;
 class ZULAmortisationDialog;

@@ -5,9 +5,9 @@
 
 #include "commissioning/developer/developerpanel.h"
 #include "commissioning/developer/developertexts.h"
-#include "qvx/qvxstocktexts.h"
-#include "widgets/tipwindow.h"
-#include "widgets/windowgeometry.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "widgets/windows/tipwindow.h"
+#include "widgets/windows/windowgeometry.h"
 
 wxIMPLEMENT_CLASS(DeveloperFrame, InverterDocViewFrame);
 wxIMPLEMENT_DYNAMIC_CLASS(DeveloperMainPanel, MainPanelWithGradient);

@@ -3,8 +3,8 @@
 // ("Developer" view kind) and the main window's "Developer" pane. Each hands
 // its document to its own panel and forwards later changes.
 
-#include "app/inverterdocviewframe.h"
-#include "app/mainpanel.h"
+#include "app/views/inverterdocviewframe.h"
+#include "app/views/mainpanel.h"
 
 class DeveloperPanel;
 class wxBoxSizer;

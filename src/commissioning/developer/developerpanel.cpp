@@ -12,16 +12,16 @@
 #include <wx/valnum.h>
 #include <wx/valtext.h>
 
-#include "app/filechoice.h"
+#include "app/dialogs/filechoice.h"
 #include "commissioning/developer/developertexts.h"
 #include "commissioning/developer/lutrecords.h"
 #include "documents/inverterdocument.h"
-#include "link/types/spfparameterids.h"
-#include "link/zelmorevents.h"
+#include "linktypes/spfparameterids.h"
+#include "link/threads/zelmorevents.h"
 #include "model/parameteridlist.h"
 #include "model/parameterkeys.h"
 #include "platform/files.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DeveloperPanel, wxPanel);
 

@@ -2,7 +2,7 @@
 // The texts of the developer window: buttons, file dialogs, grid labels and
 // messages (domains "Developer", "DeveloperFrame", "DeveloperGrid").
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace developer::text {
 

@@ -7,8 +7,8 @@
 
 #include "commissioning/developer/developertexts.h"
 #include "documents/inverterdocument.h"
-#include "link/types/spfdatatypes.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfdatatypes.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameteridlist.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"

@@ -13,7 +13,7 @@
 
 #include <wx/string.h>
 
-#include "link/spfconnection.h"
+#include "link/spf/spfconnection.h"
 
 class InverterDocument;
 

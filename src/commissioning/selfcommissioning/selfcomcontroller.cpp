@@ -1,6 +1,6 @@
 #include "commissioning/selfcommissioning/selfcomcontroller.h"
 
-#include "app/brand.h"
+#include "app/startup/brand.h"
 #include "commissioning/selfcommissioning/selfcomtexts.h"
 
 using Page = SelfComPageId;

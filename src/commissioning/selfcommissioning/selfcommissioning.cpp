@@ -6,16 +6,16 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/selfcommissioning/selfcompages.h"
 #include "commissioning/selfcommissioning/selfcomtexts.h"
 #include "documents/inverterdocument.h"
-#include "link/types/spfmessages.h"
-#include "link/zelmorevents.h"
+#include "linktypes/spfmessages.h"
+#include "link/threads/zelmorevents.h"
 #include "platform/clock.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxstocktexts.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxstocktexts.h"
 #include "quendal/quendalevents.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(SelfCommissioning, wxWizard);

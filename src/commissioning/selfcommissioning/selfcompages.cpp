@@ -13,17 +13,17 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/brand.h"
-#include "app/windowfactories.h"
+#include "app/startup/brand.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/selfcommissioning/selfcommissioning.h"
 #include "commissioning/selfcommissioning/selfcomdisplay.h"
 #include "commissioning/selfcommissioning/selfcomtexts.h"
 #include "documents/inverterdocument.h"
-#include "link/types/spfparameterids.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxpropertymap.h"
-#include "qvx/qvxstocktexts.h"
-#include "widgets/textwrapper.h"
+#include "linktypes/spfparameterids.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/values/qvxpropertymap.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "widgets/windows/textwrapper.h"
 
 using namespace selfcomid;
 

@@ -4,7 +4,7 @@
 // "CustomMessages"), which the program keeps registered so that the
 // language tables carry them but never shows.
 
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace selfcom {
 

@@ -8,8 +8,8 @@
 
 #include "documents/inverterdocument.h"
 #include "model/parameteridlist.h"
-#include "qvx/qvxrestext.h"
-#include "widgets/tipwindow.h"
+#include "qvx/text/qvxrestext.h"
+#include "widgets/windows/tipwindow.h"
 
 wxIMPLEMENT_CLASS(SimulationPanel, wxPanel);
 wxIMPLEMENT_DYNAMIC_CLASS(SimulationMainPanel, MainPanelWithControlItems);

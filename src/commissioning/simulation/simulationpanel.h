@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "app/mainpanel.h"
+#include "app/views/mainpanel.h"
 
 class InverterDocument;
 class wxBoxSizer;

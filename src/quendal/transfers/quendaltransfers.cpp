@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "parameters/secondfamilytransfers.h"
+#include "parameters/transfers/secondfamilytransfers.h"
 #include "quendal/quendalcomthread.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "quendal/quendalevents.h"

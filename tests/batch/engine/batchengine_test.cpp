@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
-#include "app/accesslevel.h"
-#include "app/applicationservices.h"
-#include "app/batchplan.h"
-#include "app/batchrun.h"
-#include "app/batchsteps.h"
-#include "app/commandline.h"
-#include "app/programfiles.h"
-#include "app/windowfactories.h"
+#include "app/startup/accesslevel.h"
+#include "app/startup/applicationservices.h"
+#include "app/batch/batchplan.h"
+#include "app/batch/batchrun.h"
+#include "app/batch/batchsteps.h"
+#include "app/startup/commandline.h"
+#include "app/startup/programfiles.h"
+#include "app/startup/windowfactories.h"
 #include "documents/emulateddrive.h"
 #include "parameters/parameterswindows.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxrestext.h"
 #include "support/emulatorwritelog.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include "../../mainframe/mainframetestsupport.h"
 #include "amortisationtestsupport.h"
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/commissioningwindows.h"
 #include "controls/controlswindows.h"
-#include "app/sidebarpanel.h"
-#include "link/zelmorsimulator.h"
+#include "app/sidebar/sidebarpanel.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "model/parameterkeys.h"
 #include "support/dialogdriver.h"
 

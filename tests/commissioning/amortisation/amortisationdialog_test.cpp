@@ -12,7 +12,7 @@
 #include "amortisationtestsupport.h"
 #include "support/commalocale.h"
 #include "support/dialogdriver.h"
-#include "widgets/windowmenu.h"
+#include "widgets/windows/windowmenu.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/apptestsupport.h"
-#include "app/launcher.h"
-#include "app/programfiles.h"
+#include "app/startup/launcher.h"
+#include "app/startup/programfiles.h"
 #include "commissioning/amortisation/amortisationdialog.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace amtest {
 

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "../../documents/documenttestsupport.h"
-#include "app/filechoice.h"
+#include "app/dialogs/filechoice.h"
 #include "commissioning/developer/lutrecords.h"
-#include "documents/zelmordocument.h"
-#include "link/types/spfdatatypes.h"
-#include "link/types/spfparameterids.h"
+#include "documents/zelmor/zelmordocument.h"
+#include "linktypes/spfdatatypes.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
 #include "support/hostframe.h"

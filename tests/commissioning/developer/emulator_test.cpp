@@ -15,14 +15,14 @@
 #include <wx/textctrl.h>
 
 #include "../../documents/emulateddrive.h"
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/commissioningwindows.h"
 #include "commissioning/developer/developerframe.h"
 #include "commissioning/developer/developerpanel.h"
 #include "developertestsupport.h"
-#include "documents/zelmordevicedocument.h"
-#include "link/zelmorsimulator.h"
-#include "qvx/qvxmessage.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "link/simulator/zelmorsimulator.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace {
 

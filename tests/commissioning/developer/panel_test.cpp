@@ -18,7 +18,7 @@
 #include "commissioning/developer/developerpanel.h"
 #include "developertestsupport.h"
 #include "platform/files.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace {
 

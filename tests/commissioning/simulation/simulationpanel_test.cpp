@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "../../mainframe/mainframetestsupport.h"
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/commissioningwindows.h"
 #include "commissioning/simulation/simulationpanel.h"
 #include "controls/controlswindows.h"
 #include "documents/emulateddrive.h"
-#include "documents/zelmordocument.h"
-#include "link/zelmorevents.h"
-#include "link/zelmorsimulator.h"
+#include "documents/zelmor/zelmordocument.h"
+#include "link/threads/zelmorevents.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "model/parameterkeys.h"
-#include "qvx/qvxpropertymap.h"
+#include "qvx/values/qvxpropertymap.h"
 
 namespace {
 

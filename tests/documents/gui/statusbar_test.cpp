@@ -10,11 +10,11 @@
 #include <wx/textctrl.h>
 
 #include "../documenttestsupport.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmordocument.h"
-#include "link/zelmorsimulator.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordocument.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "model/parameterkeys.h"
-#include "widgets/statusbar.h"
+#include "widgets/bars/statusbar.h"
 #include "support/screenshot.h"
 
 namespace {

@@ -20,12 +20,12 @@
 
 #include "../../documents/documenttestsupport.h"
 #include "../../documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
-#include "link/zelmorevents.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "link/threads/zelmorevents.h"
 #include "firmware/bluetoothnamedialog.h"
 #include "firmware/bluetoothpindialog.h"
 #include "firmware/profinetnamedialog.h"
-#include "qvx/qvxlog.h"
+#include "qvx/text/qvxlog.h"
 #include "support/screenshot.h"
 
 namespace {

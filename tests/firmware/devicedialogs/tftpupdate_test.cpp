@@ -25,11 +25,11 @@
 #include "../../documents/emulateddrive.h"
 #include "../scratchfolder.h"
 #include "../tftpserver.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "firmware/tftpfirmwareupdatedialog.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/text/qvxrestext.h"
 #include "support/screenshot.h"
-#include "widgets/messagedialog.h"
+#include "widgets/windows/messagedialog.h"
 
 namespace {
 

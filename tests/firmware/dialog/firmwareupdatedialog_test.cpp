@@ -19,10 +19,10 @@
 
 #include "../scratchfolder.h"
 #include "emulatorprocess.h"
-#include "link/spfconnection.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxrestext.h"
+#include "link/spf/spfconnection.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxrestext.h"
 #include "support/runcommand.h"
 #include "support/screenshot.h"
 

@@ -17,15 +17,15 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
-#include "link/zelmorcomthread.h"
-#include "link/types/spfparameterids.h"
-#include "link/zelmorevents.h"
-#include "link/zelmorrequests.h"
+#include "link/threads/zelmorcomthread.h"
+#include "linktypes/spfparameterids.h"
+#include "link/threads/zelmorevents.h"
+#include "link/threads/zelmorrequests.h"
 #include "platform/clock.h"
 #include "platform/event.h"
-#include "qv/scoperawdata.h"
+#include "qv/numbers/scoperawdata.h"
 #include "scopelog.h"
-#include "qv/typedvalue.h"
+#include "qv/numbers/typedvalue.h"
 #include "scriptedlibrary.h"
 
 namespace {

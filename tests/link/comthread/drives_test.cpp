@@ -23,14 +23,14 @@
 #include <wx/event.h>
 
 #include "emulatorprocess.h"
-#include "link/zelmorcomthread.h"
-#include "link/zelmorevents.h"
-#include "link/zelmorrequests.h"
-#include "link/zelmorsimulator.h"
+#include "link/threads/zelmorcomthread.h"
+#include "link/threads/zelmorevents.h"
+#include "link/threads/zelmorrequests.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "model/zelmorparametervector.h"
 #include "platform/clock.h"
 #include "platform/event.h"
-#include "qv/scoperawdata.h"
+#include "qv/numbers/scoperawdata.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "link/inverterscopenotifier.h"
+#include "link/threads/inverterscopenotifier.h"
 
 class ScopeLog : public InverterScopeEventNotifier, public InverterInternalScopeEventNotifier {
  public:

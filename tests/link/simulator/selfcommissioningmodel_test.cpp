@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "link/spfqzsimulation.h"
-#include "link/types/spfdatatypes.h"
-#include "link/zelmorselfcommissioningmodel.h"
+#include "link/simulator/spfqzsimulation.h"
+#include "linktypes/spfdatatypes.h"
+#include "link/simulator/zelmorselfcommissioningmodel.h"
 #include "simulatortestsupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <wx/timer.h>
 
-#include "link/zelmorsimulator.h"
+#include "link/simulator/zelmorsimulator.h"
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "link/spfqzsimulation.h"
-#include "link/types/spfdatatypes.h"
+#include "link/simulator/spfqzsimulation.h"
+#include "linktypes/spfdatatypes.h"
 #include "simulatortestsupport.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <wx/memconf.h>
 
 #include "link/deviceport.h"
-#include "link/spfconnection.h"
-#include "link/spfqzsimulation.h"
-#include "link/types/spfdatatypes.h"
+#include "link/spf/spfconnection.h"
+#include "link/simulator/spfqzsimulation.h"
+#include "linktypes/spfdatatypes.h"
 #include "simulatortestsupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "link/types/spfdatatypes.h"
+#include "linktypes/spfdatatypes.h"
 #include "model/parameterfilter.h"
 #include "simulatortestsupport.h"
 

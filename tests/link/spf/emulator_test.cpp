@@ -18,8 +18,8 @@
 #include <wx/memconf.h>
 
 #include "emulatorprocess.h"
-#include "link/spfconnection.h"
-#include "link/spflogin.h"
+#include "link/spf/spfconnection.h"
+#include "link/spf/spflogin.h"
 
 namespace {
 

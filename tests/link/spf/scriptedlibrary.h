@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "link/spfconnection.h"
+#include "link/spf/spfconnection.h"
 
 namespace spftest {
 

@@ -11,7 +11,7 @@
 #include <wx/config.h>
 #include <wx/memconf.h>
 
-#include "link/spflogin.h"
+#include "link/spf/spflogin.h"
 #include "scriptedlibrary.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <wx/filename.h>
 
-#include "link/spfconnection.h"
-#include "link/spfqz.h"
+#include "link/spf/spfconnection.h"
+#include "link/spf/spfqz.h"
 #include "platform/files.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "link/types/spfparameterids.h"
-#include "link/zelmorcommands.h"
-#include "link/zelmorrequests.h"
+#include "linktypes/spfparameterids.h"
+#include "link/threads/zelmorcommands.h"
+#include "link/threads/zelmorrequests.h"
 #include "threadtestsupport.h"
 
 namespace {

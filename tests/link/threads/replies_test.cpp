@@ -12,9 +12,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "link/zelmorcommands.h"
-#include "link/zelmorrequests.h"
-#include "qvx/qvxevents.h"
+#include "link/threads/zelmorcommands.h"
+#include "link/threads/zelmorrequests.h"
+#include "qvx/threads/qvxevents.h"
 #include "../../qvx/threads/testsupport.h"
 #include "threadtestsupport.h"
 

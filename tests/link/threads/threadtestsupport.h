@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "link/zelmorcomthread.h"
-#include "link/zelmorevents.h"
-#include "qvx/qvxevents.h"
+#include "link/threads/zelmorcomthread.h"
+#include "link/threads/zelmorevents.h"
+#include "qvx/threads/qvxevents.h"
 #include "../spf/scriptedlibrary.h"
 
 namespace threadtest {

@@ -12,7 +12,7 @@
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
 #include "model/zelmorparametertemplates.h"
-#include "qvx/qvxvaluetable.h"
+#include "qvx/values/qvxvaluetable.h"
 #include "templatestestsupport.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include "model/inverterparametertemplates.h"
 #include "model/parameterkeys.h"
 #include "model/parameterobject.h"
-#include "qv/typedvalue.h"
-#include "qv/unicode.h"
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
+#include "qv/numbers/typedvalue.h"
+#include "qv/text/unicode.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace templatetest {
 

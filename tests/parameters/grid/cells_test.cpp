@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/sharedlook.h"
+#include "app/views/sharedlook.h"
 #include "gridtestsupport.h"
 
 namespace {

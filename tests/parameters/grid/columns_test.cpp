@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/zelmorfiledocuments.h"
+#include "documents/zelmor/zelmorfiledocuments.h"
 #include "gridtestsupport.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "gridtestsupport.h"
-#include "parameters/parameterdataobjects.h"
+#include "parameters/grid/parameterdataobjects.h"
 #include "peer/rawvaluerecord.h"
 #include "x11direct.h"
 

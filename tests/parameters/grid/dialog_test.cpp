@@ -9,7 +9,7 @@
 #include <wx/uiaction.h>
 
 #include "gridtestsupport.h"
-#include "parameters/differentvaluesdialog.h"
+#include "parameters/dialogs/differentvaluesdialog.h"
 #include "support/dialogdriver.h"
 
 namespace {

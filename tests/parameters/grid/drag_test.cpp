@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "../../documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "gridtestsupport.h"
-#include "parameters/parameterdataobjects.h"
+#include "parameters/grid/parameterdataobjects.h"
 #include "x11direct.h"
 
 namespace {

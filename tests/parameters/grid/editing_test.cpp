@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "../../documents/emulateddrive.h"
-#include "app/sharedlook.h"
-#include "documents/zelmordevicedocument.h"
+#include "app/views/sharedlook.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "gridtestsupport.h"
-#include "widgets/popupeditor.h"
+#include "widgets/values/popupeditor.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "../../documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "gridtestsupport.h"
-#include "parameters/parameterframe.h"
-#include "parameters/parametermainpanel.h"
-#include "widgets/combobox.h"
-#include "widgets/tipwindow.h"
+#include "parameters/grid/parameterframe.h"
+#include "parameters/grid/parametermainpanel.h"
+#include "widgets/values/combobox.h"
+#include "widgets/windows/tipwindow.h"
 
 namespace {
 

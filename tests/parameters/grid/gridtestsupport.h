@@ -23,11 +23,11 @@
 
 #include "../../documents/documenttestsupport.h"
 #include "../../documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "model/parameterkeys.h"
-#include "parameters/parametergrid.h"
-#include "widgets/popupwindow.h"
+#include "parameters/grid/parametergrid.h"
+#include "widgets/values/popupwindow.h"
 #include "../../widgets/values/support.h"
 #include "support/screenshot.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "../../documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "gridtestsupport.h"
-#include "parameters/parameterframe.h"
+#include "parameters/grid/parameterframe.h"
 
 namespace {
 

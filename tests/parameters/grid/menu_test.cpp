@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "documents/zelmorfileformat.h"
+#include "documents/zelmor/zelmorfileformat.h"
 #include "gridtestsupport.h"
-#include "parameters/parametermenu.h"
+#include "parameters/grid/parametermenu.h"
 
 namespace {
 

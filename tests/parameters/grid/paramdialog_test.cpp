@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "controls/controlswindows.h"
 #include "gridtestsupport.h"
-#include "parameters/parameterdialog.h"
+#include "parameters/dialogs/parameterdialog.h"
 #include "parameters/parameterswindows.h"
-#include "qvx/qvxevents.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxpropertymap.h"
+#include "qvx/threads/qvxevents.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/values/qvxpropertymap.h"
 
 namespace {
 

@@ -18,15 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "link/invertercomthread.h"
-#include "link/spfqz.h"
-#include "link/types/spfparameterids.h"
-#include "link/zelmorrequests.h"
+#include "link/threads/invertercomthread.h"
+#include "link/spf/spfqz.h"
+#include "linktypes/spfparameterids.h"
+#include "link/threads/zelmorrequests.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
-#include "parameters/writeparametersdialog.h"
+#include "parameters/transfers/writeparametersdialog.h"
 #include "platform/clock.h"
-#include "qvx/qvxlog.h"
+#include "qvx/text/qvxlog.h"
 #include "support/dialogdriver.h"
 #include "transferfixture.h"
 

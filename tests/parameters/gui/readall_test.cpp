@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "support/dialogdriver.h"
 #include "transferfixture.h"
 #include "support/screenshot.h"

@@ -15,13 +15,13 @@
 #include <unistd.h>
 
 #include "emulatorprocess.h"
-#include "link/types/spfparameterids.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterkeys.h"
-#include "parameters/readmmidatadialog.h"
-#include "parameters/transferblocks.h"
-#include "parameters/writelanguagetextdialog.h"
-#include "parameters/writeparametersdialog.h"
-#include "qvx/qvxlog.h"
+#include "parameters/transfers/readmmidatadialog.h"
+#include "parameters/transfers/transferblocks.h"
+#include "parameters/transfers/writelanguagetextdialog.h"
+#include "parameters/transfers/writeparametersdialog.h"
+#include "qvx/text/qvxlog.h"
 #include "transferfixture.h"
 
 namespace {

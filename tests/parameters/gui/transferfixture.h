@@ -20,10 +20,10 @@
 
 #include "../../documents/documenttestsupport.h"
 #include "../../documents/emulateddrive.h"
-#include "documents/zelmordevicedocument.h"
-#include "link/zelmorevents.h"
-#include "parameters/accessparametersdialog.h"
-#include "parameters/readparametersdialog.h"
+#include "documents/zelmor/zelmordevicedocument.h"
+#include "link/threads/zelmorevents.h"
+#include "parameters/transfers/accessparametersdialog.h"
+#include "parameters/transfers/readparametersdialog.h"
 #include "support/screenshot.h"
 
 namespace transfertest {

@@ -21,15 +21,15 @@
 #include <unistd.h>
 
 #include "../../mainframe/emulatorwritelog.h"
-#include "app/selectcomportdialog.h"
-#include "app/windowfactories.h"
-#include "link/types/spfparameterids.h"
+#include "app/dialogs/selectcomportdialog.h"
+#include "app/startup/windowfactories.h"
+#include "linktypes/spfparameterids.h"
 #include "model/parameterkeys.h"
 #include "model/zelmorparametervector.h"
 #include "parameters/parameterswindows.h"
-#include "parameters/writelanguagetextdialog.h"
-#include "parameters/writeparametersdialog.h"
-#include "qvx/qvxlog.h"
+#include "parameters/transfers/writelanguagetextdialog.h"
+#include "parameters/transfers/writeparametersdialog.h"
+#include "qvx/text/qvxlog.h"
 #include "support/dialogdriver.h"
 #include "transferfixture.h"
 

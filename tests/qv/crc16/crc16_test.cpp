@@ -1,4 +1,4 @@
-#include "qv/crc16.h"
+#include "qv/bytes/crc16.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "qv/numbertext.h"
+#include "qv/numbers/numbertext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The encoded container: round trips, Python's zipfile on both sides, and a
 // crafted file for every failure code.
-#include "qvx/qvxencodedfile.h"
+#include "qvx/files/qvxencodedfile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "../testsupport.h"
 #include "platform/files.h"
 #include "support/runcommand.h"
-#include "qv/unicode.h"
-#include "qv/zipentry.h"
+#include "qv/text/unicode.h"
+#include "qv/bytes/zipentry.h"
 
 namespace {
 

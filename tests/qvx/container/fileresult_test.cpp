@@ -1,5 +1,5 @@
 // File results, their messages and the small file helpers.
-#include "qvx/qvxfileresult.h"
+#include "qvx/files/qvxfileresult.h"
 
 #include <gtest/gtest.h>
 

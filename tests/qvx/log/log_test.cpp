@@ -1,7 +1,7 @@
 // The program log in process: no console is attached here, so lines reach
 // the list and the listeners only.
 
-#include "qvx/qvxlog.h"
+#include "qvx/text/qvxlog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxmessage.h"
-#include "qvx/qvxrestext.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxmessage.h"
+#include "qvx/text/qvxrestext.h"
 
 namespace {
 

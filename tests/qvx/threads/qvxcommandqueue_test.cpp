@@ -1,4 +1,4 @@
-#include "qvx/qvxcommandqueue.h"
+#include "qvx/threads/qvxcommandqueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qvx/qvxdevicecomthread.h"
+#include "qvx/threads/qvxdevicecomthread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "qvx/qvxdllinstanceset.h"
+#include "qvx/ports/qvxdllinstanceset.h"
 
 #include <gtest/gtest.h>
 

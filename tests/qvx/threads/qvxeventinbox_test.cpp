@@ -1,4 +1,4 @@
-#include "qvx/qvxeventinbox.h"
+#include "qvx/threads/qvxeventinbox.h"
 
 #include <gtest/gtest.h>
 

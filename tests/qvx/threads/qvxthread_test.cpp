@@ -1,4 +1,4 @@
-#include "qvx/qvxthread.h"
+#include "qvx/threads/qvxthread.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "qvx/qvxlockedvalue.h"
+#include "qvx/threads/qvxlockedvalue.h"
 #include "testsupport.h"
 
 namespace {

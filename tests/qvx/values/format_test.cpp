@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "qv/bytebuffer.h"
-#include "qvx/qvxformat.h"
+#include "qv/bytes/bytebuffer.h"
+#include "qvx/values/qvxformat.h"
 #include "support/commalocale.h"
 
 namespace {

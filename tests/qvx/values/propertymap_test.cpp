@@ -8,10 +8,10 @@
 #include <string>
 
 #include "../testfolder.h"
-#include "qvx/qvxcolour.h"
-#include "qvx/qvxformat.h"
-#include "qvx/qvxpropertymap.h"
-#include "qvx/qvxxmlparser.h"
+#include "qvx/values/qvxcolour.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/values/qvxpropertymap.h"
+#include "qvx/files/qvxxmlparser.h"
 #include "support/commalocale.h"
 #include "support/runcommand.h"
 

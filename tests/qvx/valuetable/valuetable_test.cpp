@@ -1,7 +1,7 @@
 // Value tables: parsing and writing the text form, ordered insertion and the
 // display template.
 
-#include "qvx/qvxvaluetable.h"
+#include "qvx/values/qvxvaluetable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The document/view bases with real frames (under Xvfb).
 
-#include "qvx/qvxdocview.h"
+#include "qvx/docview/qvxdocview.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../../qvx/testsupport.h"
-#include "qvx/qvxconfig.h"
-#include "qvx/qvxversion.h"
+#include "qvx/config/qvxconfig.h"
+#include "qvx/text/qvxversion.h"
 
 namespace {
 

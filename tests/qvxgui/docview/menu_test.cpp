@@ -1,6 +1,6 @@
 // The menu and command helpers on a real frame's menu bar and tool bar.
 
-#include "qvx/qvxmenu.h"
+#include "qvx/docview/qvxmenu.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

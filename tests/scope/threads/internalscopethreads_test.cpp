@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "documents/oscilloscopenotifiers.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "platform/clock.h"
-#include "scope/internalscopesignals.h"
+#include "scope/device/internalscopesignals.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The shared slice data: replacement as one change, listeners, opaque colours.
-#include "widgets/chart.h"
+#include "widgets/graphs/chart.h"
 
 #include <gtest/gtest.h>
 

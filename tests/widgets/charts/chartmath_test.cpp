@@ -1,6 +1,6 @@
 // Slice angles, shares, hit tests and the plot/legend split, without windows.
-#include "widgets/barchart.h"
-#include "widgets/chart.h"
+#include "widgets/graphs/barchart.h"
+#include "widgets/graphs/chart.h"
 
 #include <gtest/gtest.h>
 

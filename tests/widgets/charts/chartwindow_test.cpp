@@ -2,8 +2,8 @@
 // bars) and as windows on the screen: shared data, repaint on data changes
 // and resizes, the hovered slice in the tool tip. With QV_CHARTS_HOLD_MS set
 // the showcase window stays up that long, for a screenshot.
-#include "widgets/barchart.h"
-#include "widgets/piechart.h"
+#include "widgets/graphs/barchart.h"
+#include "widgets/graphs/piechart.h"
 
 #include <gtest/gtest.h>
 #include <wx/sizer.h>

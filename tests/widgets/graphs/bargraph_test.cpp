@@ -1,4 +1,4 @@
-#include "widgets/bargraph.h"
+#include "widgets/graphs/bargraph.h"
 
 #include <gtest/gtest.h>
 

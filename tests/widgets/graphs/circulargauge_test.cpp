@@ -1,4 +1,4 @@
-#include "widgets/circulargauge.h"
+#include "widgets/indicators/circulargauge.h"
 
 #include <gtest/gtest.h>
 

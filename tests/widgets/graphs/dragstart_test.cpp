@@ -1,4 +1,4 @@
-#include "widgets/dragstart.h"
+#include "widgets/windows/dragstart.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

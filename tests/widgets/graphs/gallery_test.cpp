@@ -11,14 +11,14 @@
 #include <cstdlib>
 
 #include "graphsupport.h"
-#include "widgets/bargraph.h"
-#include "widgets/circulargauge.h"
-#include "widgets/gradientbutton.h"
-#include "widgets/led.h"
-#include "widgets/ledpictures.h"
-#include "widgets/taskbar.h"
-#include "widgets/tipwindow.h"
-#include "widgets/xygraph.h"
+#include "widgets/graphs/bargraph.h"
+#include "widgets/indicators/circulargauge.h"
+#include "widgets/values/gradientbutton.h"
+#include "widgets/indicators/led.h"
+#include "widgets/indicators/ledpictures.h"
+#include "widgets/bars/taskbar.h"
+#include "widgets/windows/tipwindow.h"
+#include "widgets/graphs/xygraph.h"
 
 namespace {
 

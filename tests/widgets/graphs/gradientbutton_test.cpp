@@ -1,4 +1,4 @@
-#include "widgets/gradientbutton.h"
+#include "widgets/values/gradientbutton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "widgets/led.h"
+#include "widgets/indicators/led.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/panel.h>
 
 #include "graphsupport.h"
-#include "widgets/ledpictures.h"
+#include "widgets/indicators/ledpictures.h"
 
 namespace {
 

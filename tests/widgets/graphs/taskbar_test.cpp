@@ -1,4 +1,4 @@
-#include "widgets/taskbar.h"
+#include "widgets/bars/taskbar.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphsupport.h"
-#include "widgets/gradientbutton.h"
+#include "widgets/values/gradientbutton.h"
 
 namespace {
 

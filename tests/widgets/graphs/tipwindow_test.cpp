@@ -1,4 +1,4 @@
-#include "widgets/tipwindow.h"
+#include "widgets/windows/tipwindow.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>

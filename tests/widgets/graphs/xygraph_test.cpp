@@ -1,4 +1,4 @@
-#include "widgets/xygraph.h"
+#include "widgets/graphs/xygraph.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/choicectrl.h"
+#include "widgets/values/choicectrl.h"
 
 #include <gtest/gtest.h>
 #include <wx/sizer.h>

@@ -1,11 +1,11 @@
-#include "widgets/displayformat.h"
+#include "widgets/values/displayformat.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "qvx/qvxformat.h"
-#include "qvx/qvxpropertymap.h"
+#include "qvx/values/qvxformat.h"
+#include "qvx/values/qvxpropertymap.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "support.h"
 #include "support/wholewindow.h"
-#include "widgets/choicectrl.h"
-#include "widgets/textwithunit.h"
+#include "widgets/values/choicectrl.h"
+#include "widgets/values/textwithunit.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "widgets/checkbox.h"
-#include "widgets/choicectrl.h"
-#include "widgets/combobox.h"
-#include "widgets/refreshtimer.h"
-#include "widgets/textwithunit.h"
+#include "widgets/values/checkbox.h"
+#include "widgets/values/choicectrl.h"
+#include "widgets/values/combobox.h"
+#include "widgets/bars/refreshtimer.h"
+#include "widgets/values/textwithunit.h"
 #include "support.h"
 
 namespace {

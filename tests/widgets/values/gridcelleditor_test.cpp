@@ -1,4 +1,4 @@
-#include "widgets/gridcelleditor.h"
+#include "widgets/values/gridcelleditor.h"
 
 #include <gtest/gtest.h>
 #include <wx/grid.h>
@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
-#include "widgets/choicectrl.h"
-#include "widgets/popupeditor.h"
+#include "widgets/values/choicectrl.h"
+#include "widgets/values/popupeditor.h"
 #include "support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/popupwindow.h"
+#include "widgets/values/popupwindow.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

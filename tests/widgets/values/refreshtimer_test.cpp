@@ -1,10 +1,10 @@
-#include "widgets/refreshtimer.h"
+#include "widgets/bars/refreshtimer.h"
 
 #include <gtest/gtest.h>
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
-#include "widgets/textwithunit.h"
+#include "widgets/values/textwithunit.h"
 #include "support.h"
 
 namespace {

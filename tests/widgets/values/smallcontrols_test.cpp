@@ -15,10 +15,10 @@
 
 #include <functional>
 
-#include "widgets/checkbox.h"
-#include "widgets/columnpersistence.h"
-#include "widgets/combobox.h"
-#include "widgets/popupmenu.h"
+#include "widgets/values/checkbox.h"
+#include "widgets/windows/columnpersistence.h"
+#include "widgets/values/combobox.h"
+#include "widgets/windows/popupmenu.h"
 #include "support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/textvalidator.h"
+#include "widgets/values/textvalidator.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "qvx/qvxmessage.h"
+#include "qvx/text/qvxmessage.h"
 #include "support/commalocale.h"
 #include "support.h"
 

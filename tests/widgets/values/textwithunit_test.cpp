@@ -1,4 +1,4 @@
-#include "widgets/textwithunit.h"
+#include "widgets/values/textwithunit.h"
 
 #include <gtest/gtest.h>
 #include <wx/bmpbuttn.h>
@@ -8,7 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "widgets/popupeditor.h"
+#include "widgets/values/popupeditor.h"
 #include "support.h"
 
 namespace {

@@ -19,13 +19,13 @@
 #include <string>
 
 #include "../../../documents/documenttestsupport.h"
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/commissioningwindows.h"
 #include "commissioning/selfcommissioning/selfcommissioning.h"
 #include "commissioning/selfcommissioning/selfcompages.h"
 #include "commissioning/selfcommissioning/selfcomtexts.h"
 #include "controls/controlswindows.h"
-#include "documents/zelmordevicedocument.h"
+#include "documents/zelmor/zelmordevicedocument.h"
 #include "emulatorprocess.h"
 #include "parameters/parameterswindows.h"
 #include "support/screenshot.h"

@@ -13,12 +13,12 @@
 #include <memory>
 
 #include "../../../documents/documenttestsupport.h"
-#include "app/windowfactories.h"
+#include "app/startup/windowfactories.h"
 #include "commissioning/selfcommissioning/selfcommissioning.h"
 #include "commissioning/selfcommissioning/selfcompages.h"
 #include "commissioning/selfcommissioning/selfcomtexts.h"
 #include "controls/controlswindows.h"
-#include "documents/zelmordocument.h"
+#include "documents/zelmor/zelmordocument.h"
 #include "model/parameterkeys.h"
 #include "parameters/parameterswindows.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "parameters/parameterdataobjects.h"
+#include "parameters/grid/parameterdataobjects.h"
 #include "rawvaluerecord.h"
 #include "../x11direct.h"
 

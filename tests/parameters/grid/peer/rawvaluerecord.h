@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "parameters/parameterdataobjects.h"
+#include "parameters/grid/parameterdataobjects.h"
 
 namespace peer {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "qvx/qvxappservices.h"
-#include "qvx/qvxlog.h"
-#include "qvx/qvxmessage.h"
+#include "qvx/config/qvxappservices.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxmessage.h"
 
 namespace {
 

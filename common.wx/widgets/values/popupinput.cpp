@@ -1,0 +1,133 @@
+#include "widgets/values/popupinput.h"
+
+#include <utility>
+
+#ifdef __WXGTK3__
+
+// The few toolkit calls used here, declared as the toolkit's C interface
+// declares them, with stand-ins for its types (as the GUI library's own
+// headers do), so that building needs none of the toolkit's headers.
+typedef union _GdkEvent GdkEvent;
+typedef struct _GdkDisplay GdkDisplay;
+typedef struct _GdkSeat GdkSeat;
+
+extern "C" {
+GtkWidget* gtk_window_new(int type);
+void gtk_widget_realize(GtkWidget* widget);
+GdkWindow* gtk_widget_get_window(GtkWidget* widget);
+GdkDisplay* gtk_widget_get_display(GtkWidget* widget);
+GdkSeat* gdk_display_get_default_seat(GdkDisplay* display);
+int gdk_seat_grab(GdkSeat* seat, GdkWindow* window, int capabilities, int ownerEvents, GdkCursor* cursor,
+                  const GdkEvent* event, void* prepare, void* prepareData);
+void gdk_seat_ungrab(GdkSeat* seat);
+void gtk_grab_add(GtkWidget* widget);
+void gtk_grab_remove(GtkWidget* widget);
+int gdk_event_get_root_coords(const GdkEvent* event, double* x, double* y);
+unsigned long g_signal_connect_data(void* instance, const char* signal, void (*handler)(), void* data,
+                                    void* destroyData, int flags);
+void g_signal_handler_disconnect(void* instance, unsigned long id);
+void* g_object_ref(void* object);
+}
+
+namespace {
+
+constexpr int kGtkWindowPopup = 1;        // GTK_WINDOW_POPUP
+constexpr int kGdkSeatCapabilityAll = 15;  // pointer, touch, stylus and keyboard
+constexpr int kGdkGrabSuccess = 0;
+
+GdkSeat* SeatOf(GtkWidget* widget) {
+  GdkDisplay* display = widget ? gtk_widget_get_display(widget) : nullptr;
+  return display ? gdk_display_get_default_seat(display) : nullptr;
+}
+
+// "button-press-event" of the popup's window while it holds the input: the
+// toolkit hands it every press on another window of the program, and the
+// window system every press outside the program. Presses on the popup's own
+// controls reach them first and come here only when unhandled.
+int OnPopupButtonPress(GtkWidget*, GdkEvent* event, void* data) {
+  auto* input = static_cast<qvx::PopupInput*>(data);
+  double x = 0, y = 0;
+  if (!input || !gdk_event_get_root_coords(event, &x, &y)) return 0;
+  return input->OnPress(wxPoint(static_cast<int>(x), static_cast<int>(y))) ? 1 : 0;
+}
+
+}  // namespace
+
+#endif
+
+namespace qvx {
+
+WXWidget NewUnmanagedWindow() {
+#ifdef __WXGTK3__
+  // The toolkit keeps its top-level windows itself; the window object's
+  // own reference, which it releases when destroyed, is taken here as the
+  // GUI library takes it for the windows it makes.
+  GtkWidget* window = gtk_window_new(kGtkWindowPopup);
+  if (window) g_object_ref(window);
+  return window;
+#else
+  return nullptr;
+#endif
+}
+
+void PrepareUnmanagedWindow(wxWindow* popup) {
+#ifdef __WXGTK3__
+  // The GUI library holds back the first showing of a top-level window that
+  // is not yet realized until a window manager has told it the frame's size,
+  // which none does for this window: realized now, it is shown at once.
+  if (popup && popup->GetHandle()) gtk_widget_realize(popup->GetHandle());
+#else
+  (void)popup;
+#endif
+}
+
+PopupInput::PopupInput(wxWindow* popup, std::function<void()> pressedOutside)
+    : popup_(popup), pressedOutside_(std::move(pressedOutside)) {}
+
+PopupInput::~PopupInput() { Release(); }
+
+bool PopupInput::OnPress(const wxPoint& screenPoint) {
+  if (!held_ || !popup_) return false;
+  if (popup_->GetScreenRect().Contains(screenPoint)) return false;
+  if (pressedOutside_) pressedOutside_();
+  return true;
+}
+
+bool PopupInput::Take() {
+#ifdef __WXGTK3__
+  GtkWidget* widget = popup_ ? popup_->GetHandle() : nullptr;
+  GdkWindow* window = widget ? gtk_widget_get_window(widget) : nullptr;
+  GdkSeat* seat = SeatOf(widget);
+  if (!window || !seat) return false;
+  // As the toolkit's menus do: events on the program's own windows keep
+  // their window (the popup's controls get their clicks), and the toolkit's
+  // own grab hands those on other windows, the keys included, to the popup.
+  if (gdk_seat_grab(seat, window, kGdkSeatCapabilityAll, 1, nullptr, nullptr, nullptr, nullptr) != kGdkGrabSuccess) {
+    return false;
+  }
+  if (!held_) {
+    gtk_grab_add(widget);
+    pressHandler_ = g_signal_connect_data(widget, "button-press-event",
+                                          reinterpret_cast<void (*)()>(&OnPopupButtonPress), this, nullptr, 0);
+  }
+  held_ = true;
+  return true;
+#else
+  return false;
+#endif
+}
+
+void PopupInput::Release() {
+  if (!held_) return;
+  held_ = false;
+#ifdef __WXGTK3__
+  GtkWidget* widget = popup_ ? popup_->GetHandle() : nullptr;
+  if (!widget) return;
+  if (pressHandler_ != 0) g_signal_handler_disconnect(widget, pressHandler_);
+  pressHandler_ = 0;
+  gtk_grab_remove(widget);
+  if (GdkSeat* seat = SeatOf(widget)) gdk_seat_ungrab(seat);
+#endif
+}
+
+}  // namespace qvx

@@ -1,0 +1,54 @@
+#include "app/startup/startup.h"
+
+#include "app/startup/brand.h"
+#include "qvx/config/qvxconfig.h"
+#include "qvx/text/qvxlog.h"
+#include "qvx/text/qvxrestext.h"
+
+#include <wx/config.h>
+#include <wx/arrstr.h>
+#include <wx/msgout.h>
+
+namespace app {
+
+wxArrayString ShippedLanguageIds() {
+  wxArrayString ids;
+  for (const wxString& entry : qvx::ResText::ListLanguages(qvx::ResText::kTextTable)) {
+    const wxString id = entry.AfterFirst('|').BeforeFirst('|');
+    if (!id.empty() && ids.Index(id) == wxNOT_FOUND) ids.Add(id);
+  }
+  return ids;
+}
+
+EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line,
+                           const std::function<void(const CommandLine&)>& parsed) {
+  qvx::ResText::LoadBrandDefaults();
+  if (wxConfigBase::Get(false) == nullptr) {
+    wxConfigBase::Set(qvx::CreateConfiguration(brand::Name.GetText(), brand::Vendor.GetText()));
+  }
+  qvx::ResText::InitTexts(nullptr);
+
+  wxString message;
+  const ParseOutcome parse = ParseCommandLine(arguments, line, &message);
+  if (parse != ParseOutcome::kRun) {
+    if (wxMessageOutput* out = wxMessageOutput::Get()) out->Output(message);
+    return parse == ParseOutcome::kError ? EarlyOutcome::kRefused : EarlyOutcome::kEnded;
+  }
+  if (parsed) parsed(line);
+  if (!line.languageOption.empty()) {
+    if (qvx::ResText::FindLanguage(line.languageOption, qvx::ResText::kTextTable, true).empty()) {
+      wxString known;
+      for (const wxString& id : ShippedLanguageIds()) known << (known.empty() ? wxT("") : wxT(", ")) << id;
+      qvx::Log::WriteError(brand::Name.GetText() + wxT(": unknown language '") + line.languageOption +
+                           wxT("'; the languages are ") + known);
+      return EarlyOutcome::kRefused;
+    }
+    qvx::ResText::SaveLanguageId(line.languageOption);
+    if (wxConfigBase* config = wxConfigBase::Get(false)) config->Flush();
+    qvx::Log::Write(brand::Name.GetText() + wxT(": ") + line.languageOption);
+    return EarlyOutcome::kEnded;
+  }
+  return EarlyOutcome::kContinue;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#pragma once
+// ControlItemPushButton ("ControlItemPushButton"): a label and one button
+// that writes "value" = true with send; for the manual-control parameter
+// 0xD005C the document then ends manual control. The button shows the
+// picture "bitmap_file" when it loads, else the text "button_label".
+
+#include "controls/items/controlitem.h"
+
+class wxButton;
+class wxStaticText;
+
+class ControlItemPushButton : public ControlItem {
+ public:
+  static constexpr int kButtonId = 6050;
+
+  ControlItemPushButton(const qvx::PropertyMap& attributes, InverterDocument* document, wxWindow* parent,
+                        wxWindowID id, const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+
+  qv::TypedValue GetValueString() const override { return qv::TypedValue::NullValue; }
+  wxButton* GetButton() const { return button_; }
+  wxStaticText* GetLabelWindow() const { return labelWindow_; }
+  bool HasPicture() const { return picture_; }
+
+ protected:
+  wxSize DoGetBestSize() const override;
+
+ private:
+  void OnButton(wxCommandEvent& event);
+
+  wxButton* button_ = nullptr;
+  wxString labelText_;
+  wxStaticText* spacerText_ = nullptr;
+  wxStaticText* labelWindow_ = nullptr;
+  bool picture_ = false;
+
+  wxDECLARE_ABSTRACT_CLASS(ControlItemPushButton);
+};

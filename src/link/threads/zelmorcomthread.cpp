@@ -1,0 +1,137 @@
+#include "link/threads/zelmorcomthread.h"
+
+#include <algorithm>
+
+#include "link/deviceport.h"
+#include "link/spf/spfqz.h"
+#include "link/threads/zelmorcommands.h"
+#include "link/threads/zelmorevents.h"
+#include "platform/clock.h"
+
+wxIMPLEMENT_ABSTRACT_CLASS(ZelmorComThread, InverterComThread);
+
+namespace {
+
+// The longest idle wait: a signal that was missed costs at most this much.
+constexpr uint64_t kIdleWaitTicks = 50 * 10000;
+constexpr uint32_t kDefaultBaudRate = 115200;
+
+}  // namespace
+
+ZelmorComThread::ZelmorComThread() : ZelmorComThread(SPF::Connection::LibraryFactory()) {}
+
+ZelmorComThread::ZelmorComThread(SPF::Connection::LibraryFactory factory) : connection_(std::move(factory)) {
+  // Connecting waits (Bluetooth settling, feature-flag retries) and the
+  // simulated drive's paced reads end early when a stop is requested.
+  connection_.SetWaitFunction([this](uint32_t ms) { return SleepUnlessStopped(ms); });
+}
+
+ZelmorComThread::~ZelmorComThread() {
+  // Run() uses the connection: the thread must be gone before it is.
+  SetReplyHandler(nullptr);
+  StopAndWaitForEnd();
+}
+
+ZelmorComThread* ZelmorComThread::CreateIfLibraryAvailable() {
+  return SPF::SPF_QZ::IsLibraryAvailable() ? new ZelmorComThread() : nullptr;
+}
+
+ZelmorComThread* ZelmorComThread::Create() { return new ZelmorComThread(); }
+
+void ZelmorComThread::Signal() { InverterComThread::Signal(); }
+
+uint64_t ZelmorComThread::ChooseWait(bool sampling, uint64_t now, uint64_t nextSample) {
+  if (!sampling) return kIdleWaitTicks;
+  if (now >= nextSample) return 0;
+  return std::min(nextSample - now, kIdleWaitTicks);
+}
+
+void ZelmorComThread::Run() {
+  while (!IsStopRequested()) {
+    uint64_t waitTicks = 0;
+    if (RunOnePass(waitTicks) || waitTicks == 0) continue;
+    // Until the next sample is due (or at most 50 ms idle); a post or a stop
+    // request ends the wait at once.
+    WaitForSignalUntil(qv::platform::MonotonicNanoseconds() + static_cast<int64_t>(waitTicks) * 100);
+  }
+  connection_.Close();
+}
+
+bool ZelmorComThread::RunOnePass(uint64_t& waitTicks) {
+  if (ProcessNextCommand()) return true;
+  const uint64_t now = Now();
+  if (scopeRunning_ && now >= nextSampleTime_) {
+    SampleOscilloscope();
+    return true;
+  }
+  if (scopeRunning_) {
+    const auto fits = [this](uint32_t id) { return lineTiming_.ReadFits(id, Now(), nextSampleTime_); };
+    if (ProcessNextValueA(fits) || ProcessNextValueB(fits)) return true;
+  } else if (ProcessNextValueA() || ProcessNextValueB()) {
+    return true;
+  }
+  waitTicks = ChooseWait(scopeRunning_, now, nextSampleTime_);
+  return false;
+}
+
+bool ZelmorComThread::ExecuteCommand(qvx::ThreadCommandProcessor* command) {
+  if (!command) return false;
+  command->Execute(this);
+  CheckConnectionChange();
+  return true;
+}
+
+bool ZelmorComThread::HandleValue(uint32_t id) {
+  // No target handler: the reply always goes to the thread's reply handler.
+  ZelmorReadValueCommand command(id);
+  const uint64_t start = Now();
+  command.Execute(this);
+  lineTiming_.ReadTook(id, Now() - start);
+  CheckConnectionChange();
+  return true;
+}
+
+void ZelmorComThread::CheckConnectionChange() {
+  if (!connection_.IsConnectionChanged()) return;
+  ZelmorPostConnectInfo(this, connection_.IsConnected());
+  connection_.SetConnectionChanged(false);
+}
+
+SPF::ErrorCode ZelmorComThread::Connect(const wxString& address) {
+  if (connection_.IsPort(address)) return SPF::kOk;
+  if (connection_.IsConnected()) connection_.Close();
+  const DevicePort port(address);
+  // A serial line's speed limits every exchange; TCP's and the simulated
+  // drive's do not, and a Bluetooth link's is not known: there only what
+  // the exchanges took counts.
+  const bool serialLine = !port.IsSimulator() && !port.IsTcp() && !port.IsBluetooth();
+  lineTiming_ = LineTiming();
+  lineTiming_.SetBaudRate(serialLine ? port.GetBaudRate(static_cast<int>(kDefaultBaudRate)) : 0);
+  return connection_.SetPortAndConnect(port);
+}
+
+SPF::ErrorCode ZelmorComThread::Disconnect() { return connection_.Close(); }
+
+wxString ZelmorComThread::GetSerialNumber() { return SPF::GetSerialText(connection_.GetIdentification2()); }
+
+uint32_t ZelmorComThread::GetFirmwareVersion() const { return connection_.GetFirmwareVersion(); }
+
+wxString ZelmorComThread::GetBoardTypeName() const { return SPF::BoardTypeName(connection_.GetBoardType()); }
+
+wxString ZelmorComThread::GetDeviceName() const {
+  // The drive's texts are 8-bit ISO 8859-1.
+  return wxString(connection_.GetDeviceName(), wxConvISO8859_1);
+}
+
+bool ZelmorComThread::HasDefaultBaudRate() const {
+  return connection_.GetPort().GetBaudRate(static_cast<int>(kDefaultBaudRate)) == static_cast<int>(kDefaultBaudRate);
+}
+
+void ZelmorComThread::SkipIdentification() { connection_.SetReadIdentification(false); }
+
+void ZelmorPostConnectInfo(ZelmorComThread* thread, bool connected) {
+  if (!thread) return;
+  if (!connected) thread->ClearQueues();
+  ZelmorConnectInfoWxEvent event(connected ? SPF::kOk : SPF::kOffline);
+  thread->PostToReplyHandler(event);
+}
