@@ -84,6 +84,7 @@ class Drive {
     }
   }
   void Kill() { emulator_.Kill(); }
+  void Freeze(bool frozen) { emulator_.Freeze(frozen); }
 
  private:
   Link link_ = Link::kTcp;

@@ -492,15 +492,45 @@ class LiveRoad : public ::testing::Test {
       Yield();
     }
     if (doc) {
-      doc->RemoveView(view);
-      view->SetFrame(nullptr);
-      delete view;
+      // A set-up that stopped before the view leaves none.
+      if (view != nullptr) {
+        doc->RemoveView(view);
+        view->SetFrame(nullptr);
+        delete view;
+      }
       doc.reset();
     }
     std::remove(dumpPath.c_str());
   }
   bool StateShown(const wxString& name, int seconds = 30) {
     return YieldUntil([&] { return panel->GetStateText()->GetValue() == name; }, seconds);
+  }
+  // Channels 0 and 2 record dc_voltage and motor_current; the drive's
+  // record is finished and Get Data may begin.
+  void RecordChannelsZeroAndTwo() {
+    const auto& ch = panel->GetChannelControls();
+    ASSERT_TRUE(StateShown(wxS("eScopeOff"))) << panel->GetStateText()->GetValue();
+    Choose(ch[0].signalChoice, 8);
+    Choose(ch[2].signalChoice, 9);
+    ASSERT_TRUE(YieldUntil([&] { return panel->GetStartButton()->IsEnabled(); }));
+    Click(panel->GetStartButton());
+    ASSERT_TRUE(StateShown(wxS("eScopeDataAvailable"))) << panel->GetStateText()->GetValue();
+    ASSERT_TRUE(YieldUntil([&] { return panel->GetGetDataButton()->IsEnabled(); }));
+  }
+  // The read-back's record of channels 0 and 2 equals what the drive
+  // recorded, in ring order.
+  void ExpectTheDrivesRecord() {
+    Dump dump;
+    ASSERT_TRUE(dump.Read(dumpPath));
+    ASSERT_EQ(model->GetNoOfSamples(), 2000u);
+    const uint32_t first = model->GetFirstIndex();
+    const float t0 = dump.rows[dump.oldest][0];
+    for (uint32_t j = 0; j < 2000; ++j) {
+      const auto& row = dump.rows[(dump.oldest + j) % 2000];
+      ASSERT_EQ(model->GetValue(0, first + j), static_cast<double>(row[1])) << j;
+      ASSERT_EQ(model->GetValue(2, first + j), static_cast<double>(row[3])) << j;
+      ASSERT_NEAR(model->GetSampleTime(first + j), static_cast<double>(row[0] - t0), 1.01e-7) << j;
+    }
   }
 
   doctest::AppFixture app;
@@ -569,17 +599,8 @@ TEST_F(LiveRoad, ConfiguresRecordsReadsBackAndMatchesTheDrive) {
   EXPECT_EQ(capture.Count(), 0u);
 
   // The rebuilt record equals what the drive recorded, in ring order.
-  Dump dump;
-  ASSERT_TRUE(dump.Read(dumpPath));
-  ASSERT_EQ(model->GetNoOfSamples(), 2000u);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheDrivesRecord());
   const uint32_t first = model->GetFirstIndex();
-  const float t0 = dump.rows[dump.oldest][0];
-  for (uint32_t j = 0; j < 2000; ++j) {
-    const auto& row = dump.rows[(dump.oldest + j) % 2000];
-    ASSERT_EQ(model->GetValue(0, first + j), static_cast<double>(row[1])) << j;
-    ASSERT_EQ(model->GetValue(2, first + j), static_cast<double>(row[3])) << j;
-    ASSERT_NEAR(model->GetSampleTime(first + j), static_cast<double>(row[0] - t0), 1.01e-7) << j;
-  }
   EXPECT_NEAR(model->GetDuration(), 1999 * 0.00025, 1e-6);
   EXPECT_DOUBLE_EQ(model->GetSampleInterval(), 0.00025);
   // The time scale fits the record: 0.05 s/div shows 0.5 s.
@@ -625,6 +646,52 @@ TEST_F(LiveRoad, ConfiguresRecordsReadsBackAndMatchesTheDrive) {
   EXPECT_EQ(model->GetNoOfSamples(), 0u);
   EXPECT_EQ(model->GetState(), qvx::ScopeData::eScopeWaitForMotor);
   EXPECT_EQ(panel->GetStartAction(), 1);
+}
+
+// A window too busy to take its events for longer than a block's time-out
+// (a slow redraw on a loaded machine): the answer that came meanwhile is
+// taken, not asked for again, and no answer is taken for a block it does
+// not hold.
+TEST_F(LiveRoad, AStalledWindowAsksForNoBlockTwiceAndTakesEveryAnswerForItsOwnBlock) {
+  ASSERT_NO_FATAL_FAILURE(RecordChannelsZeroAndTwo());
+  Click(panel->GetGetDataButton());
+  ASSERT_TRUE(panel->IsReadingBack());
+  // Stalled while the first block and then a block of channel 0 are on their
+  // way.
+  wxMilliSleep(Online::kBlockTimeoutMs + 500);
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetBlockRequests() >= 160; }));
+  wxMilliSleep(Online::kBlockTimeoutMs + 500);
+  ASSERT_TRUE(YieldUntil([&] { return !panel->IsReadingBack(); }, 60)) << panel->GetBlockRequests();
+  EXPECT_EQ(panel->GetBlockRequests(), 125 * 3 + 2);
+  EXPECT_EQ(model->GetState(), qvx::ScopeData::eScopePaused);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheDrivesRecord());
+  EXPECT_EQ(capture.Count(), 0u);
+}
+
+// A second answer to a block asked for before (the reply to a repeat that
+// came after all) reaches the panel while it waits for the next block: it
+// is not taken for that block, and the block's own answer is.
+TEST_F(LiveRoad, AnAnswerToAnEarlierBlockIsNotTakenForTheBlockAskedFor) {
+  ASSERT_NO_FATAL_FAILURE(RecordChannelsZeroAndTwo());
+  Click(panel->GetGetDataButton());
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetBlockRequests() >= 100; }));
+  // The drive holds the next block's answer back (well within the link's
+  // answer time) while an answer to the block before arrives.
+  drive.Freeze(true);
+  Yield(20);
+  const int buffer = panel->GetReadBack().GetBuffer();
+  const int block = panel->GetReadBack().GetBlock();
+  ASSERT_GT(block, 0);
+  qv::InternalScopeBlock stale;
+  for (float& v : stale.values) v = -12345.0f;
+  model->GetRawData()->SetInternalScopeBlock(stale, static_cast<uint8_t>(buffer), static_cast<uint8_t>(block - 1));
+  doc->NotifyParameterChanged(InverterDocument::kIdInternalScopeData);
+  Yield(20);
+  drive.Freeze(false);
+  // The stale block's values (-12345) would stand in the record.
+  ASSERT_TRUE(YieldUntil([&] { return !panel->IsReadingBack(); }, 60)) << panel->GetBlockRequests();
+  EXPECT_EQ(model->GetState(), qvx::ScopeData::eScopePaused);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheDrivesRecord());
 }
 
 // Communication closed and started again (as a modal window that takes it

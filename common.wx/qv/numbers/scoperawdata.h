@@ -58,6 +58,15 @@ struct InternalScopeBlock {
   static constexpr size_t kSize = 64;
 };
 
+// Which block of the drive's record a block read holds (array 0-4, block
+// 0-124), and its number among all blocks read into the store (from 1): a
+// reader tells the answer to its own request from an earlier one by both.
+struct InternalScopeBlockOrigin {
+  uint8_t buffer = 0;
+  uint8_t block = 0;
+  uint32_t serial = 0;
+};
+
 // Rows of (channels + 1) 8-byte cells in one allocation: cell 0 the time
 // stamp, then one value per column. A ring overwrites its oldest rows; a
 // linear buffer stops taking rows when full. Rows are addressed by their
@@ -252,12 +261,18 @@ class ScopeRawData {
     std::lock_guard<std::mutex> lock(recordsMutex_);
     return status_;
   }
-  void SetInternalScopeBlock(const InternalScopeBlock& block) {
+  void SetInternalScopeBlock(const InternalScopeBlock& block, uint8_t buffer = 0, uint8_t index = 0) {
     std::lock_guard<std::mutex> lock(recordsMutex_);
     block_ = block;
+    blockOrigin_.buffer = buffer;
+    blockOrigin_.block = index;
+    ++blockOrigin_.serial;
   }
-  InternalScopeBlock GetInternalScopeBlock() const {
+  // The last block read and, where asked for, where it came from (taken
+  // together, so the two always belong to one read).
+  InternalScopeBlock GetInternalScopeBlock(InternalScopeBlockOrigin* origin = nullptr) const {
     std::lock_guard<std::mutex> lock(recordsMutex_);
+    if (origin != nullptr) *origin = blockOrigin_;
     return block_;
   }
 
@@ -296,6 +311,7 @@ class ScopeRawData {
   InternalScopeStatus status_;
   InternalScopeSetup setup_;
   InternalScopeBlock block_;
+  InternalScopeBlockOrigin blockOrigin_;
   uint32_t channels_ = 0;
   uint32_t invalidId_ = 0;
   std::unique_ptr<Channel[]> table_;

@@ -234,7 +234,9 @@ class ScopeData {
   void SetInternalScopeSetup(const qv::InternalScopeSetup& setup) { raw_->SetInternalScopeSetup(setup); }
   qv::InternalScopeStatus GetInternalScopeStatus() const { return raw_->GetInternalScopeStatus(); }
   void SetInternalScopeStatus(const qv::InternalScopeStatus& status) { raw_->SetInternalScopeStatus(status); }
-  qv::InternalScopeBlock GetInternalScopeBlock() const { return raw_->GetInternalScopeBlock(); }
+  qv::InternalScopeBlock GetInternalScopeBlock(qv::InternalScopeBlockOrigin* origin = nullptr) const {
+    return raw_->GetInternalScopeBlock(origin);
+  }
 
   // Roll-mode trimming after sampling and while running.
   void TrimToDuration();

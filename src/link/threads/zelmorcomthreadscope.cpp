@@ -212,7 +212,7 @@ SPF::ErrorCode ZelmorComThread::ReadInternalScopeData(uint32_t block, uint8_t se
   if (status != SPF::kOk) return status;
   qv::InternalScopeBlock values;
   for (size_t i = 0; i < 16; ++i) values.values[i] = answer.GetFloat(i, 0.0f);
-  data->SetInternalScopeBlock(values);
+  data->SetInternalScopeBlock(values, selectorA, selectorB);
   if (InverterInternalScopeEventNotifier* notifier = GetInternalScopeNotifier()) notifier->OnDataBlockRead();
   return SPF::kOk;
 }

@@ -531,6 +531,7 @@ void InternalOscilloscopeControlPanelOnline::OnGetDataButton(wxCommandEvent&) {
   qvx::ScopeData* model = GetScopeData();
   if (model == nullptr || document_ == nullptr) return;
   if (!readingBack_) {
+    qv::InternalScopeBlockOrigin origin;
     readingBack_ = true;
     model->Clear();
     statusTimer_.Stop();
@@ -549,6 +550,8 @@ void InternalOscilloscopeControlPanelOnline::OnGetDataButton(wxCommandEvent&) {
     getDataButton_->SetLabel(scopetext::InternalGetDataStop.GetText());
     document_->SetInternalScopeState(qvx::ScopeData::eScopeRunning);
     blockRepeats_ = 0;
+    model->GetInternalScopeBlock(&origin);
+    takenSerial_ = origin.serial;
     RequestBlock();
     Layout();
     return;
@@ -581,10 +584,26 @@ void InternalOscilloscopeControlPanelOnline::RequestBlock() {
   ShowCommandError(status);
 }
 
+// Whether the store's last block read is the answer to the block asked for:
+// read after the last block taken, and from the block now due. A late
+// answer to an earlier request (one asked for again) is neither.
+bool InternalOscilloscopeControlPanelOnline::IsAnswerToRequest(const qv::InternalScopeBlockOrigin& origin) const {
+  return static_cast<int32_t>(origin.serial - takenSerial_) > 0 && origin.buffer == readBack_.GetBuffer() &&
+         origin.block == readBack_.GetBlock();
+}
+
 // A failed read on the thread sends nothing: the same block is asked for
-// again, and after the last repeat the read-back ends with an error.
+// again, and after the last repeat the read-back ends with an error. An
+// answer that has come, its event still queued behind a busy window, is
+// waited for and not asked for again.
 void InternalOscilloscopeControlPanelOnline::OnBlockTimeout(wxTimerEvent&) {
   if (!readingBack_ || !blockOutstanding_ || document_ == nullptr) return;
+  qv::InternalScopeBlockOrigin origin;
+  GetScopeData()->GetInternalScopeBlock(&origin);
+  if (IsAnswerToRequest(origin)) {
+    blockTimeoutTimer_.StartOnce(document_->IsTypeRS() ? kBlockTimeoutRsMs : kBlockTimeoutMs);
+    return;
+  }
   if (blockRepeats_ < kBlockRetries && document_->HasCommThread()) {
     ++blockRepeats_;
     RequestBlock();
@@ -615,13 +634,17 @@ void InternalOscilloscopeControlPanelOnline::EndReadBack() {
 
 void InternalOscilloscopeControlPanelOnline::OnBlockArrived() {
   // A block this panel did not ask for (another panel's, on the same
-  // document) is not taken.
-  if (!blockOutstanding_) return;
+  // document, or the second answer to a block asked for again) is not
+  // taken.
+  qvx::ScopeData* model = GetScopeData();
+  qv::InternalScopeBlockOrigin origin;
+  const qv::InternalScopeBlock block = model->GetInternalScopeBlock(&origin);
+  if (!blockOutstanding_ || !IsAnswerToRequest(origin)) return;
   blockOutstanding_ = false;
+  takenSerial_ = origin.serial;
   blockTimeoutTimer_.Stop();
   blockRepeats_ = 0;
-  qvx::ScopeData* model = GetScopeData();
-  const bool complete = readBack_.Store(model->GetInternalScopeBlock());
+  const bool complete = readBack_.Store(block);
   if (complete) readingBack_ = false;
   gauge_->SetValue(std::min(gauge_->GetValue() + 1, gauge_->GetRange()));
   if (complete) {

@@ -111,6 +111,7 @@ class InternalOscilloscopeControlPanelOnline : public InternalOscilloscopeContro
   void EndReadBack();
   void ShowStateDisplay();
   void OnBlockArrived();
+  bool IsAnswerToRequest(const qv::InternalScopeBlockOrigin& origin) const;
 
   void OnAutoScale(wxCommandEvent& event);
   void OnTimePositionUpOnline(wxSpinEvent& event);
@@ -150,6 +151,9 @@ class InternalOscilloscopeControlPanelOnline : public InternalOscilloscopeContro
   // not asked for by this panel and is not taken), and its repeats so far.
   bool blockOutstanding_ = false;
   int blockRepeats_ = 0;
+  // The store's number of the last block taken: an answer to the block
+  // asked for is newer and comes from that very block.
+  uint32_t takenSerial_ = 0;
   int blockRequests_ = 0;
 
   wxDECLARE_EVENT_TABLE();

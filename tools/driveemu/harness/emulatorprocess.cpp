@@ -199,6 +199,10 @@ void EmulatorProcess::Kill() {
   }
 }
 
+void EmulatorProcess::Freeze(bool frozen) {
+  if (pid_ >= 0) ::kill(pid_, frozen ? SIGSTOP : SIGCONT);
+}
+
 SpfLibrary::~SpfLibrary() {
   if (handle_ != nullptr) {
     ::dlclose(handle_);

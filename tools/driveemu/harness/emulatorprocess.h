@@ -28,6 +28,9 @@ class EmulatorProcess {
   int Stop();
   // SIGKILL and wait: the drive vanishes at once.
   void Kill();
+  // SIGSTOP or SIGCONT: a drive that answers nothing for a while, then
+  // carries on where it stood.
+  void Freeze(bool frozen);
 
   // The pseudo-terminal, by a link of this process's own that goes before the
   // emulator is stopped. The kernel gives a freed terminal's number to the
