@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev zlib1g-dev libisal-dev
+  # The popups' grab of keyboard and pointer calls the GUI toolkit itself.
+  libgtk-3-dev
   # GTK draws its theme's check marks and arrows from SVG files; without the
   # loader (only recommended by GTK, and recommends are not installed) the
   # program warns at start and check boxes lose their marks.

@@ -4,36 +4,9 @@
 
 #ifdef __WXGTK3__
 
-// The few toolkit calls used here, declared as the toolkit's C interface
-// declares them, with stand-ins for its types (as the GUI library's own
-// headers do), so that building needs none of the toolkit's headers.
-typedef union _GdkEvent GdkEvent;
-typedef struct _GdkDisplay GdkDisplay;
-typedef struct _GdkSeat GdkSeat;
-
-extern "C" {
-GtkWidget* gtk_window_new(int type);
-void gtk_widget_realize(GtkWidget* widget);
-GdkWindow* gtk_widget_get_window(GtkWidget* widget);
-GdkDisplay* gtk_widget_get_display(GtkWidget* widget);
-GdkSeat* gdk_display_get_default_seat(GdkDisplay* display);
-int gdk_seat_grab(GdkSeat* seat, GdkWindow* window, int capabilities, int ownerEvents, GdkCursor* cursor,
-                  const GdkEvent* event, void* prepare, void* prepareData);
-void gdk_seat_ungrab(GdkSeat* seat);
-void gtk_grab_add(GtkWidget* widget);
-void gtk_grab_remove(GtkWidget* widget);
-int gdk_event_get_root_coords(const GdkEvent* event, double* x, double* y);
-unsigned long g_signal_connect_data(void* instance, const char* signal, void (*handler)(), void* data,
-                                    void* destroyData, int flags);
-void g_signal_handler_disconnect(void* instance, unsigned long id);
-void* g_object_ref(void* object);
-}
+#include <gtk/gtk.h>
 
 namespace {
-
-constexpr int kGtkWindowPopup = 1;        // GTK_WINDOW_POPUP
-constexpr int kGdkSeatCapabilityAll = 15;  // pointer, touch, stylus and keyboard
-constexpr int kGdkGrabSuccess = 0;
 
 GdkSeat* SeatOf(GtkWidget* widget) {
   GdkDisplay* display = widget ? gtk_widget_get_display(widget) : nullptr;
@@ -44,11 +17,11 @@ GdkSeat* SeatOf(GtkWidget* widget) {
 // toolkit hands it every press on another window of the program, and the
 // window system every press outside the program. Presses on the popup's own
 // controls reach them first and come here only when unhandled.
-int OnPopupButtonPress(GtkWidget*, GdkEvent* event, void* data) {
+gboolean OnPopupButtonPress(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* input = static_cast<qvx::PopupInput*>(data);
   double x = 0, y = 0;
-  if (!input || !gdk_event_get_root_coords(event, &x, &y)) return 0;
-  return input->OnPress(wxPoint(static_cast<int>(x), static_cast<int>(y))) ? 1 : 0;
+  if (!input || !gdk_event_get_root_coords(event, &x, &y)) return FALSE;
+  return input->OnPress(wxPoint(static_cast<int>(x), static_cast<int>(y))) ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -62,7 +35,7 @@ WXWidget NewUnmanagedWindow() {
   // The toolkit keeps its top-level windows itself; the window object's
   // own reference, which it releases when destroyed, is taken here as the
   // GUI library takes it for the windows it makes.
-  GtkWidget* window = gtk_window_new(kGtkWindowPopup);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
   if (window) g_object_ref(window);
   return window;
 #else
@@ -102,13 +75,12 @@ bool PopupInput::Take() {
   // As the toolkit's menus do: events on the program's own windows keep
   // their window (the popup's controls get their clicks), and the toolkit's
   // own grab hands those on other windows, the keys included, to the popup.
-  if (gdk_seat_grab(seat, window, kGdkSeatCapabilityAll, 1, nullptr, nullptr, nullptr, nullptr) != kGdkGrabSuccess) {
+  if (gdk_seat_grab(seat, window, GDK_SEAT_CAPABILITY_ALL, TRUE, nullptr, nullptr, nullptr, nullptr) != GDK_GRAB_SUCCESS) {
     return false;
   }
   if (!held_) {
     gtk_grab_add(widget);
-    pressHandler_ = g_signal_connect_data(widget, "button-press-event",
-                                          reinterpret_cast<void (*)()>(&OnPopupButtonPress), this, nullptr, 0);
+    pressHandler_ = g_signal_connect(widget, "button-press-event", G_CALLBACK(&OnPopupButtonPress), this);
   }
   held_ = true;
   return true;
