@@ -126,7 +126,7 @@ class FamilyDocument : public InverterDocument {
   // that borrowed the thread met the loss of the link and told the user
   // itself; the thread reports it to nobody again.
   virtual void OnCommThreadAttached() {
-    if (state_ == kStateComplete && !IsSimulator() && !IsDeviceConnected()) MarkLinkLost(false);
+    if (state_ == kStateComplete && linkMade_ && !IsSimulator() && !IsDeviceConnected()) MarkLinkLost(false);
   }
 
   // The thread's connect reply found the drive the document was read from.
@@ -134,18 +134,23 @@ class FamilyDocument : public InverterDocument {
   // main window has them read again or says it did not.
   void NoteDriveIdentified() {
     identified_ = true;
+    linkMade_ = true;
     if (state_ == kStateComplete) MarkLinkRestored();
   }
   // The thread reports its link gone while the drive's data is shown: the
   // user is told once, and what was read before is not confirmed until it
-  // is read again. (The simulated drive's reconnects are planned.)
+  // is read again. (The simulated drive's reconnects are planned.) A link
+  // never made is not lost: a document that holds data before its first
+  // connect (a batch step's) only hears that the connect failed.
   void NoteLinkGone() {
     identified_ = false;
-    if (state_ == kStateComplete && thread_ && !IsSimulator()) MarkLinkLost(true);
+    if (state_ == kStateComplete && linkMade_ && thread_ && !IsSimulator()) MarkLinkLost(true);
   }
 
   std::unique_ptr<Thread> thread_;
   // Set by NoteDriveIdentified; a lost or new connection clears it: until
   // then no value of the document may be written to the drive.
   bool identified_ = false;
+  // Some connect of the document found its drive.
+  bool linkMade_ = false;
 };
