@@ -64,6 +64,15 @@ std::multiset<unsigned> WrittenIndexes(const std::string& log, size_t from = 0, 
 
 size_t LineCount(const std::string& log) { return mftest::ReadWriteLog(log).size(); }
 
+// Whether the program log holds the line among its lines from index `from` on.
+bool LoggedSince(size_t from, const wxString& line) {
+  const wxArrayString lines = qvx::Log::GetLines();
+  for (size_t i = from; i < lines.size(); ++i) {
+    if (lines[i] == line) return true;
+  }
+  return false;
+}
+
 // Waits for the condition without handling any event, so that replies the
 // communication thread posts meanwhile stay queued.
 bool WaitWithoutEvents(const std::function<bool()>& done, double seconds) {
@@ -387,6 +396,7 @@ TEST_F(ReconnectTest, AResetChosenFromTheDeviceMenuIsNoLostLink) {
   ASSERT_NO_FATAL_FAILURE(ConnectWindow(drive.Address()));
   ASSERT_NO_FATAL_FAILURE(ChooseParameter());
   ASSERT_TRUE(messages.empty()) << messages.front();
+  const size_t logFrom = qvx::Log::GetLines().size();
   wxCommandEvent reset(wxEVT_MENU, MainFrame::kIdReset);
   frame_->ProcessWindowEvent(reset);
   ASSERT_TRUE(PumpUntil([&] { return Bar()->GetConnectionState() == qvx::StatusBar::kDisconnected; }, 10))
@@ -401,6 +411,7 @@ TEST_F(ReconnectTest, AResetChosenFromTheDeviceMenuIsNoLostLink) {
   EXPECT_NE(Bar()->GetStatusText(0), DocumentTexts::LinkLostNotice.GetText());
   EXPECT_TRUE(doc_->IsValueConfirmed(id_));
   EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), first_) << "the values kept";
+  EXPECT_FALSE(LoggedSince(logFrom, DocumentTexts::LinkLostNotice.GetText())) << "nor in the log";
 }
 
 // The same for a drive of the second family, whose link is the
@@ -434,14 +445,16 @@ TEST_F(ReconnectTest, ASecondFamilyDriveLostIsToldOnceAndReadAgainWhenItIsBack) 
   ASSERT_TRUE(messages.empty()) << messages.front();
 
   // The drive stops answering.
+  const size_t logFrom = qvx::Log::GetLines().size();
   hooks.DropCalls(1 << 30);
   ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 5)) << "told at once";
   Pump(1000);
   EXPECT_EQ(messages, std::vector<wxString>{DocumentTexts::LinkLost.Format(doc_->GetDevicePort().GetDisplayName())});
   EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
   EXPECT_EQ(Bar()->GetStatusText(0), DocumentTexts::LinkLostNotice.GetText());
+  EXPECT_TRUE(LoggedSince(logFrom, DocumentTexts::LinkLostNotice.GetText())) << "and the log";
   EXPECT_EQ(doc_->GetParameterVector()->GetDouble(kWritable, pkey::kValue, NAN), 7.0);
-  EXPECT_FALSE(doc_->IsValueConfirmed(kWritable));
+  EXPECT_FALSE(doc_->IsValueConfirmed(kWritable)) << "grey until read again";
 
   // It answers again: the same drive, read again.
   hooks.DropCalls(0);
