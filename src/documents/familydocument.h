@@ -105,6 +105,9 @@ class FamilyDocument : public InverterDocument {
   }
 
   InverterComThread* GetCommThread() const override { return thread_.get(); }
+  // Connected, and the connect reply of this connection found the drive
+  // the document was read from.
+  bool IsDeviceIdentified() const override { return identified_ && IsDeviceConnected(); }
   bool IsOnline() const override { return thread_ != nullptr; }
   bool HasCommThread() const override { return thread_ != nullptr; }
 
@@ -119,8 +122,35 @@ class FamilyDocument : public InverterDocument {
   }
 
  protected:
-  // Runs when a lent thread is back, before the views hear of it.
-  virtual void OnCommThreadAttached() {}
+  // Runs when a lent thread is back, before the views hear of it. A window
+  // that borrowed the thread met the loss of the link and told the user
+  // itself; the thread reports it to nobody again.
+  virtual void OnCommThreadAttached() {
+    if (state_ == kStateComplete && linkMade_ && !IsSimulator() && !IsDeviceConnected()) MarkLinkLost(false);
+  }
+
+  // The thread's connect reply found the drive the document was read from.
+  // After a loss of the link its values are still those read before; the
+  // main window has them read again or says it did not.
+  void NoteDriveIdentified() {
+    identified_ = true;
+    linkMade_ = true;
+    if (state_ == kStateComplete) MarkLinkRestored();
+  }
+  // The thread reports its link gone while the drive's data is shown: the
+  // user is told once, and what was read before is not confirmed until it
+  // is read again. (The simulated drive's reconnects are planned.) A link
+  // never made is not lost: a document that holds data before its first
+  // connect (a batch step's) only hears that the connect failed.
+  void NoteLinkGone() {
+    identified_ = false;
+    if (state_ == kStateComplete && linkMade_ && thread_ && !IsSimulator()) MarkLinkLost(true);
+  }
 
   std::unique_ptr<Thread> thread_;
+  // Set by NoteDriveIdentified; a lost or new connection clears it: until
+  // then no value of the document may be written to the drive.
+  bool identified_ = false;
+  // Some connect of the document found its drive.
+  bool linkMade_ = false;
 };

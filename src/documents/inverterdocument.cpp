@@ -352,6 +352,8 @@ void InverterDocument::NoteValuesReadAgain() {
   // (A notice of values written on the way keeps its place.)
   if (!linkDown_ && linkNotice_ == DocumentTexts::LinkBackReading.GetText()) {
     SetLinkNotice(DocumentTexts::LinkBackRead.GetText());
+    // (The main window puts the notice into its status line.)
+    UpdateAllViews();
   }
 }
 

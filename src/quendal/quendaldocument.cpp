@@ -98,6 +98,7 @@ bool QuendalDocument::IsSecretParameterId(uint32_t id) const {
 void QuendalDocument::CloseCommThread(uint32_t tries, uint32_t waitMs) {
   if (!thread_) return;
   thread_->SetReplyHandler(nullptr);
+  identified_ = false;
   StopCommThread(tries, waitMs);
   // Joined even when it did not end in time: its destructor waits, so the
   // thread never outlives the document it reported to.
@@ -110,6 +111,7 @@ bool QuendalDocument::IsDeviceConnected() const {
 
 bool QuendalDocument::StartCommunication() {
   if (!CreateCommThread()) return false;
+  identified_ = false;
   if (!StartCommThread()) {
     CloseCommThread(100, 50);
     return false;

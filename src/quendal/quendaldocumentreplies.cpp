@@ -81,6 +81,8 @@ void QuendalDocument::AddTemplateParameters() {
 void QuendalDocument::OnConnectInfo(QuendalConnectInfoWxEvent& event) {
   if (connectTimer_) connectTimer_->Stop();
   const SPF::ErrorCode status = event.GetStatus();
+  // A lost connection, or one not yet checked, takes no writes.
+  identified_ = false;
   if (status == SPF::kOk && thread_) {
     if (GetTemplates() == nullptr && !ChooseKindFromDrive(thread_->GetDriveId())) return;
     const wxString stored = values_->GetString(kSerialNumber, pkey::kValue, wxString());
@@ -100,6 +102,7 @@ void QuendalDocument::OnConnectInfo(QuendalConnectInfoWxEvent& event) {
     }
     values_->SetValueString(kSerialNumber, serial, nullptr);
     ResetManualControlConfirmation();
+    NoteDriveIdentified();
   }
   if (state_ == kStateConnecting || state_ == kStateConnectingTo) {
     if (status != SPF::kOk) {
@@ -115,6 +118,7 @@ void QuendalDocument::OnConnectInfo(QuendalConnectInfoWxEvent& event) {
     if (!GetDocumentServices().RunReadAll(*this)) ReadAllThroughQueues();
     return;
   }
+  if (status != SPF::kOk) NoteLinkGone();
   UpdateAllViews();
   NotifyStateChanged();
 }
@@ -135,7 +139,10 @@ void QuendalDocument::CompleteRead() {
   readAllOutstanding_.clear();
   values_->RefreshDerivedTexts(nullptr);
   AddManualControlParameters();
-  if (state_ == kStateComplete) return;
+  if (state_ == kStateComplete) {
+    NoteValuesReadAgain();
+    return;
+  }
   ChooseSchematic();
   state_ = kStateComplete;
   if (kind1_) {
@@ -167,6 +174,9 @@ void QuendalDocument::StoreValue(uint32_t id, const QuendalReplyRecord& record,
         break;
       }
       values_->ApplyValueRecord(id, record.As<QuendalValueRecord>(), &collector);
+      // A parameter read from the drive is current from now on; one read
+      // before the link was lost is not confirmed until it is read again.
+      if ((id >> 16) == 2) values_->StampNow(id);
       break;
     case 5:
       values_->ApplyDriveInfoRecord(record.As<QuendalDriveInfoRecord>(), &collector);

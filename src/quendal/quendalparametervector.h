@@ -80,6 +80,9 @@ class QuendalParameterObjectVector : public InverterParameterObjectVector {
   bool IsQuendalStandard() const override { return !kind1_; }
   bool IsQuendalE() const override { return kind1_; }
 
+  // The time of arrival (ms since 1970) as the value's time stamp.
+  void StampNow(uint32_t id);
+
   // Inner steps, public for their tests.
   void ApplyPlainValueRecord(uint32_t id, const QuendalValueRecord& record, qvx::ParameterObjectObserver* observer);
   bool ApplyKind2Value(uint32_t id, QuendalValueRecord record, qvx::ParameterObjectObserver* observer);
@@ -94,7 +97,6 @@ class QuendalParameterObjectVector : public InverterParameterObjectVector {
                    qvx::ParameterObjectObserver* observer);
   // Stored without telling anyone (mode 3).
   void StoreQuietly(uint32_t id, const wxString& key, const qv::TypedValue& value);
-  void StampNow(uint32_t id);
   void ApplyTime(uint32_t id, const wxString& text, qvx::ParameterObjectObserver* observer);
   void ApplyRunTime(const QuendalValueRecord& record, qvx::ParameterObjectObserver* observer);
   void ApplyRunTimeOfSet(uint32_t id, const QuendalValueRecord& record, qvx::ParameterObjectObserver* observer);

@@ -405,7 +405,7 @@ TEST(BatchRunTest, ErrorResetReportsTheDrivesAnswer) {
 
 // A step that fails says why in the log: the file that could not be
 // created with the system's reason, the port that could not be opened;
-// nothing claims a connection that never came.
+// nothing claims a connection that never came, nor its loss.
 TEST(BatchRunTest, AFailedStepLogsItsReason) {
   Emulator drive;
   ASSERT_TRUE(drive.Start(wxString()));
@@ -429,6 +429,7 @@ TEST(BatchRunTest, AFailedStepLogsItsReason) {
     EXPECT_LT(LineOf(lines, "the drive answered"), 0) << run.Log();
     if (c.arguments.find("COM7") != std::string::npos) {
       EXPECT_LT(LineOf(lines, "Connected to Device"), 0) << run.Log();
+      EXPECT_LT(LineOf(lines, "Link to the drive lost"), 0) << run.Log();
     }
     EXPECT_EQ(LastLine(run.Log()), "Return (1)");
   }

@@ -17,6 +17,7 @@
 
 #include "app/startup/windowfactories.h"
 #include "documents/documentcommpause.h"
+#include "documents/documenttemplates.h"
 #include "documents/documenttexts.h"
 #include "documents/emulateddrive.h"
 #include "documents/inverterdocument.h"
@@ -27,6 +28,12 @@
 #include "model/parameterkeys.h"
 #include "qvx/text/qvxlog.h"
 #include "parameters/parameterswindows.h"
+#include "quendal/quendalcomthread.h"
+#include "quendal/quendaldevicedocument.h"
+#include "quendal/quendalevents.h"
+#include "quendal/quendalrequests.h"
+#include "quendal/transfers/quendaltransfers.h"
+#include "../quendal/quendaltestsupport.h"
 #include "widgets/bars/statusbar.h"
 
 namespace {
@@ -57,6 +64,15 @@ std::multiset<unsigned> WrittenIndexes(const std::string& log, size_t from = 0, 
 
 size_t LineCount(const std::string& log) { return mftest::ReadWriteLog(log).size(); }
 
+// Whether the program log holds the line among its lines from index `from` on.
+bool LoggedSince(size_t from, const wxString& line) {
+  const wxArrayString lines = qvx::Log::GetLines();
+  for (size_t i = from; i < lines.size(); ++i) {
+    if (lines[i] == line) return true;
+  }
+  return false;
+}
+
 // Waits for the condition without handling any event, so that replies the
 // communication thread posts meanwhile stay queued.
 bool WaitWithoutEvents(const std::function<bool()>& done, double seconds) {
@@ -67,6 +83,37 @@ bool WaitWithoutEvents(const std::function<bool()>& done, double seconds) {
   }
   return true;
 }
+
+// A connection of its own to a second-family drive: it keeps the library's
+// copy loaded (with the drives' state) while the document's connection is
+// dropped, and works on the drive behind the document's back.
+class DriveKeeper {
+ public:
+  explicit DriveKeeper(const wxString& address) : thread_(QuendalComThread::Create()) {
+    replies_.Bind(quendalEVT_CONNECT_INFO, [this](QuendalConnectInfoWxEvent& e) { connected_ = e.GetStatus() == 0; });
+    replies_.Bind(quendalEVT_RESTORE_DEFAULT_PARAM_SET_REPLY,
+                  [this](QuendalRestoreDefaultParamSetReplyWxEvent& e) { restored_ = e.GetStatus() == 0; });
+    thread_->SetReplyHandler(&replies_);
+    if (thread_->Start() == 0) QuendalRequestConnect(thread_.get(), address);
+  }
+  ~DriveKeeper() {
+    thread_->SetReplyHandler(nullptr);
+    thread_->RequestStop();
+    thread_->WaitWhileRunning(100, 50);
+  }
+  bool WaitConnected() { return PumpUntil([&] { return connected_; }, 10); }
+  // The drive's parameters back at their defaults.
+  bool RestoreDefaults() {
+    return QuendalRequestRestoreDefaultParamSet(thread_.get(), &replies_) && PumpUntil([&] { return restored_; }, 10);
+  }
+  quendaltest::Hooks Hooks() { return quendaltest::Hooks(*thread_->GetQuendalConnection().GetDriveSupport()); }
+
+ private:
+  wxEvtHandler replies_;
+  std::unique_ptr<QuendalComThread> thread_;
+  bool connected_ = false;
+  bool restored_ = false;
+};
 
 class ReconnectTest : public mftest::MainFrameTest {
  protected:
@@ -338,6 +385,85 @@ TEST_F(ReconnectTest, AThreadTakenBackIsNoReconnectAndWritesNothing) {
   EXPECT_TRUE(ShowsConnected(Bar()));
   EXPECT_EQ(LineCount(log), before) << "written on taking the thread back";
   EXPECT_TRUE(doc_->GetParameterVector()->HasModifiedObjectsOfGroup(2));
+}
+
+// A Reset chosen from the Device menu reboots the drive: the link goes
+// while it restarts, as asked for, and that is no lost link: no box, no
+// notice, the values stay confirmed; the drive is back by itself.
+TEST_F(ReconnectTest, AResetChosenFromTheDeviceMenuIsNoLostLink) {
+  doctest::Drive drive;
+  ASSERT_TRUE(drive.Start(doctest::Link::kTcp));
+  ASSERT_NO_FATAL_FAILURE(ConnectWindow(drive.Address()));
+  ASSERT_NO_FATAL_FAILURE(ChooseParameter());
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  const size_t logFrom = qvx::Log::GetLines().size();
+  wxCommandEvent reset(wxEVT_MENU, MainFrame::kIdReset);
+  frame_->ProcessWindowEvent(reset);
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->GetConnectionState() == qvx::StatusBar::kDisconnected; }, 10))
+      << "the drive reboots";
+  Pump(1500);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_NE(Bar()->GetStatusText(0), DocumentTexts::LinkLostNotice.GetText());
+  EXPECT_TRUE(doc_->IsValueConfirmed(id_));
+  ASSERT_TRUE(PumpUntil([&] { return ShowsConnected(Bar()); }, 40)) << "and is back";
+  Pump(1500);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_NE(Bar()->GetStatusText(0), DocumentTexts::LinkLostNotice.GetText());
+  EXPECT_TRUE(doc_->IsValueConfirmed(id_));
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(id_, pkey::kValue, NAN), first_) << "the values kept";
+  EXPECT_FALSE(LoggedSince(logFrom, DocumentTexts::LinkLostNotice.GetText())) << "nor in the log";
+}
+
+// The same for a drive of the second family, whose link is the
+// drive-support library: it stops answering, the user is told once and its
+// values are grey; it answers again, and the window shows what it holds now.
+TEST_F(ReconnectTest, ASecondFamilyDriveLostIsToldOnceAndReadAgainWhenItIsBack) {
+  QuendalRegisterDocuments();
+  QuendalRegisterTransfers();
+  // (Its document template, as a brand with the family has it.)
+  new QuendalDocTemplate(manager_.get(), wxT("second family"), wxT("*.zelq"), wxString(), wxT("zelq"), wxT("Product2"),
+                         wxT("Inverter View"), wxCLASSINFO(InverterViewMain));
+  const wxString address = wxT("serial.drivesupport:COM47[1]");
+  DriveKeeper keeper(address);
+  ASSERT_TRUE(keeper.WaitConnected());
+  quendaltest::Hooks hooks = keeper.Hooks();
+  ASSERT_NO_FATAL_FAILURE(ConnectWindow(address));
+  ASSERT_TRUE(doc_->IsQuendal());
+  // A parameter the user may write at level 3; the drive takes a value of
+  // the user's (auto write is on) ...
+  constexpr uint32_t kWritable = 0x20010;
+  const double first = doc_->GetParameterVector()->GetDouble(kWritable, pkey::kValue, NAN);
+  ASSERT_TRUE(std::isfinite(first));
+  ASSERT_NE(first, 7.0);
+  ASSERT_EQ(doc_->SetParameterValue(kWritable, pkey::kValue, qv::TypedValue(7.0), true, nullptr, -1), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !doc_->IsParameterPropertyModified(kWritable, pkey::kValue); }, 10));
+  ASSERT_EQ(doc_->GetParameterVector()->GetDouble(kWritable, pkey::kValue, NAN), 7.0);
+  EXPECT_TRUE(doc_->IsValueConfirmed(kWritable));
+  // ... which another connection resets behind the window's back.
+  ASSERT_TRUE(keeper.RestoreDefaults());
+  Pump(200);
+  ASSERT_TRUE(messages.empty()) << messages.front();
+
+  // The drive stops answering.
+  const size_t logFrom = qvx::Log::GetLines().size();
+  hooks.DropCalls(1 << 30);
+  ASSERT_TRUE(PumpUntil([&] { return !messages.empty(); }, 5)) << "told at once";
+  Pump(1000);
+  EXPECT_EQ(messages, std::vector<wxString>{DocumentTexts::LinkLost.Format(doc_->GetDevicePort().GetDisplayName())});
+  EXPECT_EQ(Bar()->GetConnectionState(), qvx::StatusBar::kDisconnected);
+  EXPECT_EQ(Bar()->GetStatusText(0), DocumentTexts::LinkLostNotice.GetText());
+  EXPECT_TRUE(LoggedSince(logFrom, DocumentTexts::LinkLostNotice.GetText())) << "and the log";
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(kWritable, pkey::kValue, NAN), 7.0);
+  EXPECT_FALSE(doc_->IsValueConfirmed(kWritable)) << "grey until read again";
+
+  // It answers again: the same drive, read again.
+  hooks.DropCalls(0);
+  ASSERT_TRUE(PumpUntil([&] { return doc_->IsValueConfirmed(kWritable) && ShowsConnected(Bar()); }, 30));
+  ASSERT_TRUE(PumpUntil([&] { return Bar()->GetStatusText(0) == DocumentTexts::LinkBackRead.GetText(); }, 30))
+      << Bar()->GetStatusText(0);
+  Pump(300);
+  EXPECT_EQ(doc_->GetParameterVector()->GetDouble(kWritable, pkey::kValue, NAN), first) << "what the drive holds now";
+  EXPECT_EQ(messages.size(), 1u) << messages.back();
 }
 
 }  // namespace

@@ -87,10 +87,6 @@ void ZelmorDocument::CloseCommThread(uint32_t tries, uint32_t waitMs) {
   thread_.reset();
 }
 
-void ZelmorDocument::OnCommThreadAttached() {
-  if (state_ == kStateComplete && !IsSimulator() && !IsDeviceConnected()) MarkLinkLost(false);
-}
-
 bool ZelmorDocument::Connect() {
   if (!ZelmorRequestConnect(thread_.get(), port_.ToString(), nullptr)) return false;
   if (connectTimer_) {
@@ -106,8 +102,6 @@ int ZelmorDocument::GetConnectTimerInterval() const { return connectTimer_ ? con
 bool ZelmorDocument::IsDeviceConnected() const {
   return thread_ && thread_->IsRunning() && thread_->GetConnection()->IsConnected();
 }
-
-bool ZelmorDocument::IsDeviceIdentified() const { return identified_ && IsDeviceConnected(); }
 
 bool ZelmorDocument::StartCommunication() {
   if (!CreateCommThread()) return false;
@@ -192,7 +186,9 @@ bool ZelmorDocument::ResetEthernetIPParameters(wxEvtHandler* handler) {
   return ZelmorRequestResetEthernetipParameter(thread_.get(), handler);
 }
 bool ZelmorDocument::Reboot(wxEvtHandler* handler, uint32_t option) {
-  return ZelmorRequestReboot(thread_.get(), option, handler);
+  if (!ZelmorRequestReboot(thread_.get(), option, handler)) return false;
+  rebootPlanned_ = true;
+  return true;
 }
 bool ZelmorDocument::PutSendTFTPStatus(wxEvtHandler* handler, uint8_t status) {
   return ZelmorRequestPutTFTPStatus(thread_.get(), handler, status);

@@ -67,7 +67,6 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   int SendRemoteOnOff(wxEvtHandler* handler) override;
   int WriteIOStimulation(wxEvtHandler* handler) override;
   bool IsDeviceConnected() const override;
-  bool IsDeviceIdentified() const override;
   Identification GetDeviceIdentification() const override { return presence_; }
   Capabilities GetCapabilities() override;
   FeatureFlags GetFeatureFlags() const override { return features_; }
@@ -138,10 +137,6 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   ZelmorParameterObjectVector& Values() const { return *values_; }
 
  protected:
-  // A lent thread that comes back without its link after the data was
-  // complete: the link counts as lost, and the window that borrowed the
-  // thread has told the user already.
-  void OnCommThreadAttached() override;
   std::unique_ptr<InverterParameterObjectVector> NewEmptyVector() const override {
     return std::make_unique<ZelmorParameterObjectVector>();
   }
@@ -173,9 +168,10 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   Capabilities capabilities_;
   FeatureFlags features_{};
   bool deviceInfoChanged_ = false;
-  // The connect of the current thread passed the identification check.
-  bool identified_ = false;
   bool connectReplied_ = false;
+  // A reboot was asked for: the drive's going that follows is planned, no
+  // loss of the link (its values stay as they are).
+  bool rebootPlanned_ = false;
   SPF::ErrorCode connectStatus_ = SPF::kOk;
   wxString boardTypeName_ = wxT("R");
   int descriptionIndex_ = -1;

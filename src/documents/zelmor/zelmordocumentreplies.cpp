@@ -97,6 +97,10 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
   connectStatus_ = status;
   // A lost connection, or one that is not yet checked, takes no writes.
   identified_ = false;
+  // The reboot the user asked for closes the link itself: the drive is away
+  // while it restarts and comes back with the same values, no loss.
+  const bool plannedGoing = rebootPlanned_ && status != SPF::kOk;
+  if (status != SPF::kOk) rebootPlanned_ = false;
   if (status == SPF::kOk) {
     const wxString serial = values_->GetString(kSerialNumber, pkey::kValue, wxString());
     if (thread_ && !serial.empty() && serial != thread_->GetSerialNumber() && !IsSimulator()) {
@@ -132,10 +136,7 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
     }
     // Every new connection asks before manual control again.
     ResetManualControlConfirmation();
-    identified_ = true;
-    // The same drive is back after a loss: its values are still those read
-    // before; the main window has them read again or says it did not.
-    if (state_ == kStateComplete) MarkLinkRestored();
+    NoteDriveIdentified();
   }
   if (state_ == kStateConnecting || state_ == kStateConnectingTo) {
     if (status != SPF::kOk) {
@@ -166,9 +167,7 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
     SetConnectionState(kStateFailed);
     return;
   } else if (state_ == kStateComplete && status != SPF::kOk) {
-    // The link went while the drive's data is shown: the user is told once,
-    // and what was read before is not confirmed until it is read again.
-    if (thread_ && !IsSimulator()) MarkLinkLost(true);
+    if (!plannedGoing) NoteLinkGone();
   } else if (state_ == kStateComplete && descriptionIndex_ != -1) {
     ReadParameterDescriptions();
   }
