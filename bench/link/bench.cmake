@@ -8,5 +8,5 @@ add_dependencies(link_bench spfqz spfqz_copies driveemu)
 # against the simulated drive and the emulator (38400-baud pseudo-terminal and
 # TCP), also while the status windows poll.
 qv_bench(link_comthread_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/link/comthread_bench.cpp
-  LINKS link driveemu_harness)
+  LINKS link driveemu_harness spfframe)
 add_dependencies(link_comthread_bench spfqz spfqz_copies driveemu)

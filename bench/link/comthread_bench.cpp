@@ -10,9 +10,21 @@
 // (status_reads_per_s, values read while the thread sampled: the windows ask
 // for 20 ids, 19 of them twice a second).
 //
+// Over the pseudo-terminal a plain client samples a second emulator on a pty
+// of its own at the same time, with the same request and answer sizes: it
+// sleeps to each sample time on an absolute deadline, writes the request and
+// polls for the answer, nothing else. Its shares (bare_on_time_share,
+// bare_slots_hit_share) tell what the machine allows at that moment, and
+// x_bare_on_time is our share over its share.
+//
 // QV_BENCH_SCOPE_SECONDS sets the length of each recording (default 2 s).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +45,8 @@
 #include "platform/clock.h"
 #include "support/threadclock.h"
 #include "platform/event.h"
+#include "spf/spfframe.h"
+#include "spf/spfline.h"
 #include "qv/numbers/scoperawdata.h"
 
 namespace {
@@ -210,9 +224,157 @@ class ReplyCounter : public wxEvtHandler {
   std::atomic<int> count{0};
 };
 
+// How the time stamps (ms) of one recording lie on the period grid.
+struct GridTiming {
+  double onTime = 0;     // share within kOnTimeMs of the median offset
+  double slotsHit = 0;   // grid slots that got a sample
+  double jitterP99 = 0;  // ms
+  std::vector<double> lateness;
+};
+
+GridTiming JudgeStamps(const std::vector<double>& stamps) {
+  GridTiming g;
+  if (stamps.size() < 2) return g;
+  const double first = stamps.front();
+  std::vector<double> offsets;
+  std::vector<int64_t> slots;
+  for (double stamp : stamps) {
+    const double t = stamp - first;
+    offsets.push_back(t - std::round(t / kPeriodMs) * kPeriodMs);
+    // The slot a sample was due in: it is never asked for early, so the
+    // last grid time at or before it (less a 1 ms allowance for the clock
+    // of the time stamps); its lateness is the distance from that time.
+    const int64_t slot = static_cast<int64_t>(std::floor((t + 1.0) / kPeriodMs));
+    g.lateness.push_back(std::max(0.0, t - static_cast<double>(slot) * kPeriodMs));
+    if (slots.empty() || slots.back() != slot) slots.push_back(slot);
+  }
+  g.slotsHit = static_cast<double>(slots.size());
+  std::vector<double> sorted = offsets;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  std::vector<double> jitter;
+  size_t inTime = 0;
+  for (double o : offsets) {
+    jitter.push_back(std::fabs(o - median));
+    if (jitter.back() <= kOnTimeMs) ++inTime;
+  }
+  std::sort(jitter.begin(), jitter.end());
+  g.jitterP99 = jitter[static_cast<size_t>(0.99 * static_cast<double>(jitter.size() - 1))];
+  g.onTime = static_cast<double>(inTime) / static_cast<double>(offsets.size());
+  return g;
+}
+
+// The plain client: a raw line at the benchmark's speed, one exchange at a
+// time, the answer awaited by poll.
+class BareSampler {
+ public:
+  BareSampler(const std::string& pty, const std::string& login) : login_(login) {
+    fd_ = ::open(pty.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios tio{};
+    speed_t speed = B0;
+    if (fd_ < 0 || ::tcgetattr(fd_, &tio) != 0 || !spfframe::BaudRateToSpeed(kBaudRate, &speed)) return;
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ok_ = ::cfsetispeed(&tio, speed) == 0 && ::cfsetospeed(&tio, speed) == 0 && ::tcsetattr(fd_, TCSANOW, &tio) == 0;
+  }
+  ~BareSampler() {
+    if (worker_.joinable()) worker_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  // Online, login and the same channel set-up as the thread's (the sample
+  // code and four channels in eight bytes); false when any fails.
+  bool SetUp() {
+    if (!ok_) return false;
+    const uint8_t channels[8] = {0x58, 0x49, 0x4B, 0x4A, 0x01, 0, 0, 0};
+    return Exchange(spfframe::kOnline, 0, 0, nullptr, 0) &&
+           Exchange(spfframe::kLogin, 0, 0, reinterpret_cast<const uint8_t*>(login_.data()), login_.size()) &&
+           Exchange(spfframe::kTableRequest, 1, 0, channels, sizeof channels);
+  }
+
+  // Samples for `seconds` on its own thread; Stamps() after Join().
+  void Start(uint32_t seconds) {
+    worker_ = std::thread([this, seconds] { Run(seconds); });
+  }
+  void Join() {
+    if (worker_.joinable()) worker_.join();
+  }
+  const std::vector<double>& Stamps() const { return stamps_; }
+
+ private:
+  void Run(uint32_t seconds) {
+    const int64_t period = int64_t{kPeriodMs} * 1000000;
+    const int64_t start = qv::platform::MonotonicNanoseconds();
+    const int64_t end = start + int64_t{seconds} * 1000000000;
+    for (int64_t next = start; next <= end;) {
+      timespec ts{static_cast<time_t>(next / 1000000000), static_cast<long>(next % 1000000000)};
+      while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+      }
+      const int64_t asked = qv::platform::MonotonicNanoseconds();
+      if (Exchange(spfframe::kTableRequest, 1, 1, nullptr, 0)) stamps_.push_back(static_cast<double>(asked) / 1e6);
+      // As the thread does: one period on, and sample times that had passed
+      // when this one was asked for skipped.
+      next += period;
+      if (next <= asked) next += ((asked - next) / period + 1) * period;
+    }
+  }
+
+  bool Exchange(uint8_t code, uint16_t table, uint8_t argument, const uint8_t* payload, size_t size) {
+    spfframe::Header request;
+    request.sequence = ++sequence_;
+    request.code = code;
+    request.table = table;
+    request.argument = argument;
+    uint8_t frame[spfframe::kMaxFrameSize];
+    const size_t n = spfframe::EncodeFrame(request, payload, size, frame);
+    for (size_t sent = 0; sent < n;) {
+      const ssize_t w = ::write(fd_, frame + sent, n - sent);
+      if (w > 0) {
+        sent += static_cast<size_t>(w);
+      } else if (w < 0 && errno != EINTR && errno != EAGAIN) {
+        return false;
+      }
+    }
+    const int64_t deadline = qv::platform::MonotonicNanoseconds() + 500000000;
+    spfframe::Decoder decoder;
+    uint8_t bytes[512];
+    for (;;) {
+      const int64_t left = deadline - qv::platform::MonotonicNanoseconds();
+      if (left <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left / 1000000) + 1) <= 0) continue;
+      const ssize_t r = ::read(fd_, bytes, sizeof bytes);
+      if (r <= 0) continue;
+      size_t offset = 0;
+      for (;;) {
+        size_t used = 0;
+        const auto event = decoder.Feed(bytes + offset, static_cast<size_t>(r) - offset, &used);
+        offset += used;
+        if (event == spfframe::Decoder::Event::kNone) break;
+        const spfframe::Header& h = decoder.header();
+        if (event == spfframe::Decoder::Event::kFrame && h.code == (code | spfframe::kAnswerBit) &&
+            h.sequence == request.sequence) {
+          return h.status == 0;
+        }
+      }
+    }
+  }
+
+  int fd_ = -1;
+  bool ok_ = false;
+  std::string login_;
+  uint8_t sequence_ = 0;
+  std::thread worker_;
+  std::vector<double> stamps_;
+};
+
 // One recording of four channels at 20 ms; the row time stamps show how the
-// samples lie on the period grid.
-void MeasureSampling(benchmark::State& state, const wxString& address, bool polling = false) {
+// samples lie on the period grid. With `bare`, the plain client samples its
+// own emulator over the same time.
+void MeasureSampling(benchmark::State& state, const wxString& address, bool polling = false,
+                     BareSampler* bare = nullptr) {
   EnsureWx();
   ZelmorSimulator::Get();
   ReplyCounter replies;
@@ -239,6 +401,7 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
     int64_t cpuStart = 0, cpuEnd = 0;
     std::unique_ptr<StatusPolling> poller;
     if (polling) poller = std::make_unique<StatusPolling>(thread);
+    if (bare != nullptr) bare->Start(seconds);
     RunOnThread(thread, [&](ZelmorComThread& t) {
       cpuStart = ThreadCpuNanoseconds();
       replies.count = 0;
@@ -246,6 +409,7 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
       t.StartOscilloscope(seconds * 1000, kPeriodMs, false, false, false);
     });
     qv::platform::SleepMilliseconds(seconds * 1000 + 100);
+    if (bare != nullptr) bare->Join();
     RunOnThread(thread, [&](ZelmorComThread& t) {
       t.StopOscilloscope();
       replies.counting = false;
@@ -272,32 +436,22 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
       state.SkipWithError("no samples");
       break;
     }
-    const double first = static_cast<double>(data.GetTime(data.GetFirstIndex())) / 10000.0;
-    std::vector<double> offsets;
-    std::vector<int64_t> slots;
+    std::vector<double> stamps;
     for (uint32_t i = data.GetFirstIndex(); i <= data.GetLastIndex(); ++i) {
-      const double t = static_cast<double>(data.GetTime(i)) / 10000.0 - first;
-      offsets.push_back(t - std::round(t / kPeriodMs) * kPeriodMs);
-      // The slot a sample was due in: it is never asked for early, so the
-      // last grid time at or before it (less a 1 ms allowance for the clock
-      // of the time stamps); its lateness is the distance from that time.
-      const int64_t slot = static_cast<int64_t>(std::floor((t + 1.0) / kPeriodMs));
-      lateness.push_back(std::max(0.0, t - static_cast<double>(slot) * kPeriodMs));
-      if (slots.empty() || slots.back() != slot) slots.push_back(slot);
+      stamps.push_back(static_cast<double>(data.GetTime(i)) / 10000.0);
     }
-    slotsHit = static_cast<double>(slots.size());
-    std::vector<double> sorted = offsets;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted[sorted.size() / 2];
-    std::vector<double> jitter;
-    size_t inTime = 0;
-    for (double o : offsets) {
-      jitter.push_back(std::fabs(o - median));
-      if (jitter.back() <= kOnTimeMs) ++inTime;
+    GridTiming timing = JudgeStamps(stamps);
+    lateness = std::move(timing.lateness);
+    slotsHit = timing.slotsHit;
+    jitterP99 = timing.jitterP99;
+    onTime = timing.onTime;
+    if (bare != nullptr) {
+      const GridTiming reference = JudgeStamps(bare->Stamps());
+      state.counters["bare_samples"] = static_cast<double>(bare->Stamps().size());
+      state.counters["bare_on_time_share"] = reference.onTime;
+      state.counters["bare_slots_hit_share"] = reference.slotsHit / static_cast<double>(seconds * 1000 / kPeriodMs + 1);
+      state.counters["x_bare_on_time"] = reference.onTime > 0 ? onTime / reference.onTime : 0;
     }
-    std::sort(jitter.begin(), jitter.end());
-    jitterP99 = jitter[static_cast<size_t>(0.99 * static_cast<double>(jitter.size() - 1))];
-    onTime = static_cast<double>(inTime) / static_cast<double>(offsets.size());
     // Samples expected: one per period of the recording.
     state.counters["expected"] = static_cast<double>(seconds * 1000 / kPeriodMs + 1);
   }
@@ -319,28 +473,31 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
 void BM_SamplingAt20msAgainstTheSimulator(benchmark::State& state) { MeasureSampling(state, wxT("simulator.spf:")); }
 BENCHMARK(BM_SamplingAt20msAgainstTheSimulator)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SamplingAt20msAgainstTheEmulatorOverPty(benchmark::State& state) {
+// Both pty cases: our thread against one emulator, the plain client against
+// another one at the same time.
+void MeasureSamplingOverPty(benchmark::State& state, bool polling) {
   driveemu::EmulatorProcess emulator;
+  driveemu::EmulatorProcess reference;
+  const std::string login = "bare-client";
   std::string error;
-  if (!emulator.Start({"--pty", "--baud=" + std::to_string(kBaudRate)}, &error)) {
+  if (!emulator.Start({"--pty", "--baud=" + std::to_string(kBaudRate)}, &error) ||
+      !reference.Start({"--pty", "--baud=" + std::to_string(kBaudRate), "--login=" + login}, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
+  BareSampler bare(reference.PtyPath(), login);
+  if (!bare.SetUp()) {
+    state.SkipWithError("the plain client found no drive");
+    return;
+  }
   ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator.PtyPath()).c_str(), 1);
-  MeasureSampling(state, wxString::Format(wxT("serial.spf:COM%d|%d"), kComPort, kBaudRate));
+  MeasureSampling(state, wxString::Format(wxT("serial.spf:COM%d|%d"), kComPort, kBaudRate), polling, &bare);
 }
+
+void BM_SamplingAt20msAgainstTheEmulatorOverPty(benchmark::State& state) { MeasureSamplingOverPty(state, false); }
 BENCHMARK(BM_SamplingAt20msAgainstTheEmulatorOverPty)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SamplingAt20msWithStatusPollingOverPty(benchmark::State& state) {
-  driveemu::EmulatorProcess emulator;
-  std::string error;
-  if (!emulator.Start({"--pty", "--baud=" + std::to_string(kBaudRate)}, &error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + emulator.PtyPath()).c_str(), 1);
-  MeasureSampling(state, wxString::Format(wxT("serial.spf:COM%d|%d"), kComPort, kBaudRate), true);
-}
+void BM_SamplingAt20msWithStatusPollingOverPty(benchmark::State& state) { MeasureSamplingOverPty(state, true); }
 BENCHMARK(BM_SamplingAt20msWithStatusPollingOverPty)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SamplingAt20msWithStatusPollingOverTcp(benchmark::State& state) {

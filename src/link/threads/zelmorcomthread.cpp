@@ -48,11 +48,17 @@ uint64_t ZelmorComThread::ChooseWait(bool sampling, uint64_t now, uint64_t nextS
 
 void ZelmorComThread::Run() {
   while (!IsStopRequested()) {
+    // The wait is counted from before the pass read its clock: counted from
+    // after it, every moment the pass spent on the queues (their locks are
+    // shared with the posting threads) or lost to another process would make
+    // the next sample that much late. Counted from before, such a moment
+    // only ends the wait early, and the next pass waits for the rest.
+    const int64_t passStart = qv::platform::MonotonicNanoseconds();
     uint64_t waitTicks = 0;
     if (RunOnePass(waitTicks) || waitTicks == 0) continue;
     // Until the next sample is due (or at most 50 ms idle); a post or a stop
     // request ends the wait at once.
-    WaitForSignalUntil(qv::platform::MonotonicNanoseconds() + static_cast<int64_t>(waitTicks) * 100);
+    WaitForSignalUntil(passStart + static_cast<int64_t>(waitTicks) * 100);
   }
   connection_.Close();
 }

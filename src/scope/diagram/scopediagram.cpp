@@ -2,6 +2,7 @@
 
 #include <wx/brush.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/rawbmp.h>
 #include <wx/pen.h>
 #include <wx/settings.h>
@@ -404,17 +405,10 @@ uint32_t ScopeDiagram::Render(wxBitmap& bitmap, const wxSize& size, qvx::ScopeDa
   const wxRect client(size);
   const bool drawn = model != nullptr && size.x >= kMinClient && size.y >= kMinClient;
   uint32_t changeCount = 0;
-  std::unique_ptr<wxMemoryDC> measure;
   if (drawn) {
     UpdateChannelRecords(*model);
     // The layout follows the texts' extents, measured only when they changed.
-    if (!frameValid_ || !CurrentFrame(size, true).SameLayout(frame_)) {
-      if (!frameBitmap_.IsOk() || frameBitmap_.GetSize() != size) frameBitmap_.Create(size, 24);
-      measure = std::make_unique<wxMemoryDC>(frameBitmap_);
-      measure->SetFont(*wxSWISS_FONT);
-      CalcLayout(*measure, client);
-      measure.reset();
-    }
+    if (!frameValid_ || !CurrentFrame(size, true).SameLayout(frame_)) CalcLayout(MeasureDC(), client);
     model->SetPlotSize(plot_.GetSize());
     changeCount = model->Update();
     TakeAnnotations(*model);
@@ -441,38 +435,61 @@ bool ScopeDiagram::DrawFrame(const wxSize& size, bool drawn) {
   const wxRect plot = drawn ? plot_ : wxRect();
   const bool sameGrid = gridValid_ && gridSize_ == size && gridPlot_ == plot && gridColours_[0] == colours_[kGrid] &&
                         gridColours_[1] == colours_[kBackground] && gridColours_[2] == colours_[kBorder];
+  if (!sameGrid) {
+    gridValid_ = false;
+    if (!gridBitmap_.IsOk() || gridBitmap_.GetSize() != size) gridBitmap_.Create(size, 24);
+    wxMemoryDC dc(gridBitmap_);
+    if (!dc.IsOk()) return false;
+    DrawBackground(dc, client);
+    if (drawn) DrawGrid(dc);
+    gridValid_ = true;
+    gridSize_ = size;
+    gridPlot_ = plot;
+    gridColours_[0] = colours_[kGrid];
+    gridColours_[1] = colours_[kBackground];
+    gridColours_[2] = colours_[kBorder];
+  }
   if (!frameBitmap_.IsOk() || frameBitmap_.GetSize() != size) frameBitmap_.Create(size, 24);
-  if (sameGrid && !CopyPixels(gridPixels_, frameBitmap_)) return false;
   {
     wxMemoryDC dc(frameBitmap_);
+    if (!dc.IsOk()) return false;
+    dc.DrawBitmap(gridBitmap_, 0, 0);
     dc.SetFont(*wxSWISS_FONT);
-    if (!sameGrid) {
-      DrawBackground(dc, client);
-      if (drawn) DrawGrid(dc);
-      dc.SelectObject(wxNullBitmap);
-      gridValid_ = TakePixels(frameBitmap_, gridPixels_);
-      if (!gridValid_) return false;
-      gridSize_ = size;
-      gridPlot_ = plot;
-      gridColours_[0] = colours_[kGrid];
-      gridColours_[1] = colours_[kBackground];
-      gridColours_[2] = colours_[kBorder];
-      dc.SelectObject(frameBitmap_);
-      dc.SetFont(*wxSWISS_FONT);
-    }
     if (drawn) DrawAnnotations(dc);
   }
   return TakePixels(frameBitmap_, framePixels_);
 }
 
-bool ScopeDiagram::TakePixels(wxBitmap& bitmap, std::vector<unsigned char>& pixels) {
-  wxNativePixelData data(bitmap);
-  if (!data) return false;
-  const Pixels source = PixelsOf(data);
-  const wxSize size = bitmap.GetSize();
-  const size_t row = static_cast<size_t>(size.x) * Pixels::kSize;
-  pixels.resize(row * static_cast<size_t>(size.y));
-  for (int y = 0; y < size.y; ++y) std::memcpy(&pixels[row * static_cast<size_t>(y)], source.At(0, y), row);
+wxDC& ScopeDiagram::MeasureDC() {
+  if (!measureDC_) {
+    measureBitmap_.Create(1, 1, 24);
+    measureDC_ = std::make_unique<wxMemoryDC>(measureBitmap_);
+    measureDC_->SetFont(*wxSWISS_FONT);
+  }
+  return *measureDC_;
+}
+
+bool ScopeDiagram::TakePixels(const wxBitmap& bitmap, std::vector<unsigned char>& pixels) {
+  // Read through an image: direct pixel access would move the bitmap's
+  // pixels out of the form the DC draws on, and the next DC would move them
+  // back, two conversions and allocations of the whole picture each time.
+  const wxImage image = bitmap.ConvertToImage();
+  if (!image.IsOk()) return false;
+  const wxSize size = image.GetSize();
+  const size_t count = static_cast<size_t>(size.x) * static_cast<size_t>(size.y);
+  pixels.resize(count * Pixels::kSize);
+  const unsigned char* rgb = image.GetData();
+  if (Pixels::kSize == 3 && wxNativePixelFormat::RED == 0 && wxNativePixelFormat::GREEN == 1 &&
+      wxNativePixelFormat::BLUE == 2) {
+    std::memcpy(pixels.data(), rgb, count * 3);
+    return true;
+  }
+  unsigned char* p = pixels.data();
+  for (size_t i = 0; i < count; ++i, rgb += 3, p += Pixels::kSize) {
+    p[wxNativePixelFormat::RED] = rgb[0];
+    p[wxNativePixelFormat::GREEN] = rgb[1];
+    p[wxNativePixelFormat::BLUE] = rgb[2];
+  }
   return true;
 }
 

@@ -17,10 +17,12 @@
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "qvx/values/qvxformat.h"
@@ -135,8 +137,12 @@ class ScopeDiagram {
   // Background, grid (kept while the plot area stays) and annotations into
   // framePixels_; false when a bitmap's pixels cannot be reached.
   bool DrawFrame(const wxSize& size, bool drawn);
-  // Rows of width x 3 bytes out of and into a bitmap of the same size.
-  static bool TakePixels(wxBitmap& bitmap, std::vector<unsigned char>& pixels);
+  // A DC for text extents only, on a bitmap of its own: measuring through a
+  // DC on the frame's bitmap would make the toolkit convert all its pixels.
+  wxDC& MeasureDC();
+  // Rows of width x 3 bytes out of a bitmap drawn through a DC (its pixels
+  // stay where the DC draws them) and into a bitmap of the same size.
+  static bool TakePixels(const wxBitmap& bitmap, std::vector<unsigned char>& pixels);
   static bool CopyPixels(const std::vector<unsigned char>& pixels, wxBitmap& bitmap);
   void DrawCurve(wxDC& dc, const qvx::ScopeColumns& columns) const;
   // The shown curves into the bitmap's pixels; false when its pixels cannot
@@ -155,7 +161,9 @@ class ScopeDiagram {
 
   // The frame of the last Render: what it shows, and its pixels (rows of
   // width x 3 bytes in the native order), drawn in frameBitmap_. Below it
-  // the background and grid alone, which change only with the plot area.
+  // the background and grid alone in gridBitmap_, which change only with
+  // the plot area. Both bitmaps are only ever drawn on and copied through
+  // DCs, so the toolkit keeps their pixels in the form its DCs draw on.
   Frame frame_;
   bool frameValid_ = false;
   wxBitmap frameBitmap_;
@@ -164,7 +172,9 @@ class ScopeDiagram {
   wxSize gridSize_;
   wxColour gridColours_[3];  // grid, background, border
   bool gridValid_ = false;
-  std::vector<unsigned char> gridPixels_;
+  wxBitmap gridBitmap_;
+  wxBitmap measureBitmap_;
+  std::unique_ptr<wxMemoryDC> measureDC_;
 };
 
 }  // namespace scope

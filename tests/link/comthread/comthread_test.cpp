@@ -156,31 +156,90 @@ TEST(ComThreadLoop, ACommandPostedWhileQueueBIsServedComesNext) {
       << "the read under way ends; then the command, queue A, and the rest of queue B";
 }
 
+// A recording of one channel at 20 ms for 400 ms on the running loop, with
+// the clock the case gives; the thread is stopped when the recording ended.
+struct LoopRecording {
+  explicit LoopRecording(ScriptedThread& drive) : data(1000, 1, true) {
+    data.SetInvalidID(0);
+    data.SetChannelID(0, 0x60001);
+    drive.thread.SetScopeData(&data, &log);
+    drive.library->tables[1] = Bytes(8, 0);  // the state word and one value
+  }
+  void Run(ZelmorComThread& thread) {
+    ASSERT_TRUE(ZelmorRequestStartOscilloscope(&thread, 400, 20, false, false, false));
+    ASSERT_EQ(thread.Start(), 0u);
+    bool stopped = false;
+    for (int i = 0; i < 300 && !stopped; ++i) {
+      qvx::Thread::Sleep(10);
+      for (const std::string& event : log.Take()) stopped = stopped || event == "stopped 0";
+    }
+    thread.RequestStop();
+    ASSERT_TRUE(thread.WaitWhileRunning(100, 50));
+    ASSERT_TRUE(stopped);
+  }
+  qv::ScopeRawData data;
+  ScopeLog log;
+};
+
 TEST(ComThreadLoop, TheRunningLoopSamplesOnTimeBetweenItsWaits) {
   ScriptedThread drive;
   drive.Connect();
-  qv::ScopeRawData data(1000, 1, true);
-  data.SetInvalidID(0);
-  data.SetChannelID(0, 0x60001);
-  ScopeLog log;
-  drive.thread.SetScopeData(&data, &log);
-  drive.library->tables[1] = Bytes(8, 0);  // the state word and one value
-  drive.thread.SetClock(nullptr);          // the real monotonic clock
-  ASSERT_TRUE(ZelmorRequestStartOscilloscope(&drive.thread, 400, 20, false, false, false));
-  ASSERT_EQ(drive.thread.Start(), 0u);
-  bool stopped = false;
-  for (int i = 0; i < 300 && !stopped; ++i) {
-    qvx::Thread::Sleep(10);
-    for (const std::string& event : log.Take()) stopped = stopped || event == "stopped 0";
-  }
-  drive.thread.RequestStop();
-  ASSERT_TRUE(drive.thread.WaitWhileRunning(100, 50));
-  ASSERT_TRUE(stopped);
+  LoopRecording recording(drive);
+  drive.thread.SetClock(nullptr);  // the real monotonic clock
+  ASSERT_NO_FATAL_FAILURE(recording.Run(drive.thread));
+  qv::ScopeRawData& data = recording.data;
   // 21 slots in 400 ms. A loop that slept its idle 50 ms while sampling
   // would take about 9.
   const uint32_t samples = data.GetRing().GetWrittenCount();
   EXPECT_GE(samples, 15u);
   EXPECT_LE(samples, 22u);
+}
+
+// The median of how late the samples after the first came after their slots
+// on the 20 ms grid of the first (100-ns ticks).
+int64_t MedianLateness(qv::ScopeRawData& data) {
+  data.TakeNewSamples(false);
+  std::vector<int64_t> late;
+  if (data.GetNoOfSamples() < 2) return -1;
+  const int64_t first = data.GetTime(data.GetFirstIndex());
+  const int64_t period = 20 * static_cast<int64_t>(kMs);
+  for (uint32_t i = data.GetFirstIndex() + 1; i <= data.GetLastIndex(); ++i) {
+    const int64_t t = data.GetTime(i) - first;
+    late.push_back(t - (t + static_cast<int64_t>(kMs)) / period * period);
+  }
+  std::sort(late.begin(), late.end());
+  return late[late.size() / 2];
+}
+
+// A moment the thread loses between reading its clock and starting its wait
+// (another process on its core, a queue lock held by a posting thread) must
+// not make the next sample late: the wait ends at the sample time all the
+// same. The clock of the second recording loses 10 ms after every reading it
+// gives while a recording runs and no sample is due; its samples come no
+// later than those of the first, whose clock loses nothing (on a loaded
+// machine both come late by what waking the thread takes).
+TEST(ComThreadLoop, AMomentLostBeforeTheWaitLeavesTheNextSampleOnTime) {
+  constexpr uint64_t kLost = 10 * kMs;
+  int64_t median[2] = {-1, -1};
+  for (int lose = 0; lose < 2; ++lose) {
+    ScriptedThread drive;
+    drive.Connect();
+    LoopRecording recording(drive);
+    ZelmorComThread& thread = drive.thread;
+    // Called on the thread only, where the next sample time belongs.
+    thread.SetClock([&thread, lose] {
+      const uint64_t now = static_cast<uint64_t>(qv::platform::MonotonicNanoseconds() / 100);
+      if (lose != 0 && thread.IsScopeRunning() && now + kMs < thread.GetNextSampleTime()) {
+        qv::platform::SleepMilliseconds(kLost / kMs);
+      }
+      return now;
+    });
+    ASSERT_NO_FATAL_FAILURE(recording.Run(thread));
+    median[lose] = MedianLateness(recording.data);
+    ASSERT_GE(median[lose], 0);
+  }
+  EXPECT_LT(median[1], median[0] + static_cast<int64_t>(kLost / 2))
+      << "a wait counted from after the lost moment comes " << kLost / kMs << " ms late";
 }
 
 TEST(ComThreadLoop, ChoosesItsWaitFromTheNextSampleTime) {
