@@ -41,7 +41,6 @@ namespace pkey = qvx::pkey;
 namespace {
 
 constexpr uint32_t kControllerSetpoint = 0xD005B;
-constexpr uint32_t kPcSetpoint = 0xD005D;
 constexpr uint32_t kRemoteOnOff = 0xD005E;
 constexpr uint32_t kBluetoothPin = 0x200BE;
 
@@ -241,7 +240,7 @@ int ZelmorDocument::SendSetpointController(wxEvtHandler* handler) {
   return SendSetpoint(kControllerSetpoint, true, handler);
 }
 
-int ZelmorDocument::SendPCSetpoint(wxEvtHandler* handler) { return SendSetpoint(kPcSetpoint, false, handler); }
+int ZelmorDocument::SendPCSetpoint(wxEvtHandler* handler) { return SendSetpoint(kIdPcSetpoint, false, handler); }
 
 int ZelmorDocument::SendRemoteOnOff(wxEvtHandler* handler) {
   if (!values_->HasObject(kRemoteOnOff)) return kErrUnknownParameter;
@@ -279,7 +278,7 @@ void ZelmorDocument::SendManualControlValues(wxEvtHandler* handler, int cookie) 
   if (manualControlConfirmed_) {
     const std::pair<uint32_t, int (ZelmorDocument::*)(wxEvtHandler*)> sends[] = {
         {kControllerSetpoint, &ZelmorDocument::SendSetpointController},
-        {kPcSetpoint, &ZelmorDocument::SendPCSetpoint},
+        {kIdPcSetpoint, &ZelmorDocument::SendPCSetpoint},
         {kRemoteOnOff, &ZelmorDocument::SendRemoteOnOff}};
     for (const auto& send : sends) {
       if (values_->HasObject(send.first) && (this->*send.second)(nullptr) == kErrNone) {
@@ -383,7 +382,7 @@ int ZelmorDocument::WriteParameter(uint32_t id, const wxString& key, wxEvtHandle
     return status;
   };
   if (id == kControllerSetpoint) return sendControl(&ZelmorDocument::SendSetpointController);
-  if (id == kPcSetpoint) return sendControl(&ZelmorDocument::SendPCSetpoint);
+  if (id == kIdPcSetpoint) return sendControl(&ZelmorDocument::SendPCSetpoint);
   if (id == kRemoteOnOff) return sendControl(&ZelmorDocument::SendRemoteOnOff);
   if (id == 0xD005C) {
     SendManualControlValues(nullptr, -1);
