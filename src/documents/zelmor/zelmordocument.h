@@ -31,8 +31,8 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   ZelmorDocument();
   ~ZelmorDocument() override;
 
-  // ---- Connection (state 4, then 5 once communication started) ------------
-  bool StartConnection(const wxString& address);
+  // ---- Connection (StartConnection: state 4, then 5 once communication
+  // started) ---------------------------------------------------------------
   void UpdateFeatureProperties();
   bool IsConnectTimerRunning() const;
   int GetConnectTimerInterval() const;

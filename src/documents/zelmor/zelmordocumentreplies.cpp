@@ -50,17 +50,6 @@ struct LutDataArea {
 
 // ---- Connection ---------------------------------------------------------------------
 
-bool ZelmorDocument::StartConnection(const wxString& address) {
-  port_.Assign(address);
-  SetTitle(port_.GetDisplayName());
-  SetFilename(wxString(), true);
-  state_ = kStateOffline;
-  UpdateAllViews();
-  if (!StartCommunication()) return false;
-  state_ = kStateConnecting;
-  return true;
-}
-
 void ZelmorDocument::OnConnectTimer() {
   if (state_ != kStateComplete) {
     state_ = kStateError;
