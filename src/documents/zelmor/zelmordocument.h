@@ -161,7 +161,22 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   void AfterRecord(uint32_t id, qvx::ModifiedOrCreatedCollector& collector);
   void RunChangeRules(const qvx::ParameterIdList& ids);
   void Follow(uint32_t id);
+  // The rules OnParameterChanged runs for a parameter that bounds or scales
+  // others, each for one parameter (the analog inputs' for their rows).
+  void RunDependentValueRule(uint32_t id);
   void AnalogInputRule(int row);
+  void SetpointMinimumRule();
+  void MaximumFrequencyRule();
+  void MotorKindRule();
+  void RatedPowerRule();
+  void SpeedScaleRule();
+  void RatedCurrentRule();
+  void RatedVoltageRule();
+  void DataSetSwitchRule();
+  double RuleValue(uint32_t id, double fallback) const;
+  void SetRuleValue(uint32_t id, const wxString& key, double value);
+  // Sets the display range and lets the parameter's own rules follow.
+  void SetRuleScale(uint32_t id, double lo, double hi);
   void RunFormulas(uint32_t id, int depth);
   int SendSetpoint(uint32_t id, bool controller, wxEvtHandler* handler);
   bool HasFeatureBit(size_t byte, unsigned bit) const { return (features_[byte] >> bit) & 1; }
