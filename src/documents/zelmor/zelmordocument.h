@@ -156,8 +156,15 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   bool IsAnyManualOverride() const;
 
  private:
-  // True for a group that stores by time stamp.
+  // Stores a value reply by its id's group; the groups that do more than
+  // apply their record have a step each.
   void StoreValue(ZelmorValueWxEvent& event, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreParameterRecord(uint32_t id, const SPF::ParameterRecord& record,
+                            qvx::ModifiedOrCreatedCollector& collector);
+  void StoreActualValue(uint32_t id, double value, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreStateValue(uint32_t id, const SPF::ValueData& data, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreText(uint32_t id, const wxString& text, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreLutData(uint32_t id, const SPF::ValueData& data, qvx::ModifiedOrCreatedCollector& collector);
   void AfterRecord(uint32_t id, qvx::ModifiedOrCreatedCollector& collector);
   void RunChangeRules(const qvx::ParameterIdList& ids);
   void Follow(uint32_t id);
