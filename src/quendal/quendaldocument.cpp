@@ -348,20 +348,5 @@ void QuendalDocument::ShowActualState(wxTextCtrl* control) {
   }
   InverterParameterTemplates* templates = GetTemplates();
   control->SetValue(templates ? templates->GetStateText(state) : wxString());
-  const bool connected = IsDeviceConnected();
-  if (connected) {
-    control->SetBackgroundColour(kColours[state]);
-    if (control->GetForegroundColour() != *wxBLACK) {
-      control->SetForegroundColour(*wxBLACK);
-      control->UnsetToolTip();
-      control->Refresh();
-      control->Update();
-    }
-  } else if (control->GetForegroundColour() != *wxLIGHT_GREY) {
-    control->SetBackgroundColour(*wxWHITE);
-    control->SetForegroundColour(*wxLIGHT_GREY);
-    control->SetToolTip(qvx::GetDisconnectedText());
-    control->Refresh();
-    control->Update();
-  }
+  qvx::ShowDriveStateColours(control, IsDeviceConnected(), kColours[state]);
 }

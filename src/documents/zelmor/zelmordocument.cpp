@@ -586,18 +586,8 @@ void ZelmorDocument::ShowActualState(wxTextCtrl* control) {
     }
     if (state == 4) background = wxColour(0, 255, 255);
     if (state == 5 || state == 8) background = wxColour(255, 64, 64);
-    control->SetBackgroundColour(background);
-    if (control->GetForegroundColour() != *wxBLACK) {
-      control->SetForegroundColour(*wxBLACK);
-      control->UnsetToolTip();
-      control->Refresh();
-      control->Update();
-    }
-  } else if (control->GetForegroundColour() != *wxLIGHT_GREY) {
-    control->SetBackgroundColour(*wxWHITE);
-    control->SetForegroundColour(*wxLIGHT_GREY);
-    control->SetToolTip(qvx::GetDisconnectedText());
-    control->Refresh();
-    control->Update();
+    qvx::ShowDriveStateColours(control, true, background);
+  } else {
+    qvx::ShowDriveStateColours(control, false, wxColour());
   }
 }
