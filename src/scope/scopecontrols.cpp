@@ -86,6 +86,21 @@ ChannelControls BuildChannelBox(wxWindow* panel, unsigned n, const scopetext::Sh
   return c;
 }
 
+bool ShowRecordedSignal(const qvx::ScopeData& model, unsigned n, const ChannelControls& c, uint32_t noSignal) {
+  c.signalChoice->AppendChoice(model.GetChannelInfo(n).GetName());
+  c.signalChoice->SetValue(0);
+  if (model.GetChannelID(n) != noSignal) return true;
+  c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
+  c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
+  c.scaleCtrl->Disable();
+  c.scaleSpin->Disable();
+  c.positionCtrl->Disable();
+  c.positionSpin->Disable();
+  c.showChannelCheckBox->Disable();
+  c.showChannelCheckBox->SetValue(false);
+  return false;
+}
+
 void BindChannelEdits(wxWindow* panel, unsigned n, const ChannelControls& c,
                       const std::function<qvx::ScopeData*()>& model,
                       const std::function<void(unsigned channel, double scale)>& setScale,

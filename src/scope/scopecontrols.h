@@ -7,6 +7,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "qvx/values/qvxpropertymap.h"
@@ -83,6 +84,12 @@ void BindChannelEdits(wxWindow* panel, unsigned n, const ChannelControls& c,
                       const std::function<qvx::ScopeData*()>& model,
                       const std::function<void(unsigned channel, double scale)>& setScale,
                       const std::function<void(unsigned channel, double position)>& setPosition);
+
+// Channel n's controls for a record: the recorded signal's name as the
+// choice's only entry. A channel without a signal (id noSignal) has its
+// fields emptied and disabled with their spins and the show box, unticked:
+// false. True when the channel has a signal; its values are the panel's.
+bool ShowRecordedSignal(const qvx::ScopeData& model, unsigned n, const ChannelControls& c, uint32_t noSignal);
 
 // Shows in a channel's controls the signal at `index` of its choice. With
 // no signal (`on` false) the fields lose their texts and are disabled with

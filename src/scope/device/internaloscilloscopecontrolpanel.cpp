@@ -166,18 +166,7 @@ void InternalOscilloscopeControlPanel::UpdateControls() {
   for (unsigned n = 0; n < channels_.size(); ++n) {
     ChannelControls& c = channels_[n];
     const qvx::ScopeChannelInfo& info = model_->GetChannelInfo(n);
-    c.signalChoice->AppendChoice(info.GetName());
-    c.signalChoice->SetValue(0);
-    if (model_->GetChannelID(n) == scope::kInternalNoSignal) {
-      c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.scaleCtrl->Disable();
-      c.scaleSpin->Disable();
-      c.positionCtrl->Disable();
-      c.positionSpin->Disable();
-      c.showChannelCheckBox->Disable();
-      c.showChannelCheckBox->SetValue(false);
-    } else {
+    if (scope::ShowRecordedSignal(*model_, n, c, scope::kInternalNoSignal)) {
       c.scaleCtrl->SetUnit(info.GetUnit() + wxS("/") + div);
       SetChannelScale(n, model_->GetScale(n));
       SetChannelPosition(n, model_->GetPosition(n));

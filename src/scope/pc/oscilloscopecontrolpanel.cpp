@@ -141,18 +141,7 @@ void OscilloscopeControlPanel::LoadFromScopeData() {
   const wxString div = T().div.GetText();
   for (unsigned n = 0; n < channels_.size(); ++n) {
     ChannelControls& c = channels_[n];
-    c.signalChoice->AppendChoice(scope_->GetChannelInfo(n).GetName());
-    c.signalChoice->SetValue(0);
-    if (scope_->GetChannelID(n) == 0) {
-      c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.scaleCtrl->Disable();
-      c.scaleSpin->Disable();
-      c.positionCtrl->Disable();
-      c.positionSpin->Disable();
-      c.showChannelCheckBox->Disable();
-      c.showChannelCheckBox->SetValue(false);
-    } else {
+    if (scope::ShowRecordedSignal(*scope_, n, c, 0)) {
       c.scaleCtrl->SetUnit(scope_->GetChannelInfo(n).GetUnit() + wxS("/") + div);
       SetChannelScale(n, scope_->GetScale(n));
       SetChannelPosition(n, scope_->GetPosition(n));
