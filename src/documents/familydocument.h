@@ -1,7 +1,8 @@
 #pragma once
 // FamilyDocument: what the documents of both device families do alike with
 // their communication thread (of type Thread, which has Create() and
-// CreateIfLibraryAvailable()): make it, start and stop it, lend it to a
+// CreateIfLibraryAvailable()): connect to an address, make the thread,
+// start and stop it, lend it to a
 // window and take it back, wait until its queue is served, and tell the
 // views of the drive and connection states. The family's document holds
 // the thread in thread_ and decides how it is closed.
@@ -37,6 +38,20 @@ template <class Thread>
 class FamilyDocument : public InverterDocument {
  public:
   using InverterDocument::InverterDocument;
+
+  // Connects to the address: the document takes the port's name, drops its
+  // file and reports offline (state 4), then connecting (5) once the
+  // communication started; false (state 4) when it could not start.
+  bool StartConnection(const wxString& address) {
+    port_.Assign(address);
+    SetTitle(port_.GetDisplayName());
+    SetFilename(wxString(), true);
+    state_ = kStateOffline;
+    UpdateAllViews();
+    if (!StartCommunication()) return false;
+    state_ = kStateConnecting;
+    return true;
+  }
 
   // The drive state and the connection state are notified as changed.
   void NotifyStateChanged() {

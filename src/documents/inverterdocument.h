@@ -106,6 +106,8 @@ class InverterDocument : public qvx::Document {
   static constexpr uint32_t kIdInternalScopeState = 0x1000C;
   static constexpr uint32_t kIdInternalScopeData = 0x1000D;
   static constexpr uint32_t kIdDriveState = 0x70058;
+  // The setpoint the PC sends while it runs the drive (both families).
+  static constexpr uint32_t kIdPcSetpoint = 0xD005D;
 
   struct Listener {
     wxWeakRef<wxEvtHandler> handler;

@@ -44,17 +44,6 @@ bool QuendalDeviceDocument::IsKind1FileName(const wxString& path) {
   return wxFileName(path).GetExt() == BrandText(wxT("FileExtension3"), wxT("?"));
 }
 
-bool QuendalDeviceDocument::StartConnection(const wxString& address) {
-  port_.Assign(address);
-  SetTitle(port_.GetDisplayName());
-  SetFilename(wxString(), true);
-  state_ = kStateOffline;
-  UpdateAllViews();
-  if (!StartCommunication()) return false;
-  state_ = kStateConnecting;
-  return true;
-}
-
 bool QuendalDeviceDocument::OnOpenDocument(const wxString& pathOrAddress) {
   if (DevicePort::Parse(pathOrAddress).IsDriveSupport()) {
     if (!StartConnection(pathOrAddress)) return false;

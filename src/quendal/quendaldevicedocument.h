@@ -30,10 +30,6 @@ class QuendalDeviceDocument : public QuendalDocument {
   bool OnSaveModified() override;
   bool IsDeviceDocument() const override { return true; }
 
-  // State 4, then 5 once communication started; false (state 4) when it
-  // could not start.
-  bool StartConnection(const wxString& address);
-
  private:
   wxDECLARE_DYNAMIC_CLASS(QuendalDeviceDocument);
 };

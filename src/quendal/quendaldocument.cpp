@@ -44,7 +44,6 @@ namespace pkey = qvx::pkey;
 namespace {
 
 constexpr uint32_t kManualControlOff = 0xD005C;
-constexpr uint32_t kPcSetpoint = 0xD005D;
 constexpr uint32_t kRemoteEnable = 0xD005E;
 constexpr uint32_t kSelfComKind2 = 0x20034;
 constexpr uint32_t kSelfComKind1 = 0x20192;
@@ -200,9 +199,9 @@ qvx::ParameterIdList& QuendalDocument::GetActualValueListIds(qvx::ParameterIdLis
 bool QuendalDocument::AcknowledgeError(wxEvtHandler* handler) { return QuendalRequestResetDrive(thread_.get(), handler); }
 
 int QuendalDocument::SendPCSetpoint(wxEvtHandler* handler) {
-  if (!values_->HasObject(kPcSetpoint)) return kErrUnknownParameter;
-  if (!values_->GetBool(kPcSetpoint, pkey::kManualOverride, false)) return kErrNone;
-  const double shown = values_->GetDouble(kPcSetpoint, pkey::kValue, 0.0);
+  if (!values_->HasObject(kIdPcSetpoint)) return kErrUnknownParameter;
+  if (!values_->GetBool(kIdPcSetpoint, pkey::kManualOverride, false)) return kErrNone;
+  const double shown = values_->GetDouble(kIdPcSetpoint, pkey::kValue, 0.0);
   const double raw = std::floor(shown / values_->GetSpeedFactor() + 0.5);
   // Never a NaN, an infinity or a number beyond 32 bits to the drive.
   if (!std::isfinite(raw) || raw < std::numeric_limits<int32_t>::min() || raw > std::numeric_limits<int32_t>::max()) {
@@ -210,7 +209,7 @@ int QuendalDocument::SendPCSetpoint(wxEvtHandler* handler) {
   }
   const int32_t n = static_cast<int32_t>(raw);
   if (QuendalRequestSendSetpoint(thread_.get(), handler, n)) return kErrNone;
-  values_->MarkPropertyModified(kPcSetpoint, pkey::kValue);
+  values_->MarkPropertyModified(kIdPcSetpoint, pkey::kValue);
   return kErrThread;
 }
 
@@ -306,7 +305,7 @@ int QuendalDocument::WriteParameter(uint32_t id, const wxString& key, wxEvtHandl
     return kErrNone;
   }
   if (!thread_) return kErrThread;
-  if (id == kPcSetpoint) return SendControl(id, key, &QuendalDocument::SendPCSetpoint, handler, cookie);
+  if (id == kIdPcSetpoint) return SendControl(id, key, &QuendalDocument::SendPCSetpoint, handler, cookie);
   if (id == kRemoteEnable) return SendControl(id, key, &QuendalDocument::SendRemoteOnOff, handler, cookie);
   if (id == kManualControlOff) {
     SendManualControlValues(nullptr, -1);
@@ -351,20 +350,5 @@ void QuendalDocument::ShowActualState(wxTextCtrl* control) {
   }
   InverterParameterTemplates* templates = GetTemplates();
   control->SetValue(templates ? templates->GetStateText(state) : wxString());
-  const bool connected = IsDeviceConnected();
-  if (connected) {
-    control->SetBackgroundColour(kColours[state]);
-    if (control->GetForegroundColour() != *wxBLACK) {
-      control->SetForegroundColour(*wxBLACK);
-      control->UnsetToolTip();
-      control->Refresh();
-      control->Update();
-    }
-  } else if (control->GetForegroundColour() != *wxLIGHT_GREY) {
-    control->SetBackgroundColour(*wxWHITE);
-    control->SetForegroundColour(*wxLIGHT_GREY);
-    control->SetToolTip(qvx::GetDisconnectedText());
-    control->Refresh();
-    control->Update();
-  }
+  qvx::ShowDriveStateColours(control, IsDeviceConnected(), kColours[state]);
 }

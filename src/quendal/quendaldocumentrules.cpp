@@ -12,7 +12,6 @@ namespace pkey = qvx::pkey;
 
 namespace {
 
-constexpr uint32_t kPcSetpoint = 0xD005D;
 constexpr uint32_t kRemoteEnable = 0xD005E;
 constexpr uint32_t kSpeedDisplay = 0x70101;
 constexpr uint32_t kVariableDisplay = 0x70102;
@@ -43,7 +42,7 @@ int32_t QuendalDocument::AccessCode(uint32_t id) const {
 void QuendalDocument::OnParameterChanged(uint32_t id) {
   // A drive that reports state 2 drops the program's remote enable.
   if (values_->GetULong(kIdDriveState, pkey::kValue, 0) == 2 &&
-      values_->GetBool(kPcSetpoint, pkey::kManualOverride, false) && values_->HasObject(kRemoteEnable)) {
+      values_->GetBool(kIdPcSetpoint, pkey::kManualOverride, false) && values_->HasObject(kRemoteEnable)) {
     qvx::ModifiedOrCreatedCollector collector;
     SetRuleProperty(kRemoteEnable, pkey::kValue, qv::TypedValue(false), &collector);
     NotifyParametersChanged(collector.GetIds());
@@ -109,15 +108,15 @@ void QuendalDocument::UpdateDependentValuesKind2(uint32_t id) {
       for (uint32_t bounded : {0x20002u, 0x2001Au, 0x2001Bu, 0x2003Au}) {
         SetRuleProperty(bounded, pkey::kLimitHi, qv::TypedValue(v), &collector);
       }
-      SetRuleProperty(kPcSetpoint, pkey::kLimitLo, qv::TypedValue(-v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kLimitHi, qv::TypedValue(v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kLimitLo, qv::TypedValue(-v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kLimitHi, qv::TypedValue(v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
       break;
     case 0x20002:
       SetRuleProperty(0x20001, pkey::kLimitLo, qv::TypedValue(v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kMinValueNeg, qv::TypedValue(-v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kMinValuePos, qv::TypedValue(v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kMinValueNeg, qv::TypedValue(-v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kMinValuePos, qv::TypedValue(v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
       break;
     case 0x20007:
       values_->CreateObject(0x60007, nullptr);
@@ -144,12 +143,12 @@ void QuendalDocument::UpdateDependentValuesKind2(uint32_t id) {
         SetRuleProperty(kSpeedDisplay, pkey::kScaleLo, qv::TypedValue(-x), &collector);
         SetRuleProperty(kSpeedDisplay, pkey::kScaleHi, qv::TypedValue(x), &collector);
       }
-      SetRuleProperty(kPcSetpoint, pkey::kMinValueNeg, qv::TypedValue(-n), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kMinValuePos, qv::TypedValue(n), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kLimitLo, qv::TypedValue(-x), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kLimitHi, qv::TypedValue(x), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kUnit, Text(unit), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kMinValueNeg, qv::TypedValue(-n), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kMinValuePos, qv::TypedValue(n), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kLimitLo, qv::TypedValue(-x), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kLimitHi, qv::TypedValue(x), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kUnit, Text(unit), &collector);
       break;
     }
     case 0x2000E:
@@ -179,19 +178,19 @@ void QuendalDocument::UpdateDependentValuesKind1(uint32_t id) {
       for (uint32_t bounded : {0x20066u, 0x200D1u, 0x200D2u, 0x2013Au}) {
         SetRuleProperty(bounded, pkey::kLimitHi, qv::TypedValue(v), &collector);
       }
-      SetRuleProperty(kPcSetpoint, pkey::kLimitLo, qv::TypedValue(-v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kLimitHi, qv::TypedValue(v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kUnit, Text(unit), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kLimitLo, qv::TypedValue(-v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kLimitHi, qv::TypedValue(v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kUnit, Text(unit), &collector);
       values_->UpdateSymmetricLimits(&collector);
       break;
     }
     case 0x20066:
       SetRuleProperty(0x20065, pkey::kLimitLo, qv::TypedValue(v), &collector);
       SetRuleProperty(0x200D1, pkey::kLimitLo, qv::TypedValue(v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kMinValueNeg, qv::TypedValue(-v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kMinValuePos, qv::TypedValue(v), &collector);
-      SetRuleProperty(kPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kMinValueNeg, qv::TypedValue(-v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kMinValuePos, qv::TypedValue(v), &collector);
+      SetRuleProperty(kIdPcSetpoint, pkey::kValue, qv::TypedValue(0.0), &collector);
       break;
     case 0x2006B:
       values_->CreateObject(0x6000B, nullptr);
@@ -226,7 +225,7 @@ void QuendalDocument::UpdateDependentValuesKind1(uint32_t id) {
 }
 
 void QuendalDocument::AddManualControlParameters() {
-  AddManualControlParameter(0, kPcSetpoint, qv::TypedValue(0.0));
+  AddManualControlParameter(0, kIdPcSetpoint, qv::TypedValue(0.0));
   AddManualControlParameter(0, kRemoteEnable, qv::TypedValue(false));
   AddManualControlParameter(0, 0xD005C, qv::TypedValue(false));
   if (kind1_) {

@@ -39,6 +39,11 @@ bool In(const uint32_t (&list)[N], uint32_t id) {
   return false;
 }
 
+// A time value: hours in the value, minutes and seconds in the maximum.
+wxString HoursMinutesSeconds(const QuendalValueRecord& record) {
+  return wxString::Format(wxS("%d:%02d:%02d"), record.value, record.max / 60, record.max % 60);
+}
+
 qv::TypedValue Text(const wxString& text) { return qv::TypedValue(text.ToStdWstring()); }
 
 uint64_t NowMilliseconds() {
@@ -243,6 +248,23 @@ void QuendalParameterObjectVector::ApplySerialNumber(uint32_t id, const QuendalV
   UpdateDerivedProperties(id);
 }
 
+bool QuendalParameterObjectVector::ApplyKindsValue(uint32_t id, const QuendalValueRecord& record,
+                                                   qvx::ParameterObjectObserver* observer) {
+  if (id == kRunTime) {
+    ApplyRunTime(record, observer);
+    return true;
+  }
+  if (In(kRunTimeOfSets, id)) {
+    ApplyRunTimeOfSet(id, record, observer);
+    return true;
+  }
+  if (id == kSerialNumber) {
+    ApplySerialNumber(id, record, observer);
+    return true;
+  }
+  return false;
+}
+
 bool QuendalParameterObjectVector::ApplyKind2Value(uint32_t id, QuendalValueRecord record,
                                                    qvx::ParameterObjectObserver* observer) {
   if (const PackedParameter* packed = FindPacked(id)) {
@@ -257,17 +279,10 @@ bool QuendalParameterObjectVector::ApplyKind2Value(uint32_t id, QuendalValueReco
     return true;
   }
   if (In(kKind2Times, id)) {
-    ApplyTime(id, wxString::Format(wxS("%d:%02d:%02d"), record.value, record.max / 60, record.max % 60), observer);
+    ApplyTime(id, HoursMinutesSeconds(record), observer);
     return true;
   }
-  if (id == kRunTime) {
-    ApplyRunTime(record, observer);
-    return true;
-  }
-  if (In(kRunTimeOfSets, id)) {
-    ApplyRunTimeOfSet(id, record, observer);
-    return true;
-  }
+  if (ApplyKindsValue(id, record, observer)) return true;
   if (id == 0x60015 || id == 0x60016) {
     ApplySplitInFour(id, record, observer);
     return true;
@@ -278,10 +293,6 @@ bool QuendalParameterObjectVector::ApplyKind2Value(uint32_t id, QuendalValueReco
     record.value = record.max;
     record.decimals = 0;
     ApplyPlainValueRecord(0x607EA, record, observer);
-    return true;
-  }
-  if (id == kSerialNumber) {
-    ApplySerialNumber(id, record, observer);
     return true;
   }
   if (id == 0x6001F) {
@@ -303,26 +314,15 @@ bool QuendalParameterObjectVector::ApplyKind1Value(uint32_t id, QuendalValueReco
     ApplyPlainValueRecord(id, record, observer);
     return true;
   }
-  if (id == kRunTime) {
-    ApplyRunTime(record, observer);
-    return true;
-  }
-  if (In(kRunTimeOfSets, id)) {
-    ApplyRunTimeOfSet(id, record, observer);
-    return true;
-  }
+  if (ApplyKindsValue(id, record, observer)) return true;
   if (In(kKind1Times, id)) {
-    ApplyTime(id, wxString::Format(wxS("%d:%02d:%02d"), record.value, record.max / 60, record.max % 60), observer);
+    ApplyTime(id, HoursMinutesSeconds(record), observer);
     return true;
   }
   if (In(kKind1Pairs, id)) {
     ApplyPlainValueRecord(id + 1000, record, observer);
     record.value = record.max;
     ApplyPlainValueRecord(id + 2000, record, observer);
-    return true;
-  }
-  if (id == kSerialNumber) {
-    ApplySerialNumber(id, record, observer);
     return true;
   }
   if (id == 0x60033 || id == 0x60034) {

@@ -87,6 +87,9 @@ class QuendalParameterObjectVector : public InverterParameterObjectVector {
   void ApplyPlainValueRecord(uint32_t id, const QuendalValueRecord& record, qvx::ParameterObjectObserver* observer);
   bool ApplyKind2Value(uint32_t id, QuendalValueRecord record, qvx::ParameterObjectObserver* observer);
   bool ApplyKind1Value(uint32_t id, QuendalValueRecord record, qvx::ParameterObjectObserver* observer);
+  // The values both kinds store alike (the run times and the serial number);
+  // false for any other id.
+  bool ApplyKindsValue(uint32_t id, const QuendalValueRecord& record, qvx::ParameterObjectObserver* observer);
   static QuendalValueRecord ExtractField(const QuendalValueRecord& record, uint32_t mask, uint32_t shift);
   static uint32_t PackField(uint32_t value, uint32_t mask, uint32_t shift);
 

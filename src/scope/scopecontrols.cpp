@@ -10,6 +10,7 @@
 
 #include "app/views/sharedlook.h"
 #include "qvx/scope/qvxscopedata.h"
+#include "scope/device/internalscoperules.h"
 #include "scope/scopetexts.h"
 #include "widgets/values/choicectrl.h"
 #include "widgets/values/spinbutton.h"
@@ -83,6 +84,48 @@ ChannelControls BuildChannelBox(wxWindow* panel, unsigned n, const scopetext::Sh
   box->Add(row, 0, wxEXPAND | wxALL, 5);
   sizer->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
   return c;
+}
+
+bool ShowRecordedSignal(const qvx::ScopeData& model, unsigned n, const ChannelControls& c, uint32_t noSignal) {
+  c.signalChoice->AppendChoice(model.GetChannelInfo(n).GetName());
+  c.signalChoice->SetValue(0);
+  if (model.GetChannelID(n) != noSignal) return true;
+  c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
+  c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
+  c.scaleCtrl->Disable();
+  c.scaleSpin->Disable();
+  c.positionCtrl->Disable();
+  c.positionSpin->Disable();
+  c.showChannelCheckBox->Disable();
+  c.showChannelCheckBox->SetValue(false);
+  return false;
+}
+
+void BindChannelEdits(wxWindow* panel, unsigned n, const ChannelControls& c,
+                      const std::function<qvx::ScopeData*()>& model,
+                      const std::function<void(unsigned channel, double scale)>& setScale,
+                      const std::function<void(unsigned channel, double position)>& setPosition) {
+  panel->Bind(qvxEVT_TEXTWITHUNIT_CHANGED, [=](wxCommandEvent&) {
+    if (model() != nullptr) setScale(n, c.scaleCtrl->GetValue());
+  }, c.scaleCtrlId);
+  panel->Bind(wxEVT_SPIN_UP, [=](wxSpinEvent&) {
+    if (model() != nullptr) setScale(n, NextScaleUp(c.scaleCtrl->GetValue()));
+  }, c.scaleSpinId);
+  panel->Bind(wxEVT_SPIN_DOWN, [=](wxSpinEvent&) {
+    if (model() != nullptr) setScale(n, NextScaleDown(c.scaleCtrl->GetValue()));
+  }, c.scaleSpinId);
+  panel->Bind(qvxEVT_TEXTWITHUNIT_CHANGED, [=](wxCommandEvent&) {
+    if (model() != nullptr) setPosition(n, c.positionCtrl->GetValue());
+  }, c.positionCtrlId);
+  panel->Bind(wxEVT_SPIN_UP, [=](wxSpinEvent&) {
+    if (model() != nullptr) setPosition(n, c.positionCtrl->GetValue() + 0.5);
+  }, c.positionSpinId);
+  panel->Bind(wxEVT_SPIN_DOWN, [=](wxSpinEvent&) {
+    if (model() != nullptr) setPosition(n, c.positionCtrl->GetValue() - 0.5);
+  }, c.positionSpinId);
+  panel->Bind(wxEVT_CHECKBOX, [=](wxCommandEvent&) {
+    if (qvx::ScopeData* shown = model()) shown->SetChannelVisible(n, c.showChannelCheckBox->GetValue());
+  }, c.showChannelCheckBoxId);
 }
 
 TimeControls BuildTimeBox(wxWindow* panel, const scopetext::Shared& t, wxSizer* sizer, double timeScale,

@@ -3,9 +3,12 @@
 // box (signal choice, scale and position fields with their spin buttons,
 // the show box; ids 6059 + 6 x channel + 0..5) and the time box (time per
 // division and time position with their spins, ids 6050-6053), built in the
-// families' texts. The panels bind the events themselves.
+// families' texts, and what a channel's fields, spins and show box do.
 
 #include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
 
 #include "qvx/values/qvxpropertymap.h"
 
@@ -71,6 +74,22 @@ ChannelControls BuildChannelBox(wxWindow* panel, unsigned n, const scopetext::Sh
 // given, the time position at 0 divisions.
 TimeControls BuildTimeBox(wxWindow* panel, const scopetext::Shared& texts, wxSizer* sizer, double timeScale,
                           const wxString& timeUnit);
+
+// Binds channel n's scale and position fields, their spins and its show box
+// on the panel: a typed value goes to setScale or setPosition, a scale spin
+// steps through the scale table, a position spin moves by half a division,
+// the show box shows or hides the channel in the model. Nothing happens
+// while `model` gives none.
+void BindChannelEdits(wxWindow* panel, unsigned n, const ChannelControls& c,
+                      const std::function<qvx::ScopeData*()>& model,
+                      const std::function<void(unsigned channel, double scale)>& setScale,
+                      const std::function<void(unsigned channel, double position)>& setPosition);
+
+// Channel n's controls for a record: the recorded signal's name as the
+// choice's only entry. A channel without a signal (id noSignal) has its
+// fields emptied and disabled with their spins and the show box, unticked:
+// false. True when the channel has a signal; its values are the panel's.
+bool ShowRecordedSignal(const qvx::ScopeData& model, unsigned n, const ChannelControls& c, uint32_t noSignal);
 
 // Shows in a channel's controls the signal at `index` of its choice. With
 // no signal (`on` false) the fields lose their texts and are disabled with

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/config.h>
+#include <wx/evtloop.h>
 
 #include "platform/toolkit.h"
 
@@ -30,10 +31,16 @@ inline void FailOnAssert(const wxString& file, int line, const wxString& func, c
   ADD_FAILURE_AT(file.utf8_str(), line) << func << ": " << cond << " " << msg;
 }
 
+// Whether the tests run inside an active event loop, so that windows are
+// shown and posted events are delivered as in the program, or pump events
+// themselves.
+enum class EventLoop { kNone, kActive };
+
 // Runs every test under an application named `appName` (the library's
 // default when empty), a failed library assertion failing the test;
 // `setup` runs once the application exists.
-inline int RunGuiTests(int argc, char** argv, const wxString& appName = wxString(), void (*setup)() = nullptr) {
+inline int RunGuiTests(int argc, char** argv, const wxString& appName = wxString(), void (*setup)() = nullptr,
+                       EventLoop loop = EventLoop::kNone) {
   testing::InitGoogleTest(&argc, argv);
   wxSetAssertHandler(FailOnAssert);
   wxConfigBase::DontCreateOnDemand();
@@ -42,7 +49,14 @@ inline int RunGuiTests(int argc, char** argv, const wxString& appName = wxString
   wxApp::SetInstance(new GuiTestApp(appName));
   if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) return 2;
   if (setup) setup();
-  const int result = RUN_ALL_TESTS();
+  int result = 0;
+  if (loop == EventLoop::kActive) {
+    wxGUIEventLoop eventLoop;
+    wxEventLoopActivator activate(&eventLoop);
+    result = RUN_ALL_TESTS();
+  } else {
+    result = RUN_ALL_TESTS();
+  }
   wxTheApp->OnExit();
   wxEntryCleanup();
   return result;

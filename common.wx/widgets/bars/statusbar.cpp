@@ -63,6 +63,24 @@ wxImage MakeConnectionLampImage(int state) {
 
 wxString GetDisconnectedText() { return stock::ToolTipDisconnected.GetText(); }
 
+void ShowDriveStateColours(wxTextCtrl* control, bool connected, const wxColour& background) {
+  if (connected) {
+    control->SetBackgroundColour(background);
+    if (control->GetForegroundColour() != *wxBLACK) {
+      control->SetForegroundColour(*wxBLACK);
+      control->UnsetToolTip();
+      control->Refresh();
+      control->Update();
+    }
+  } else if (control->GetForegroundColour() != *wxLIGHT_GREY) {
+    control->SetBackgroundColour(*wxWHITE);
+    control->SetForegroundColour(*wxLIGHT_GREY);
+    control->SetToolTip(GetDisconnectedText());
+    control->Refresh();
+    control->Update();
+  }
+}
+
 StatusBar::StatusBar(wxWindow* parent)
     : wxStatusBar(parent, wxID_ANY, wxSTB_DEFAULT_STYLE | wxFULL_REPAINT_ON_RESIZE, wxT("statusBar")) {
   timer_ = std::make_unique<LoopFlashTimer>(*this);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class wxTextCtrl;
+
 class wxGauge;
 class wxStaticBitmap;
 class wxTextCtrl;
@@ -92,5 +94,10 @@ class StatusBar : public wxStatusBar {
 wxImage MakeConnectionLampImage(int state);
 // The tooltip text of state 1, "Device disconnected", translated.
 wxString GetDisconnectedText();
+// The colours of a field that shows the drive's state: connected, black on
+// the background without a tool tip; otherwise light grey on white with
+// the tool tip "Device disconnected". Repainted at once when the text
+// colour changes.
+void ShowDriveStateColours(wxTextCtrl* control, bool connected, const wxColour& background);
 
 }  // namespace qvx

@@ -1,7 +1,5 @@
 #include "widgets/graphs/bargraph.h"
 
-#include <wx/dcbuffer.h>
-#include <wx/dcclient.h>
 
 #include <cstdint>
 
@@ -225,13 +223,7 @@ void BarGraphControl::Draw(wxDC& dc, const wxSize& size) {
 }
 
 void BarGraphControl::OnPaint(wxPaintEvent&) {
-  if (transparent_) {
-    wxPaintDC dc(this);
-    Draw(dc, GetClientSize());
-  } else {
-    wxAutoBufferedPaintDC dc(this);
-    Draw(dc, GetClientSize());
-  }
+  PaintOwnerDrawnWindow(this, transparent_, [this](wxDC& dc, const wxSize& size) { Draw(dc, size); });
 }
 
 void BarGraphControl::OnEraseBackground(wxEraseEvent& event) {

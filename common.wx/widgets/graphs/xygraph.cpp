@@ -1,7 +1,5 @@
 #include "widgets/graphs/xygraph.h"
 
-#include <wx/dcbuffer.h>
-#include <wx/dcclient.h>
 
 #include <algorithm>
 #include <cmath>
@@ -158,13 +156,7 @@ wxRect XYGraphControl::Draw(wxDC& dc, const wxSize& size) {
 }
 
 void XYGraphControl::OnPaint(wxPaintEvent&) {
-  if (transparent_) {
-    wxPaintDC dc(this);
-    Draw(dc, GetClientSize());
-  } else {
-    wxAutoBufferedPaintDC dc(this);
-    Draw(dc, GetClientSize());
-  }
+  PaintOwnerDrawnWindow(this, transparent_, [this](wxDC& dc, const wxSize& size) { Draw(dc, size); });
 }
 
 // The graph paints its whole area itself.

@@ -1,5 +1,7 @@
 #include "widgets/windows/transparentwindow.h"
 
+#include <wx/dcbuffer.h>
+#include <wx/dcclient.h>
 #include <wx/window.h>
 
 namespace qvx {
@@ -23,6 +25,17 @@ bool CreateOwnerDrawnWindow(wxWindow* window, wxWindow* parent, const wxPoint& p
     window->SetBackgroundStyle(wxBG_STYLE_PAINT);
   }
   return window->Create(parent, wxID_ANY, pos, size, style, name);
+}
+
+void PaintOwnerDrawnWindow(wxWindow* window, bool transparent,
+                           const std::function<void(wxDC& dc, const wxSize& size)>& draw) {
+  if (transparent) {
+    wxPaintDC dc(window);
+    draw(dc, window->GetClientSize());
+  } else {
+    wxAutoBufferedPaintDC dc(window);
+    draw(dc, window->GetClientSize());
+  }
 }
 
 }  // namespace qvx

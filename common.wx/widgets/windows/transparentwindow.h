@@ -7,6 +7,9 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
+
+class wxDC;
 class wxWindow;
 
 namespace qvx {
@@ -23,5 +26,11 @@ bool RequestTransparentBackground(wxWindow* window, wxWindow* parent);
 // False when the toolkit did not create it.
 bool CreateOwnerDrawnWindow(wxWindow* window, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style,
                             const wxString& name, bool* transparent);
+
+// The paint handler of such a window: draws the client area through `draw`,
+// straight onto the window where it is see-through (what lies under it must
+// show), through a buffer otherwise, so that it does not flicker.
+void PaintOwnerDrawnWindow(wxWindow* window, bool transparent,
+                           const std::function<void(wxDC& dc, const wxSize& size)>& draw);
 
 }  // namespace qvx

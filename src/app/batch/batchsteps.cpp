@@ -36,7 +36,6 @@
 #include "qvx/text/qvxlog.h"
 #include "qvx/text/qvxmessage.h"
 #include "qvx/text/qvxstocktexts.h"
-#include "qvx/config/qvxwindowconfig.h"
 
 namespace pkey = qvx::pkey;
 
@@ -65,13 +64,16 @@ bool AskForAddress(wxWindow* parent, wxString& address, bool firmware) {
     return false;
   }
   wxString chosen;
-  if (firmware) qvx::ReadWindowConfig(parent, wxT("FilterSelect"), &chosen);
-  if (SelectComPortDialog::SelectPort(parent, app::texts::ConnectDialogTitle(), app::texts::ConnectDialogMessage(),
-                                      chosen, 0, wxString(), firmware) != wxID_OK ||
-      chosen.empty()) {
+  if (firmware) {
+    // The firmware road starts from, and keeps, the address last chosen.
+    if (!SelectComPortDialog::ChooseAddress(parent, 0, &chosen, true) || chosen.empty()) return false;
+    SelectComPortDialog::RememberAddress(parent, chosen);
+  } else if (SelectComPortDialog::SelectPort(parent, app::texts::ConnectDialogTitle(),
+                                             app::texts::ConnectDialogMessage(), chosen, 0, wxString(),
+                                             false) != wxID_OK ||
+             chosen.empty()) {
     return false;
   }
-  if (firmware) qvx::WriteWindowConfig(parent, wxT("FilterSelect"), chosen);
   address = chosen;
   return true;
 }

@@ -397,10 +397,10 @@ const wxChar kLastAddressKey[] = wxT("FilterSelect");
 
 }  // namespace
 
-bool SelectComPortDialog::ChooseAddress(wxWindow* owner, int mode, wxString* address) {
+bool SelectComPortDialog::ChooseAddress(wxWindow* owner, int mode, wxString* address, bool hideTcp) {
   qvx::ReadWindowConfig(owner, kLastAddressKey, address);
   return SelectPort(owner, texts::ConnectDialogTitle(), texts::ConnectDialogMessage(), *address, mode, wxString(),
-                    false) == wxID_OK;
+                    hideTcp) == wxID_OK;
 }
 
 void SelectComPortDialog::RememberAddress(const wxWindow* owner, const wxString& address) {

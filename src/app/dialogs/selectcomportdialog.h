@@ -47,9 +47,9 @@ class SelectComPortDialog : public wxDialog {
   static int SelectPort(wxWindow* parent, const wxString& title, const wxString& message, wxString& address,
                         int mode, const wxString& extraPort, bool hideTcp);
   // SelectPort with the connect title and message, for the mode, starting
-  // from the address last chosen in the owner (its "FilterSelect" setting);
-  // false after Cancel.
-  static bool ChooseAddress(wxWindow* owner, int mode, wxString* address);
+  // from the address last chosen in the owner (its "FilterSelect" setting),
+  // hideTcp as there; false after Cancel.
+  static bool ChooseAddress(wxWindow* owner, int mode, wxString* address, bool hideTcp = false);
   // Keeps the address as the one last chosen in the owner.
   static void RememberAddress(const wxWindow* owner, const wxString& address);
 

@@ -28,9 +28,10 @@ const char kMmiAdmin[] = "MMIAdmin";
 const char kMain[] = "InverterViewMain";
 }  // namespace viewname
 
-wxIMPLEMENT_CLASS(InverterView, wxView);
+wxIMPLEMENT_ABSTRACT_CLASS(TaskFrameView, wxView);
+wxIMPLEMENT_CLASS(InverterView, TaskFrameView);
 wxIMPLEMENT_DYNAMIC_CLASS(InverterViewMain, wxView);
-wxIMPLEMENT_DYNAMIC_CLASS(InverterViewParameter, wxView);
+wxIMPLEMENT_DYNAMIC_CLASS(InverterViewParameter, TaskFrameView);
 
 namespace {
 
@@ -100,6 +101,28 @@ void DestroyTaskFrame(wxView* view, qvx::DocViewFrame* frame) {
 
 }  // namespace
 
+// ---- TaskFrameView ----
+
+void TaskFrameView::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*deactiveView*/) {
+  // Only an activated frame takes the keyboard: focusing a frame that is
+  // being deactivated raises it again over the window the user (or the
+  // program, opening an in-place editor) has just activated.
+  if (!activate) return;
+  if (wxWindow* frame = GetFrame()) frame->SetFocus();
+}
+
+void TaskFrameView::OnDraw(wxDC* /*dc*/) {}
+
+void TaskFrameView::OnUpdate(wxView* sender, wxObject* hint) {
+  if (qvx::DocViewFrame* frame = TaskFrameOf(this)) frame->OnUpdate(sender, hint);
+}
+
+bool TaskFrameView::OnClose(bool deleteWindow) {
+  if (!deleteWindow) return true;
+  if (qvx::DocViewFrame* frame = TaskFrameOf(this)) DestroyTaskFrame(this, frame);
+  return true;
+}
+
 // ---- InverterView ----
 
 InverterView* InverterView::Create(wxDocument* document, FrameType kind) {
@@ -147,25 +170,6 @@ bool InverterView::OnCreate(wxDocument* document, long /*flags*/) {
   return true;
 }
 
-void InverterView::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*deactiveView*/) {
-  // Only an activated frame takes the keyboard: focusing a frame that is
-  // being deactivated raises it again over the window the user (or the
-  // program, opening an in-place editor) has just activated.
-  if (!activate) return;
-  if (wxWindow* frame = GetFrame()) frame->SetFocus();
-}
-
-void InverterView::OnDraw(wxDC* /*dc*/) {}
-
-void InverterView::OnUpdate(wxView* sender, wxObject* hint) {
-  if (qvx::DocViewFrame* frame = TaskFrameOf(this)) frame->OnUpdate(sender, hint);
-}
-
-bool InverterView::OnClose(bool deleteWindow) {
-  if (!deleteWindow) return true;
-  if (qvx::DocViewFrame* frame = TaskFrameOf(this)) DestroyTaskFrame(this, frame);
-  return true;
-}
 
 // ---- InverterViewMain ----
 
@@ -234,22 +238,5 @@ bool InverterViewParameter::OnCreate(wxDocument* document, long /*flags*/) {
             wxT("frame"));
   }
   Activate(true);
-  return true;
-}
-
-void InverterViewParameter::OnActivateView(bool activate, wxView* /*activeView*/, wxView* /*deactiveView*/) {
-  if (!activate) return;  // as InverterView's
-  if (wxWindow* frame = GetFrame()) frame->SetFocus();
-}
-
-void InverterViewParameter::OnDraw(wxDC* /*dc*/) {}
-
-void InverterViewParameter::OnUpdate(wxView* sender, wxObject* hint) {
-  if (qvx::DocViewFrame* frame = TaskFrameOf(this)) frame->OnUpdate(sender, hint);
-}
-
-bool InverterViewParameter::OnClose(bool deleteWindow) {
-  if (!deleteWindow) return true;
-  if (qvx::DocViewFrame* frame = TaskFrameOf(this)) DestroyTaskFrame(this, frame);
   return true;
 }

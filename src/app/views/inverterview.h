@@ -29,9 +29,25 @@ extern const char kMmiAdmin[];             // "MMIAdmin"
 extern const char kMain[];                 // "InverterViewMain"
 }  // namespace viewname
 
+// What both task views do with the one frame they own. Run-time class
+// "TaskFrameView" (not creatable by name).
+class TaskFrameView : public wxView {
+ public:
+  // The frame gets the keyboard focus when the view is activated.
+  void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
+  void OnDraw(wxDC* dc) override;
+  // Task frames refresh themselves (qvx::DocViewFrame::OnUpdate).
+  void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
+  // With true: the frame loses view and document and is destroyed.
+  bool OnClose(bool deleteWindow = true) override;
+
+ private:
+  wxDECLARE_ABSTRACT_CLASS(TaskFrameView);
+};
+
 // A task view: one frame of its kind. Run-time class "InverterView" (not
 // creatable by name).
-class InverterView : public wxView {
+class InverterView : public TaskFrameView {
  public:
   enum FrameType {
     kControl = 0,
@@ -68,13 +84,6 @@ class InverterView : public wxView {
   // "Name" text, window name "frame"), the kind's view name, the frame shown
   // and the view activated.
   bool OnCreate(wxDocument* document, long flags) override;
-  // The frame gets the keyboard focus when the view is activated.
-  void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
-  void OnDraw(wxDC* dc) override;
-  // Task frames refresh themselves (qvx::DocViewFrame::OnUpdate).
-  void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
-  // With true: the frame loses view and document and is destroyed.
-  bool OnClose(bool deleteWindow = true) override;
 
  private:
   FrameType kind_;
@@ -109,7 +118,7 @@ class InverterViewMain : public wxView {
 
 // The parameter editor's view. Run-time class "InverterViewParameter",
 // creatable by name with mode 0.
-class InverterViewParameter : public wxView {
+class InverterViewParameter : public TaskFrameView {
  public:
   enum Mode { kParameters = 0, kParameterAdmin = 1, kMmiAdmin = 3 };
 
@@ -124,10 +133,6 @@ class InverterViewParameter : public wxView {
   // Attaches, takes the mode's name and creates the parameter frame (parent:
   // the main window; empty title; name "frame") without showing it; true.
   bool OnCreate(wxDocument* document, long flags) override;
-  void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
-  void OnDraw(wxDC* dc) override;
-  void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
-  bool OnClose(bool deleteWindow = true) override;
 
  private:
   int mode_;

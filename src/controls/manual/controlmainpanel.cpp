@@ -15,7 +15,7 @@ wxIMPLEMENT_ABSTRACT_CLASS(ControlMainPanel, MainPanelWithControlItems);
 namespace {
 
 constexpr uint32_t kController = 0xD005B;
-constexpr uint32_t kPcSetpoint = 0xD005D;
+constexpr uint32_t kPcSetpoint = InverterDocument::kIdPcSetpoint;
 constexpr uint32_t kPcEnable = 0xD005E;
 constexpr uint32_t kPushButton = 0xD005C;
 constexpr uint32_t kDigitalInputs[] = {0xD000B, 0xD000C, 0xD000D, 0xD000E, 0xD000F, 0xD0010};

@@ -1,7 +1,7 @@
 #pragma once
 // ZelmorDeviceDocument: the document the main family's template creates for
 // a device address (opened like a file name) and for a device parameter
-// file. An address connects at once (ZelmorDocument::StartConnection).
+// file. An address connects at once (FamilyDocument::StartConnection).
 
 #include "documents/zelmor/zelmordocument.h"
 

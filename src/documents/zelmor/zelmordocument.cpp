@@ -41,7 +41,6 @@ namespace pkey = qvx::pkey;
 namespace {
 
 constexpr uint32_t kControllerSetpoint = 0xD005B;
-constexpr uint32_t kPcSetpoint = 0xD005D;
 constexpr uint32_t kRemoteOnOff = 0xD005E;
 constexpr uint32_t kBluetoothPin = 0x200BE;
 
@@ -237,7 +236,7 @@ int ZelmorDocument::SendSetpointController(wxEvtHandler* handler) {
   return SendSetpoint(kControllerSetpoint, true, handler);
 }
 
-int ZelmorDocument::SendPCSetpoint(wxEvtHandler* handler) { return SendSetpoint(kPcSetpoint, false, handler); }
+int ZelmorDocument::SendPCSetpoint(wxEvtHandler* handler) { return SendSetpoint(kIdPcSetpoint, false, handler); }
 
 int ZelmorDocument::SendRemoteOnOff(wxEvtHandler* handler) {
   if (!values_->HasObject(kRemoteOnOff)) return kErrUnknownParameter;
@@ -275,7 +274,7 @@ void ZelmorDocument::SendManualControlValues(wxEvtHandler* handler, int cookie) 
   if (manualControlConfirmed_) {
     const std::pair<uint32_t, int (ZelmorDocument::*)(wxEvtHandler*)> sends[] = {
         {kControllerSetpoint, &ZelmorDocument::SendSetpointController},
-        {kPcSetpoint, &ZelmorDocument::SendPCSetpoint},
+        {kIdPcSetpoint, &ZelmorDocument::SendPCSetpoint},
         {kRemoteOnOff, &ZelmorDocument::SendRemoteOnOff}};
     for (const auto& send : sends) {
       if (values_->HasObject(send.first) && (this->*send.second)(nullptr) == kErrNone) {
@@ -379,7 +378,7 @@ int ZelmorDocument::WriteParameter(uint32_t id, const wxString& key, wxEvtHandle
     return status;
   };
   if (id == kControllerSetpoint) return sendControl(&ZelmorDocument::SendSetpointController);
-  if (id == kPcSetpoint) return sendControl(&ZelmorDocument::SendPCSetpoint);
+  if (id == kIdPcSetpoint) return sendControl(&ZelmorDocument::SendPCSetpoint);
   if (id == kRemoteOnOff) return sendControl(&ZelmorDocument::SendRemoteOnOff);
   if (id == 0xD005C) {
     SendManualControlValues(nullptr, -1);
@@ -583,18 +582,8 @@ void ZelmorDocument::ShowActualState(wxTextCtrl* control) {
     }
     if (state == 4) background = wxColour(0, 255, 255);
     if (state == 5 || state == 8) background = wxColour(255, 64, 64);
-    control->SetBackgroundColour(background);
-    if (control->GetForegroundColour() != *wxBLACK) {
-      control->SetForegroundColour(*wxBLACK);
-      control->UnsetToolTip();
-      control->Refresh();
-      control->Update();
-    }
-  } else if (control->GetForegroundColour() != *wxLIGHT_GREY) {
-    control->SetBackgroundColour(*wxWHITE);
-    control->SetForegroundColour(*wxLIGHT_GREY);
-    control->SetToolTip(qvx::GetDisconnectedText());
-    control->Refresh();
-    control->Update();
+    qvx::ShowDriveStateColours(control, true, background);
+  } else {
+    qvx::ShowDriveStateColours(control, false, wxColour());
   }
 }

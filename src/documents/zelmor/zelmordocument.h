@@ -31,8 +31,8 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   ZelmorDocument();
   ~ZelmorDocument() override;
 
-  // ---- Connection (state 4, then 5 once communication started) ------------
-  bool StartConnection(const wxString& address);
+  // ---- Connection (StartConnection: state 4, then 5 once communication
+  // started) ---------------------------------------------------------------
   void UpdateFeatureProperties();
   bool IsConnectTimerRunning() const;
   int GetConnectTimerInterval() const;
@@ -151,12 +151,34 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   bool IsAnyManualOverride() const;
 
  private:
-  // True for a group that stores by time stamp.
+  // Stores a value reply by its id's group; the groups that do more than
+  // apply their record have a step each.
   void StoreValue(ZelmorValueWxEvent& event, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreParameterRecord(uint32_t id, const SPF::ParameterRecord& record,
+                            qvx::ModifiedOrCreatedCollector& collector);
+  void StoreActualValue(uint32_t id, double value, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreStateValue(uint32_t id, const SPF::ValueData& data, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreText(uint32_t id, const wxString& text, qvx::ModifiedOrCreatedCollector& collector);
+  void StoreLutData(uint32_t id, const SPF::ValueData& data, qvx::ModifiedOrCreatedCollector& collector);
   void AfterRecord(uint32_t id, qvx::ModifiedOrCreatedCollector& collector);
   void RunChangeRules(const qvx::ParameterIdList& ids);
   void Follow(uint32_t id);
+  // The rules OnParameterChanged runs for a parameter that bounds or scales
+  // others, each for one parameter (the analog inputs' for their rows).
+  void RunDependentValueRule(uint32_t id);
   void AnalogInputRule(int row);
+  void SetpointMinimumRule();
+  void MaximumFrequencyRule();
+  void MotorKindRule();
+  void RatedPowerRule();
+  void SpeedScaleRule();
+  void RatedCurrentRule();
+  void RatedVoltageRule();
+  void DataSetSwitchRule();
+  double RuleValue(uint32_t id, double fallback) const;
+  void SetRuleValue(uint32_t id, const wxString& key, double value);
+  // Sets the display range and lets the parameter's own rules follow.
+  void SetRuleScale(uint32_t id, double lo, double hi);
   void RunFormulas(uint32_t id, int depth);
   int SendSetpoint(uint32_t id, bool controller, wxEvtHandler* handler);
   bool HasFeatureBit(size_t byte, unsigned bit) const { return (features_[byte] >> bit) & 1; }

@@ -50,17 +50,6 @@ struct LutDataArea {
 
 // ---- Connection ---------------------------------------------------------------------
 
-bool ZelmorDocument::StartConnection(const wxString& address) {
-  port_.Assign(address);
-  SetTitle(port_.GetDisplayName());
-  SetFilename(wxString(), true);
-  state_ = kStateOffline;
-  UpdateAllViews();
-  if (!StartCommunication()) return false;
-  state_ = kStateConnecting;
-  return true;
-}
-
 void ZelmorDocument::OnConnectTimer() {
   if (state_ != kStateComplete) {
     state_ = kStateError;
@@ -287,44 +276,12 @@ void ZelmorDocument::StoreValue(ZelmorValueWxEvent& event, qvx::ModifiedOrCreate
     case 1:
       collector.OnValueUpdated(id, nullptr);
       break;
-    case 2:
-      values_->ApplyParameterInfoRecord(record(), &collector);
-      AfterRecord(id, collector);
-      // Stamped after the record's own bookkeeping, which decides whether the
-      // document changed: the time of arrival changes nothing of the drive's
-      // data, but a value read again unchanged is current again for its
-      // listeners (the edit items grey values older than 2 s).
-      values_->StampValue(id, &collector);
-      break;
+    case 2: StoreParameterRecord(id, record(), collector); break;
     case 3: values_->ApplyInputRecord(view, id, features_, applBoardType_, &collector); break;
     case 4: values_->ApplyOperatingDataRecord(view, kind, &collector); break;
     case 5: values_->ApplyEolDataRecord(view, &collector); break;
-    case 6:
-      if (id == 0x60090 || id == 0x60091 || id == 0x600EB) {
-        values_->SetRawValue(id, &collector, data.GetDouble(0));
-        RunChangeRules(collector.GetIds());
-      } else {
-        values_->SetValueDoubleStamped(id, data.GetDouble(0), &collector);
-        OnParameterChanged(id);
-      }
-      break;
-    case 7:
-      if (id == kIdDriveState) {
-        collector.OnValueUpdated(id, nullptr);
-        values_->SetValueULongStamped(id, data.Data()[0], &collector);
-        if (data.Data()[0] == 5) RequestParameter(kStatusWord);
-      } else {
-        values_->SetValueULongStamped(id, data.GetU32(0), &collector);
-        if (id == 0x700C2 && values_->IsPropertyModified(id, pkey::kValue)) {
-          for (uint32_t rule : {0x20067u, 0x2006Au, 0x200F5u}) OnParameterChanged(rule);
-        }
-        if (id == kStatusWord && (values_->GetULong(id, pkey::kValue, 0) & 0x100000) != 0) {
-          for (uint32_t control : {0xD005Bu, 0xD005Du, 0xD005Eu}) {
-            SetParameterValue(control, pkey::kManualOverride, qv::TypedValue(false), false, nullptr, -1);
-          }
-        }
-      }
-      break;
+    case 6: StoreActualValue(id, data.GetDouble(0), collector); break;
+    case 7: StoreStateValue(id, data, collector); break;
     case 8: values_->ApplyOutputRecord(view, features_, applBoardType_, &collector); break;
     case 9:
       values_->ApplyAnalogInfoRecord(view, kind, applBoardType_, &collector);
@@ -341,22 +298,12 @@ void ZelmorDocument::StoreValue(ZelmorValueWxEvent& event, qvx::ModifiedOrCreate
     case 20: values_->SetValueULongStamped(id, data.GetU32(0), &collector); break;
     case 21: values_->ApplySTORecord(view, applBoardType_, &collector); break;
     case 22:
-    case 29:
-      if (!values_->HasObject(id)) values_->CreateObject(id, &collector);
-      values_->SetValueString(id, Latin1Text(data), &collector);
-      NotifyParameterChanged(id);
-      break;
+    case 29: StoreText(id, Latin1Text(data), collector); break;
     case 24:
       values_->ApplyLutHeaderRecord(view, &collector);
       NotifyParameterChanged(id);
       break;
-    case 25: {
-      const LutDataArea lut(data);
-      values_->ApplyLutDataRecord(id, lut.View(), &collector);
-      if (id == 0x190000) OnParameterChanged(0x190008);
-      if (id == 0x19000A) OnParameterChanged(0x190012);
-      break;
-    }
+    case 25: StoreLutData(id, data, collector); break;
     case 27: values_->ApplyGroup27Record(id, view, &collector); NotifyParameterChanged(id); break;
     case 28: values_->ApplyPulsMapRecord(id, view, &collector); NotifyParameterChanged(id); break;
     case 30: values_->ApplyIotDataRecord(id, view, &collector); NotifyParameterChanged(id); break;
@@ -366,6 +313,65 @@ void ZelmorDocument::StoreValue(ZelmorValueWxEvent& event, qvx::ModifiedOrCreate
     case 36: values_->SetValueLongStamped(id, static_cast<int32_t>(data.GetU32(0)), &collector); break;
     default: break;
   }
+}
+
+void ZelmorDocument::StoreParameterRecord(uint32_t id, const SPF::ParameterRecord& record,
+                                          qvx::ModifiedOrCreatedCollector& collector) {
+  values_->ApplyParameterInfoRecord(record, &collector);
+  AfterRecord(id, collector);
+  // Stamped after the record's own bookkeeping, which decides whether the
+  // document changed: the time of arrival changes nothing of the drive's
+  // data, but a value read again unchanged is current again for its
+  // listeners (the edit items grey values older than 2 s).
+  values_->StampValue(id, &collector);
+}
+
+void ZelmorDocument::StoreActualValue(uint32_t id, double value, qvx::ModifiedOrCreatedCollector& collector) {
+  if (id == 0x60090 || id == 0x60091 || id == 0x600EB) {
+    // The analog inputs' raw values: their scaled values follow.
+    values_->SetRawValue(id, &collector, value);
+    RunChangeRules(collector.GetIds());
+  } else {
+    values_->SetValueDoubleStamped(id, value, &collector);
+    OnParameterChanged(id);
+  }
+}
+
+void ZelmorDocument::StoreStateValue(uint32_t id, const SPF::ValueData& data,
+                                     qvx::ModifiedOrCreatedCollector& collector) {
+  if (id == kIdDriveState) {
+    // The drive state is one byte; state 5 asks for the status word.
+    collector.OnValueUpdated(id, nullptr);
+    values_->SetValueULongStamped(id, data.Data()[0], &collector);
+    if (data.Data()[0] == 5) RequestParameter(kStatusWord);
+    return;
+  }
+  values_->SetValueULongStamped(id, data.GetU32(0), &collector);
+  if (id == 0x700C2 && values_->IsPropertyModified(id, pkey::kValue)) {
+    // Another data set active: the analog input rules run again.
+    for (uint32_t rule : {0x20067u, 0x2006Au, 0x200F5u}) OnParameterChanged(rule);
+  }
+  if (id == kStatusWord && (values_->GetULong(id, pkey::kValue, 0) & 0x100000) != 0) {
+    // Status bit 20 takes the manual override off the three control values.
+    for (uint32_t control : {0xD005Bu, 0xD005Du, 0xD005Eu}) {
+      SetParameterValue(control, pkey::kManualOverride, qv::TypedValue(false), false, nullptr, -1);
+    }
+  }
+}
+
+void ZelmorDocument::StoreText(uint32_t id, const wxString& text, qvx::ModifiedOrCreatedCollector& collector) {
+  if (!values_->HasObject(id)) values_->CreateObject(id, &collector);
+  values_->SetValueString(id, text, &collector);
+  NotifyParameterChanged(id);
+}
+
+void ZelmorDocument::StoreLutData(uint32_t id, const SPF::ValueData& data,
+                                  qvx::ModifiedOrCreatedCollector& collector) {
+  const LutDataArea lut(data);
+  values_->ApplyLutDataRecord(id, lut.View(), &collector);
+  // Two of the tables run the rules of a parameter of their own.
+  if (id == 0x190000) OnParameterChanged(0x190008);
+  if (id == 0x19000A) OnParameterChanged(0x190012);
 }
 
 void ZelmorDocument::AfterRecord(uint32_t id, qvx::ModifiedOrCreatedCollector& collector) {

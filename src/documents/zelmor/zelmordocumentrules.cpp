@@ -49,6 +49,19 @@ int FindScaledRow(uint32_t id) {
   return -1;
 }
 
+// The parameters whose change sets others.
+constexpr uint32_t kSetpointMinimum = 0x20000;
+constexpr uint32_t kMaximumFrequency = 0x20001;
+constexpr uint32_t kDataSetSwitch = 0x2008A;
+constexpr uint32_t kRatedVoltage = 0x20144;
+constexpr uint32_t kRatedCurrent = 0x20146;
+constexpr uint32_t kRatedPower = 0x20147;
+constexpr uint32_t kRatedSpeed = 0x20149;
+constexpr uint32_t kMotorKind = 0x20170;
+
+// One of the characters the device name is joined from.
+bool IsNameCharacter(uint32_t id) { return (id >= 0x20046 && id <= 0x2004F) || (id >= 0x20090 && id <= 0x20099); }
+
 // Depth of the running cascade of change rules.
 class DepthGuard {
  public:
@@ -77,88 +90,121 @@ void ZelmorDocument::OnParameterChanged(uint32_t id) {
   DepthGuard depth(ruleDepth_);
   if (depth.TooDeep()) return;
   RefreshDerivedTexts(id);
-  const bool nameCharacter = (id >= 0x20046 && id <= 0x2004F) || (id >= 0x20090 && id <= 0x20099);
-  if (nameCharacter) {
+  if (IsNameCharacter(id)) {
     JoinDeviceName();
-  } else if (id == 0x2008A || !values_->IsPropertyModified(id, pkey::kValue)) {
-    const auto set = [this](uint32_t target, const wxString& key, double v) {
-      values_->SetProperty(target, key, qv::TypedValue(v), qvx::kSetAssign, nullptr);
-    };
-    const auto value = [this](uint32_t source, double def) { return values_->GetDouble(source, pkey::kValue, def); };
-    const auto scale60065 = [&] {
-      const double w = value(0x20149, 1.0) * 6.28 / 60.0;
-      double y = 50.0;
-      if (w > 0) {
-        y = 1.5 * value(0x20147, 1.0) / w;
-        if (y == 0.0) y = 50.0;
-      }
-      set(0x60065, pkey::kScaleLo, -y);
-      set(0x60065, pkey::kScaleHi, y);
-      Follow(0x60065);
-    };
-    const int row = FindInputRow(id);
-    if (id == 0x20000) {
-      const uint32_t p = GetSetpointParameterId();
-      const double v = value(0x20000, 0.0);
-      set(p, pkey::kMinValueNeg, -v);
-      set(p, pkey::kMinValuePos, v);
-      Follow(p);
-    } else if (id == 0x20001) {
-      double m = value(0x20001, 50.0);
-      if (m == 0.0) m = 50.0;
-      const uint32_t p = GetSetpointParameterId();
-      set(p, pkey::kLimitLo, -m);
-      set(p, pkey::kLimitHi, m);
-      double current = values_->GetDouble(p, pkey::kValue, 0.0);
-      if (-m > current) {
-        set(p, pkey::kValue, -m);
-        current = -m;
-      }
-      if (current > m) set(p, pkey::kValue, m);
-      Follow(p);
-      SendPCSetpoint(nullptr);
-      set(0x60049, pkey::kScaleLo, -m);
-      set(0x60049, pkey::kScaleHi, m);
-      Follow(0x60049);
-    } else if (row >= 0) {
-      if (row == 0 || SPF::IsInBoardTypeMask(applBoardType_, kInputs[row].boardMask)) AnalogInputRule(row);
-    } else if (id == 0x20170) {
-      const int a = values_->GetLong(0x20170, pkey::kValue, 0);
-      const int b = values_->GetLong(0x2016F, pkey::kValue, 0);
-      if (b != 0 && (a == 1 || a == 2)) {
-        SetParameterValue(0x2016F, pkey::kValue, qv::TypedValue(int32_t{a == 1 ? 100 : 200}), true, nullptr, -1);
-      }
-    } else if (id == 0x20147) {
-      double v = 2.0 * value(0x20147, 1.0);
-      if (v == 0.0) v = 10.0;
-      for (uint32_t target : {0x60061u, 0x60064u}) {
-        set(target, pkey::kScaleLo, -v);
-        set(target, pkey::kScaleHi, v);
-        Follow(target);
-      }
-      scale60065();
-    } else if (id == 0x20149) {
-      scale60065();
-    } else if (id == 0x20146) {
-      double v = 1.5 * value(0x20146, 1.0);
-      if (v == 0.0) v = 10.0;
-      for (uint32_t target : {0x6004Bu, 0x60062u}) {
-        set(target, pkey::kScaleLo, 0.0);
-        set(target, pkey::kScaleHi, v);
-        Follow(target);
-      }
-    } else if (id == 0x20144) {
-      set(0x6004A, pkey::kScaleLo, 0.0);
-      set(0x6004A, pkey::kScaleHi, 500.0);
-      Follow(0x6004A);
-    } else if (id == 0x2008A) {
-      if (HasDataSetSwitch() && HasFeatureBit(1, 2)) {
-        AddParameter(7, 0xC2, false);
-        RequestParameter(0x700C2);
-      }
-    }
+  } else if (id == kDataSetSwitch || !values_->IsPropertyModified(id, pkey::kValue)) {
+    RunDependentValueRule(id);
   }
   RunFormulas(id, ruleDepth_);
+}
+
+void ZelmorDocument::RunDependentValueRule(uint32_t id) {
+  const int row = FindInputRow(id);
+  if (row >= 0) {
+    if (row == 0 || SPF::IsInBoardTypeMask(applBoardType_, kInputs[row].boardMask)) AnalogInputRule(row);
+    return;
+  }
+  switch (id) {
+    case kSetpointMinimum: SetpointMinimumRule(); break;
+    case kMaximumFrequency: MaximumFrequencyRule(); break;
+    case kMotorKind: MotorKindRule(); break;
+    case kRatedPower: RatedPowerRule(); break;
+    case kRatedSpeed: SpeedScaleRule(); break;
+    case kRatedCurrent: RatedCurrentRule(); break;
+    case kRatedVoltage: RatedVoltageRule(); break;
+    case kDataSetSwitch: DataSetSwitchRule(); break;
+    default: break;
+  }
+}
+
+double ZelmorDocument::RuleValue(uint32_t id, double fallback) const {
+  return values_->GetDouble(id, pkey::kValue, fallback);
+}
+
+void ZelmorDocument::SetRuleValue(uint32_t id, const wxString& key, double value) {
+  values_->SetProperty(id, key, qv::TypedValue(value), qvx::kSetAssign, nullptr);
+}
+
+void ZelmorDocument::SetRuleScale(uint32_t id, double lo, double hi) {
+  SetRuleValue(id, pkey::kScaleLo, lo);
+  SetRuleValue(id, pkey::kScaleHi, hi);
+  Follow(id);
+}
+
+// The setpoint's smallest amount either way.
+void ZelmorDocument::SetpointMinimumRule() {
+  const uint32_t p = GetSetpointParameterId();
+  const double v = RuleValue(kSetpointMinimum, 0.0);
+  SetRuleValue(p, pkey::kMinValueNeg, -v);
+  SetRuleValue(p, pkey::kMinValuePos, v);
+  Follow(p);
+}
+
+// The setpoint's limits (0: 50) with its value kept inside them and sent,
+// and the same range for 0x60049.
+void ZelmorDocument::MaximumFrequencyRule() {
+  double m = RuleValue(kMaximumFrequency, 50.0);
+  if (m == 0.0) m = 50.0;
+  const uint32_t p = GetSetpointParameterId();
+  SetRuleValue(p, pkey::kLimitLo, -m);
+  SetRuleValue(p, pkey::kLimitHi, m);
+  double current = values_->GetDouble(p, pkey::kValue, 0.0);
+  if (-m > current) {
+    SetRuleValue(p, pkey::kValue, -m);
+    current = -m;
+  }
+  if (current > m) SetRuleValue(p, pkey::kValue, m);
+  Follow(p);
+  SendPCSetpoint(nullptr);
+  SetRuleScale(0x60049, -m, m);
+}
+
+// Motor kinds 1 and 2 put their own preset (100, 200) into 0x2016F unless
+// it is 0.
+void ZelmorDocument::MotorKindRule() {
+  const int a = values_->GetLong(kMotorKind, pkey::kValue, 0);
+  const int b = values_->GetLong(0x2016F, pkey::kValue, 0);
+  if (b != 0 && (a == 1 || a == 2)) {
+    SetParameterValue(0x2016F, pkey::kValue, qv::TypedValue(int32_t{a == 1 ? 100 : 200}), true, nullptr, -1);
+  }
+}
+
+// Twice the rated power (0: 10) either way for 0x60061 and 0x60064, and
+// the range of 0x60065, which also depends on it.
+void ZelmorDocument::RatedPowerRule() {
+  double v = 2.0 * RuleValue(kRatedPower, 1.0);
+  if (v == 0.0) v = 10.0;
+  for (uint32_t target : {0x60061u, 0x60064u}) SetRuleScale(target, -v, v);
+  SpeedScaleRule();
+}
+
+// 0x60065: 1.5 times the rated power over the rated angular speed (none,
+// or 0: 50) either way.
+void ZelmorDocument::SpeedScaleRule() {
+  const double w = RuleValue(kRatedSpeed, 1.0) * 6.28 / 60.0;
+  double y = 50.0;
+  if (w > 0) {
+    y = 1.5 * RuleValue(kRatedPower, 1.0) / w;
+    if (y == 0.0) y = 50.0;
+  }
+  SetRuleScale(0x60065, -y, y);
+}
+
+// 0x6004B and 0x60062: up to 1.5 times the rated current (0: 10).
+void ZelmorDocument::RatedCurrentRule() {
+  double v = 1.5 * RuleValue(kRatedCurrent, 1.0);
+  if (v == 0.0) v = 10.0;
+  for (uint32_t target : {0x6004Bu, 0x60062u}) SetRuleScale(target, 0.0, v);
+}
+
+void ZelmorDocument::RatedVoltageRule() { SetRuleScale(0x6004A, 0.0, 500.0); }
+
+// A drive with data sets and their feature bit reads which set is active.
+void ZelmorDocument::DataSetSwitchRule() {
+  if (HasDataSetSwitch() && HasFeatureBit(1, 2)) {
+    AddParameter(7, 0xC2, false);
+    RequestParameter(0x700C2);
+  }
 }
 
 void ZelmorDocument::AnalogInputRule(int row) {

@@ -100,13 +100,10 @@ void InternalOscilloscopeControlPanel::CreateChannelControls(unsigned n, wxSizer
   // The children of the box's static box send to it; the handlers sit on
   // the panel, which the events reach as they propagate.
   Bind(qvxEVT_CHOICECTRL_CHANGED, &InternalOscilloscopeControlPanel::OnSignalSelected, this, c.signalChoiceId);
-  Bind(qvxEVT_TEXTWITHUNIT_CHANGED, &InternalOscilloscopeControlPanel::OnChannelScaleSet, this, c.scaleCtrlId);
-  Bind(wxEVT_SPIN_UP, &InternalOscilloscopeControlPanel::OnChannelScaleUp, this, c.scaleSpinId);
-  Bind(wxEVT_SPIN_DOWN, &InternalOscilloscopeControlPanel::OnChannelScaleDown, this, c.scaleSpinId);
-  Bind(qvxEVT_TEXTWITHUNIT_CHANGED, &InternalOscilloscopeControlPanel::OnChannelPositionSet, this, c.positionCtrlId);
-  Bind(wxEVT_SPIN_UP, &InternalOscilloscopeControlPanel::OnChannelPositionUp, this, c.positionSpinId);
-  Bind(wxEVT_SPIN_DOWN, &InternalOscilloscopeControlPanel::OnChannelPositionDown, this, c.positionSpinId);
-  Bind(wxEVT_CHECKBOX, &InternalOscilloscopeControlPanel::OnShowChannel, this, c.showChannelCheckBoxId);
+  scope::BindChannelEdits(
+      this, n, c, [this] { return GetScopeData(); },
+      [this](unsigned channel, double scale) { SetChannelScale(channel, scale); },
+      [this](unsigned channel, double position) { SetChannelPosition(channel, position); });
   channels_.push_back(c);
 }
 
@@ -169,18 +166,7 @@ void InternalOscilloscopeControlPanel::UpdateControls() {
   for (unsigned n = 0; n < channels_.size(); ++n) {
     ChannelControls& c = channels_[n];
     const qvx::ScopeChannelInfo& info = model_->GetChannelInfo(n);
-    c.signalChoice->AppendChoice(info.GetName());
-    c.signalChoice->SetValue(0);
-    if (model_->GetChannelID(n) == scope::kInternalNoSignal) {
-      c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.scaleCtrl->Disable();
-      c.scaleSpin->Disable();
-      c.positionCtrl->Disable();
-      c.positionSpin->Disable();
-      c.showChannelCheckBox->Disable();
-      c.showChannelCheckBox->SetValue(false);
-    } else {
+    if (scope::ShowRecordedSignal(*model_, n, c, scope::kInternalNoSignal)) {
       c.scaleCtrl->SetUnit(info.GetUnit() + wxS("/") + div);
       SetChannelScale(n, model_->GetScale(n));
       SetChannelPosition(n, model_->GetPosition(n));
@@ -311,14 +297,6 @@ void InternalOscilloscopeControlPanel::KeepTimeWindow(double a, double b) {
 
 // --- Handlers ------------------------------------------------------------------------------
 
-template <typename Fn>
-void InternalOscilloscopeControlPanel::ForChannelsOf(int ChannelControls::*kind, int id, Fn fn) {
-  if (model_ == nullptr) return;
-  for (unsigned n = 0; n < channels_.size(); ++n) {
-    if (channels_[n].*kind == id) fn(n, channels_[n]);
-  }
-}
-
 void InternalOscilloscopeControlPanel::OnSignalSelected(wxCommandEvent&) {}
 
 void InternalOscilloscopeControlPanel::OnTimeScaleSet(wxCommandEvent&) {
@@ -404,46 +382,6 @@ void InternalOscilloscopeControlPanel::OnThresholdUp(wxSpinEvent&) {
 
 void InternalOscilloscopeControlPanel::OnThresholdDown(wxSpinEvent&) {
   if (model_ != nullptr) SetThreshold(scope::ThresholdDown(threshold_->GetValue()));
-}
-
-void InternalOscilloscopeControlPanel::OnChannelScaleSet(wxCommandEvent& event) {
-  ForChannelsOf(&ChannelControls::scaleCtrlId, event.GetId(),
-                [this](unsigned n, ChannelControls& c) { SetChannelScale(n, c.scaleCtrl->GetValue()); });
-}
-
-void InternalOscilloscopeControlPanel::OnChannelScaleUp(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::scaleSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelScale(n, scope::NextScaleUp(c.scaleCtrl->GetValue()));
-  });
-}
-
-void InternalOscilloscopeControlPanel::OnChannelScaleDown(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::scaleSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelScale(n, scope::NextScaleDown(c.scaleCtrl->GetValue()));
-  });
-}
-
-void InternalOscilloscopeControlPanel::OnChannelPositionSet(wxCommandEvent& event) {
-  ForChannelsOf(&ChannelControls::positionCtrlId, event.GetId(),
-                [this](unsigned n, ChannelControls& c) { SetChannelPosition(n, c.positionCtrl->GetValue()); });
-}
-
-void InternalOscilloscopeControlPanel::OnChannelPositionUp(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::positionSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelPosition(n, c.positionCtrl->GetValue() + 0.5);
-  });
-}
-
-void InternalOscilloscopeControlPanel::OnChannelPositionDown(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::positionSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelPosition(n, c.positionCtrl->GetValue() - 0.5);
-  });
-}
-
-void InternalOscilloscopeControlPanel::OnShowChannel(wxCommandEvent& event) {
-  ForChannelsOf(&ChannelControls::showChannelCheckBoxId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    model_->SetChannelVisible(n, c.showChannelCheckBox->GetValue());
-  });
 }
 
 void InternalOscilloscopeControlPanel::OnContextMenu(wxContextMenuEvent&) {

@@ -98,9 +98,6 @@ class InternalOscilloscopeControlPanel : public wxPanel {
   void CreateTimeControls(wxSizer* sizer);
   void CreateConfigurationControls(wxSizer* sizer);
   void UpdateControls();
-  // The channels whose control of `kind` has the event's id.
-  template <typename Fn>
-  void ForChannelsOf(int ChannelControls::*kind, int id, Fn fn);
   void KeepTimeWindow(double start, double end);
   // The time scale of a table row, the view kept as zooming keeps it.
   void ZoomToRow(int row);
@@ -114,13 +111,6 @@ class InternalOscilloscopeControlPanel : public wxPanel {
   void OnThresholdSet(wxCommandEvent& event);
   void OnThresholdUp(wxSpinEvent& event);
   void OnThresholdDown(wxSpinEvent& event);
-  void OnChannelScaleSet(wxCommandEvent& event);
-  void OnChannelScaleUp(wxSpinEvent& event);
-  void OnChannelScaleDown(wxSpinEvent& event);
-  void OnChannelPositionSet(wxCommandEvent& event);
-  void OnChannelPositionUp(wxSpinEvent& event);
-  void OnChannelPositionDown(wxSpinEvent& event);
-  void OnShowChannel(wxCommandEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
 
   qvx::ScopeData* model_;

@@ -86,13 +86,10 @@ void OscilloscopeControlPanel::CreateControls() {
 void OscilloscopeControlPanel::CreateChannelControls(unsigned n, wxSizer* sizer) {
   const ChannelControls c = scope::BuildChannelBox(this, n, T(), sizer);
   Bind(qvxEVT_CHOICECTRL_CHANGED, &OscilloscopeControlPanel::OnChannelSignalEvent, this, c.signalChoiceId);
-  Bind(qvxEVT_TEXTWITHUNIT_CHANGED, &OscilloscopeControlPanel::OnChannelScale, this, c.scaleCtrlId);
-  Bind(wxEVT_SPIN_UP, &OscilloscopeControlPanel::OnChannelScaleUp, this, c.scaleSpinId);
-  Bind(wxEVT_SPIN_DOWN, &OscilloscopeControlPanel::OnChannelScaleDown, this, c.scaleSpinId);
-  Bind(qvxEVT_TEXTWITHUNIT_CHANGED, &OscilloscopeControlPanel::OnChannelPosition, this, c.positionCtrlId);
-  Bind(wxEVT_SPIN_UP, &OscilloscopeControlPanel::OnChannelPositionUp, this, c.positionSpinId);
-  Bind(wxEVT_SPIN_DOWN, &OscilloscopeControlPanel::OnChannelPositionDown, this, c.positionSpinId);
-  Bind(wxEVT_CHECKBOX, &OscilloscopeControlPanel::OnShowChannel, this, c.showChannelCheckBoxId);
+  scope::BindChannelEdits(
+      this, n, c, [this] { return GetScopeData(); },
+      [this](unsigned channel, double scale) { SetChannelScale(channel, scale); },
+      [this](unsigned channel, double position) { SetChannelPosition(channel, position); });
   channels_.push_back(c);
 }
 
@@ -144,18 +141,7 @@ void OscilloscopeControlPanel::LoadFromScopeData() {
   const wxString div = T().div.GetText();
   for (unsigned n = 0; n < channels_.size(); ++n) {
     ChannelControls& c = channels_[n];
-    c.signalChoice->AppendChoice(scope_->GetChannelInfo(n).GetName());
-    c.signalChoice->SetValue(0);
-    if (scope_->GetChannelID(n) == 0) {
-      c.scaleCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.positionCtrl->SetLabelAndUnit(wxEmptyString, wxEmptyString);
-      c.scaleCtrl->Disable();
-      c.scaleSpin->Disable();
-      c.positionCtrl->Disable();
-      c.positionSpin->Disable();
-      c.showChannelCheckBox->Disable();
-      c.showChannelCheckBox->SetValue(false);
-    } else {
+    if (scope::ShowRecordedSignal(*scope_, n, c, 0)) {
       c.scaleCtrl->SetUnit(scope_->GetChannelInfo(n).GetUnit() + wxS("/") + div);
       SetChannelScale(n, scope_->GetScale(n));
       SetChannelPosition(n, scope_->GetPosition(n));
@@ -328,14 +314,6 @@ void OscilloscopeControlPanel::AfterDurationChange() {
 
 // --- Handlers ------------------------------------------------------------------------------
 
-template <typename Fn>
-void OscilloscopeControlPanel::ForChannelsOf(int ChannelControls::*kind, int id, Fn fn) {
-  if (scope_ == nullptr) return;
-  for (unsigned n = 0; n < channels_.size(); ++n) {
-    if (channels_[n].*kind == id) fn(n, channels_[n]);
-  }
-}
-
 void OscilloscopeControlPanel::OnTimeScale(wxCommandEvent&) {
   if (scope_ == nullptr) return;
   const double t = GetTimePerDiv();
@@ -417,46 +395,6 @@ void OscilloscopeControlPanel::OnSampleIntervalDown(wxSpinEvent&) {
   sampleInterval_->SetValue(std::max(minSampleInterval_, NextScaleStepDown(sampleInterval_->GetValue())));
   FitDurationToMemory();
   UpdateSamplesText();
-}
-
-void OscilloscopeControlPanel::OnChannelScale(wxCommandEvent& event) {
-  ForChannelsOf(&ChannelControls::scaleCtrlId, event.GetId(),
-                [this](unsigned n, ChannelControls& c) { SetChannelScale(n, c.scaleCtrl->GetValue()); });
-}
-
-void OscilloscopeControlPanel::OnChannelScaleUp(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::scaleSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelScale(n, NextScaleStepUp(c.scaleCtrl->GetValue()));
-  });
-}
-
-void OscilloscopeControlPanel::OnChannelScaleDown(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::scaleSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelScale(n, NextScaleStepDown(c.scaleCtrl->GetValue()));
-  });
-}
-
-void OscilloscopeControlPanel::OnChannelPosition(wxCommandEvent& event) {
-  ForChannelsOf(&ChannelControls::positionCtrlId, event.GetId(),
-                [this](unsigned n, ChannelControls& c) { SetChannelPosition(n, c.positionCtrl->GetValue()); });
-}
-
-void OscilloscopeControlPanel::OnChannelPositionUp(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::positionSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelPosition(n, c.positionCtrl->GetValue() + 0.5);
-  });
-}
-
-void OscilloscopeControlPanel::OnChannelPositionDown(wxSpinEvent& event) {
-  ForChannelsOf(&ChannelControls::positionSpinId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    SetChannelPosition(n, c.positionCtrl->GetValue() - 0.5);
-  });
-}
-
-void OscilloscopeControlPanel::OnShowChannel(wxCommandEvent& event) {
-  ForChannelsOf(&ChannelControls::showChannelCheckBoxId, event.GetId(), [this](unsigned n, ChannelControls& c) {
-    scope_->SetChannelVisible(n, c.showChannelCheckBox->GetValue());
-  });
 }
 
 void OscilloscopeControlPanel::OnContextMenu(wxContextMenuEvent&) {

@@ -100,8 +100,6 @@ class OscilloscopeControlPanel : public wxPanel {
   void CreateChannelControls(unsigned channel, wxSizer* sizer);
   void CreateAcquisitionControls(wxSizer* sizer);
   void LoadFromScopeData();
-  template <typename Fn>
-  void ForChannelsOf(int ChannelControls::*kind, int id, Fn fn);
   void ShowTimeBaseRow(int row);
   void ShowDurationRow(int row);
   void KeepTimeWindow(double start, double end);
@@ -120,13 +118,6 @@ class OscilloscopeControlPanel : public wxPanel {
   void OnSampleIntervalUp(wxSpinEvent& event);
   void OnSampleIntervalDown(wxSpinEvent& event);
   void OnChannelSignalEvent(wxCommandEvent& event);
-  void OnChannelScale(wxCommandEvent& event);
-  void OnChannelScaleUp(wxSpinEvent& event);
-  void OnChannelScaleDown(wxSpinEvent& event);
-  void OnChannelPosition(wxCommandEvent& event);
-  void OnChannelPositionUp(wxSpinEvent& event);
-  void OnChannelPositionDown(wxSpinEvent& event);
-  void OnShowChannel(wxCommandEvent& event);
   void OnContextMenu(wxContextMenuEvent& event);
 
   qvx::ScopeData* scope_;

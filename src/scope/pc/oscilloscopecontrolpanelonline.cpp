@@ -405,63 +405,80 @@ void OscilloscopeControlPanelOnline::UpdateStateControls() {
   const int state = model->GetState();
   if (state == lastShownState_) return;
   const bool first = lastShownState_ == 0;
-  auto options = [this](bool enable) {
-    rollMode_->Enable(enable);
-    stopOnError_->Enable(enable);
-    if (stopOnVirtualOutput_ != nullptr) stopOnVirtualOutput_->Enable(enable);
-  };
-  auto button = [this](const qvx::ResText& label, const qvx::ResText& tip) {
-    start_->SetLabel(label.GetText());
-    start_->SetToolTip(tip.GetText());
-  };
   switch (state) {
     case qvx::ScopeData::eScopeWaitForMotor:
-      EnableAcquisitionControls(true);
-      EnableTimeControls(false);
-      options(true);
-      button(T().start, T().helpButtonStart);
-      GetSamplesText()->SetToolTip(T().helpSamplesNew.GetText());
-      action_ = kActionStart;
-      UpdateStartButton();
+      ShowReadyToStart();
       break;
     case qvx::ScopeData::eScopeWaitForTrigger:
     case qvx::ScopeData::eScopeRunning:
-      EnableAcquisitionControls(false);
-      EnableTimeControls(true);
-      options(false);
-      button(T().stop, T().helpButtonStop);
-      GetSamplesText()->SetToolTip(T().helpSamples.GetText());
-      start_->Enable();
-      action_ = kActionStop;
-      if (state == qvx::ScopeData::eScopeRunning) follow_ = true;
+      ShowRecording(state == qvx::ScopeData::eScopeRunning);
       break;
     case qvx::ScopeData::eScopePaused:
-      EnableAcquisitionControls(false);
-      EnableTimeControls(true);
-      options(false);
-      button(T().reset, T().helpButtonNew);
-      GetSamplesText()->SetToolTip(T().helpSamples.GetText());
-      start_->Enable();
-      action_ = kActionReset;
-      if (!first) FitTimeBaseToDuration();
+      ShowRecorded(first);
       break;
     default:
       if (state != qvx::ScopeData::eScopeOff) {
         SPF::ShowDefaultCaseError(wxString::Format(wxS("%d"), state), wxS(__FILE__), __LINE__);
       }
-      EnableAcquisitionControls(false);
-      EnableTimeControls(false);
-      options(false);
-      start_->SetLabel(wxEmptyString);
-      start_->UnsetToolTip();
-      GetSamplesText()->UnsetToolTip();
-      start_->Disable();
-      action_ = kActionNone;
+      ShowScopeOff();
       break;
   }
   UpdateSamplesText();
   SyncChannelScales();
   lastShownState_ = state;
+}
+
+void OscilloscopeControlPanelOnline::EnableRecordOptions(bool enable) {
+  rollMode_->Enable(enable);
+  stopOnError_->Enable(enable);
+  if (stopOnVirtualOutput_ != nullptr) stopOnVirtualOutput_->Enable(enable);
+}
+
+void OscilloscopeControlPanelOnline::SetStartButton(const qvx::ResText& label, const qvx::ResText& tip) {
+  start_->SetLabel(label.GetText());
+  start_->SetToolTip(tip.GetText());
+}
+
+void OscilloscopeControlPanelOnline::ShowReadyToStart() {
+  EnableAcquisitionControls(true);
+  EnableTimeControls(false);
+  EnableRecordOptions(true);
+  SetStartButton(T().start, T().helpButtonStart);
+  GetSamplesText()->SetToolTip(T().helpSamplesNew.GetText());
+  action_ = kActionStart;
+  UpdateStartButton();
+}
+
+void OscilloscopeControlPanelOnline::ShowRecordControls(const qvx::ResText& label, const qvx::ResText& tip,
+                                                        int action) {
+  EnableAcquisitionControls(false);
+  EnableTimeControls(true);
+  EnableRecordOptions(false);
+  SetStartButton(label, tip);
+  GetSamplesText()->SetToolTip(T().helpSamples.GetText());
+  start_->Enable();
+  action_ = action;
+}
+
+void OscilloscopeControlPanelOnline::ShowRecording(bool running) {
+  ShowRecordControls(T().stop, T().helpButtonStop, kActionStop);
+  if (running) follow_ = true;
+}
+
+void OscilloscopeControlPanelOnline::ShowRecorded(bool first) {
+  ShowRecordControls(T().reset, T().helpButtonNew, kActionReset);
+  if (!first) FitTimeBaseToDuration();
+}
+
+void OscilloscopeControlPanelOnline::ShowScopeOff() {
+  EnableAcquisitionControls(false);
+  EnableTimeControls(false);
+  EnableRecordOptions(false);
+  start_->SetLabel(wxEmptyString);
+  start_->UnsetToolTip();
+  GetSamplesText()->UnsetToolTip();
+  start_->Disable();
+  action_ = kActionNone;
 }
 
 void OscilloscopeControlPanelOnline::SyncChannelScales() {

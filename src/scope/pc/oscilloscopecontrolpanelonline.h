@@ -19,6 +19,10 @@
 class wxButton;
 class wxCheckBox;
 
+namespace qvx {
+class ResText;
+}
+
 class OscilloscopeControlPanelOnline : public OscilloscopeControlPanel {
  public:
   enum OnlineIds {
@@ -78,7 +82,21 @@ class OscilloscopeControlPanelOnline : public OscilloscopeControlPanel {
   void RefreshSignals();
   void UpdateSignal(uint32_t id);
   void UpdateStartButton();
+  // Shows the oscilloscope's state once it changed, by the step for it:
+  // waiting for a start, recording (waiting for the trigger or running),
+  // recorded (paused) or off.
   void UpdateStateControls();
+  void ShowReadyToStart();
+  // Running: the time position follows the newest samples.
+  void ShowRecording(bool running);
+  // After the first state shown, the time base fits the recorded duration.
+  void ShowRecorded(bool first);
+  void ShowScopeOff();
+  // A recording runs or is held: its settings locked, the time free, the
+  // button for the action.
+  void ShowRecordControls(const qvx::ResText& label, const qvx::ResText& tip, int action);
+  void EnableRecordOptions(bool enable);
+  void SetStartButton(const qvx::ResText& label, const qvx::ResText& tip);
   void SyncChannelScales();
   void FollowNewestSamples();
   void ShowScopeError(int code);
