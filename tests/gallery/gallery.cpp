@@ -162,8 +162,14 @@ std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string&
     }
   }
   const std::string file = name + "-" + language + "-" + SizeTag();
+  // A window at work enables and disables its controls as it goes (the
+  // firmware update's Abort): a control that is no stop any more once the
+  // round is over was not there to be reached.
+  std::vector<wxWindow*> still;
+  qvtest::KeyboardStops(window, still);
   for (wxWindow* stop : stops) {
     if (reached.count(stop) != 0) continue;
+    if (std::find(still.begin(), still.end(), stop) == still.end()) continue;
     std::string label = stop->GetLabel().utf8_string();
     missed.push_back(file + ": Tab never reaches " + wxString(stop->GetClassInfo()->GetClassName()).utf8_string() +
                      " \"" + stop->GetName().utf8_string() + "\"" + (label.empty() ? "" : " '" + label + "'"));
