@@ -38,6 +38,38 @@ void Settle(int milliseconds) {
   } while (wxGetLocalTimeMillis() < end);
 }
 
+// Where every window inside the top-level window lies, and how large it is.
+std::vector<wxRect> Layout(wxWindow* window) {
+  std::vector<wxRect> rects{window->GetScreenRect()};
+  for (wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown()) continue;
+    const std::vector<wxRect> inner = Layout(child);
+    rects.insert(rects.end(), inner.begin(), inner.end());
+  }
+  return rects;
+}
+
+// Waits out the window's layout: until the toolkit has mapped it (under a
+// window manager it does so once the manager has answered, which on a busy
+// machine takes a while) and its own rectangle and every child's have stayed
+// the same over a few rounds of pending and idle events. Gives up after ten
+// seconds, and the picture then shows what there is.
+void WaitForLayout(wxTopLevelWindow* window) {
+  using Flag = int (*)(void*);
+  const auto mapped = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  const wxLongLong end = wxGetLocalTimeMillis() + 10000;
+  std::vector<wxRect> last;
+  int steady = 0;
+  while (steady < 4 && wxGetLocalTimeMillis() < end) {
+    Settle(25);
+    const bool shown = window->IsShownOnScreen() && (mapped == nullptr || mapped(window->GetHandle()) != 0);
+    const std::vector<wxRect> now = Layout(window);
+    const wxSize size = window->GetSize();
+    steady = shown && size.x > 1 && size.y > 1 && now == last ? steady + 1 : 0;
+    last = now;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name, const std::string& what,
@@ -45,8 +77,12 @@ std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name,
   if (Maximised() && dynamic_cast<wxDialog*>(window) == nullptr && !window->IsMaximized()) {
     window->Maximize();
     Settle(400);
+    // The window manager answers in its own time.
+    const wxLongLong end = wxGetLocalTimeMillis() + 10000;
+    while (!window->IsMaximized() && wxGetLocalTimeMillis() < end) Settle(25);
   }
   Settle(100);
+  WaitForLayout(window);
   const std::string file = name + "-" + language + "-" + SizeTag();
   const std::string folder = qvtest::ScreenshotFolder();
   if (!folder.empty()) {
@@ -126,8 +162,14 @@ std::vector<std::string> TabThrough(wxTopLevelWindow* window, const std::string&
     }
   }
   const std::string file = name + "-" + language + "-" + SizeTag();
+  // A window at work enables and disables its controls as it goes (the
+  // firmware update's Abort): a control that is no stop any more once the
+  // round is over was not there to be reached.
+  std::vector<wxWindow*> still;
+  qvtest::KeyboardStops(window, still);
   for (wxWindow* stop : stops) {
     if (reached.count(stop) != 0) continue;
+    if (std::find(still.begin(), still.end(), stop) == still.end()) continue;
     std::string label = stop->GetLabel().utf8_string();
     missed.push_back(file + ": Tab never reaches " + wxString(stop->GetClassInfo()->GetClassName()).utf8_string() +
                      " \"" + stop->GetName().utf8_string() + "\"" + (label.empty() ? "" : " '" + label + "'"));

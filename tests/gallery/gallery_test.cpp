@@ -78,11 +78,7 @@ class GalleryTest : public mftest::MainFrameTest, public testing::WithParamInter
     if (const auto& second = app::GetWindowFactories().resetSecondFamilyTexts) second();
     for (const std::string& fault : faults_) {
       std::cout << "[whole] " << fault << "\n";
-      // The shipped pages' manual-control label is cut by the width the
-      // page gives it; the pages' own sizes are mended with their content.
-      const bool pageLabel = fault.find("'Manual control off'") != std::string::npos ||
-                             fault.find("'Manuelle Steuerung Aus'") != std::string::npos;
-      if (!pageLabel) ADD_FAILURE() << fault;
+      ADD_FAILURE() << fault;
     }
     std::cout << "[whole] " << faults_.size() << " faults in " << taken_ << " windows\n";
   }
@@ -353,6 +349,11 @@ TEST_P(GalleryTest, TheSelfCommissioningWizard) {
                            id == SelfComPageId::kError;
         Take(wizard, "wizard-page" + std::to_string(static_cast<int>(id)),
              "self-commissioning wizard, page " + std::to_string(static_cast<int>(id)), waits);
+        // Taking the picture runs the event loop, and the wizard may have
+        // moved on meanwhile (the drive finishes its reset by itself): the
+        // next tick looks at the page it shows now, or Next would finish a
+        // Done page never taken.
+        if (wizard->GetShownPage() != page) return;
       }
       if (++ticks > 600 || id == SelfComPageId::kDone || id == SelfComPageId::kError) {
         wizard->EndModal(wxID_CANCEL);

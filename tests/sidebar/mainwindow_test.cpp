@@ -13,6 +13,7 @@
 #include "app/sidebar/sidebarpanel.h"
 #include "app/sidebar/taskbarpanel.h"
 #include "app/startup/windowfactories.h"
+#include "controls/schematic/schematicmainpanel.h"
 #include "controls/controlstestsupport.h"
 #include "documents/documenttestsupport.h"
 #include "documents/zelmor/zelmordevicedocument.h"
@@ -243,6 +244,20 @@ TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheCockpitsLastItemIsReachable) {
       }
     }
     ASSERT_NE(last, nullptr);
+    // Too wide for the pane, the page first shrinks to its smallest scale
+    // (0.8 for the cockpit); only what is still too large scrolls.
+    SchematicMainPanel* page = nullptr;
+    for (wxWindow* child : pane->GetChildren()) {
+      if (page == nullptr) page = dynamic_cast<SchematicMainPanel*>(child);
+    }
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsAutoScaling());
+    EXPECT_DOUBLE_EQ(page->GetMinScale(), 0.8);
+    EXPECT_DOUBLE_EQ(page->GetScale(), page->GetMinScale());
+    const wxSize natural(page->GetPicture().GetWidth(), page->GetPicture().GetHeight());
+    EXPECT_EQ(page->GetSize(), wxSize(int(natural.x * 0.8), int(natural.y * 0.8)));
+    EXPECT_GT(natural.x * 0.8, pane->GetClientSize().x) << "the page fits at its smallest scale";
+    EXPECT_TRUE(pane->HasScrollbar(wxHORIZONTAL));
     const wxRect area(wxPoint(0, 0), pane->GetVirtualSize());
     const wxRect at(pane->CalcUnscrolledPosition(pane->ScreenToClient(last->GetScreenPosition())), last->GetSize());
     EXPECT_TRUE(area.Contains(at)) << "the item at " << at.x << "," << at.y << " " << at.width << "x" << at.height

@@ -411,6 +411,21 @@ TEST_F(EmulatorTest, FramesOfTheDrive) {
   EXPECT_GT(info->GetRows().Rows().size(), 10u);
   EXPECT_EQ(info->HasProgramVersion(), doc->HasParameter(0x1F0001)) << "level 4";
   EXPECT_EQ(info->GetWindowStyle() & wxRESIZE_BORDER, 0) << "not resizable";
+  // Every row, the operating-data counters at its end among them, shows its
+  // caption.
+  std::vector<long> shown;
+  for (app::ControlItemInterface* row : info->GetRows().Rows()) {
+    const long id = row->GetProperties().GetLong(wxT("valueid"), 0);
+    shown.push_back(id);
+    wxString caption;
+    for (wxWindow* child : row->GetItemWindow()->GetChildren()) {
+      if (auto* text = dynamic_cast<wxStaticText*>(child)) caption += text->GetLabel();
+    }
+    EXPECT_FALSE(caption.Trim().empty()) << std::hex << "row 0x" << id << " has no caption";
+  }
+  for (long id : {0x1E0013L, 0x1E0014L, 0x1E0015L}) {
+    EXPECT_NE(std::find(shown.begin(), shown.end(), id), shown.end()) << std::hex << "0x" << id;
+  }
   // Each value shows whole (the serial number is 13 characters long).
   for (int i = 0; i < 10; ++i) {
     wxYield();

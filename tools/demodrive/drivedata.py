@@ -684,6 +684,11 @@ OBJECTS = [
     *[Obj("iotdata", 15 + k, f"IGBT temp. {en}", f"IGBT-Temp. {de}", "s", 0)
       for k, (en, de) in enumerate([("below 50 °C", "unter 50 °C"), ("50 to 70 °C", "50 bis 70 °C"),
                                      ("70 to 90 °C", "70 bis 90 °C"), ("above 90 °C", "über 90 °C")])],
+    # The rest of table 204: the time at the current limit (as a time text)
+    # and the two warning counters.
+    Obj("iotdata", 19, "Time at current limit", "Zeit an der Stromgrenze", "h"),
+    Obj("iotdata", 20, "Overtemperature warnings", "Übertemperaturwarnungen", "", 0),
+    Obj("iotdata", 21, "Overcurrent warnings", "Überstromwarnungen", "", 0),
     *[Obj("iotdata", 31 + k, en, de, "s", 0)
       for k, (en, de) in enumerate([("below 25 %", "unter 25 %"), ("25 to 50 %", "25 bis 50 %"),
                                      ("50 to 75 %", "50 bis 75 %"), ("75 to 90 %", "75 bis 90 %"),

@@ -173,7 +173,11 @@ bool TextEditWithUnitPopupWindow::CheckInput() {
 
 void TextEditWithUnitPopupWindow::AcceptInput(int how) {
   if (CheckInput()) {
-    Accept(qv::TypedValue(text_->GetValue().ToStdWstring()), how);
+    wxString text = text_->GetValue();
+    if (const auto* validator = dynamic_cast<const TextValidator*>(text_->GetValidator())) {
+      text = validator->GetAcceptedText(text);
+    }
+    Accept(qv::TypedValue(text.ToStdWstring()), how);
   } else {
     Place();
   }
