@@ -173,11 +173,7 @@ bool TextEditWithUnitPopupWindow::CheckInput() {
 
 void TextEditWithUnitPopupWindow::AcceptInput(int how) {
   if (CheckInput()) {
-    wxString text = text_->GetValue();
-    if (const auto* validator = dynamic_cast<const TextValidator*>(text_->GetValidator())) {
-      text = validator->GetAcceptedText(text);
-    }
-    Accept(qv::TypedValue(text.ToStdWstring()), how);
+    Accept(qv::TypedValue(text_->GetValue().ToStdWstring()), how);
   } else {
     Place();
   }

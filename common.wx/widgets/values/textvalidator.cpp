@@ -8,7 +8,6 @@
 
 #include "qv/numbers/numbercompare.h"
 #include "qvx/text/qvxmessage.h"
-#include "qvx/values/qvxformat.h"
 #include "qvx/text/qvxrestext.h"
 
 namespace qvx {
@@ -332,23 +331,9 @@ void TextValidatorDouble::SetEpsilon(double relative, double absolute) {
 
 void TextValidatorDouble::SetFloatEpsilon() { SetEpsilon(1.1920928955078125e-07, 1.1754943508222875e-38); }
 
-wxString ToLocaleNumberText(const wxString& text) {
-  const wxString point = GetDecimalPoint();
-  if (point.length() != 1) return text;
-  const wxUniChar other = point[0] == L'.' ? wxUniChar(L',') : point[0] == L',' ? wxUniChar(L'.') : wxUniChar(0);
-  if (other == 0 || text.Find(point[0]) != wxNOT_FOUND) return text;
-  const int at = text.Find(other);
-  if (at == wxNOT_FOUND) return text;
-  wxString local = text;
-  local[static_cast<size_t>(at)] = point[0];
-  return local;
-}
-
-wxString TextValidatorDouble::GetAcceptedText(const wxString& text) const { return ToLocaleNumberText(text); }
-
 int TextValidatorDouble::CheckValue(const wxString& text) const {
   double value = 0.0;
-  if (!ToLocaleNumberText(text).ToDouble(&value)) return kTextInvalidNumber;
+  if (!text.ToDouble(&value)) return kTextInvalidNumber;
   if (hasTolerable_ && qv::IsEqual(value, tolerable_, relative_, absolute_)) return kTextValid;
   if (value < minimum_ - qv::GetTolerance(minimum_, relative_, absolute_)) return kTextTooSmall;
   if (value > maximum_ + qv::GetTolerance(maximum_, relative_, absolute_)) return kTextTooLarge;

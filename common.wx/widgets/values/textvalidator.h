@@ -110,12 +110,6 @@ enum TextCheckResult : int {
   kTextTooLong = 4,
 };
 
-// A typed number whose decimal separator is "." or "," (the double syntax
-// takes either), with the separator of the process locale in its place: the
-// text the locale's conversion reads as the user meant it. Other texts are
-// returned unchanged.
-wxString ToLocaleNumberText(const wxString& text);
-
 class TextValidator : public wxTextValidator {
  public:
   // The checker is cloned; none gives the accept-all checker.
@@ -135,9 +129,6 @@ class TextValidator : public wxTextValidator {
   int CheckText(const wxString& text) const;
   // For a text that has the right form: conversion and limits.
   virtual int CheckValue(const wxString& text) const;
-  // An accepted text as it is handed on to be converted; the base keeps it
-  // as typed.
-  virtual wxString GetAcceptedText(const wxString& text) const { return text; }
   // The result for the attached text control's text; 0 without one, for a
   // window that is no text control and for a disabled one.
   int GetValidationResult() const;
@@ -183,8 +174,6 @@ class TextValidatorDouble : public TextValidator {
                                double absoluteEpsilon = kDefaultAbsoluteEpsilon);
   wxObject* Clone() const override { return new TextValidatorDouble(*this); }
   int CheckValue(const wxString& text) const override;
-  // With the locale's decimal separator (ToLocaleNumberText).
-  wxString GetAcceptedText(const wxString& text) const override;
   void SetRange(double minimum, double maximum);
   // Sets the tolerable flag; nothing clears it.
   void SetTolerable(double value);

@@ -16,7 +16,6 @@
 #include "app/views/sharedlook.h"
 #include "documents/zelmor/zelmordevicedocument.h"
 #include "gridtestsupport.h"
-#include "qvx/text/qvxrestext.h"
 #include "widgets/values/popupeditor.h"
 
 namespace {
@@ -61,16 +60,14 @@ class EmulatedEditing : public GridFixture {
         << "state " << device->GetState();
     PumpUntil([&] { return device->GetDescriptionIndex() == -1; }, 30000);
   }
-  // A parameter the user may write, without value table, with room above;
-  // with `decimals`, one shown with at least one decimal place.
-  uint32_t Writable(double* newValue, bool decimals = false) {
+  // A parameter the user may write, without value table, with room above.
+  uint32_t Writable(double* newValue) {
     ZelmorParameterObjectVector& v = device->Values();
     for (size_t i = 0; i < v.GetObjectCount(); ++i) {
       const uint32_t id = v.GetIdAt(i);
       if ((id >> 16) != 2 || !device->CanWriteParameter(id) || !v.HasProperty(id, pkey::kLimitHi)) continue;
       if (v.HasProperty(id, pkey::kValueTable) || v.GetString(id, pkey::kUnit, wxString()) == wxT("ipv4")) continue;
       if (!v.PropertyTypeIs(id, pkey::kValue, qv::TypedValue::kDouble)) continue;
-      if (decimals && v.GetLong(id, pkey::kPrec, 0) < 1) continue;
       const double lo = v.GetDouble(id, pkey::kLimitLo, 0), hi = v.GetDouble(id, pkey::kLimitHi, 0);
       if (hi - lo < 4) continue;
       const double current = v.GetDouble(id, pkey::kValue, lo);
@@ -128,42 +125,6 @@ TEST_F(EmulatedEditing, ATypedValueIsWrittenShownRedUntilConfirmedAndHeldByTheDr
   device->Values().SetProperty(id, pkey::kValue, D(value + 1000), qvx::kSetAssign, nullptr);
   ASSERT_TRUE(device->RequestParameter(id));
   ASSERT_TRUE(PumpUntil([&] { return device->GetParameterPropertyDouble(id, pkey::kValue, NAN) == value; }, 10000));
-}
-
-// A fraction typed with a decimal comma or a decimal point, as the German
-// user interface invites either, reaches the drive as the same number; the
-// process's numbers keep their own separator (a point here).
-TEST_F(EmulatedEditing, AFractionTypedWithACommaOrAPointIsTheNumberTheDriveHolds) {
-  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("de_DE"), nullptr));
-  Connect();
-  double value = 0;
-  const uint32_t id = Writable(&value, true);
-  ASSERT_NE(id, 0u);
-  grid->ShowFilterGroup(device, -1);
-  const int row = grid->FindRow(id), col = grid->FindColumn(pkey::kValue);
-  ASSERT_GE(row, 0);
-  const double lo = device->GetParameterPropertyDouble(id, pkey::kLimitLo, 0);
-  const double hi = device->GetParameterPropertyDouble(id, pkey::kLimitHi, 0);
-  const double middle = std::floor((lo + hi) / 2);
-  for (const wxString& separator : {wxString(wxT(",")), wxString(wxT("."))}) {
-    SCOPED_TRACE(separator);
-    value = separator == wxT(",") ? middle + 0.5 : middle - 0.5;
-    qvx::TextEditWithUnitPopupWindow* popup = OpenEditor(grid, row, col);
-    ASSERT_NE(popup, nullptr);
-    wxString typed = wxString::Format(wxT("%.1f"), value);
-    typed.Replace(wxT("."), separator);
-    TypeAndEnter(grid, popup, typed);
-    EXPECT_EQ(FindShown<qvx::TextEditWithUnitPopupWindow>(), nullptr) << "the editor took " << typed;
-    EXPECT_EQ(capture.Count(), 0u) << "no error box";
-    ASSERT_TRUE(PumpUntil([&] { return !device->IsParameterPropertyModified(id, pkey::kValue); }, 10000))
-        << "confirmed by the drive";
-    // The drive holds it: overwrite the document's copy and read it back.
-    device->Values().SetProperty(id, pkey::kValue, D(value + 1000), qvx::kSetAssign, nullptr);
-    ASSERT_TRUE(device->RequestParameter(id));
-    EXPECT_TRUE(PumpUntil([&] { return device->GetParameterPropertyDouble(id, pkey::kValue, NAN) == value; }, 10000))
-        << "the drive holds " << device->GetParameterPropertyDouble(id, pkey::kValue, NAN) << ", typed " << typed;
-  }
-  ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
 }
 
 TEST_F(EmulatedEditing, AnAdministrationEditIsStoredWithoutWritingToTheDrive) {

@@ -67,12 +67,8 @@ void ExpectLocaleFreeCases() {
 TEST_F(CLocaleTest, ValidatorsJudgeTextsByFormConversionAndLimits) {
   ExpectLocaleFreeCases();
   ExpectResults(TextValidatorDouble(),
-                {{"-.5", 0}, {".5e3", 0}, {"1.", 0}, {"2.5", 0}, {"2,5", 0}, {",5", 0}, {"+2,5e+10", 0},
-                 {"1,5.3", 1}, {"1.5,3", 1}},
+                {{"-.5", 0}, {".5e3", 0}, {"1.", 0}, {"2.5", 0}, {"2,5", 1}, {",5", 1}, {"+2,5e+10", 1}},
                 "double C");
-  EXPECT_EQ(ToLocaleNumberText(wxT("-2,5e3")), wxT("-2.5e3"));
-  EXPECT_EQ(TextValidatorDouble().GetAcceptedText(wxT("2,5")), wxT("2.5"));
-  EXPECT_EQ(TextValidatorDecimal().GetAcceptedText(wxT("2,5")), wxT("2,5")) << "only numbers with decimals";
 
   TextValidatorDouble minimumOne(1.0);
   ExpectResults(minimumOne, {{"0.9999999999999999", 0}, {"0.9999999", 2}}, "tolerant minimum");
@@ -94,18 +90,13 @@ TEST_F(CLocaleTest, ValidatorsJudgeTextsByFormConversionAndLimits) {
 
 class CommaLocale : public qvtest::CommaLocaleTest {};
 
-// Either separator the double syntax takes is read as the locale's, so a
-// text the check lets through is never refused when it is converted.
-TEST_F(CommaLocale, DoubleConversionReadsEitherSeparatorAsTheLocales) {
+TEST_F(CommaLocale, DoubleConversionTakesOnlyTheLocalesSeparator) {
   ExpectLocaleFreeCases();
   ExpectResults(TextValidatorDouble(),
-                {{"-,5", 0}, {",5e3", 0}, {"2,5", 0}, {"+2,5e+10", 0}, {"2.5", 0}, {"-.5", 0}, {"1,5.3", 1}},
-                "double de");
+                {{"-,5", 0}, {",5e3", 0}, {"2,5", 0}, {"+2,5e+10", 0}, {"2.5", 1}, {"-.5", 1}}, "double de");
   TextValidatorDouble band(10.0, 20.0);
   band.SetTolerable(0.0);
-  ExpectResults(band, {{"0", 0}, {"5,5", 2}, {"5.5", 2}, {"20,5", 3}, {"20.5", 3}, {"15.5", 0}}, "tolerable de");
-  EXPECT_EQ(ToLocaleNumberText(wxT("2.5")), wxT("2,5"));
-  EXPECT_EQ(ToLocaleNumberText(wxT("2,5")), wxT("2,5"));
+  ExpectResults(band, {{"0", 0}, {"5,5", 2}, {"20,5", 3}}, "tolerable de");
 }
 
 TEST(TimeChecker, TimesByFlags) {
