@@ -231,8 +231,10 @@ TEST(CircularMeter, TimerTicksMoveThePointer) {
   map.SetDouble(wxT("limit_hi"), 100);
   auto* meter = new qvx::CircularMeter(map, frame.get(), wxDefaultPosition, wxSize(200, 200));
   meter->SetValue(100);
-  const wxLongLong until = wxGetLocalTimeMillis() + 300;
-  while (wxGetLocalTimeMillis() < until) {
+  // Beyond 64, where one tick takes it, only through the timer's ticks; the wait
+  // allows for a loaded machine that runs the timer late.
+  const wxLongLong until = wxGetLocalTimeMillis() + 10000;
+  while (wxGetLocalTimeMillis() < until && meter->GetCurrent() <= 64) {
     graphtest::Pump();
     wxMilliSleep(10);
   }

@@ -96,10 +96,11 @@ TEST(Led, BlinkPhaseSurvivesRestartsAndColourShowsOnRedraw) {
   const wxColour amber = PixelAt(led->GetBuffer().ConvertToImage(), 7, 8);
   EXPECT_GT(amber.Green(), 150);
 
-  // The timer toggles the phase on its own.
+  // The timer toggles the phase on its own. Its period is half a second;
+  // the wait allows for a loaded machine that runs the timer late.
   led->SetState(2);
   const int phase = led->GetBlinkPhase();
-  const wxLongLong until = wxGetLocalTimeMillis() + 700;
+  const wxLongLong until = wxGetLocalTimeMillis() + 10000;
   while (wxGetLocalTimeMillis() < until && led->GetBlinkPhase() == phase) {
     graphtest::Pump();
     wxMilliSleep(10);
