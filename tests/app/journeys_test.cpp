@@ -72,6 +72,17 @@ class Child {
     }
     return pid_ > 0;
   }
+  // Still running; else what ended it, as a shell would say it.
+  std::string State() {
+    if (pid_ <= 0) return "not started";
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == 0) return "running";
+    if (done != pid_) return "unknown";
+    pid_ = -1;
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "exited with " + std::to_string(WEXITSTATUS(status));
+  }
   void Kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
@@ -132,6 +143,8 @@ class Journey : public ::testing::TestWithParam<Link> {
   }
 
   std::string Log() const { return ReadFile(work_ + "/Log-.txt"); }
+  // The program's state and its own output, for a failure's message.
+  std::string Program() { return "program " + program_.State() + "; its output:\n" + ReadFile(work_ + "/out.txt"); }
   // Transfers started: each logs the drive it reads.
   size_t Transfers() const { return CountOf(Log(), ": Connected to Device "); }
 
@@ -197,10 +210,10 @@ TEST_P(Journey, EveryFaultOfTheReadIsRiddenOutAndALostDriveIsToldOnceAndReadAgai
   ASSERT_TRUE(StartProgram());
 
   // The connect's read of everything, through every fault.
-  ASSERT_TRUE(WaitFor([&] { return Transfers() >= 1; }, 60)) << Log();
-  ASSERT_TRUE(Settled(60)) << Log();
+  ASSERT_TRUE(WaitFor([&] { return Transfers() >= 1; }, 60)) << Log() << Program();
+  ASSERT_TRUE(Settled(60)) << Log() << Program();
   EXPECT_TRUE(Complaints(Log()).empty()) << Log();
-  EXPECT_FALSE(VisibleWindows(" - Inverter ").empty()) << "the drive's window: " << Log();
+  EXPECT_FALSE(VisibleWindows(" - Inverter ").empty()) << "the drive's window: " << Log() << Program();
   EXPECT_GT(std::stol(drive_.Control("requests").substr(3)), 600) << "the faults fell into the read";
 
   // The user's Read everything.

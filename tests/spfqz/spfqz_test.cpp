@@ -223,13 +223,19 @@ struct FaultCase {
   uint8_t status;
 };
 
+// A late answer: the drive stands still (stopped) while the request waits
+// and goes on once the library has given up, so that its answer comes after
+// the time-out however late the library's thread wakes on a loaded machine
+// (the library takes an answer it finds when it looks).
+constexpr const char* kStopsWhileAsked = nullptr;
+
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(LinkKind kind, std::ostream* os) { *os << LinkName(kind); }
 
 const FaultCase kFaults[] = {
     {"LoginRequired", "--fault-login-required=3", FaultCase::kReadTable, 40},
     {"BadCrc", "--fault-bad-crc=3", FaultCase::kReadTable, 10},
-    {"LateAnswer", "--fault-late=3:700", FaultCase::kReadTable, 7},
+    {"LateAnswer", kStopsWhileAsked, FaultCase::kReadTable, 7},
     {"TruncatedFrame", "--fault-truncated=3", FaultCase::kReadTable, 12},
     {"OversizedAnswer", "--fault-oversized=3", FaultCase::kReadTable, 12},
     {"ShortPageAnswer", "--fault-short=3", FaultCase::kReadPage, 12},
@@ -241,14 +247,16 @@ TEST_P(SpfFault, GivesItsStatusLeavesTheBufferAndRecovers) {
   const auto [kind, fault] = GetParam();
   Drive drive(kind);
   std::vector<std::string> options = BaseOptions();
-  options.push_back(fault.option);
+  if (fault.option != kStopsWhileAsked) options.push_back(fault.option);
   drive.Start(options);
   drive.Connect();
 
   GuardedBuffer buffer;
   buffer.length = 0;
+  if (fault.option == kStopsWhileAsked) drive.emulator.Freeze(true);
   const uint8_t status = fault.request == FaultCase::kReadTable ? drive.ReadTable(7, buffer)
                                                                 : drive.lib.RD_Page(1, 0x01000180, 8, buffer.data());
+  if (fault.option == kStopsWhileAsked) drive.emulator.Freeze(false);
   EXPECT_EQ(status, fault.status);
   EXPECT_TRUE(buffer.Untouched());
   EXPECT_EQ(buffer.length, 0);

@@ -219,12 +219,16 @@ TEST(TftpImageUploadTest, HostileServersEndTheUploadWithinOneSecond) {
     auto from = std::chrono::steady_clock::now();
     upload->Start();
     if (c.abort) {
-      // A transfer that starts waits for the acknowledgement of its block 1
-      // (on a loaded machine the start itself may take a while).
-      if (c.result == TftpImageUpload::kAborted && c.lastOpcode != 0) {
+      // Abort is pressed once the client has reached the state the case is
+      // about: a transfer that starts waits for the acknowledgement of its
+      // block 1; a start that fails has refused the answer (on a loaded
+      // machine either may take a while, and an Abort before the answer was
+      // read rightly ends the upload as aborted).
+      const int reached = c.result == TftpImageUpload::kAborted ? 3 : c.lastOpcode;
+      if (c.lastOpcode != 0) {
         ASSERT_TRUE(events.PumpUntil([&] {
           for (const Bytes& p : server.Received()) {
-            if (p.size() >= 4 && p[1] == 3) return true;
+            if (p.size() >= 4 && p[1] == reached) return true;
           }
           return false;
         }));

@@ -200,7 +200,18 @@ void EmulatorProcess::Kill() {
 }
 
 void EmulatorProcess::Freeze(bool frozen) {
-  if (pid_ >= 0) ::kill(pid_, frozen ? SIGSTOP : SIGCONT);
+  if (pid_ < 0) return;
+  ::kill(pid_, frozen ? SIGSTOP : SIGCONT);
+  if (!frozen) return;
+  int status = 0;
+  pid_t done;
+  while ((done = ::waitpid(pid_, &status, WUNTRACED)) < 0 && errno == EINTR) {
+  }
+  if (done == pid_ && !WIFSTOPPED(status)) {
+    // It ended meanwhile, and is reaped.
+    pid_ = -1;
+    CloseControl();
+  }
 }
 
 SpfLibrary::~SpfLibrary() {

@@ -29,7 +29,8 @@ class EmulatorProcess {
   // SIGKILL and wait: the drive vanishes at once.
   void Kill();
   // SIGSTOP or SIGCONT: a drive that answers nothing for a while, then
-  // carries on where it stood.
+  // carries on where it stood. Returns once the drive stands (a signal
+  // alone is delivered some time later, while the drive may still answer).
   void Freeze(bool frozen);
 
   // The pseudo-terminal, by a link of this process's own that goes before the
