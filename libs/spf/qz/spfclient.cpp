@@ -221,6 +221,7 @@ uint8_t Client::OpenPort() {
 
 void Client::ClosePort() {
   transport_.reset();
+  inputClean_ = false;
   online_ = false;
   decoder_.Reset();
 }
@@ -231,8 +232,14 @@ uint8_t Client::Exchange(uint8_t code, uint16_t table, uint32_t address, uint8_t
     return kOffline;
   }
   // Whatever is still in the line belongs to an earlier, abandoned exchange.
+  // After a clean one on a link without line noise only a late answer can
+  // follow, which the checks below pass over as they do when it arrives
+  // after the request: the look costs a system call on every exchange.
   decoder_.Reset();
-  transport_->DiscardInput();
+  if (!inputClean_) {
+    transport_->DiscardInput();
+  }
+  inputClean_ = false;
 
   spfframe::Header request;
   request.sequence = ++sequence_;
@@ -313,6 +320,7 @@ uint8_t Client::Exchange(uint8_t code, uint16_t table, uint32_t address, uint8_t
       if (inner) {
         decoder_.Reset();  // what began before the answer was noise
       }
+      inputClean_ = offset == received && transport_->FramesOnly();
       if (h.status != kOk) {
         return h.status;
       }

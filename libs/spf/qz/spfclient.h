@@ -74,6 +74,9 @@ class Client {
   int answerTimeoutMs_ = kDefaultAnswerTimeoutMs;
 
   std::unique_ptr<Transport> transport_;
+  // The last exchange took its answer and nothing behind it, on a link
+  // without line noise: the next one need not look for stale input first.
+  bool inputClean_ = false;
   bool online_ = false;
   uint8_t busAddress_ = 0;
   uint8_t sequence_ = 0;

@@ -22,6 +22,9 @@ class TcpTransport : public Transport {
   // MSG_NOSIGNAL: a peer that went away gives EPIPE, never SIGPIPE.
   ssize_t WriteSome(const uint8_t* data, size_t size) override { return ::send(fd_, data, size, MSG_NOSIGNAL); }
   bool ZeroReadIsEnd() const override { return true; }
+
+ public:
+  bool FramesOnly() const override { return true; }
 };
 
 }  // namespace

@@ -30,6 +30,9 @@ class Transport {
   void DiscardInput();
   // Waits, at most until the deadline, until the written bytes have left.
   virtual void Drain(int64_t deadlineNs) { (void)deadlineNs; }
+  // True where nothing but the peer's frames arrives (a stream socket: no
+  // line noise, no echo); what comes unasked is a late answer.
+  virtual bool FramesOnly() const { return false; }
   // Time the bytes take on the line; 0 where the link has no baud rate.
   virtual int64_t WireTimeNs(size_t bytes) const { (void)bytes; return 0; }
   // Called when at least `bytes` more are expected: a serial line sleeps

@@ -34,6 +34,8 @@ wxEvtHandler* InverterComThread::SetReplyHandler(wxEvtHandler* handler) {
   if (handler == previous) return previous;
   replyHandler_ = handler;
   currentBinding_->store(++replyBinding_, std::memory_order_release);
+  held_.clear();
+  firstHeldNs_ = 0;
   return previous;
 }
 
@@ -47,20 +49,56 @@ void InverterComThread::PostToReplyHandler(const wxEvent& event) {
   // it) between this read and the post. A handler that is destroyed deletes
   // what is still queued to it.
   std::lock_guard<std::mutex> lock(replyMutex_);
-  wxEvtHandler* const handler = replyHandler_;
-  if (handler == nullptr) return;
+  if (replyHandler_ == nullptr) return;
   std::shared_ptr<wxEvent> reply(event.Clone());
-  auto deliver = [handler, reply, binding = replyBinding_, current = currentBinding_] {
-    // A reply of an earlier binding: the handler took another thread, or
-    // none, since it was posted.
-    if (current->load(std::memory_order_acquire) != binding) return;
-    handler->ProcessEvent(*reply);
+  if (holding_) {
+    if (held_.empty()) firstHeldNs_ = qv::platform::MonotonicNanoseconds();
+    held_.push_back(std::move(reply));
+    return;
+  }
+  // Behind what is held, so that the order stays.
+  held_.push_back(std::move(reply));
+  PostHeldLocked();
+}
+
+void InverterComThread::PostHeldLocked() {
+  wxEvtHandler* const handler = replyHandler_;
+  firstHeldNs_ = 0;
+  if (held_.empty()) return;
+  if (handler == nullptr) {
+    held_.clear();
+    return;
+  }
+  auto deliver = [handler, replies = std::move(held_), binding = replyBinding_, current = currentBinding_] {
+    for (const std::shared_ptr<wxEvent>& reply : replies) {
+      // A reply of an earlier binding: the handler took another thread, or
+      // none, since it was posted (also while an earlier one was handled).
+      if (current->load(std::memory_order_acquire) != binding) return;
+      handler->ProcessEvent(*reply);
+    }
   };
+  held_.clear();
   // Queued by the event handler's own function, not by a virtual call: an
   // owner clears the handler in its destructor, after the destructors of the
   // classes made from it have begun, and the thread must not read the
   // object's class meanwhile (it changes as each destructor begins).
-  QueueToHandler(handler, new wxAsyncMethodCallEventFunctor<decltype(deliver)>(handler, deliver));
+  QueueToHandler(handler, new wxAsyncMethodCallEventFunctor<decltype(deliver)>(handler, std::move(deliver)));
+}
+
+void InverterComThread::HoldReplies() {
+  std::lock_guard<std::mutex> lock(replyMutex_);
+  holding_ = true;
+}
+
+void InverterComThread::FlushReplies() {
+  std::lock_guard<std::mutex> lock(replyMutex_);
+  holding_ = false;
+  PostHeldLocked();
+}
+
+int64_t InverterComThread::FirstHeldReplyNs() const {
+  std::lock_guard<std::mutex> lock(replyMutex_);
+  return held_.empty() ? 0 : firstHeldNs_;
 }
 
 void QueueToHandler(wxEvtHandler* handler, wxEvent* event) { handler->wxEvtHandler::QueueEvent(event); }

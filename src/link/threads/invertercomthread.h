@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/object.h>
@@ -70,7 +71,8 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   wxEvtHandler* GetReplyHandler() const;
   // Queues a copy of `event` to the reply handler, if there is one. It is
   // handled on the main thread only while that handler is still this
-  // thread's reply handler (not replaced or cleared in between).
+  // thread's reply handler (not replaced or cleared in between). While
+  // replies are held (below) the copy waits with the others.
   void PostToReplyHandler(const wxEvent& event);
 
   // Oscilloscope attachments (not owned), written by the owning document
@@ -111,6 +113,18 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   // duration; both triggers are spent.
   void FireTrigger(uint64_t now);
 
+  // On the thread, between fast reads of a queue: the replies posted from
+  // now on wait and go to the reply handler together, in order, at the next
+  // FlushReplies, so that the main thread is woken once for a run of them
+  // rather than once for each while the thread goes on to the next read. A
+  // change of the reply handler drops what waits for the old one (as it
+  // would drop replies already posted to it).
+  void HoldReplies();
+  // Posts what waits as one event and stops holding.
+  void FlushReplies();
+  // When the first reply that waits was held (monotonic ns), 0 for none.
+  int64_t FirstHeldReplyNs() const;
+
   // Sampling state, in 100-ns ticks of the thread's sampling clock.
   uint64_t nextSampleTime_ = kNever;
   uint64_t samplePeriod_ = kDefaultSamplePeriod;
@@ -132,6 +146,12 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   wxEvtHandler* replyHandler_ = nullptr;
   uint64_t replyBinding_ = 0;
   std::shared_ptr<std::atomic<uint64_t>> currentBinding_ = std::make_shared<std::atomic<uint64_t>>(0);
+  // Replies held for the current binding, and since when (under replyMutex_).
+  bool holding_ = false;
+  std::vector<std::shared_ptr<wxEvent>> held_;
+  int64_t firstHeldNs_ = 0;
+  // Posts held_ (the caller holds replyMutex_); empties it.
+  void PostHeldLocked();
   std::atomic<qv::ScopeRawData*> scopeData_{nullptr};
   std::atomic<InverterScopeEventNotifier*> scopeNotifier_{nullptr};
   std::atomic<qv::ScopeRawData*> internalScopeData_{nullptr};

@@ -15,6 +15,13 @@ namespace {
 // The longest idle wait: a signal that was missed costs at most this much.
 constexpr uint64_t kIdleWaitTicks = 50 * 10000;
 constexpr uint32_t kDefaultBaudRate = 115200;
+// Replies of queued reads wait for the next read while each takes less than
+// this (a network link: some 50 us), and no reply waits longer than the
+// second time: the main thread then takes them in runs, and a user sees
+// them at most a few milliseconds later. A read that takes longer (a serial
+// line) sends its reply at once.
+constexpr int64_t kHoldingReadNs = 1000000;
+constexpr int64_t kLongestHoldNs = 2000000;
 
 }  // namespace
 
@@ -60,6 +67,7 @@ void ZelmorComThread::Run() {
     // request ends the wait at once.
     WaitForSignalUntil(passStart + static_cast<int64_t>(waitTicks) * 100);
   }
+  FlushReplies();
   connection_.Close();
 }
 
@@ -67,21 +75,39 @@ bool ZelmorComThread::RunOnePass(uint64_t& waitTicks) {
   if (ProcessNextCommand()) return true;
   const uint64_t now = Now();
   if (scopeRunning_ && now >= nextSampleTime_) {
+    FlushReplies();
     SampleOscilloscope();
     return true;
   }
   if (scopeRunning_) {
+    FlushReplies();
     const auto fits = [this](uint32_t id) { return lineTiming_.ReadFits(id, Now(), nextSampleTime_); };
     if (ProcessNextValueA(fits) || ProcessNextValueB(fits)) return true;
-  } else if (ProcessNextValueA() || ProcessNextValueB()) {
-    return true;
+  } else {
+    HoldReplies();
+    const bool connected = connection_.IsConnected();
+    const int64_t start = qv::platform::MonotonicNanoseconds();
+    if (ProcessNextValueA() || ProcessNextValueB()) {
+      const int64_t end = qv::platform::MonotonicNanoseconds();
+      const int64_t firstHeld = FirstHeldReplyNs();
+      // A made or lost connection is told at once, with what came before it.
+      if (end - start >= kHoldingReadNs || connection_.IsConnected() != connected ||
+          (firstHeld != 0 && end - firstHeld >= kLongestHoldNs)) {
+        FlushReplies();
+      }
+      return true;
+    }
   }
+  // Nothing more queued: what waits goes now.
+  FlushReplies();
   waitTicks = ChooseWait(scopeRunning_, now, nextSampleTime_);
   return false;
 }
 
 bool ZelmorComThread::ExecuteCommand(qvx::ThreadCommandProcessor* command) {
   if (!command) return false;
+  // Its replies come behind those of the reads before it.
+  FlushReplies();
   command->Execute(this);
   CheckConnectionChange();
   return true;

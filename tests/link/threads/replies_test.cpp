@@ -150,6 +150,39 @@ TEST(ReplyRouting, RepliesPostedBeforeTheReplyHandlerChangedAreDropped) {
   EXPECT_EQ(d.replies.events.size(), 1u) << "a reply of the binding in force arrives";
 }
 
+// Between fast reads the thread holds its replies and posts them as one
+// event: one pass of the main loop delivers them all, in order. What is held
+// for a handler that is replaced meanwhile is dropped, as replies already
+// posted to it are.
+TEST(ReplyRouting, HeldRepliesArriveTogetherInOrderAndAHandlerChangeDropsThem) {
+  Drive d;
+  Pump();
+  d.thread.HoldReplies();
+  for (uint32_t tag = 1; tag <= 3; ++tag) d.thread.PostToReplyHandler(ZelmorCommandReplyWxEvent(0, tag));
+  Pump();
+  EXPECT_TRUE(d.replies.events.empty()) << "held";
+  d.thread.FlushReplies();
+  // One pending event for the three: a single handling delivers them.
+  d.replies.ProcessPendingEvents();
+  ASSERT_EQ(d.replies.events.size(), 3u);
+  for (uint32_t tag = 1; tag <= 3; ++tag) {
+    EXPECT_EQ(d.replies.As<ZelmorCommandReplyWxEvent>(tag - 1)->GetTag(), tag);
+  }
+  // Flushed, the thread posts each reply at once again.
+  d.thread.PostToReplyHandler(ZelmorCommandReplyWxEvent(0, 4));
+  Pump();
+  ASSERT_EQ(d.replies.events.size(), 4u);
+  d.thread.HoldReplies();
+  d.thread.PostToReplyHandler(ZelmorCommandReplyWxEvent(0, 5));
+  d.thread.SetReplyHandler(&d.target);
+  d.thread.PostToReplyHandler(ZelmorCommandReplyWxEvent(0, 6));
+  d.thread.FlushReplies();
+  Pump();
+  EXPECT_EQ(d.replies.events.size(), 4u) << "held for the handler that was replaced";
+  ASSERT_EQ(d.target.events.size(), 1u);
+  EXPECT_EQ(d.target.As<ZelmorCommandReplyWxEvent>(0)->GetTag(), 6u);
+}
+
 // A thread of its own that posts replies to the thread's reply handler, as
 // many as it is given to post.
 class PostingWorker {

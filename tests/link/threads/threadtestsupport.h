@@ -80,6 +80,8 @@ inline SPF::ErrorCode StatusOf(const wxEvent& event) {
 class CapturingThread : public ZelmorComThread {
  public:
   explicit CapturingThread(SPF::Connection::LibraryFactory factory) : ZelmorComThread(std::move(factory)) {}
+  using ZelmorComThread::FlushReplies;
+  using ZelmorComThread::HoldReplies;
 
   bool PostCommand(qvx::CommandPtr& command, uint32_t lockTimeoutMs) override {
     timeouts.push_back(lockTimeoutMs);
