@@ -5,6 +5,7 @@
 // Every run has its own HOME, XDG_CONFIG_HOME and working folder.
 
 #include "apptestsupport.h"
+#include "desktop.h"
 #include "programrun.h"
 #include "documents/serviceaccesscode.h"
 #include "support/runcommand.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -214,6 +216,38 @@ TEST(ProgramTest, NormalStartMapsTheMainWindow) {
   EXPECT_EQ(code, 0) << run.Printed();
   EXPECT_TRUE(FileNames(run.Work()).empty());
   EXPECT_NE(ReadFile(run.ConfigFile()).find("AccessLevel=2"), std::string::npos) << ReadFile(run.ConfigFile());
+}
+
+// A batch run under a window manager ends before the manager has put its
+// window on the screen; the window's placeholder place and size must not
+// become the next start's.
+TEST(ProgramTest, ABatchRunEndedBeforeItsWindowShowedLeavesTheNextStartWhole) {
+  apptest::WindowManager manager;
+  ASSERT_TRUE(apptest::WindowManager::Running());
+  ProgramRun run;
+  EXPECT_EQ(run.Run("-b -q -i=COM5 -r", true), 1) << run.Printed();
+  EXPECT_EQ(ReadFile(run.ConfigFile()).find("Width="), std::string::npos) << ReadFile(run.ConfigFile());
+
+  run.Start();
+  // Whole on the 1280 x 1024 screen at about its first-run size (the
+  // manager's frame takes a few pixels of the 1000 x 700), once the manager
+  // has given it its size: the window may show for a moment at its
+  // smallest size before.
+  auto field = [](const std::string& info, const char* name) {
+    const size_t at = info.find(name);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+  };
+  auto whole = [&](const std::string& info) {
+    const int width = field(info, "Width:");
+    return width >= 990 && field(info, "Height:") >= 660 && field(info, "Absolute upper-left X:") + width <= 1280;
+  };
+  std::string info;
+  for (int i = 0; i < 100 && !(!info.empty() && whole(info)); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    info = FindMainWindow();
+  }
+  ASSERT_FALSE(info.empty()) << run.Printed();
+  EXPECT_TRUE(whole(info)) << info;
 }
 
 }  // namespace

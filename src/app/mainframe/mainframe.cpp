@@ -19,6 +19,7 @@
 #include "documents/documenttexts.h"
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
+#include "qvx/config/qvxappservices.h"
 #include "qvx/docview/qvxdocview.h"
 #include "qvx/threads/qvxevents.h"
 #include "qvx/text/qvxmessage.h"
@@ -179,7 +180,11 @@ void MainFrame::RestoreWindowState() {
 }
 
 void MainFrame::SaveWindowState() {
-  qvx::SaveWindowGeometry(this);
+  // A batch run closes its windows itself, often before the window manager
+  // has put them on the screen, when they still have the toolkit's
+  // placeholder place and size; nobody arranged them, so the geometry
+  // stored before stays for the next start.
+  if (!qvx::GetAppServices().IsBatchMode()) qvx::SaveWindowGeometry(this);
   qvx::WriteWindowConfig(this, wxT("WndSideBar"), IsMenuItemChecked(kIdMyControls));
   qvx::WriteWindowConfig(this, wxT("WndTaskBar"), IsMenuItemChecked(kIdTaskBarItem));
 }
