@@ -2,9 +2,9 @@
 // FamilyDocument: what the documents of both device families do alike with
 // their communication thread (of type Thread, which has Create() and
 // CreateIfLibraryAvailable()): connect to an address, make the thread,
-// start and stop it, lend it to a
-// window and take it back, wait until its queue is served, and tell the
-// views of the drive and connection states. The family's document holds
+// start and stop it, lend it to a window and take it back, wait until its
+// queue is served, tell the views of the drive and connection states, and
+// tell the user once when the link is lost. The family's document holds
 // the thread in thread_ and decides how it is closed.
 //
 // Main thread only.

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-class wxTextCtrl;
-
 class wxGauge;
 class wxStaticBitmap;
 class wxTextCtrl;

@@ -1,6 +1,5 @@
 #include "widgets/graphs/bargraph.h"
 
-
 #include <cstdint>
 
 #include "widgets/graphs/drawhelpers.h"

@@ -1,6 +1,5 @@
 #include "widgets/graphs/xygraph.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -170,7 +170,6 @@ bool InverterView::OnCreate(wxDocument* document, long /*flags*/) {
   return true;
 }
 
-
 // ---- InverterViewMain ----
 
 bool InverterViewMain::OnCreate(wxDocument* document, long /*flags*/) {

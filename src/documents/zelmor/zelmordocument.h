@@ -31,8 +31,7 @@ class ZelmorDocument : public FamilyDocument<ZelmorComThread> {
   ZelmorDocument();
   ~ZelmorDocument() override;
 
-  // ---- Connection (StartConnection: state 4, then 5 once communication
-  // started) ---------------------------------------------------------------
+  // ---- Connection (FamilyDocument::StartConnection) -------------------------
   void UpdateFeatureProperties();
   bool IsConnectTimerRunning() const;
   int GetConnectTimerInterval() const;
