@@ -195,29 +195,41 @@ TEST(ComThreadLoop, TheRunningLoopSamplesOnTimeBetweenItsWaits) {
   EXPECT_LE(samples, 22u);
 }
 
-// The median of how late the samples after the first came after their slots
-// on the 20 ms grid of the first (100-ns ticks).
-int64_t MedianLateness(qv::ScopeRawData& data) {
-  data.TakeNewSamples(false);
-  std::vector<int64_t> late;
-  if (data.GetNoOfSamples() < 2) return -1;
-  const int64_t first = data.GetTime(data.GetFirstIndex());
-  const int64_t period = 20 * static_cast<int64_t>(kMs);
-  for (uint32_t i = data.GetFirstIndex() + 1; i <= data.GetLastIndex(); ++i) {
-    const int64_t t = data.GetTime(i) - first;
-    late.push_back(t - (t + static_cast<int64_t>(kMs)) / period * period);
+// How late the thread began each sample after its due time, on the thread's
+// own clock: the first reading of each due time that finds it passed.
+class PassLateness {
+ public:
+  void Seen(uint64_t now, uint64_t due) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (now < due || due == lastDue_) return;
+    lastDue_ = due;
+    late_.push_back(static_cast<int64_t>(now - due));
   }
-  std::sort(late.begin(), late.end());
-  return late[late.size() / 2];
-}
+  // The median over the samples after the first, whose due time is the
+  // moment the recording began.
+  int64_t Median() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (late_.size() < 3) return -1;
+    std::vector<int64_t> late(late_.begin() + 1, late_.end());
+    std::sort(late.begin(), late.end());
+    return late[late.size() / 2];
+  }
+
+ private:
+  std::mutex mutex_;
+  uint64_t lastDue_ = ~0ull;
+  std::vector<int64_t> late_;
+};
 
 // A moment the thread loses between reading its clock and starting its wait
 // (another process on its core, a queue lock held by a posting thread) must
 // not make the next sample late: the wait ends at the sample time all the
 // same. The clock of the second recording loses 10 ms after every reading it
-// gives while a recording runs and no sample is due; its samples come no
+// gives while a recording runs and no sample is due; its samples begin no
 // later than those of the first, whose clock loses nothing (on a loaded
-// machine both come late by what waking the thread takes).
+// machine both come late by what waking the thread takes). The lateness is
+// taken on the thread's clock, not from the samples' wall-clock stamps: a
+// first sample stamped late would shift the grid the others are measured on.
 TEST(ComThreadLoop, AMomentLostBeforeTheWaitLeavesTheNextSampleOnTime) {
   constexpr uint64_t kLost = 10 * kMs;
   int64_t median[2] = {-1, -1};
@@ -226,16 +238,18 @@ TEST(ComThreadLoop, AMomentLostBeforeTheWaitLeavesTheNextSampleOnTime) {
     drive.Connect();
     LoopRecording recording(drive);
     ZelmorComThread& thread = drive.thread;
+    PassLateness lateness;
     // Called on the thread only, where the next sample time belongs.
-    thread.SetClock([&thread, lose] {
+    thread.SetClock([&thread, &lateness, lose] {
       const uint64_t now = static_cast<uint64_t>(qv::platform::MonotonicNanoseconds() / 100);
-      if (lose != 0 && thread.IsScopeRunning() && now + kMs < thread.GetNextSampleTime()) {
-        qv::platform::SleepMilliseconds(kLost / kMs);
-      }
+      if (!thread.IsScopeRunning()) return now;
+      const uint64_t due = thread.GetNextSampleTime();
+      lateness.Seen(now, due);
+      if (lose != 0 && now + kMs < due) qv::platform::SleepMilliseconds(kLost / kMs);
       return now;
     });
     ASSERT_NO_FATAL_FAILURE(recording.Run(thread));
-    median[lose] = MedianLateness(recording.data);
+    median[lose] = lateness.Median();
     ASSERT_GE(median[lose], 0);
   }
   EXPECT_LT(median[1], median[0] + static_cast<int64_t>(kLost / 2))
