@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
+#include <thread>
 
 #include "platform/clock.h"
 #include "qz/transport.h"
@@ -41,6 +44,52 @@ TEST(SpfTransport, AnAnswerWaitingAtTheDeadlineIsTakenAndNoneIsATimeOut) {
     EXPECT_EQ(received, 1u);
   }
   EXPECT_EQ(buffer[0], 0x41);
+  ::close(fds[1]);
+}
+
+// A link whose answers usually come within 100 us, as over TCP.
+class FastPairTransport : public PairTransport {
+ public:
+  using PairTransport::PairTransport;
+
+ protected:
+  int64_t AnswerSpinNs() const override { return 100 * 1000; }
+};
+
+int64_t ThreadCpuNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The answer is looked for without sleeping only for a moment after the
+// request: a peer that takes 30 ms is waited for asleep, the first time
+// (after a moment of looking) and every later time (not looked for at all
+// after a slow answer), and each answer arrives whole.
+TEST(SpfTransport, ASlowAnswerIsWaitedForAsleep) {
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
+  FastPairTransport link(fds[0]);
+  for (int round = 0; round < 3; ++round) {
+    const uint8_t request[] = {0x10, static_cast<uint8_t>(round)};
+    const int64_t now = qv::platform::MonotonicNanoseconds();
+    ASSERT_EQ(link.Send(request, sizeof request, now + 1000000000), spfqz::Transport::Result::kOk);
+    std::thread peer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      const uint8_t answer[] = {0x90, static_cast<uint8_t>(round)};
+      ASSERT_EQ(::write(fds[1], answer, sizeof answer), static_cast<ssize_t>(sizeof answer));
+    });
+    uint8_t buffer[16];
+    size_t received = 0;
+    const int64_t cpuBefore = ThreadCpuNs();
+    const spfqz::Transport::Result result = link.Receive(buffer, sizeof buffer, &received, now + 1000000000);
+    const int64_t cpu = ThreadCpuNs() - cpuBefore;
+    peer.join();
+    ASSERT_EQ(result, spfqz::Transport::Result::kOk);
+    ASSERT_EQ(received, 2u);
+    EXPECT_EQ(buffer[1], round);
+    EXPECT_LT(cpu, 2000000) << "round " << round << ": " << cpu / 1000 << " us of CPU while waiting 30 ms";
+  }
   ::close(fds[1]);
 }
 
