@@ -1,6 +1,7 @@
 #include "transport.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +88,8 @@ bool Transport::ReadWithoutSleeping(uint8_t* data, size_t capacity, size_t* rece
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       return false;
     }
+    // A peer on the same core (or one waiting for a core) runs meanwhile.
+    sched_yield();
   } while (qv::platform::MonotonicNanoseconds() < untilNs);
   return false;
 }
