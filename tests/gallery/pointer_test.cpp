@@ -6,6 +6,7 @@
 
 #include <wx/popupwin.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ using mftest::PumpUntil;
 class GalleryPictureTest : public mftest::MainFrameTest {};
 
 TEST_F(GalleryPictureTest, APopUpStandingOverThePicturedWindowIsAFaultOfItsPicture) {
+  // Its pictures are not the gallery's.
+  struct NoPictures {
+    std::string folder;
+    NoPictures() {
+      if (const char* set = std::getenv("QV_SCREENSHOT_DIR")) folder = set;
+      ::unsetenv("QV_SCREENSHOT_DIR");
+    }
+    ~NoPictures() {
+      if (!folder.empty()) ::setenv("QV_SCREENSHOT_DIR", folder.c_str(), 1);
+    }
+  } noPictures;
   app::MainFrame* frame = StartWindow();
   Pump(300);
   const auto popupFaults = [&] {
