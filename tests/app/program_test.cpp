@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -231,8 +232,7 @@ TEST(ProgramTest, ABatchRunEndedBeforeItsWindowShowedLeavesTheNextStartWhole) {
   run.Start();
   // Whole on the 1280 x 1024 screen at about its first-run size (the
   // manager's frame takes a few pixels of the 1000 x 700), once the manager
-  // has given it its size: the window may show for a moment at its
-  // smallest size before.
+  // has given it its size.
   auto field = [](const std::string& info, const char* name) {
     const size_t at = info.find(name);
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
@@ -248,6 +248,58 @@ TEST(ProgramTest, ABatchRunEndedBeforeItsWindowShowedLeavesTheNextStartWhole) {
   }
   ASSERT_FALSE(info.empty()) << run.Printed();
   EXPECT_TRUE(whole(info)) << info;
+}
+
+// What the toolkit prints when the program misuses it (or when it lays a
+// window out in less room than its content needs).
+bool ToolkitComplains(const std::string& printed) {
+  return printed.find("Gtk-CRITICAL") != std::string::npos || printed.find("Gtk-WARNING") != std::string::npos;
+}
+
+// Under a window manager the main window first shows at its first-run size,
+// centred on the screen, not at its smallest size in a corner until the
+// manager's answer; and no start, in either language, on a drive or in a
+// batch run, makes the toolkit complain on stderr.
+TEST(ProgramTest, UnderAWindowManagerTheMainWindowFirstShowsWholeAndTheToolkitNeverComplains) {
+  apptest::WindowManager manager;
+  ASSERT_TRUE(apptest::WindowManager::Running());
+  ProgramRun run;
+  const auto startAndClose = [&](const std::vector<std::string>& arguments, apptest::FirstMaps::Rect* first) {
+    apptest::FirstMaps maps;
+    const int pid = run.Start(arguments);
+    apptest::FirstMaps::Rect shown;
+    const bool mapped = apptest::WaitFor([&] { return maps.Of("Inverter", &shown); }, 10);
+    if (!mapped) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(mapped) << run.Printed();
+    *first = shown;
+    // Its first layouts done, on the drive too.
+    apptest::Sleep(1500);
+    EXPECT_GE(apptest::CloseTopLevelWindows(arguments.empty() ? "Inverter" : "Simulator"), 1);
+    const int code = WaitForExit(pid);
+    if (code != -1) run.Forget();
+    EXPECT_EQ(code, 0) << run.Printed();
+    EXPECT_FALSE(ToolkitComplains(run.Printed())) << run.Printed();
+  };
+
+  apptest::FirstMaps::Rect first;
+  startAndClose({}, &first);
+  // The manager's frame around the 1000 x 700 window, a few pixels each way.
+  EXPECT_GE(first.width, 990);
+  EXPECT_LE(first.width, 1010);
+  EXPECT_GE(first.height, 690);
+  EXPECT_LE(first.height, 740);
+  EXPECT_NEAR(first.x, (1280 - first.width) / 2, 2);
+  EXPECT_NEAR(first.y, (1024 - first.height) / 2, 2);
+
+  // Again at the geometry the first run stored, in German, on the simulated
+  // drive.
+  EXPECT_EQ(run.Run("-l=de_DE", true), 0) << run.Printed();
+  startAndClose({"simulator.spf:"}, &first);
+  EXPECT_GE(first.width, 990);
+  EXPECT_GE(first.height, 690);
+
+  EXPECT_EQ(run.Run("-b -q -i=COM5 -r", true), 1) << run.Printed();
+  EXPECT_FALSE(ToolkitComplains(run.Printed())) << run.Printed();
 }
 
 }  // namespace

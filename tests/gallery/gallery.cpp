@@ -72,6 +72,48 @@ void WaitForLayout(wxTopLevelWindow* window) {
 
 }  // namespace
 
+std::vector<std::string> PopupsOver(wxTopLevelWindow* window) {
+  using List = void* (*)();
+  using Flag = int (*)(void*);
+  using Kind = int (*)(void*);
+  using WindowOf = void* (*)(void*);
+  using Origin = int (*)(void*, int*, int*);
+  using Extent = int (*)(void*);
+  using Free = void (*)(void*);
+  struct Node {
+    void* data;
+    Node* next;
+    Node* prev;
+  };
+  const auto list = reinterpret_cast<List>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+  const auto mapped = reinterpret_cast<Flag>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  const auto kind = reinterpret_cast<Kind>(dlsym(RTLD_DEFAULT, "gtk_window_get_window_type"));
+  const auto windowOf = reinterpret_cast<WindowOf>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  const auto origin = reinterpret_cast<Origin>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+  const auto width = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gdk_window_get_width"));
+  const auto height = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gdk_window_get_height"));
+  const auto free = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_list_free"));
+  std::vector<std::string> found;
+  if (!list || !mapped || !kind || !windowOf || !origin || !width || !height || !free) return found;
+  const wxRect area = window->GetScreenRect();
+  auto* all = static_cast<Node*>(list());
+  for (Node* node = all; node != nullptr; node = node->next) {
+    // GTK_WINDOW_POPUP: a window the window manager leaves alone, above
+    // every other.
+    if (node->data == window->GetHandle() || kind(node->data) != 1 || mapped(node->data) == 0) continue;
+    void* shown = windowOf(node->data);
+    if (shown == nullptr) continue;
+    int x = 0, y = 0;
+    origin(shown, &x, &y);
+    const wxRect popup(x, y, width(shown), height(shown));
+    if (popup.width <= 1 || popup.height <= 1 || !popup.Intersects(area)) continue;
+    found.push_back(std::to_string(popup.width) + " x " + std::to_string(popup.height) + " at " +
+                    std::to_string(popup.x) + "," + std::to_string(popup.y));
+  }
+  free(all);
+  return found;
+}
+
 std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name, const std::string& what,
                               const std::string& language) {
   if (Maximised() && dynamic_cast<wxDialog*>(window) == nullptr && !window->IsMaximized()) {
@@ -81,6 +123,10 @@ std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name,
     const wxLongLong end = wxGetLocalTimeMillis() + 10000;
     while (!window->IsMaximized() && wxGetLocalTimeMillis() < end) Settle(25);
   }
+  // A pointer resting on the window brings up tool tips and the pages' own
+  // tips over what is pictured: it rests in the screen's top-left corner,
+  // on no window of the program or on a maximised frame's title bar.
+  wxUIActionSimulator().MouseMove(0, 0);
   Settle(100);
   WaitForLayout(window);
   const std::string file = name + "-" + language + "-" + SizeTag();
@@ -94,6 +140,7 @@ std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name,
   }
   std::vector<std::string> faults;
   for (const std::string& fault : qvtest::WholeWindowFaults(window)) faults.push_back(file + ": " + fault);
+  for (const std::string& popup : PopupsOver(window)) faults.push_back(file + ": a pop-up stands over it, " + popup);
   if (!folder.empty() && !faults.empty()) {
     std::ofstream list(folder + "/faults.txt", std::ios::app);
     for (const std::string& fault : faults) list << fault << "\n";

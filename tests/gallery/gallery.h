@@ -19,11 +19,17 @@ bool Maximised();
 // "first-run" or "maximised".
 std::string SizeTag();
 
-// Takes the window in: maximises a frame when the run asks for it, then
-// pictures it as "<name>-<language>-<size>" and collects its faults.
+// Takes the window in: maximises a frame when the run asks for it, moves
+// the pointer off it, then pictures it as "<name>-<language>-<size>" and
+// collects its faults.
 // Returns the faults, each prefixed with the picture's name.
 std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name, const std::string& what,
                               const std::string& language);
+
+// The pop-ups of the process (tool tips, menus) shown over the window's
+// rectangle, each as "W x H at X,Y". A capture of the window shows them as
+// black boxes over its content, so Take counts each as a fault.
+std::vector<std::string> PopupsOver(wxTopLevelWindow* window);
 
 // Presses Tab (real key events) once per control the keyboard should stop
 // on, starting on the first; the controls the focus never reached, each a

@@ -23,6 +23,10 @@
 #include <climits>
 #include <cstdint>
 
+#ifdef __WXGTK3__
+#include <gtk/gtk.h>
+#endif
+
 namespace qvx {
 
 namespace {
@@ -281,6 +285,25 @@ void PlaceNewFrame(wxWindow* window) {
     }
   }
   KeepWindowWhole(window);
+  SizeBeforeFirstShow(window);
+}
+
+void SizeBeforeFirstShow(wxWindow* window) {
+#ifdef __WXGTK3__
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+  if (top == nullptr || top->IsShown()) return;
+  GtkWidget* widget = top->GetHandle();
+  if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_realized(widget)) return;
+  // The size the toolkit will ask the window manager for (the library's
+  // last resize, within the window's least size).
+  int width = 0, height = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  if (width <= 1 || height <= 1) return;
+  GtkAllocation area{0, 0, width, height};
+  gtk_widget_set_allocation(widget, &area);
+#else
+  (void)window;
+#endif
 }
 
 void FitWidthToTitle(wxWindow* window) {

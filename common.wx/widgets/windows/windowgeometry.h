@@ -73,6 +73,13 @@ void KeepWindowWhole(wxWindow* window);
 // goes near its parent (without a parent: the centre of the screen); then
 // KeepWindowWhole.
 void PlaceNewFrame(wxWindow* window);
+// Just before a top-level window is first shown: gives the toolkit's window
+// the size it is to show at. The GUI library holds the first showing back
+// until the window manager has told it the frame's size, and meanwhile
+// leaves the window with a placeholder area of a pixel or two, in which the
+// toolkit would lay the window's content out once, each control given less
+// than its least size. Nothing happens to a window already shown or realized.
+void SizeBeforeFirstShow(wxWindow* window);
 // Widens a top-level window so that its title fits (title width + 150 px).
 void FitWidthToTitle(wxWindow* window);
 // Widens a window narrower than 1.5 times its height halfway towards that.

@@ -159,6 +159,7 @@ MainFrame* MainFrame::GetOrCreate(wxDocManager* manager) {
     const wxPoint at = frame->GetPosition();
     frame->Move(at.x + offset, at.y + offset);
     qvx::KeepWindowWhole(frame);
+    qvx::SizeBeforeFirstShow(frame);
   }
   return frame;
 }
