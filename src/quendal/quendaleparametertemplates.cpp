@@ -62,18 +62,14 @@ void QuendalEParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& t
         Set(templates, id, pk::kPwlRd, parts.number <= 49 ? 2 : 4);
         break;
       case 7:
-        Set(templates, id, pk::kGroupIndex, static_cast<int>(id & 0xFFFF));
-        Set(templates, id, pk::kPwlRd, 2);
+        CompleteDriveVariableTemplate(templates, id);
         break;
       default:
         break;
     }
   }
   for (uint32_t id : {0x2006Eu, 0x20260u}) Set(templates, id, pk::kValueTolerable, 0);
-  for (uint32_t id : {0x6041Bu, 0x60803u, 0x60BEBu, 0x60FD3u, 0x6041Cu, 0x60804u, 0x60BECu, 0x60FD4u}) {
-    Set(templates, id, pk::kDisplayIntAsHex, true);
-    Set(templates, id, pk::kPrec, 4);
-  }
+  ShowAsHex(templates, {0x6041Bu, 0x60803u, 0x60BEBu, 0x60FD3u, 0x6041Cu, 0x60804u, 0x60BECu, 0x60FD4u});
 }
 
 void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates) {
@@ -95,6 +91,18 @@ void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates) {
   templates.CreateObject(0xD005C, nullptr);
   Set(templates, 0xD005C, pk::kBitmapFile, Text(qvx::GetAppServices().GetResourcePath(wxS("controlstop.png"))));
   SetWhenMissing(templates, 0xD005C, pk::kLabel, Text(wxS("Manuelle Steuerung Aus")));
+}
+
+void CompleteDriveVariableTemplate(qvx::ParameterObjectVector& templates, uint32_t id) {
+  Set(templates, id, pk::kGroupIndex, static_cast<int>(id & 0xFFFF));
+  Set(templates, id, pk::kPwlRd, 2);
+}
+
+void ShowAsHex(qvx::ParameterObjectVector& templates, std::initializer_list<uint32_t> ids) {
+  for (uint32_t id : ids) {
+    Set(templates, id, pk::kDisplayIntAsHex, true);
+    Set(templates, id, pk::kPrec, 4);
+  }
 }
 
 // ---- The shared store --------------------------------------------------------------------

@@ -17,6 +17,7 @@
 // group, sort key and access levels. Main thread only.
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <wx/string.h>
@@ -107,3 +108,9 @@ class QuendalEParameterTemplates : public QuendalTemplatesOf<QuendalEParameterTe
 // The settings both drive kinds share: the manual-control templates and the
 // read levels of some information values and drive variables.
 void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates);
+
+// A drive variable of either kind: sorted by its index, read from level 2.
+void CompleteDriveVariableTemplate(qvx::ParameterObjectVector& templates, uint32_t id);
+
+// The values shown and edited as hexadecimal, four digits.
+void ShowAsHex(qvx::ParameterObjectVector& templates, std::initializer_list<uint32_t> ids);

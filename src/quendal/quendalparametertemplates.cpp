@@ -59,16 +59,12 @@ void QuendalParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& te
         Set(templates, id, pk::kZelmorId, NumberText(L"P00-%02d", parts.number, parts.set));
         break;
       case 7:
-        Set(templates, id, pk::kGroupIndex, static_cast<int>(id & 0xFFFF));
-        Set(templates, id, pk::kPwlRd, 2);
+        CompleteDriveVariableTemplate(templates, id);
         break;
       default:
         break;
     }
   }
   Set(templates, 0x2000A, pk::kValueTolerable, 0);
-  for (uint32_t id : {0x603FDu, 0x607E5u, 0x60BCDu, 0x60FB5u, 0x603FEu, 0x607E6u, 0x60BCEu, 0x60FB6u}) {
-    Set(templates, id, pk::kDisplayIntAsHex, true);
-    Set(templates, id, pk::kPrec, 4);
-  }
+  ShowAsHex(templates, {0x603FDu, 0x607E5u, 0x60BCDu, 0x60FB5u, 0x603FEu, 0x607E6u, 0x60BCEu, 0x60FB6u});
 }
