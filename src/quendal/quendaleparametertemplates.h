@@ -109,8 +109,13 @@ class QuendalEParameterTemplates : public QuendalTemplatesOf<QuendalEParameterTe
 // read levels of some information values and drive variables.
 void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates);
 
-// A drive variable of either kind: sorted by its index, read from level 2.
-void CompleteDriveVariableTemplate(qvx::ParameterObjectVector& templates, uint32_t id);
+// Completes each template by its group: a parameter (group 2) and an
+// information value (group 6) by the kind's own function, a drive variable
+// (group 7) alike for both kinds: sorted by its index, read from level 2.
+using CompleteTemplate = void (*)(qvx::ParameterObjectVector& templates, uint32_t id,
+                                  const Quendal::IndexParts& parts);
+void CompleteTemplatesByGroup(qvx::ParameterObjectVector& templates, CompleteTemplate parameter,
+                              CompleteTemplate information);
 
 // The values shown and edited as hexadecimal, four digits.
 void ShowAsHex(qvx::ParameterObjectVector& templates, std::initializer_list<uint32_t> ids);
