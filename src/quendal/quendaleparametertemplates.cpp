@@ -42,38 +42,29 @@ void QuendalEParameterTemplates::CollectActualValueIds(qvx::ParameterIdList& ids
   GetTemplateVector().CollectIds(ids, &filter);
 }
 
+namespace {
+
+void CompleteParameter(qvx::ParameterObjectVector& templates, uint32_t id, const Quendal::IndexParts& parts) {
+  const int level = parts.menu == 6 || parts.menu == 7 || parts.menu == 9 ? 4 : 2;
+  Set(templates, id, pk::kGroup, parts.menu);
+  Set(templates, id, pk::kGroupIndex, (parts.menu * 100 + parts.number) * 10 + parts.set);
+  Set(templates, id, pk::kZelmorId, Text(NumberText(wxS("P%d-%02d"), parts.menu, parts.number, parts.set)));
+  Set(templates, id, pk::kPwlRd, level);
+  Set(templates, id, pk::kPwlWr, level);
+}
+
+void CompleteInformation(qvx::ParameterObjectVector& templates, uint32_t id, const Quendal::IndexParts& parts) {
+  Set(templates, id, pk::kGroupIndex, (parts.number + 50) * 10 + parts.set);
+  Set(templates, id, pk::kZelmorId, Text(NumberText(wxS("P0-%02d"), parts.number, -1, parts.set)));
+  Set(templates, id, pk::kPwlRd, parts.number <= 49 ? 2 : 4);
+}
+
+}  // namespace
+
 void QuendalEParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& templates) {
-  for (size_t position = 0; position < templates.GetObjectCount(); ++position) {
-    const uint32_t id = templates.GetIdAt(position);
-    const Quendal::IndexParts parts = Quendal::SplitIndex(id);
-    switch (id >> 16) {
-      case 2: {
-        const int level = parts.menu == 6 || parts.menu == 7 || parts.menu == 9 ? 4 : 2;
-        Set(templates, id, pk::kGroup, parts.menu);
-        Set(templates, id, pk::kGroupIndex, (parts.menu * 100 + parts.number) * 10 + parts.set);
-        Set(templates, id, pk::kZelmorId, Text(NumberText(wxS("P%d-%02d"), parts.menu, parts.number, parts.set)));
-        Set(templates, id, pk::kPwlRd, level);
-        Set(templates, id, pk::kPwlWr, level);
-        break;
-      }
-      case 6:
-        Set(templates, id, pk::kGroupIndex, (parts.number + 50) * 10 + parts.set);
-        Set(templates, id, pk::kZelmorId, Text(NumberText(wxS("P0-%02d"), parts.number, -1, parts.set)));
-        Set(templates, id, pk::kPwlRd, parts.number <= 49 ? 2 : 4);
-        break;
-      case 7:
-        Set(templates, id, pk::kGroupIndex, static_cast<int>(id & 0xFFFF));
-        Set(templates, id, pk::kPwlRd, 2);
-        break;
-      default:
-        break;
-    }
-  }
+  CompleteTemplatesByGroup(templates, CompleteParameter, CompleteInformation);
   for (uint32_t id : {0x2006Eu, 0x20260u}) Set(templates, id, pk::kValueTolerable, 0);
-  for (uint32_t id : {0x6041Bu, 0x60803u, 0x60BEBu, 0x60FD3u, 0x6041Cu, 0x60804u, 0x60BECu, 0x60FD4u}) {
-    Set(templates, id, pk::kDisplayIntAsHex, true);
-    Set(templates, id, pk::kPrec, 4);
-  }
+  ShowAsHex(templates, {0x6041Bu, 0x60803u, 0x60BEBu, 0x60FD3u, 0x6041Cu, 0x60804u, 0x60BECu, 0x60FD4u});
 }
 
 void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates) {
@@ -95,6 +86,36 @@ void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates) {
   templates.CreateObject(0xD005C, nullptr);
   Set(templates, 0xD005C, pk::kBitmapFile, Text(qvx::GetAppServices().GetResourcePath(wxS("controlstop.png"))));
   SetWhenMissing(templates, 0xD005C, pk::kLabel, Text(wxS("Manuelle Steuerung Aus")));
+}
+
+void CompleteTemplatesByGroup(qvx::ParameterObjectVector& templates, CompleteTemplate parameter,
+                              CompleteTemplate information) {
+  for (size_t position = 0; position < templates.GetObjectCount(); ++position) {
+    const uint32_t id = templates.GetIdAt(position);
+    const Quendal::IndexParts parts = Quendal::SplitIndex(id);
+    switch (id >> 16) {
+      case 2:
+        parameter(templates, id, parts);
+        break;
+      case 6:
+        information(templates, id, parts);
+        break;
+      case 7:
+        // A drive variable: sorted by its index, read from level 2.
+        Set(templates, id, pk::kGroupIndex, static_cast<int>(id & 0xFFFF));
+        Set(templates, id, pk::kPwlRd, 2);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void ShowAsHex(qvx::ParameterObjectVector& templates, std::initializer_list<uint32_t> ids) {
+  for (uint32_t id : ids) {
+    Set(templates, id, pk::kDisplayIntAsHex, true);
+    Set(templates, id, pk::kPrec, 4);
+  }
 }
 
 // ---- The shared store --------------------------------------------------------------------

@@ -17,6 +17,7 @@
 // group, sort key and access levels. Main thread only.
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include <wx/string.h>
@@ -107,3 +108,14 @@ class QuendalEParameterTemplates : public QuendalTemplatesOf<QuendalEParameterTe
 // The settings both drive kinds share: the manual-control templates and the
 // read levels of some information values and drive variables.
 void ApplyQuendalCommonTemplates(qvx::ParameterObjectVector& templates);
+
+// Completes each template by its group: a parameter (group 2) and an
+// information value (group 6) by the kind's own function, a drive variable
+// (group 7) alike for both kinds: sorted by its index, read from level 2.
+using CompleteTemplate = void (*)(qvx::ParameterObjectVector& templates, uint32_t id,
+                                  const Quendal::IndexParts& parts);
+void CompleteTemplatesByGroup(qvx::ParameterObjectVector& templates, CompleteTemplate parameter,
+                              CompleteTemplate information);
+
+// The values shown and edited as hexadecimal, four digits.
+void ShowAsHex(qvx::ParameterObjectVector& templates, std::initializer_list<uint32_t> ids);

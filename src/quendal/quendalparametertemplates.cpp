@@ -36,39 +36,30 @@ void QuendalParameterTemplates::CollectActualValueIds(qvx::ParameterIdList& ids,
   }
 }
 
+namespace {
+
+// The menu digit is left out: kind-2 drives have no menus.
+void CompleteParameter(qvx::ParameterObjectVector& templates, uint32_t id, const Quendal::IndexParts& parts) {
+  if (parts.number <= 14) {
+    Set(templates, id, pk::kGroup, 0);
+  } else {
+    Set(templates, id, pk::kGroup, parts.number <= 50 ? 1 : 2);
+    Set(templates, id, pk::kPwlRd, 3);
+    Set(templates, id, pk::kPwlWr, 3);
+  }
+  Set(templates, id, pk::kGroupIndex, parts.number * 10 + parts.set);
+  Set(templates, id, pk::kZelmorId, NumberText(L"P-%02d", parts.number, parts.set));
+}
+
+void CompleteInformation(qvx::ParameterObjectVector& templates, uint32_t id, const Quendal::IndexParts& parts) {
+  Set(templates, id, pk::kGroupIndex, (parts.number + 50) * 10 + parts.set);
+  Set(templates, id, pk::kZelmorId, NumberText(L"P00-%02d", parts.number, parts.set));
+}
+
+}  // namespace
+
 void QuendalParameterTemplates::CompleteTemplates(qvx::ParameterObjectVector& templates) {
-  for (size_t position = 0; position < templates.GetObjectCount(); ++position) {
-    const uint32_t id = templates.GetIdAt(position);
-    // The menu digit is left out: kind-2 drives have no menus.
-    const Quendal::IndexParts parts = Quendal::SplitIndex(id);
-    switch (id >> 16) {
-      case 2: {
-        if (parts.number <= 14) {
-          Set(templates, id, pk::kGroup, 0);
-        } else {
-          Set(templates, id, pk::kGroup, parts.number <= 50 ? 1 : 2);
-          Set(templates, id, pk::kPwlRd, 3);
-          Set(templates, id, pk::kPwlWr, 3);
-        }
-        Set(templates, id, pk::kGroupIndex, parts.number * 10 + parts.set);
-        Set(templates, id, pk::kZelmorId, NumberText(L"P-%02d", parts.number, parts.set));
-        break;
-      }
-      case 6:
-        Set(templates, id, pk::kGroupIndex, (parts.number + 50) * 10 + parts.set);
-        Set(templates, id, pk::kZelmorId, NumberText(L"P00-%02d", parts.number, parts.set));
-        break;
-      case 7:
-        Set(templates, id, pk::kGroupIndex, static_cast<int>(id & 0xFFFF));
-        Set(templates, id, pk::kPwlRd, 2);
-        break;
-      default:
-        break;
-    }
-  }
+  CompleteTemplatesByGroup(templates, CompleteParameter, CompleteInformation);
   Set(templates, 0x2000A, pk::kValueTolerable, 0);
-  for (uint32_t id : {0x603FDu, 0x607E5u, 0x60BCDu, 0x60FB5u, 0x603FEu, 0x607E6u, 0x60BCEu, 0x60FB6u}) {
-    Set(templates, id, pk::kDisplayIntAsHex, true);
-    Set(templates, id, pk::kPrec, 4);
-  }
+  ShowAsHex(templates, {0x603FDu, 0x607E5u, 0x60BCDu, 0x60FB5u, 0x603FEu, 0x607E6u, 0x60BCEu, 0x60FB6u});
 }

@@ -10,7 +10,7 @@
 
 #include "app/views/sharedlook.h"
 #include "qvx/scope/qvxscopedata.h"
-#include "scope/device/internalscoperules.h"
+#include "scope/scalesteps.h"
 #include "scope/scopetexts.h"
 #include "widgets/values/choicectrl.h"
 #include "widgets/values/spinbutton.h"

@@ -37,7 +37,7 @@ bool IsCharacterKey(int code) {
 
 // --- ChoiceCtrl -------------------------------------------------------------------------
 
-wxIMPLEMENT_DYNAMIC_CLASS(ChoiceCtrl, wxControl);
+wxIMPLEMENT_DYNAMIC_CLASS(ChoiceCtrl, ValueFieldCtrl);
 
 ChoiceCtrl::ChoiceCtrl() = default;
 
@@ -55,7 +55,6 @@ ChoiceCtrl::ChoiceCtrl(const PropertyMap& attributes, wxWindow* parent, wxWindow
 ChoiceCtrl::~ChoiceCtrl() = default;
 
 void ChoiceCtrl::Init(wxWindow* parent, wxWindowID id, const wxSize& size, long style) {
-  disabledText_ = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, id, wxDefaultPosition, size, style | wxBORDER_NONE, wxDefaultValidator, wxT("qvxChoiceCtrl"));
   SetBackgroundColour(*wxWHITE);
@@ -99,25 +98,9 @@ void ChoiceCtrl::AppendChoice(const wxString& item) { AddChoiceListItem(attribut
 
 void ChoiceCtrl::ClearChoices() { attributes_.Set(wxT("choice_list"), qv::TypedValue(L""), kSetAssign); }
 
-void ChoiceCtrl::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
-  Refresh();
-}
-
-void ChoiceCtrl::SetDisabledBackgroundColour(const wxColour& colour) {
-  disabledBackground_ = colour;
-  Refresh();
-}
-
 void ChoiceCtrl::SetDisabledTextColour(const wxColour& colour) {
   disabledText_ = colour;
   Refresh();
-}
-
-bool ChoiceCtrl::Enable(bool enable) {
-  const bool changed = wxControl::Enable(enable);
-  if (changed) Refresh();
-  return changed;
 }
 
 bool ChoiceCtrl::SetBackgroundColour(const wxColour& colour) {
@@ -125,18 +108,6 @@ bool ChoiceCtrl::SetBackgroundColour(const wxColour& colour) {
   const bool result = wxControl::SetBackgroundColour(colour);
   Refresh();
   return result;
-}
-
-wxSize ChoiceCtrl::DoGetBestSize() const {
-  wxSize best = GetValueFieldBestSize(*this);
-  best.x = std::max(best.x, GetTextWidth());
-  return best;
-}
-
-wxSize ChoiceCtrl::GetMinSize() const {
-  wxSize least = wxControl::GetMinSize();
-  if (least.x != wxDefaultCoord) least.x = std::max(least.x, GetTextWidth());
-  return least;
 }
 
 int ChoiceCtrl::GetTextWidth() const {
@@ -206,20 +177,11 @@ void ChoiceCtrl::OnChar(wxKeyEvent& event) {
     return;
   }
   const int code = event.GetKeyCode();
+  if (LeaveByKey(code, event, qvxEVT_CHOICECTRL_ENTERED)) return;
   switch (code) {
     case 3:  // Ctrl+C
       CopyTextToClipboard(shownText_);
       event.Skip();
-      return;
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-      if (!readOnly_) PostEvent(qvxEVT_CHOICECTRL_ENTERED);
-      PostNavigationKeyForValueControl(this, event);
-      return;
-    case WXK_TAB:
-    case WXK_UP:
-    case WXK_DOWN:
-      PostNavigationKeyForValueControl(this, event);
       return;
     case WXK_F2:
       OpenPopup(false, wxString());
@@ -245,7 +207,7 @@ void ChoiceCtrl::OnFocus(wxFocusEvent& event) {
 }
 
 bool ChoiceCtrl::OpenPopup(bool showDropDown, const wxString& startKey) {
-  if (readOnly_) return false;
+  if (IsReadOnly()) return false;
   attributes_.Set(wxT("show_drop_down_list"), qv::TypedValue(showDropDown), kSetAssign);
   if (startKey.empty()) {
     attributes_.Remove(wxT("choice_start_key"));

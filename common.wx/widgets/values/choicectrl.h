@@ -8,11 +8,11 @@
 
 #include <wx/arrstr.h>
 #include <wx/combobox.h>
-#include <wx/control.h>
 
 #include "qvx/values/qvxpropertymap.h"
 #include "qvx/values/qvxvaluetable.h"
 #include "widgets/values/popupwindow.h"
+#include "widgets/values/valuefield.h"
 
 wxDECLARE_EVENT(qvxEVT_CHOICECTRL_POPUP_OPENING, wxCommandEvent);
 wxDECLARE_EVENT(qvxEVT_CHOICECTRL_CHANGED, wxCommandEvent);
@@ -23,7 +23,7 @@ class wxBoxSizer;
 
 namespace qvx {
 
-class ChoiceCtrl : public wxControl {
+class ChoiceCtrl : public ValueFieldCtrl {
  public:
   ChoiceCtrl();
   // Id 6052, wants all keys and Enter.
@@ -45,34 +45,23 @@ class ChoiceCtrl : public wxControl {
   void SetChoices(const wxArrayString& choices);
   void AppendChoice(const wxString& item);
   void ClearChoices();
-  void SetReadOnly(bool readOnly);
-  bool IsReadOnly() const { return readOnly_; }
-  void SetDisabledBackgroundColour(const wxColour& colour);
   void SetDisabledTextColour(const wxColour& colour);
   const wxString& GetShownText() const { return shownText_; }
 
   // False on a read-only field; else the popup opens over the field.
   bool OpenPopup(bool showDropDown, const wxString& startKey);
 
-  bool Enable(bool enable = true) override;
   // The whole face of the field, as the paint handler draws it.
   void Draw(wxDC& dc);
   bool SetBackgroundColour(const wxColour& colour) override;
-
- // A least size set on the field is a least width: a choice text wider
-  // than it widens the field.
-  wxSize GetMinSize() const override;
-
- protected:
-  wxSize DoGetBestSize() const override;
 
  private:
   void Init(wxWindow* parent, wxWindowID id, const wxSize& size, long style);
   // The shown text for the value; widens the field and the windows around
   // it when the text grew past it.
   void UpdateText();
-  int GetTextWidth() const;
-  void PostEvent(wxEventType type);
+  int GetTextWidth() const override;
+  void PostEvent(wxEventType type) override;
   void OnPaint(wxPaintEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnChar(wxKeyEvent& event);
@@ -83,10 +72,7 @@ class ChoiceCtrl : public wxControl {
   PropertyMap attributes_;
   wxString shownText_;
   bool hasFocus_ = false;
-  bool readOnly_ = false;
   wxColour background_{*wxWHITE};
-  wxColour disabledBackground_{212, 208, 200};
-  wxColour disabledText_;
 
   wxDECLARE_DYNAMIC_CLASS(ChoiceCtrl);
 };

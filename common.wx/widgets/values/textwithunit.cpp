@@ -29,7 +29,7 @@ wxWindow* TopLevelOf(wxWindow* window) { return window ? wxGetTopLevelParent(win
 
 // --- TextWithUnitCtrl -------------------------------------------------------------------
 
-wxIMPLEMENT_DYNAMIC_CLASS(TextWithUnitCtrl, wxControl);
+wxIMPLEMENT_DYNAMIC_CLASS(TextWithUnitCtrl, ValueFieldCtrl);
 
 TextWithUnitCtrl::TextWithUnitCtrl() = default;
 
@@ -40,7 +40,6 @@ TextWithUnitCtrl::TextWithUnitCtrl(wxWindow* parent, wxWindowID id, const wxStri
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   Create(parent, id, wxDefaultPosition, size, style | wxBORDER_NONE, wxDefaultValidator, name);
   attributes_ = attributes;
-  disabledText_ = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
   wxWindow* top = TopLevelOf(parent);
   unitFont_ = top ? top->GetFont() : GetFont();
   wxControl::SetBackgroundColour(*wxWHITE);
@@ -116,12 +115,6 @@ void TextWithUnitCtrl::FitText() {
   GrowToFit(this);
 }
 
-wxSize TextWithUnitCtrl::GetMinSize() const {
-  wxSize least = wxControl::GetMinSize();
-  if (least.x != wxDefaultCoord) least.x = std::max(least.x, GetTextWidth());
-  return least;
-}
-
 void TextWithUnitCtrl::SetLabel(const wxString& label) {
   wxControl::SetLabel(label);
   FitText();
@@ -132,31 +125,13 @@ void TextWithUnitCtrl::SetLabel(const wxString& label) {
 void TextWithUnitCtrl::SetFillColour(const wxColour& c) { fill_ = c, Refresh(); }
 void TextWithUnitCtrl::SetUnitBackgroundColour(const wxColour& c) { unitBackground_ = c, Refresh(); }
 void TextWithUnitCtrl::SetUnitForegroundColour(const wxColour& c) { unitText_ = c, Refresh(); }
-void TextWithUnitCtrl::SetDisabledBackgroundColour(const wxColour& c) { disabledBackground_ = c, Refresh(); }
 void TextWithUnitCtrl::SetDisabledForegroundColour(const wxColour& c) { disabledText_ = c, Refresh(); }
 void TextWithUnitCtrl::SetUnitFont(const wxFont& font) { unitFont_ = font, Refresh(); }
-
-void TextWithUnitCtrl::SetReadOnly(bool readOnly) {
-  readOnly_ = readOnly;
-  Refresh();
-}
-
-bool TextWithUnitCtrl::Enable(bool enable) {
-  const bool changed = wxControl::Enable(enable);
-  if (changed) Refresh();
-  return changed;
-}
 
 bool TextWithUnitCtrl::SetBackgroundColour(const wxColour& colour) {
   fill_ = colour;
   unitBackground_ = colour;
   return wxControl::SetBackgroundColour(colour);
-}
-
-wxSize TextWithUnitCtrl::DoGetBestSize() const {
-  wxSize best = GetValueFieldBestSize(*this);
-  best.x = std::max(best.x, GetTextWidth());
-  return best;
 }
 
 void TextWithUnitCtrl::UpdateToolTip() {
@@ -251,22 +226,10 @@ void TextWithUnitCtrl::OnChar(wxKeyEvent& event) {
       }
     }
   }
-  switch (code) {
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER:
-      if (!readOnly_) PostEvent(qvxEVT_TEXTWITHUNIT_ENTERED);
-      PostNavigationKeyForValueControl(this, event);
-      return;
-    case WXK_TAB:
-    case WXK_UP:
-    case WXK_DOWN:
-      PostNavigationKeyForValueControl(this, event);
-      return;
-    case WXK_F2:
-      OpenPopup(GetValueText(), true);
-      return;
-    default:
-      break;
+  if (LeaveByKey(code, event, qvxEVT_TEXTWITHUNIT_ENTERED)) return;
+  if (code == WXK_F2) {
+    OpenPopup(GetValueText(), true);
+    return;
   }
   if (code < 32 || code == WXK_DELETE || code >= 300) {
     event.Skip();
@@ -278,7 +241,7 @@ void TextWithUnitCtrl::OnChar(wxKeyEvent& event) {
 }
 
 void TextWithUnitCtrl::OpenPopup(const wxString& startText, bool selectAll) {
-  if (readOnly_) return;
+  if (IsReadOnly()) return;
   PostEvent(qvxEVT_TEXTWITHUNIT_POPUP_OPENING);
   PropertyMap editor = attributes_;
   editor.Set(wxT("value"), qv::TypedValue(startText.ToStdWstring()), kSetAssign);

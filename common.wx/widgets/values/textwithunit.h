@@ -8,14 +8,13 @@
 // attribute map ("prec", "minvalue", "maxvalue", "value_tolerable",
 // "epsilon_rel", "epsilon_abs", "display int as hex", "helptext").
 
-#include <wx/control.h>
-
 #include <cstdint>
 #include <limits>
 
 #include "qvx/values/qvxpropertymap.h"
 #include "widgets/values/popupwindow.h"
 #include "widgets/values/textvalidator.h"
+#include "widgets/values/valuefield.h"
 
 wxDECLARE_EVENT(qvxEVT_TEXTWITHUNIT_CHANGED, wxCommandEvent);
 wxDECLARE_EVENT(qvxEVT_TEXTWITHUNIT_ENTERED, wxCommandEvent);
@@ -24,7 +23,7 @@ wxDECLARE_EVENT(qvxEVT_TEXTWITHUNIT_POPUP_CANCELLED, wxCommandEvent);
 
 namespace qvx {
 
-class TextWithUnitCtrl : public wxControl {
+class TextWithUnitCtrl : public ValueFieldCtrl {
  public:
   TextWithUnitCtrl();
   // The position is not used (sizers place the field). A style with
@@ -54,13 +53,9 @@ class TextWithUnitCtrl : public wxControl {
   void SetFillColour(const wxColour& colour);
   void SetUnitBackgroundColour(const wxColour& colour);
   void SetUnitForegroundColour(const wxColour& colour);
-  void SetDisabledBackgroundColour(const wxColour& colour);
   void SetDisabledForegroundColour(const wxColour& colour);
   void SetUnitFont(const wxFont& font);
-  void SetReadOnly(bool readOnly);
-  bool IsReadOnly() const { return readOnly_; }
 
-  bool Enable(bool enable = true) override;
   // The whole face of the field, as the paint handler draws it.
   void Draw(wxDC& dc);
   bool SetBackgroundColour(const wxColour& colour) override;
@@ -69,12 +64,7 @@ class TextWithUnitCtrl : public wxControl {
   // read-only field).
   void OpenPopup(const wxString& startText, bool selectAll);
 
- // A least size set on the field is a least width: a text wider than it
-  // widens the field.
-  wxSize GetMinSize() const override;
-
  protected:
-  wxSize DoGetBestSize() const override;
   const PropertyMap& Attributes() const { return attributes_; }
   const wxString& EditorStartText() const { return editorStartText_; }
   // The attribute "helptext" with the limits hint appended.
@@ -82,11 +72,11 @@ class TextWithUnitCtrl : public wxControl {
 
  private:
   // The width that shows the value and the unit whole.
-  int GetTextWidth() const;
+  int GetTextWidth() const override;
   // Widens the field and the windows around it when its text grew past it.
   void FitText();
   void UpdateToolTip();
-  void PostEvent(wxEventType type);
+  void PostEvent(wxEventType type) override;
   void OnPaint(wxPaintEvent& event);
   void OnMouse(wxMouseEvent& event);
   void OnFocus(wxFocusEvent& event);
@@ -103,10 +93,7 @@ class TextWithUnitCtrl : public wxControl {
   wxColour fill_{*wxWHITE};
   wxColour unitBackground_{*wxWHITE};
   wxColour unitText_{*wxBLACK};
-  wxColour disabledBackground_{212, 208, 200};
-  wxColour disabledText_;
   wxFont unitFont_;
-  bool readOnly_ = false;
   wxPoint editorOrigin_;
 
   wxDECLARE_DYNAMIC_CLASS(TextWithUnitCtrl);

@@ -62,12 +62,6 @@ bool PostNavigationKeyForValueControl(wxWindow* window, const wxKeyEvent& event)
   return true;
 }
 
-wxSize GetValueFieldBestSize(const wxWindow& window) {
-  int height = 0;
-  window.GetTextExtent(wxT("MMMMMM"), nullptr, &height);
-  return wxSize(100, height + 10);
-}
-
 void CopyTextToClipboard(const wxString& text) {
   if (wxTheClipboard->Open()) {
     wxTheClipboard->SetData(new wxTextDataObject(text));

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the value controls: focus moves by navigation keys (the
 // toolkit's own traversal, which a posted navigation event does not reach
-// under GTK), their best size, the clipboard copy and mouse bindings.
+// under GTK), the clipboard copy and mouse bindings.
 
 #include <wx/event.h>
 #include <wx/gdicmn.h>
@@ -22,9 +22,6 @@ bool PostNavigationKeyForValueControl(wxWindow* window, const wxKeyEvent& event)
 // happens to be (a closing popup), and once its top-level window is active
 // again (an inactive one puts its last focused control back on activation).
 void NavigateFromValueControl(wxWindow* window, bool forward);
-
-// Width 100, height that of "MMMMMM" in the window's font plus 10.
-wxSize GetValueFieldBestSize(const wxWindow& window);
 
 // Puts the text on the clipboard when it can be opened.
 void CopyTextToClipboard(const wxString& text);

@@ -53,7 +53,9 @@ class AccessParametersDialog : public wxDialog, protected TransferShell {
   void CreateDialogWindow(wxWindow* parent);
 
   bool PrepareTransfer() override { return true; }
-  virtual qvx::ParameterObjectVector* GetParameterVector() = 0;
+  // The values that name the parameters in messages; none by default
+  // (the ids are described without names).
+  virtual qvx::ParameterObjectVector* GetParameterVector() { return nullptr; }
 
   InverterComThread* GetThread() const;
   void SetMessage(const wxString& text);

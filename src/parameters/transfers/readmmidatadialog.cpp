@@ -6,7 +6,6 @@
 #include "link/threads/zelmorcomthread.h"
 #include "link/threads/zelmorevents.h"
 #include "link/threads/zelmorrequests.h"
-#include "model/parameterobject.h"
 #include "qvx/text/qvxrestext.h"
 
 namespace {
@@ -31,12 +30,6 @@ int ReadMMIDataDialog::Execute(wxWindow* parent, InverterDocument* document) {
   dialog.Engine().Ids() = {0xE0000};
   DocumentCommPause pause(document);
   return dialog.ShowModal();
-}
-
-qvx::ParameterObjectVector* ReadMMIDataDialog::GetParameterVector() {
-  // Messages never depend on a document's vector.
-  static qvx::ParameterObjectVector empty;
-  return &empty;
 }
 
 wxString ReadMMIDataDialog::GetTitleText() { return kReading.GetText(); }

@@ -22,7 +22,6 @@ class ReadMMIDataDialog : public AccessParametersDialog {
   static int Execute(wxWindow* parent, InverterDocument* document);
 
  protected:
-  qvx::ParameterObjectVector* GetParameterVector() override;
   bool ProcessNext() override;
   wxString GetTitleText() override;
   wxString GetFailureText(uint32_t id, int status) override;

@@ -1,7 +1,6 @@
 #pragma once
 // The rules behind the device-side oscilloscope's controls, apart from any
-// window: the 1-2-5 steps of channel scales, the time-scale table and its
-// steps, the limits of the time position and how zooming keeps the view,
+// window: the time-scale table and its steps, the limits of the time position and how zooming keeps the view,
 // the prescaler and threshold steps, the trigger table, and the read-back
 // of a recording from the drive's blocks into the model.
 
@@ -13,13 +12,9 @@
 
 #include "qv/numbers/scoperawdata.h"
 #include "qvx/scope/qvxscopedata.h"
+#include "scope/scalesteps.h"
 
 namespace scope {
-
-// Channel scales: the next value of the 1-2-5 series above / below (1.0 for
-// 0 or less).
-double NextScaleUp(double value);
-double NextScaleDown(double value);
 
 struct TimeScaleRow {
   double seconds;  // per division

@@ -12,6 +12,7 @@
 #include "scope/device/internalscoperules.h"
 #include "scope/pc/oscilloscopemenu.h"
 #include "scope/pc/oscilloscoperules.h"
+#include "scope/scalesteps.h"
 #include "scope/scopetexts.h"
 #include "widgets/values/choicectrl.h"
 #include "widgets/windows/popupmenu.h"

@@ -1,5 +1,0 @@
-# Parameter and oscilloscope files opened by their documents, saved and
-# opened again.
-qv_fuzz(documentfiles_fuzz CORPUS documentfiles
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/documentfiles_fuzz.cpp
-  LINKS documents quendal)

@@ -1,5 +1,0 @@
-# The device-side oscilloscope's recording read back from the drive's
-# blocks and rebuilt into the panel's model.
-qv_fuzz(internalscope_fuzz CORPUS internalscope
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/internalscope_fuzz.cpp
-  LINKS scope)

@@ -1,5 +1,0 @@
-# Oscilloscope recordings in files: both roots, the raw data and the channel
-# descriptions, each written back and read again.
-qv_fuzz(scopefile_fuzz CORPUS scopefile
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/scopefile_fuzz.cpp
-  LINKS qvx)

@@ -1,5 +1,0 @@
-# Number, date, byte and id texts and value tables; the first byte selects
-# the parser.
-qv_fuzz(texts_fuzz CORPUS texts
-  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/texts_fuzz.cpp
-  LINKS model)
