@@ -1,7 +1,6 @@
 #include "transport.h"
 
 #include <poll.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,26 +87,26 @@ bool Transport::ReadWithoutSleeping(uint8_t* data, size_t capacity, size_t* rece
     if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
       return false;
     }
-    // A peer on the same core (or one waiting for a core) runs meanwhile.
-    sched_yield();
   } while (qv::platform::MonotonicNanoseconds() < untilNs);
   return false;
 }
 
-void Transport::NoteAnswerBegan() {
-  if (requestSentNs_ == 0) {
-    return;
-  }
-  spinNext_ = qv::platform::MonotonicNanoseconds() - requestSentNs_ <= AnswerSpinNs();
-  requestSentNs_ = 0;
-}
+void Transport::NoteAnswerBegan() { requestSentNs_ = 0; }
 
 Transport::Result Transport::Receive(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs) {
   *received = 0;
-  const int64_t spin = requestSentNs_ != 0 && spinNext_ ? AnswerSpinNs() : 0;
-  if (spin > 0 && ReadWithoutSleeping(data, capacity, received, std::min(requestSentNs_ + spin, deadlineNs))) {
-    NoteAnswerBegan();
-    return Result::kOk;
+  const int64_t spin = requestSentNs_ != 0 ? AnswerSpinNs() : 0;
+  if (spin > 0) {
+    if (unspunWaits_ > 0) {
+      --unspunWaits_;
+    } else if (ReadWithoutSleeping(data, capacity, received, std::min(requestSentNs_ + spin, deadlineNs))) {
+      NoteAnswerBegan();
+      return Result::kOk;
+    } else {
+      // The look found nothing: the peer is slower, or it waits for the core
+      // this thread holds. The next waits sleep at once, then it looks again.
+      unspunWaits_ = kUnspunWaitsAfterMiss;
+    }
   }
   for (;;) {
     const int ev = WaitReady(POLLIN, deadlineNs);

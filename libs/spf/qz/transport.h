@@ -25,9 +25,9 @@ class Transport {
   Result Send(const uint8_t* data, size_t size, int64_t deadlineNs);
   // Waits until some bytes arrive (at most `capacity`) or the deadline passes.
   // The first wait after a request first looks for the answer without
-  // sleeping, for the link's answer spin time, while the last answer came
-  // within that time: waking a sleeping thread costs more than such an answer
-  // takes to come.
+  // sleeping, for the link's answer spin time: waking a sleeping thread costs
+  // more than such an answer takes to come. A look that finds nothing is not
+  // made again for the next 32 waits.
   Result Receive(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs);
   // Throws away whatever arrived unasked (the rest of a late or broken
   // answer). A link that is gone shows in the next Send or Receive.
@@ -67,8 +67,9 @@ class Transport {
   bool ReadWithoutSleeping(uint8_t* data, size_t capacity, size_t* received, int64_t untilNs);
   void NoteAnswerBegan();
 
+  static constexpr int kUnspunWaitsAfterMiss = 32;
   int64_t requestSentNs_ = 0;  // when the last request left; 0 once its answer began
-  bool spinNext_ = true;       // the last answer began within the spin time
+  int unspunWaits_ = 0;        // waits left that sleep at once after a look found nothing
 };
 
 // Opens COM<port> raw 8N1 at the baud rate, for exclusive use. The device
