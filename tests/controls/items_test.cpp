@@ -370,19 +370,25 @@ TEST_F(Items, ErrorListShowsTheFourWords) {
   EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E99998")));
 }
 
-// A list as narrow as the cockpit gives it, in English and German: the
-// columns up to the message end inside the list, so "No error" shows with
-// no scroll bar, and the message column holds its heading whole.
+// A list as narrow as the cockpit gives it (184 x 236), at the page's full
+// scale and at its smallest (0.8), in English and German: the columns up to the message end
+// inside the list, so "No error" shows with no scroll bar, and the message
+// column holds its heading whole.
 TEST_F(Items, ANarrowErrorListShowsItsMessageColumnInsideTheList) {
   for (uint32_t id : {0x70075u, 0x70076u, 0x70077u, 0x7008Du}) Make(id, {{&pkey::kValue, TypedValue(0u)}});
   for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
-    SCOPED_TRACE(language);
+    for (const double scale : {1.0, 0.8}) {
+    SCOPED_TRACE(language + wxString::Format(wxT(" at the scale %.1f"), scale));
     ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
-    auto* item = Create<ControlItemError>(wxT("ListCtrlError"), Bound(0x70075), doc.get(), wxSize(184, 236));
+    qvx::PropertyMap attributes = Bound(0x70075);
+    attributes.SetLong(key::kWidth, 184);
+    attributes.SetLong(key::kHeight, 236);
+    auto* item = Create<ControlItemError>(wxT("ListCtrlError"), attributes, doc.get(), wxSize(184, 236));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->IsCreated());
-    item->SetSize(184, 236);
+    item->Rescale(scale, 0, 0);
     Pump(100);
+    EXPECT_EQ(item->GetSize().y, static_cast<int>(236 * scale));
     wxListCtrl* list = item->GetList();
     ASSERT_EQ(list->GetColumnCount(), 3);
     const int room = list->GetClientSize().x;
@@ -396,8 +402,11 @@ TEST_F(Items, ANarrowErrorListShowsItsMessageColumnInsideTheList) {
     heading.SetMask(wxLIST_MASK_TEXT);
     list->GetColumn(2, heading);
     EXPECT_GE(list->GetColumnWidth(2), list->GetTextExtent(heading.GetText()).x) << "its heading whole";
+    list->GetColumn(1, heading);
+    EXPECT_GE(list->GetColumnWidth(1), list->GetTextExtent(heading.GetText()).x) << "the number's heading whole";
     item->Destroy();
     Pump(20);
+    }
   }
   ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
 }

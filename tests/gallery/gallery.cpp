@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 
 #include <fstream>
+#include <glib.h>
 #include <set>
 
 #include <wx/grid.h>
@@ -253,5 +254,29 @@ wxDialog* ShownModalDialog() {
   }
   return nullptr;
 }
+
+namespace {
+
+std::string& Complaints() {
+  static std::string complaints;
+  return complaints;
+}
+
+GLogWriterOutput KeepComplaints(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if ((level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
+    for (gsize i = 0; i < count; ++i) {
+      if (std::string(fields[i].key) == "MESSAGE" && fields[i].length < 0) {
+        Complaints() += std::string(static_cast<const char*>(fields[i].value)) + "\n";
+      }
+    }
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
+}  // namespace
+
+void ListenToTheToolkit() { g_log_set_writer_func(&KeepComplaints, nullptr, nullptr); }
+
+const std::string& ToolkitComplaints() { return Complaints(); }
 
 }  // namespace gallery

@@ -43,4 +43,10 @@ std::vector<wxWindow*> ShownWindows();
 // The modal dialog shown on screen, or null.
 wxDialog* ShownModalDialog();
 
+// From now on the toolkit's critical messages and warnings are kept (and
+// still printed); called once, before the first window.
+void ListenToTheToolkit();
+// What the toolkit complained of since then, one message a line.
+const std::string& ToolkitComplaints();
+
 }  // namespace gallery

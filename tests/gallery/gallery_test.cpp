@@ -245,6 +245,9 @@ std::string FirmwareFile(const wxString& folder) {
 
 // The dialogs of the menus, the tool bar and the pages' command texts.
 TEST_P(GalleryTest, TheDialogs) {
+  // Under a window manager no dialog is laid out in less room than it
+  // needs before its first showing (the toolkit complains when it is).
+  const size_t complaintsBefore = gallery::ToolkitComplaints().size();
   MainFrame* frame = Window();
   // The read of all parameters after the connect, taken while it waits for
   // a late answer.
@@ -310,6 +313,7 @@ TEST_P(GalleryTest, TheDialogs) {
     box.SetDetails(&details);
     box.ShowModal();
   });
+  EXPECT_EQ(gallery::ToolkitComplaints().substr(complaintsBefore), "");
 }
 
 // The self-commissioning wizard page by page, Next wherever it is enabled,

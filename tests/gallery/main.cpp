@@ -8,17 +8,22 @@
 
 #include "qvx/text/qvxrestext.h"
 #include "registerlibraries.h"
+#include "gallery.h"
 #include "support/guitestmain.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace {
 
 void Setup() {
+  gallery::ListenToTheToolkit();
   wxInitAllImageHandlers();
   wxTheApp->SetAppDisplayName(wxT("Inverter"));
   delete wxLog::SetActiveTarget(new wxLogStderr);
   program::RegisterLibraries();
   // No tool tip stands over a window that is pictured.
   wxToolTip::Enable(false);
+  // Dialogs first show at their size, as in the program.
+  qvx::SizeDialogsBeforeFirstShow();
   // The text tables, brand names among them, before the first window test
   // registers the document templates (the second family's templates are
   // offered as the brand table names their files).

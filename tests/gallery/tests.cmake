@@ -12,6 +12,10 @@ qv_test(gallery_test DIR gallery LINKS zelmorpc_windows driveemu_harness qvtests
         ARGS --gtest_filter=-Languages/GalleryTest.*)
 if(TARGET gallery_test)
   target_compile_definitions(gallery_test PRIVATE QV_SOURCE_ROOT="${CMAKE_SOURCE_DIR}")
+  # The dialogs' test listens to the toolkit's messages.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GLIB2 REQUIRED IMPORTED_TARGET glib-2.0)
+  target_link_libraries(gallery_test PRIVATE PkgConfig::GLIB2)
   add_dependencies(gallery_test spfqz spfqz_copies drivesupport drivesupport_copies driveemu)
   add_test(NAME gallery_windows COMMAND ${PROJECT_SOURCE_DIR}/tests/support/ondisplay.sh
            $<TARGET_FILE:gallery_test> --gtest_brief=1 --gtest_filter=Languages/GalleryTest.*)

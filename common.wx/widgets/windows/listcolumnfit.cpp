@@ -8,11 +8,26 @@
 
 namespace qvx {
 
-std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most) {
+int LeastFittedWidth(wxListCtrl* list, int column, const wxString& widest) {
+  if (list->GetColumnCount() <= column) return 0;
+  wxListItem heading;
+  heading.SetMask(wxLIST_MASK_TEXT);
+  int width = 0;
+  for (int i = 0; i < column; ++i) {
+    list->GetColumn(i, heading);
+    const int text = std::max(list->GetTextExtent(heading.GetText()).x, list->GetTextExtent(widest).x);
+    const int full = list->GetColumnWidth(i);
+    width += full > 1 ? std::min(full, text + 16) : full;
+  }
+  list->GetColumn(column, heading);
+  return width + list->GetTextExtent(heading.GetText()).x + 16;
+}
+
+std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most, const wxString& widest) {
   auto byHand = std::make_shared<bool>(false);
   std::vector<int> full;
   for (int i = 0; i <= column; ++i) full.push_back(list->GetColumnWidth(i));
-  auto fit = [list, column, most, byHand, full] {
+  auto fit = [list, column, most, byHand, full, widest] {
     if (*byHand || list->GetColumnCount() <= column) return;
     wxListItem heading;
     heading.SetMask(wxLIST_MASK_TEXT);
@@ -26,7 +41,7 @@ std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most) {
       before = 0;
       for (int i = 0; i < column; ++i) {
         list->GetColumn(i, heading);
-        const int text = std::max(list->GetTextExtent(heading.GetText()).x, list->GetTextExtent(wxS("0000:00:00")).x);
+        const int text = std::max(list->GetTextExtent(heading.GetText()).x, list->GetTextExtent(widest).x);
         if (widths[size_t(i)] > 1) widths[size_t(i)] = std::min(widths[size_t(i)], text + 16);
         before += widths[size_t(i)];
       }

@@ -8,6 +8,7 @@
 
 #include <wx/config.h>
 #include <wx/datetime.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/event.h>
 #include <wx/filename.h>
@@ -304,6 +305,31 @@ void SizeBeforeFirstShow(wxWindow* window) {
 #else
   (void)window;
 #endif
+}
+
+namespace {
+
+// The dialog's showing asks the installed layout adapter, once per showing
+// until an adaptation is done, whether to adapt the dialog: the one moment
+// the GUI library gives the program before every dialog's first showing. It
+// never adapts.
+class FirstShowSizer : public wxDialogLayoutAdapter {
+ public:
+  bool CanDoLayoutAdaptation(wxDialog* dialog) override {
+    SizeBeforeFirstShow(dialog);
+    return false;
+  }
+  bool DoLayoutAdaptation(wxDialog*) override { return false; }
+};
+
+}  // namespace
+
+void SizeDialogsBeforeFirstShow() {
+  if (dynamic_cast<FirstShowSizer*>(wxDialog::GetLayoutAdapter()) != nullptr) return;
+  // The adapter the library brings was never used (adaptation was off); the
+  // library deletes the installed one at its end.
+  delete wxDialog::SetLayoutAdapter(new FirstShowSizer);
+  wxDialog::EnableLayoutAdaptation(true);
 }
 
 void FitWidthToTitle(wxWindow* window) {

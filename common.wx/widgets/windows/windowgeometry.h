@@ -80,6 +80,10 @@ void PlaceNewFrame(wxWindow* window);
 // toolkit would lay the window's content out once, each control given less
 // than its least size. Nothing happens to a window already shown or realized.
 void SizeBeforeFirstShow(wxWindow* window);
+// From now on every dialog (wizards too) is given its size as above just
+// before its first showing, modal or not. The application calls it once at
+// start-up; dialogs keep their own layout (nothing else changes in it).
+void SizeDialogsBeforeFirstShow();
 // Widens a top-level window so that its title fits (title width + 150 px).
 void FitWidthToTitle(wxWindow* window);
 // Widens a window narrower than 1.5 times its height halfway towards that.

@@ -15,6 +15,7 @@
 #include "qvx/text/qvxlog.h"
 #include "qvx/text/qvxrestext.h"
 #include "widgets/windows/messagedialog.h"
+#include "widgets/windows/windowgeometry.h"
 
 #include <wx/cmdline.h>
 #include <wx/config.h>
@@ -122,6 +123,7 @@ bool ZELMORpc::OnInit() {
   locale_ = std::make_unique<wxLocale>();
   locale_->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
   qvx::InstallMessageDialog();
+  qvx::SizeDialogsBeforeFirstShow();
   return InitWindows();
 }
 

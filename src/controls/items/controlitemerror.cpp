@@ -26,6 +26,8 @@ namespace pkey = qvx::pkey;
 
 constexpr int kWordChangedId = 6050;
 constexpr size_t kSidebarRows = 3;
+// The widest error number (five digits at most).
+constexpr const wxChar* kWidestNumber = wxS("00000");
 
 void AddPairRows(std::vector<ErrorListRow>& rows, uint32_t error, uint32_t pending, uint32_t first) {
   const uint32_t pendingOnly = pending & ~error;
@@ -111,7 +113,7 @@ ControlItemError::ControlItemError(const qvx::PropertyMap& attributes, InverterD
   qvx::RestoreListColumnWidths(list_);
   // The message column takes the room the number leaves: no scroll bar
   // hides "No error" in a narrow list.
-  if (list_) unfit_ = qvx::FitMessageColumn(list_, 2, 0);
+  if (list_) unfit_ = qvx::FitMessageColumn(list_, 2, 0, kWidestNumber);
   RefreshList();
   MarkCreated();
 }
@@ -132,6 +134,20 @@ void ControlItemError::CreateList() {
   list_->InsertColumn(1, number, wxLIST_FORMAT_RIGHT, GetTextExtent(number).GetWidth() + 30);
   list_->InsertColumn(2, ControlTexts::ErrorMessage.GetText(), wxLIST_FORMAT_LEFT, messageWidth);
   list_->SetMinSize(wxSize(messageWidth, -1));
+}
+
+void ControlItemError::Rescale(double factor, int originX, int originY) {
+  ControlItem::Rescale(factor, originX, originY);
+  if (list_ == nullptr || !list_->IsShown()) return;
+  // A message column whose heading and "No error" show whole, beside the
+  // number at its heading's width.
+  const int heading = list_->GetTextExtent(ControlTexts::ErrorMessage.GetText()).x + 16;
+  const int noError = list_->GetTextExtent(ControlTexts::NoError.GetText()).x + 8;
+  const int columns = qvx::LeastFittedWidth(list_, 2, kWidestNumber) - heading + std::max(heading, noError);
+  const int needed = columns + (GetSize().x - list_->GetClientSize().x);
+  if (GetSize().x >= needed) return;
+  SetSize(needed, GetSize().y);
+  PlaceAt(originX, originY, factor);
 }
 
 bool ControlItemError::AcceptsFocus() const { return reset_ && reset_->IsShown() && reset_->IsEnabled(); }

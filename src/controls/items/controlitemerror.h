@@ -47,6 +47,9 @@ class ControlItemError : public ControlItem {
 
   bool AcceptsFocus() const override;
   void RequestValue() override;
+  // Scaled as the page's other items, but never narrower than the list's
+  // columns up to the message need.
+  void Rescale(double factor, int originX, int originY) override;
   void RefreshList();
 
   wxListCtrl* GetList() const { return list_; }
