@@ -10,7 +10,6 @@
 // same.
 //
 // Input: [selector] then the record's bytes.
-#include <wx/init.h>
 
 #include <cmath>
 #include <cstddef>
@@ -19,7 +18,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../accesslevel.h"
+#include "../toolkit.h"
 #include "parameters/grid/parameterdataobjects.h"
 #include "qv/text/unicode.h"
 
@@ -75,11 +74,7 @@ void RunSmall(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = [] {
-    fuzzsupport::StopAtAssertions();
-    return new wxInitializer;
-  }();
-  if (!initializer->IsOk()) std::abort();
+  fuzzsupport::InitialiseToolkit();
   if (size < 1 || size > 1024) return 0;
   if (data[0] & 1) {
     RunSmall(data + 1, size - 1);

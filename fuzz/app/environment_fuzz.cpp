@@ -10,7 +10,6 @@
 // or modifier part, and "C" and "POSIX" give none.
 //
 // Input: [selector] then the variable's text (NUL ends it).
-#include <wx/init.h>
 #include <wx/utils.h>
 
 #include <cstddef>
@@ -18,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../accesslevel.h"
+#include "../toolkit.h"
 #include "link/spf/spfconnection.h"
 #include "qvx/config/qvxconfig.h"
 #include "qvx/text/qvxrestext.h"
@@ -67,11 +66,7 @@ void RunLanguage(const std::string& text, uint8_t which) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = [] {
-    fuzzsupport::StopAtAssertions();
-    return new wxInitializer;
-  }();
-  if (!initializer->IsOk()) std::abort();
+  fuzzsupport::InitialiseToolkit();
   if (size < 1 || size > 512) return 0;
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string value = text.substr(0, text.find('\0'));

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "../accesslevel.h"
+#include "../display.h"
 #include "app/startup/programfiles.h"
 #include "controls/items/controlitem.h"
 #include "controls/items/controlitemfactory.h"
@@ -46,11 +47,6 @@
 #include "qvx/files/qvxxmlparser.h"
 
 namespace {
-
-class FuzzApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 class Services : public qvx::AppServices {
  public:
@@ -71,13 +67,6 @@ struct World {
   qvx::MessageCapture* capture = nullptr;
 };
 
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-  }
-}
-
 // The link to the resources goes first, so that nothing behind it is removed.
 void RemoveFolder(const wxString& folder) {
   ::unlink((folder + wxT("/resources")).utf8_str());
@@ -86,19 +75,8 @@ void RemoveFolder(const wxString& folder) {
 
 World& TheWorld() {
   static World* const world = [] {
-    if (std::getenv("DISPLAY") == nullptr) {
-      std::fprintf(stderr, "schematicpage_fuzz needs an X display (run it under Xvfb)\n");
-      std::abort();
-    }
-    static char name[] = "schematicpage_fuzz";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    // No configuration file of the user's is read or written.
-    wxConfigBase::DontCreateOnDemand();
-    fuzzsupport::StopAtAssertions();
     qv::platform::UseVisibleScrollBars();
-    wxApp::SetInstance(new FuzzApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) std::abort();
+    fuzzsupport::StartOnDisplay("schematicpage_fuzz");
     wxInitAllImageHandlers();
     RegisterControlItems();
     qvx::SetAppServices(new Services);
@@ -128,7 +106,7 @@ World& TheWorld() {
     made->document = new ZelmorDeviceDocument;
     if (!made->document->OnOpenDocument(wxString::FromUTF8(QV_SOURCE_ROOT "/files/01.52.defaultrss"))) std::abort();
     made->capture->Clear();
-    Pump();
+    fuzzsupport::Pump();
     return made;
   }();
   return *world;
@@ -188,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* panel = new SchematicMainPanel(wxFileName(wxT("schematics/page.xml")), document, world.frame, wxID_ANY,
                                        wxDefaultPosition, wxDefaultSize, 0, wxT("panel"));
   panel->GetPaneWindow()->SetSize(world.frame->GetClientSize());
-  Pump();
+  fuzzsupport::Pump();
   CheckSizes(*panel);
 
   qvx::XmlResults results;
@@ -202,14 +180,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Another size, then the page read again in place.
   panel->GetPaneWindow()->SetSize(wxSize(windowSize.x + 300, windowSize.y + 200));
-  Pump();
+  fuzzsupport::Pump();
   CheckSizes(*panel);
   panel->GetPaneWindow()->SetSize(windowSize);
-  Pump();
+  fuzzsupport::Pump();
   world.capture->Clear();
   wxCommandEvent reload(wxEVT_MENU, SchematicIds::kReload);
   panel->GetEventHandler()->ProcessEvent(reload);
-  Pump();
+  fuzzsupport::Pump();
   CheckSizes(*panel);
   const Reading second = Read(*panel, *world.capture);
   if (second.name != first.name || second.items.size() != first.items.size() ||
@@ -217,6 +195,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   panel->GetPaneWindow()->Destroy();
-  Pump();
+  fuzzsupport::Pump();
   return 0;
 }

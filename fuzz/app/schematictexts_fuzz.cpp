@@ -22,7 +22,6 @@
 //
 // Input: [selector] then the text (UTF-8), or for the scale 7 numbers.
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include <cmath>
 #include <cstddef>
@@ -31,7 +30,7 @@
 #include <cstring>
 #include <string>
 
-#include "../accesslevel.h"
+#include "../toolkit.h"
 #include "controls/items/controlitemimage.h"
 #include "controls/items/controlitemtext.h"
 #include "controls/graphs/controlitemxygraph.h"
@@ -148,11 +147,7 @@ void RunScale(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = [] {
-    fuzzsupport::StopAtAssertions();
-    return new wxInitializer;
-  }();
-  if (!initializer->IsOk()) std::abort();
+  fuzzsupport::InitialiseToolkit();
   static Services* const services = [] {
     auto* made = new Services;
     qvx::SetAppServices(made);

@@ -11,17 +11,13 @@
 // Input: [selector] then the file's text, read as the program reads its own
 // (CreateConfiguration). Selector bit 0: the panels' device prefix "P"
 // (else none); bits 1-3: rows.
-#include <unistd.h>
-
 #include <wx/fileconf.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/mstream.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -29,6 +25,7 @@
 #include <string>
 
 #include "../accesslevel.h"
+#include "../configfile.h"
 #include "app/startup/accesslevel.h"
 #include "firmware/tftpfirmwareupdatedialog.h"
 #include "link/spf/spflogin.h"
@@ -36,22 +33,6 @@
 #include "scope/scopesettings.h"
 
 namespace {
-
-// The file the configuration is read from, as the program reads its own
-// (CreateConfiguration): rewritten for every input, removed at the end.
-const std::string& ConfigPath() {
-  static const std::string* const path = new std::string(
-      std::string(wxFileName::GetTempDir().utf8_str()) + "/settings_fuzz." + std::to_string(::getpid()) + ".conf");
-  static const bool removed = std::atexit([] { ::unlink(ConfigPath().c_str()); }) == 0;
-  (void)removed;
-  return *path;
-}
-
-wxConfigBase* ReadConfiguration(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(ConfigPath().c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
-  return qvx::CreateConfiguration(wxT("fuzz"), wxT("fuzz"), wxString::FromUTF8(ConfigPath().c_str()), wxString());
-}
 
 bool Same(const std::optional<double>& a, const std::optional<double>& b) {
   if (a.has_value() != b.has_value()) return false;
@@ -106,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   if (!initializer->IsOk()) std::abort();
   if (size < 1 || size > 8192) return 0;
-  wxConfigBase* config = ReadConfiguration(data + 1, size - 1);
+  wxConfigBase* config = fuzzsupport::ReadConfiguration("settings_fuzz", data + 1, size - 1);
   delete wxConfigBase::Set(config);
   RunPanels(*config, (data[0] & 1) ? wxString(wxT("P")) : wxString(), (data[0] >> 1) & 7);
 

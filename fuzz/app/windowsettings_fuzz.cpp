@@ -10,13 +10,10 @@
 //
 // Input: the file's text, read as the program reads its own
 // (CreateConfiguration).
-#include <unistd.h>
-
 #include <wx/app.h>
 #include <wx/config.h>
 #include <wx/display.h>
 #include <wx/fileconf.h>
-#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -30,32 +27,13 @@
 #include <vector>
 
 #include "../accesslevel.h"
+#include "../display.h"
+#include "../configfile.h"
 #include "qvx/config/qvxconfig.h"
 #include "widgets/windows/columnpersistence.h"
 #include "widgets/windows/windowgeometry.h"
 
 namespace {
-
-// The file the configuration is read from, as the program reads its own
-// (CreateConfiguration): rewritten for every input, removed at the end.
-const std::string& ConfigPath() {
-  static const std::string* const path = new std::string(
-      std::string(wxFileName::GetTempDir().utf8_str()) + "/windowsettings_fuzz." + std::to_string(::getpid()) + ".conf");
-  static const bool removed = std::atexit([] { ::unlink(ConfigPath().c_str()); }) == 0;
-  (void)removed;
-  return *path;
-}
-
-wxConfigBase* ReadConfiguration(const uint8_t* data, size_t size) {
-  std::FILE* file = std::fopen(ConfigPath().c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
-  return qvx::CreateConfiguration(wxT("fuzz"), wxT("fuzz"), wxString::FromUTF8(ConfigPath().c_str()), wxString());
-}
-
-class FuzzApp : public wxApp {
- public:
-  bool OnInit() override { return true; }
-};
 
 struct World {
   wxFrame* frame = nullptr;
@@ -67,26 +45,9 @@ const wxRect kStart(100, 80, 640, 480);
 constexpr int kGridColumns = 6;
 constexpr int kListColumns = 4;
 
-void Pump() {
-  for (int i = 0; i < 3; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-  }
-}
-
 World& TheWorld() {
   static World* const world = [] {
-    if (std::getenv("DISPLAY") == nullptr) {
-      std::fprintf(stderr, "windowsettings_fuzz needs an X display (run it under Xvfb)\n");
-      std::abort();
-    }
-    static char name[] = "windowsettings_fuzz";
-    static char* argv[] = {name, nullptr};
-    int argc = 1;
-    wxConfigBase::DontCreateOnDemand();
-    fuzzsupport::StopAtAssertions();
-    wxApp::SetInstance(new FuzzApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) std::abort();
+    fuzzsupport::StartOnDisplay("windowsettings_fuzz");
     auto* made = new World;
     made->frame = new wxFrame(nullptr, wxID_ANY, wxT("settings"), kStart.GetPosition(), kStart.GetSize(), wxDEFAULT_FRAME_STYLE,
                               wxT("Fuzz"));
@@ -96,7 +57,7 @@ World& TheWorld() {
                                 wxT("FuzzList"));
     for (int c = 0; c < kListColumns; ++c) made->list->AppendColumn(wxString::Format(wxT("c%d"), c));
     made->frame->Show();
-    Pump();
+    fuzzsupport::Pump();
     return made;
   }();
   return *world;
@@ -125,7 +86,7 @@ void Reset(World& world) {
   world.frame->SetSize(kStart);
   for (int c = 0; c < kGridColumns; ++c) world.grid->SetColSize(c, 80);
   for (int c = 0; c < kListColumns; ++c) world.list->SetColumnWidth(c, 80);
-  Pump();
+  fuzzsupport::Pump();
 }
 
 }  // namespace
@@ -134,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   World& world = TheWorld();
   if (size > 8192) return 0;
   Reset(world);
-  wxConfigBase* config = ReadConfiguration(data, size);
+  wxConfigBase* config = fuzzsupport::ReadConfiguration("windowsettings_fuzz", data, size);
   delete wxConfigBase::Set(config);
 
   qvx::RestoreWindowGeometry(world.frame);
-  Pump();
+  fuzzsupport::Pump();
   const wxRect rect = world.frame->GetRect();
   if (!world.frame->IsMaximized() && rect != kStart) {
     const int display = qvx::FindDisplay(rect);

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "../accesslevel.h"
+#include "../documenttext.h"
 #include "documents/zelmor/zelmordevicedocument.h"
 #include "documents/zelmor/zelmorfiledocuments.h"
 #include "documents/zelmor/zelmorfileformat.h"
@@ -80,21 +81,6 @@ FileKind KindOf(int kind) {
   }
 }
 
-// The objects of the document as one text: ids and every property.
-wxString Describe(const InverterDocument& document) {
-  const qvx::ParameterObjectVector* vector = document.GetParameterVector();
-  wxString text;
-  for (size_t i = 0; i < vector->GetObjectCount(); ++i) {
-    text << wxString::Format(wxT("%08X:"), vector->GetIdAt(i));
-    wxArrayString keys;
-    const qvx::PropertyMap& properties = vector->GetObjectAt(i)->GetProperties();
-    properties.GetKeys(keys);
-    for (const wxString& key : keys) text << key << wxT("=") << properties.GetString(key, wxString()) << wxT(";");
-    text << wxT("\n");
-  }
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -120,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!second->OnSaveDocument(Path(kind, 2))) std::abort();
   std::unique_ptr<InverterDocument> third = Make(kind);
   if (!third->OnOpenDocument(Path(kind, 2))) std::abort();
-  if (Describe(*third) != Describe(*second)) std::abort();
+  if (fuzzsupport::Describe(*third) != fuzzsupport::Describe(*second)) std::abort();
   return 0;
 }

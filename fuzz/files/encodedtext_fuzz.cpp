@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "../accesslevel.h"
+#include "../toolkit.h"
 #include "qv/text/unicode.h"
 #include "qv/bytes/zipentry.h"
 #include "qvx/files/qvxencodedfile.h"
@@ -56,11 +55,7 @@ std::vector<uint8_t> Container(const qvx::FileHeaderInfo& kind, bool mark, const
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = [] {
-    fuzzsupport::StopAtAssertions();
-    return new wxInitializer;
-  }();
-  if (!initializer->IsOk()) std::abort();
+  fuzzsupport::InitialiseToolkit();
   if (size < 1 || size > 65536 * 3) return 0;
   const bool mark = (data[0] & 1) == 0;
   const qvx::FileHeaderInfo kind(wxT("*TZ*"), wxT("Fuzz"), static_cast<uint8_t>(data[0] >> 1));

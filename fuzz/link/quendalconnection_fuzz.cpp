@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../accesslevel.h"
+#include "../bytereader.h"
 #include "drivesupport/drivesupporttest.h"
 #include "platform/library.h"
 #include "quendal/quendalconnection.h"
@@ -34,22 +35,7 @@
 
 namespace {
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint32_t Word() {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t{Byte()} << (8 * i);
-    return value;
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
+using Reader = fuzzsupport::ByteReader;
 
 // The functions the connection calls; every other stays uninjected.
 const char* const kFunctions[] = {"ReadDriveID", "ReadDriveSerialNumber", "ReadParameterListFromDrive",

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "../accesslevel.h"
+#include "../documenttext.h"
 #include "app/batch/batchimport.h"
 #include "documents/zelmor/zelmordevicedocument.h"
 #include "model/parameterobject.h"
@@ -130,21 +131,6 @@ void RunIndex(const wxString& text) {
   if (!wxString(text).Trim(false).ToULong(&digits, 10) || digits != index) std::abort();
 }
 
-// The objects of the document as one text (ids and every property).
-wxString Describe(const InverterDocument& document) {
-  const qvx::ParameterObjectVector* vector = document.GetParameterVector();
-  wxString text;
-  for (size_t i = 0; i < vector->GetObjectCount(); ++i) {
-    text << wxString::Format(wxT("%08X:"), vector->GetIdAt(i));
-    wxArrayString keys;
-    const qvx::PropertyMap& properties = vector->GetObjectAt(i)->GetProperties();
-    properties.GetKeys(keys);
-    for (const wxString& key : keys) text << key << wxT("=") << properties.GetString(key, wxString()) << wxT(";");
-    text << wxT("\n");
-  }
-  return text;
-}
-
 void RunConfiguration(const uint8_t* data, size_t size, uint32_t group) {
   const wxString path = TempPath();
   if (!WriteFile(path, data, size)) std::abort();
@@ -154,17 +140,19 @@ void RunConfiguration(const uint8_t* data, size_t size, uint32_t group) {
   const parameters::ConfigImport outcome = parameters::ImportConfigRows(first, group, path, &errors);
   if (outcome == parameters::ConfigImport::kCannotOpen) std::abort();
   if (outcome != parameters::ConfigImport::kRead && first.GetParameterVector()->GetObjectCount() != 0) std::abort();
-  const wxString made = Describe(first);
+  const wxString made = fuzzsupport::Describe(first);
 
   ZelmorDeviceDocument second;
   second.SetDataComplete();
   wxString secondErrors;
   if (parameters::ImportConfigRows(second, group, path, &secondErrors) != outcome || secondErrors != errors ||
-      Describe(second) != made) {
+      fuzzsupport::Describe(second) != made) {
     std::abort();
   }
   wxString again;
-  if (parameters::ImportConfigRows(first, group, path, &again) != outcome || Describe(first) != made) std::abort();
+  if (parameters::ImportConfigRows(first, group, path, &again) != outcome || fuzzsupport::Describe(first) != made) {
+    std::abort();
+  }
 }
 
 }  // namespace

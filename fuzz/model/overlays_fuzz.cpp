@@ -26,6 +26,7 @@
 #include <cstdlib>
 
 #include "../accesslevel.h"
+#include "../documenttext.h"
 #include "documents/zelmor/zelmordevicedocument.h"
 #include "model/parameterkeys.h"
 #include "platform/files.h"
@@ -65,21 +66,6 @@ World& TheWorld() {
     return made;
   }();
   return *world;
-}
-
-// The objects of the document as one text: ids and every property.
-wxString Describe(const InverterDocument& document) {
-  const qvx::ParameterObjectVector* vector = document.GetParameterVector();
-  wxString text;
-  for (size_t i = 0; i < vector->GetObjectCount(); ++i) {
-    text << wxString::Format(wxT("%08X:"), vector->GetIdAt(i));
-    wxArrayString keys;
-    const qvx::PropertyMap& properties = vector->GetObjectAt(i)->GetProperties();
-    properties.GetKeys(keys);
-    for (const wxString& key : keys) text << key << wxT("=") << properties.GetString(key, wxString()) << wxT(";");
-    text << wxT("\n");
-  }
-  return text;
 }
 
 bool AllClean(const InverterDocument& document) {
@@ -122,19 +108,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   world.capture->Clear();
   ZelmorDeviceDocument first;
-  const wxString before = Describe(first);
+  const wxString before = fuzzsupport::Describe(first);
   first.LoadCustomParameterFile(nullptr, world.relative);
   if (results.error != qvx::kXmlOk) {
-    if (world.capture->Count() != 1 || Describe(first) != before) std::abort();
+    if (world.capture->Count() != 1 || fuzzsupport::Describe(first) != before) std::abort();
     return 0;
   }
   if (world.capture->Count() != 0 || !AllClean(first)) std::abort();
-  const wxString made = Describe(first);
+  const wxString made = fuzzsupport::Describe(first);
   first.LoadCustomParameterFile(nullptr, world.relative);
-  if (Describe(first) != made || !AllClean(first)) std::abort();
+  if (fuzzsupport::Describe(first) != made || !AllClean(first)) std::abort();
   ZelmorDeviceDocument second;
   second.LoadCustomParameterFile(nullptr, world.relative);
-  if (Describe(second) != made) std::abort();
+  if (fuzzsupport::Describe(second) != made) std::abort();
   CheckDerived(first, world.files);
   return 0;
 }

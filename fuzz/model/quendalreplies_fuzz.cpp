@@ -21,6 +21,7 @@
 
 #include <wx/init.h>
 
+#include "../bytereader.h"
 #include "../../tests/documents/documenttestsupport.h"
 #include "model/parameterkeys.h"
 #include "quendal/quendaleparametertemplates.h"
@@ -30,26 +31,7 @@ namespace {
 
 namespace pk = qvx::pkey;
 
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return pos_ >= size_; }
-  uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-  uint32_t Word() {
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t{Byte()} << (8 * i);
-    return value;
-  }
-  void Bytes(void* out, size_t n) {
-    auto* bytes = static_cast<uint8_t*>(out);
-    for (size_t i = 0; i < n; ++i) bytes[i] = Byte();
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-};
+using Reader = fuzzsupport::ByteReader;
 
 class Document : public quendaltest::ReplyDocument {
  public:
