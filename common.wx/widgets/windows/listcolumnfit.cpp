@@ -8,19 +8,33 @@
 
 namespace qvx {
 
-int LeastFittedWidth(wxListCtrl* list, int column, const wxString& widest) {
-  if (list->GetColumnCount() <= column) return 0;
+namespace {
+
+wxString HeadingOf(wxListCtrl* list, int column) {
   wxListItem heading;
   heading.SetMask(wxLIST_MASK_TEXT);
-  int width = 0;
-  for (int i = 0; i < column; ++i) {
-    list->GetColumn(i, heading);
-    const int text = std::max(list->GetTextExtent(heading.GetText()).x, list->GetTextExtent(widest).x);
-    const int full = list->GetColumnWidth(i);
-    width += full > 1 ? std::min(full, text + 16) : full;
-  }
   list->GetColumn(column, heading);
-  return width + list->GetTextExtent(heading.GetText()).x + 16;
+  return heading.GetText();
+}
+
+// The least width of the message column: its heading whole.
+int LeastMessageWidth(wxListCtrl* list, int column) { return list->GetTextExtent(HeadingOf(list, column)).x + 16; }
+
+// A column before the message narrowed from `width` to its heading or
+// `widest`, whichever is wider; a hidden column (1 px or less) stays.
+int NarrowedWidth(wxListCtrl* list, int column, int width, const wxString& widest) {
+  if (width <= 1) return width;
+  const int text = std::max(list->GetTextExtent(HeadingOf(list, column)).x, list->GetTextExtent(widest).x);
+  return std::min(width, text + 16);
+}
+
+}  // namespace
+
+int LeastFittedWidth(wxListCtrl* list, int column, const wxString& widest) {
+  if (list->GetColumnCount() <= column) return 0;
+  int width = 0;
+  for (int i = 0; i < column; ++i) width += NarrowedWidth(list, i, list->GetColumnWidth(i), widest);
+  return width + LeastMessageWidth(list, column);
 }
 
 std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most, const wxString& widest) {
@@ -29,10 +43,7 @@ std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most, c
   for (int i = 0; i <= column; ++i) full.push_back(list->GetColumnWidth(i));
   auto fit = [list, column, most, byHand, full, widest] {
     if (*byHand || list->GetColumnCount() <= column) return;
-    wxListItem heading;
-    heading.SetMask(wxLIST_MASK_TEXT);
-    list->GetColumn(column, heading);
-    const int least = list->GetTextExtent(heading.GetText()).x + 16;
+    const int least = LeastMessageWidth(list, column);
     const int room = list->GetClientSize().x;
     int before = 0;
     for (int i = 0; i < column; ++i) before += full[size_t(i)];
@@ -40,9 +51,7 @@ std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most, c
     if (room - before < least) {
       before = 0;
       for (int i = 0; i < column; ++i) {
-        list->GetColumn(i, heading);
-        const int text = std::max(list->GetTextExtent(heading.GetText()).x, list->GetTextExtent(widest).x);
-        if (widths[size_t(i)] > 1) widths[size_t(i)] = std::min(widths[size_t(i)], text + 16);
+        widths[size_t(i)] = NarrowedWidth(list, i, widths[size_t(i)], widest);
         before += widths[size_t(i)];
       }
     }
