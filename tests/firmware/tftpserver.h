@@ -255,7 +255,8 @@ class Proxy {
 // then says nothing more; it keeps every packet the client sends to that
 // transfer port. With a stranger's host (127.0.0.2, say), the first packet
 // of the answer comes from a port on that host instead, which keeps what
-// the client sends it apart.
+// the client sends it apart. Only what comes from the port of the client's
+// first request is kept.
 class ScriptedServer {
  public:
   using Answer = std::function<std::vector<Bytes>(const Bytes& request)>;
@@ -307,6 +308,10 @@ class ScriptedServer {
         const int n = qv::platform::ReceiveDatagram(listen_, buffer.data(), static_cast<uint32_t>(buffer.size()),
                                                     &from.host, &from.port, &error);
         if (n > 0 && requests_++ == 0) {
+          {
+            std::lock_guard<std::mutex> lock(mutex_);
+            client_ = from;
+          }
           bool first = true;
           for (const Bytes& packet : answer_(Bytes(buffer.begin(), buffer.begin() + n))) {
             qv::platform::SendDatagram(first && stranger_ >= 0 ? stranger_ : transfer_, packet.data(),
@@ -320,8 +325,11 @@ class ScriptedServer {
         const int n = qv::platform::ReceiveDatagram(fds[1 + side].fd, buffer.data(),
                                                     static_cast<uint32_t>(buffer.size()), &from.host, &from.port,
                                                     &error);
-        if (n > 0) {
-          std::lock_guard<std::mutex> lock(mutex_);
+        // Only the client's own port counts (its transfer identifier): on a
+        // machine running other tests, a port just freed by another test's
+        // server may still be sent to by that test's client.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (n > 0 && requests_ > 0 && from == client_) {
           received_[side].emplace_back(buffer.begin(), buffer.begin() + n);
         }
       }
@@ -335,6 +343,7 @@ class ScriptedServer {
   std::atomic<int> requests_{0};
   mutable std::mutex mutex_;
   std::vector<Bytes> received_[2];
+  TftpAddress client_;  // where the first request came from
   std::thread thread_;
 };
 
