@@ -13,7 +13,8 @@
 //   x_plain_round_trips  (TCP) the dialog's time over the requests it made
 //                 (as the emulator counted them) times the round trip of a
 //                 plain client's record read, run in the same process
-//                 (goal: at most 1.1).
+//                 (goal: at most 1.1); x_plain_min, _median and _max: the
+//                 same read by read.
 
 #include <benchmark/benchmark.h>
 
@@ -139,6 +140,7 @@ void ReadAll(benchmark::State& state, bool pty) {
   double threadSeconds = 0;
   long dialogRequests = 0;
   double plainSeconds = 0;
+  std::vector<double> plainRatios;
   double sequentialSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -163,6 +165,7 @@ void ReadAll(benchmark::State& state, bool pty) {
     const long made = requests() - requestsBefore;
     dialogRequests += made;
     // The reference right behind each read, so that both see the same load.
+    const double plainBefore = plainSeconds;
     if (!pty && made > 0) {
       const double plain = benchsupport::PlainClientSecondsPerRead(static_cast<size_t>(made));
       if (plain <= 0) {
@@ -173,7 +176,9 @@ void ReadAll(benchmark::State& state, bool pty) {
     }
     // The values still on their way to the document, and its after-read work.
     wxTheApp->ProcessPendingEvents();
-    dialogSeconds += static_cast<double>(std::max(returned, lastValue) - start) * 1e-9;
+    const double dialog = static_cast<double>(std::max(returned, lastValue) - start) * 1e-9;
+    dialogSeconds += dialog;
+    if (!pty && made > 0) plainRatios.push_back(dialog / (plainSeconds - plainBefore));
     const double raw = ReadThroughThread(*doc, false);
     const double sequential = ReadThroughThread(*doc, true);
     if (result != wxID_OK || raw < 0 || sequential < 0) {
@@ -198,6 +203,10 @@ void ReadAll(benchmark::State& state, bool pty) {
     state.counters["requests"] = static_cast<double>(dialogRequests) / static_cast<double>(state.iterations());
     state.counters["plain_round_trip_us"] = plainSeconds / static_cast<double>(dialogRequests) * 1e6;
     state.counters["x_plain_round_trips"] = dialogSeconds / plainSeconds;
+    std::sort(plainRatios.begin(), plainRatios.end());
+    state.counters["x_plain_min"] = plainRatios.front();
+    state.counters["x_plain_median"] = plainRatios[plainRatios.size() / 2];
+    state.counters["x_plain_max"] = plainRatios.back();
   }
   if (pty) {
     const double bytes = static_cast<double>(kParameterRecords * (spfframe::FrameSize(2) + spfframe::FrameSize(60)));

@@ -31,25 +31,14 @@ constexpr int kMismatchStatus = SPF::kInvalidParameter;
 // list (some 700 ids).
 constexpr size_t kNetworkReadAhead = 4096;
 
-// While replies keep coming they are taken this often (a 60-byte answer over
-// TCP takes some 45 us, so a batch holds a few dozen; the read-ahead keeps
-// the thread busy meanwhile).
-constexpr int kReplyBatchMs = 1;
-
-// Posted when the first reply after a quiet spell reaches the inbox.
-wxDEFINE_EVENT(kEvtRepliesWaiting, wxThreadEvent);
-
 }  // namespace
 
 ReadParametersDialog::ReadParametersDialog(InverterDocument* document, InverterComThread* thread)
     : AccessParametersDialog(thread),
       document_(document),
-      secondFamilyValue_(GetSecondFamilyTransfers().value),
-      secondFamilyConnectInfo_(GetSecondFamilyTransfers().connectInfo) {
+      secondFamilyValue_(GetSecondFamilyTransfers().value) {
   Bind(zelmorEVT_VALUE, &ReadParametersDialog::OnValue, this);
   BindSecondFamilyEvent(*this, secondFamilyValue_, [this](wxCommandEvent& e) { OnSecondFamilyValue(e); });
-  Bind(kEvtRepliesWaiting, [this](wxThreadEvent&) { TakeInbox(); });
-  batchTimer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TakeInbox(); });
 }
 
 ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* document, InverterComThread* thread)
@@ -58,31 +47,8 @@ ReadParametersDialog::ReadParametersDialog(wxWindow* parent, InverterDocument* d
 }
 
 ReadParametersDialog::~ReadParametersDialog() {
-  // No reply may reach the inbox while it goes.
+  // No reply may reach the dialog while it goes.
   ReleaseReplyHandler();
-}
-
-void ReadParametersDialog::QueueEvent(wxEvent* event) {
-  const wxEventType type = event->GetEventType();
-  const bool fromThread = type == zelmorEVT_VALUE || type == zelmorEVT_CONNECT_INFO ||
-                          (type != wxEVT_NULL && (type == secondFamilyValue_ || type == secondFamilyConnectInfo_));
-  if (!fromThread) {
-    AccessParametersDialog::QueueEvent(event);
-    return;
-  }
-  if (inbox_.Push(std::unique_ptr<wxEvent>(event))) AccessParametersDialog::QueueEvent(new wxThreadEvent(kEvtRepliesWaiting));
-}
-
-void ReadParametersDialog::TakeInbox() {
-  // A choice box opened by one of the replies runs an event loop of its own:
-  // what arrives meanwhile waits for this batch's end, keeping the order.
-  if (takingInbox_) return;
-  qvx::EventInbox::Events replies = inbox_.Take();
-  if (replies.empty()) return;  // quiet: the next reply wakes the loop
-  takingInbox_ = true;
-  for (const std::unique_ptr<wxEvent>& reply : replies) ProcessEvent(*reply);
-  takingInbox_ = false;
-  batchTimer_.StartOnce(kReplyBatchMs);
 }
 
 int ReadParametersDialog::ExecuteReadAll(wxWindow* parent, InverterDocument* document) {

@@ -6,11 +6,9 @@
 // (ReadAheadWindow), so the thread does not idle between replies. The first
 // reads are queued before the window is made, so the drive answers while it
 // opens; their replies wait until the transfer starts and are then taken in
-// order. The replies reach the GUI thread in batches (qvx::EventInbox) rather
-// than each waking its event loop.
+// order.
 
 #include <wx/string.h>
-#include <wx/timer.h>
 
 #include <deque>
 #include <map>
@@ -20,7 +18,6 @@
 
 #include "parameters/transfers/accessparametersdialog.h"
 #include "parameters/transfers/readaheadwindow.h"
-#include "qvx/threads/qvxeventinbox.h"
 
 class InverterDocument;
 class ZelmorValueWxEvent;
@@ -45,10 +42,6 @@ class ReadParametersDialog : public AccessParametersDialog {
   // dialog for a second-family document.
   static int ExecuteReadSelfCommissioning(wxWindow* parent, InverterDocument* document);
 
-  // Value replies and connect infos of the thread go to the inbox, so that
-  // they keep their order; other events as usual.
-  void QueueEvent(wxEvent* event) override;
-
  protected:
   qvx::ParameterObjectVector* GetParameterVector() override;
   bool ProcessNext() override;
@@ -63,9 +56,6 @@ class ReadParametersDialog : public AccessParametersDialog {
   // Without the window (CreateDialogWindow makes it).
   ReadParametersDialog(InverterDocument* document, InverterComThread* thread);
   static int Execute(wxWindow* parent, InverterDocument* document, List list);
-  // Hands the replies kept in the inbox to their handlers, in order; while
-  // there were some, the next batch is taken after kReplyBatchMs.
-  void TakeInbox();
   void OnValue(ZelmorValueWxEvent& event);
   void OnSecondFamilyValue(wxCommandEvent& event);
   // A reply as it arrives: held while the transfer has not started (or held
@@ -103,11 +93,6 @@ class ReadParametersDialog : public AccessParametersDialog {
   bool takingAnswers_ = false;
   bool taking_ = false;          // held replies are being handled
   bool connectionLost_ = false;  // to be resumed once the held replies are taken
-  qvx::EventInbox inbox_;
-  wxTimer batchTimer_;
-  bool takingInbox_ = false;
-  // The second family's value and connect-info types, as registered when
-  // the dialog was made (the thread's posts are sorted by them).
+  // The second family's value type, as registered when the dialog was made.
   wxEventType secondFamilyValue_ = wxEVT_NULL;
-  wxEventType secondFamilyConnectInfo_ = wxEVT_NULL;
 };
