@@ -6,7 +6,8 @@
 // (ReadAheadWindow), so the thread does not idle between replies. The first
 // reads are queued before the window is made, so the drive answers while it
 // opens; their replies wait until the transfer starts and are then taken in
-// order.
+// order. The thread hands the replies over in runs (InverterComThread holds
+// those of fast reads for a moment), so they do not each wake the event loop.
 
 #include <wx/string.h>
 
