@@ -164,22 +164,27 @@ void ErrorStatePanel::CreateControls() {
 
   auto* notebook = new wxNotebook(this, kNotebookId, wxDefaultPosition, wxDefaultSize, 0, wxS("notebook"));
   historyList_ = CreateList(notebook, kHistoryListId, wxS("ErrorHistoryList"));
+  // The widths are the least ones: a heading longer than that (a value's
+  // label, a translation) widens its column.
+  const auto insert = [](wxListCtrl* list, int at, const wxString& heading, wxListColumnFormat format, int width) {
+    list->InsertColumn(at, heading, format, std::max(width, qvx::HeadingWidth(list, heading)));
+  };
   int column = 0;
   historyList_->InsertColumn(column++, wxS(" "), wxLIST_FORMAT_RIGHT, 1);
-  historyList_->InsertColumn(column++, statustext::ErrorTime.GetText(), wxLIST_FORMAT_RIGHT, w10);
-  if (activeTimeColumn_) historyList_->InsertColumn(column++, statustext::ActiveTime.GetText(), wxLIST_FORMAT_RIGHT, w10);
-  historyList_->InsertColumn(column++, statustext::ErrorNumber.GetText(), wxLIST_FORMAT_RIGHT, wn);
+  insert(historyList_, column++, statustext::ErrorTime.GetText(), wxLIST_FORMAT_RIGHT, w10);
+  if (activeTimeColumn_) insert(historyList_, column++, statustext::ActiveTime.GetText(), wxLIST_FORMAT_RIGHT, w10);
+  insert(historyList_, column++, statustext::ErrorNumber.GetText(), wxLIST_FORMAT_RIGHT, wn);
   historyList_->InsertColumn(column++, statustext::ErrorMessage.GetText(), wxLIST_FORMAT_LEFT, w48);
   for (const ValueColumn& value : valueColumns_) {
-    historyList_->InsertColumn(column++, value.label, wxLIST_FORMAT_RIGHT, w10);
+    insert(historyList_, column++, value.label, wxLIST_FORMAT_RIGHT, w10);
   }
   notebook->AddPage(historyList_, statustext::TabChronology.GetText(), false);
   if (document_ != nullptr && document_->HasParameter(kCounterPresence) && AccessLevel() >= 3) {
     counterList_ = CreateList(notebook, kCounterListId, wxS("ErrorCounterList"));
     counterList_->InsertColumn(0, wxS(" "), wxLIST_FORMAT_RIGHT, 1);
-    counterList_->InsertColumn(1, statustext::ErrorNumber.GetText(), wxLIST_FORMAT_RIGHT, wn);
+    insert(counterList_, 1, statustext::ErrorNumber.GetText(), wxLIST_FORMAT_RIGHT, wn);
     counterList_->InsertColumn(2, statustext::ErrorMessage.GetText(), wxLIST_FORMAT_LEFT, w48);
-    counterList_->InsertColumn(3, statustext::ErrorCount.GetText(), wxLIST_FORMAT_RIGHT, w10);
+    insert(counterList_, 3, statustext::ErrorCount.GetText(), wxLIST_FORMAT_RIGHT, w10);
     notebook->AddPage(counterList_, statustext::TabCounters.GetText(), false);
   }
   historySizer_->Add(notebook, 1, wxEXPAND);

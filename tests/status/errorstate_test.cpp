@@ -140,6 +140,27 @@ TEST_F(ErrorStateTest, ColumnsCountersAndRebuildOnlyOnChange) {
   statustest::Screenshot("errorstate_panel");
 }
 
+TEST_F(ErrorStateTest, AHeadingLongerThanItsColumnWidensIt) {
+  app.level = 3;
+  doc.Make(0x6004C, {{qvx::pkey::kLabel, TextValue(wxT("Temperature of the power stage"))},
+                     {qvx::pkey::kUnit, TextValue(wxT("°C"))}});
+  doc.Make(0x6004D, {{qvx::pkey::kLabel, TextValue(wxT("DC link"))}, {qvx::pkey::kUnit, TextValue(wxT("V"))}});
+  Record(0, 21, 3725);
+  ErrorStatePanel* panel = Open();
+  wxListCtrl* history = panel->GetHistoryList();
+  ASSERT_EQ(history->GetColumnCount(), 6) << "blank, time, number, message, DC link, temperature";
+  const int w10 = panel->GetTextExtent(wxT("MMMMMMMMMM")).x;
+  wxListItem heading;
+  heading.SetMask(wxLIST_MASK_TEXT);
+  history->GetColumn(4, heading);
+  ASSERT_EQ(heading.GetText(), wxT("DC link"));
+  EXPECT_EQ(history->GetColumnWidth(4), w10) << "a short heading keeps the least width";
+  history->GetColumn(5, heading);
+  ASSERT_EQ(heading.GetText(), wxT("Temperature of the power stage"));
+  EXPECT_GT(history->GetTextExtent(heading.GetText()).x, w10) << "the fixture's heading is longer than the least width";
+  EXPECT_GE(history->GetColumnWidth(5), history->GetTextExtent(heading.GetText()).x) << "its heading whole";
+}
+
 TEST_F(ErrorStateTest, EmptyListsSayNoErrorAndLowLevelsHideParts) {
   app.level = 2;
   doc.SetU(0x130001, 0);

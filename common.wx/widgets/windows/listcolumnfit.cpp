@@ -17,18 +17,25 @@ wxString HeadingOf(wxListCtrl* list, int column) {
   return heading.GetText();
 }
 
+// The room a column's heading takes beside its text.
+constexpr int kHeadingPadding = 16;
+
 // The least width of the message column: its heading whole.
-int LeastMessageWidth(wxListCtrl* list, int column) { return list->GetTextExtent(HeadingOf(list, column)).x + 16; }
+int LeastMessageWidth(wxListCtrl* list, int column) { return HeadingWidth(list, HeadingOf(list, column)); }
 
 // A column before the message narrowed from `width` to its heading or
 // `widest`, whichever is wider; a hidden column (1 px or less) stays.
 int NarrowedWidth(wxListCtrl* list, int column, int width, const wxString& widest) {
   if (width <= 1) return width;
   const int text = std::max(list->GetTextExtent(HeadingOf(list, column)).x, list->GetTextExtent(widest).x);
-  return std::min(width, text + 16);
+  return std::min(width, text + kHeadingPadding);
 }
 
 }  // namespace
+
+int HeadingWidth(wxListCtrl* list, const wxString& heading) {
+  return list->GetTextExtent(heading).x + kHeadingPadding;
+}
 
 int LeastFittedWidth(wxListCtrl* list, int column, const wxString& widest) {
   if (list->GetColumnCount() <= column) return 0;

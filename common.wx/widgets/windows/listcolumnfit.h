@@ -21,6 +21,8 @@ namespace qvx {
 // user set them), for storing them at the window's end.
 std::function<void()> FitMessageColumn(wxListCtrl* list, int column, int most,
                                        const wxString& widest = wxS("0000:00:00"));
+// The width a column of `list` needs to show `heading` whole.
+int HeadingWidth(wxListCtrl* list, const wxString& heading);
 // The least room in which that fit shows every column up to the message
 // whole: the columns before it narrowed, the message at its heading's width.
 int LeastFittedWidth(wxListCtrl* list, int column, const wxString& widest = wxS("0000:00:00"));
