@@ -220,7 +220,8 @@ class ParameterGrid : public wxGrid {
                    int alignment, qvx::PropertyMap attributes = qvx::PropertyMap());
   void SetColumnAttr(int col, wxGridCellEditor* editor, bool readOnly, int horizontalAlignment);
   void SetSampleWidth(int col);
-  void WidenCompareColumns();
+  void WidenToWidestText(int col);
+  void WidenColumnsToTheirTexts();
   void AddIndexColumn();
   void AddNumberColumn();
   void AddNameColumn();

@@ -110,29 +110,34 @@ void ParameterGrid::SetSampleWidth(int col) {
   SetColSize(col, width);
 }
 
+// A column widened to its widest text, never narrowed.
+void ParameterGrid::WidenToWidestText(int col) {
+  const wxFont font = GetDefaultCellFont();
+  int widest = 0;
+  for (int row = 0; row < GetNumberRows(); ++row) {
+    int width = 0;
+    GetTextExtent(GetCellValue(row, col), &width, nullptr, nullptr, nullptr, &font);
+    widest = std::max(widest, width);
+  }
+  // The cell's margins and a popup editor's room.
+  if (GetColSize(col) < widest + 12) SetColSize(col, widest + 12);
+}
+
 // The compared values stand beside the values: their columns, and the
 // value columns beside them, widen to their widest text, so that the two can
-// be read side by side. A column is never narrowed here.
-void ParameterGrid::WidenCompareColumns() {
+// be read side by side. The columns of choices (controller, group,
+// acceptance: "1: Basic settings") show their texts whole too.
+void ParameterGrid::WidenColumnsToTheirTexts() {
   bool comparing = false;
   for (int col = 0; col < GetNumberCols(); ++col) {
     comparing = comparing || ColumnKeyIs(col, pkey::kCompareValue) || ColumnKeyIs(col, pkey::kCompareValue2);
   }
-  if (!comparing) return;
-  const wxFont font = GetDefaultCellFont();
   for (int col = 0; col < GetNumberCols(); ++col) {
-    if (!ColumnKeyIs(col, pkey::kCompareValue) && !ColumnKeyIs(col, pkey::kCompareValue2) &&
-        !ColumnKeyIs(col, pkey::kValue) && !ColumnKeyIs(col, pkey::kValue2)) {
-      continue;
-    }
-    int widest = 0;
-    for (int row = 0; row < GetNumberRows(); ++row) {
-      int width = 0;
-      GetTextExtent(GetCellValue(row, col), &width, nullptr, nullptr, nullptr, &font);
-      widest = std::max(widest, width);
-    }
-    // The cell's margins and a popup editor's room.
-    if (GetColSize(col) < widest + 12) SetColSize(col, widest + 12);
+    const bool compared = ColumnKeyIs(col, pkey::kCompareValue) || ColumnKeyIs(col, pkey::kCompareValue2) ||
+                          ColumnKeyIs(col, pkey::kValue) || ColumnKeyIs(col, pkey::kValue2);
+    const bool choice = ColumnKeyIs(col, pkey::kUcsel) || ColumnKeyIs(col, pkey::kGroup) ||
+                        ColumnKeyIs(col, pkey::kStatus);
+    if ((comparing && compared) || choice) WidenToWidestText(col);
   }
 }
 
@@ -464,7 +469,7 @@ void ParameterGrid::FillRows() {
     }
   }
   EndBatch();
-  WidenCompareColumns();
+  WidenColumnsToTheirTexts();
   document_->AddListener(this, kIdParameterChanged, 0x20170);
   document_->AddListener(this, kIdParameterChanged, 0x2016E);
   document_->AddListener(this, kIdParameterChanged, InverterDocument::kIdNames);

@@ -8,6 +8,7 @@
 
 #include "app/views/sharedlook.h"
 #include "gridtestsupport.h"
+#include "parameters/grid/parametergridtexts.h"
 
 namespace {
 
@@ -221,4 +222,29 @@ TEST_F(CellLooks, CompareColumnsWidenToTheirWidestText) {
   const int before = grid->GetColSize(grid->FindColumn(pkey::kValue));
   grid->ShowFilterGroup(doc.get(), -1);
   EXPECT_LE(grid->GetColSize(grid->FindColumn(pkey::kValue)), before);
+}
+
+// In the administration the choice columns (controller, group, acceptance)
+// show their texts whole, also where a translation is long.
+TEST_F(CellLooks, ChoiceColumnsOfTheAdministrationShowTheirTextsWhole) {
+  app.level = 5;
+  Make(0x2008A, {{&pkey::kValue, L(1)}, {&pkey::kUcsel, L(0)}, {&pkey::kStatus, L(0)}});
+  Make(0x20005, {{&pkey::kValue, D(7)}, {&pkey::kUcsel, L(0)}, {&pkey::kStatus, L(0)}});
+  GridTexts::Controller0.SetTranslation(wxT("Application controller of the drive"));
+  GridTexts::Acceptance0.SetTranslation(wxT("Taken over at once while the drive runs"));
+  grid->ShowAdministration(doc.get(), -1);
+  GridTexts::Controller0.SetTranslation(wxString());
+  GridTexts::Acceptance0.SetTranslation(wxString());
+  ASSERT_TRUE(Cell(0x20005, pkey::kUcsel).Contains(wxT("Application controller of the drive")));
+  ASSERT_TRUE(Cell(0x20005, pkey::kStatus).Contains(wxT("Taken over at once")));
+  const wxFont font = grid->GetDefaultCellFont();
+  for (const wxString* key : {&pkey::kUcsel, &pkey::kGroup, &pkey::kStatus}) {
+    const int col = grid->FindColumn(*key);
+    ASSERT_GE(col, 0) << *key;
+    for (uint32_t id : {0x2008Au, 0x20005u}) {
+      int text = 0;
+      grid->GetTextExtent(Cell(id, *key), &text, nullptr, nullptr, nullptr, &font);
+      EXPECT_GE(grid->GetColSize(col), text) << *key << ": " << Cell(id, *key);
+    }
+  }
 }
