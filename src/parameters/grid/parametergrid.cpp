@@ -67,6 +67,12 @@ void ParameterGrid::Init() {
   InstallCellDropTarget();
   Bind(EVT_CHANGE_PARAMETER_RECEIPT, &ParameterGrid::OnChangeParameterReceipt, this);
   Bind(zelmorEVT_REQUEST_DRIVE_TYP_FLAGS_REPLY, &ParameterGrid::OnDriveTypeFlags, this);
+  // A width the user dragged is kept: the fill's widening passes it by.
+  Bind(wxEVT_GRID_COL_SIZE, [this](wxGridSizeEvent& event) {
+    const int col = event.GetRowOrCol();
+    if (col >= 0 && col < static_cast<int>(columns_.size())) sizedByHand_.insert(columns_[size_t(col)].key);
+    event.Skip();
+  });
   BindFrameHandlers();
 }
 

@@ -285,6 +285,8 @@ class ParameterGrid : public wxGrid {
   int contextRow_ = -1;
   int contextColumn_ = -1;
   int sortCriteria_ = 0;
+  // The keys of the columns whose width the user dragged in this session.
+  std::unordered_set<wxString> sizedByHand_;
   Mode mode_ = kValues;
   int dragColumn_ = -1;
   bool editing_ = false;

@@ -110,8 +110,10 @@ void ParameterGrid::SetSampleWidth(int col) {
   SetColSize(col, width);
 }
 
-// A column widened to its widest text, never narrowed.
+// A column widened to its widest text, never narrowed; one the user sized
+// keeps its width.
 void ParameterGrid::WidenToWidestText(int col) {
+  if (col < static_cast<int>(columns_.size()) && sizedByHand_.count(columns_[size_t(col)].key) != 0) return;
   const wxFont font = GetDefaultCellFont();
   int widest = 0;
   for (int row = 0; row < GetNumberRows(); ++row) {

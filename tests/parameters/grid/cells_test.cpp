@@ -247,4 +247,13 @@ TEST_F(CellLooks, ChoiceColumnsOfTheAdministrationShowTheirTextsWhole) {
       EXPECT_GE(grid->GetColSize(col), text) << *key << ": " << Cell(id, *key);
     }
   }
+  // A column the user narrowed stays so at the next fill.
+  const int col = grid->FindColumn(pkey::kStatus);
+  grid->SetColSize(col, 40);
+  wxGridSizeEvent dragged(grid->GetId(), wxEVT_GRID_COL_SIZE, grid, col);
+  grid->ProcessWindowEvent(dragged);
+  GridTexts::Acceptance0.SetTranslation(wxT("Taken over at once while the drive runs"));
+  grid->ShowAdministration(doc.get(), -1);
+  GridTexts::Acceptance0.SetTranslation(wxString());
+  EXPECT_LT(grid->GetColSize(grid->FindColumn(pkey::kStatus)), 100) << "the user's width, not the text's";
 }
