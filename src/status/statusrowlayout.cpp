@@ -78,7 +78,7 @@ std::vector<size_t> StackGroups(const std::vector<wxSize>& groups, const GroupRo
       stackWidth = std::max(stackWidth, groups[i].x);
       stackHeight += groups[i].y;
       ++count;
-      if (i + 1 == n || (cuts >> i & 1u) != 0) {
+      if (i + 1 == n || ((cuts >> i) & 1u) != 0) {
         stacks.push_back(count);
         total += stackWidth;
         height = std::max(height, stackHeight);

@@ -30,7 +30,6 @@
 #include "model/parameterkeys.h"
 #include "qvx/values/qvxpropertymap.h"
 #include "status/statusframes.h"
-#include "support/screenshot.h"
 #include "support/wholewindow.h"
 
 namespace {
@@ -115,18 +114,15 @@ class ActualValuesFrameTest : public gallery::LanguageTest {
 
   // At the size it opens at, then maximised: a window manager gives a
   // maximised frame the screen's work area (without one, the test does).
-  void ExpectSeenWhole(ActualValuesFrame* values, const std::string& name) {
-    const std::string picture = name + "-" + GetParam();
+  static void ExpectSeenWhole(ActualValuesFrame* values) {
     for (const std::string& fault : Unseen(values)) ADD_FAILURE() << "at the size it opens at: " << fault;
     for (const std::string& fault : qvtest::WholeWindowFaults(values)) ADD_FAILURE() << fault;
-    qvtest::Screenshot(*values, picture + "-first-run");
     values->Maximize();
     Pump(300);
     if (!values->IsMaximized()) values->SetSize(wxDisplay(0u).GetClientArea());
     Pump(300);
     for (const std::string& fault : Unseen(values)) ADD_FAILURE() << "maximised: " << fault;
     for (const std::string& fault : qvtest::WholeWindowFaults(values)) ADD_FAILURE() << fault;
-    qvtest::Screenshot(*values, picture + "-maximised");
   }
 
   doctest::Drive drive_;
@@ -139,7 +135,7 @@ TEST_P(ActualValuesFrameTest, EveryValueIsSeenWithoutScrolling) {
   ActualValuesFrame* values = OpenFrame(frame);
   ASSERT_NE(values, nullptr);
   ASSERT_EQ(values->GetActualValueColumns().size(), 3u) << "the developer's level deals three columns";
-  ExpectSeenWhole(values, "actualvalues");
+  ExpectSeenWhole(values);
   values->Close(true);
   Pump(200);
 }
@@ -149,7 +145,7 @@ TEST_P(ActualValuesFrameTest, OnTheSecondFamilyEveryValueIsSeenWithoutScrolling)
   ASSERT_NE(Open(wxT("serial.drivesupport:COM5[1]")), nullptr) << (messages.empty() ? wxString() : messages.back());
   ActualValuesFrame* values = OpenFrame(frame);
   ASSERT_NE(values, nullptr);
-  ExpectSeenWhole(values, "actualvalues-second");
+  ExpectSeenWhole(values);
   values->Close(true);
   Pump(200);
 }
