@@ -384,8 +384,18 @@ void ActualValuesFrame::CreateLayout() {
   SetSizer(frameSizer);
   auto* panelSizer = new wxBoxSizer(wxVERTICAL);
   if (doc->IsQuendal() && doc->IsDevice()) panelSizer->Add(status::CreateSecondFamilyHint(panel), 0, wxALL, 20);
+  // The columns stand side by side as far as the screen is wide: the
+  // frame takes their size and no more than its display's work area less
+  // its title, bars and borders; columns past that stand under the ones
+  // before. Beside a vertical scroll bar there is less width.
+  const wxRect area = qvx::GetWorkAreaFor(this);
+  const wxSize around = GetSize() - GetClientSize();
+  status::GroupRoom room;
+  room.wideWidth = area.width - around.x;
+  room.width = room.wideWidth - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+  room.height = area.height - around.y - panelSizer->CalcMin().y;
   auto* rowSizer = new wxBoxSizer(wxHORIZONTAL);
-  columns_ = rows_.AddActualValueColumns(rowSizer, *doc, panel, &status::DealFrameColumns);
+  columns_ = rows_.AddActualValueColumns(rowSizer, *doc, panel, &status::DealFrameColumns, &room);
   panelSizer->Add(rowSizer, 0, 0, 0);
   panel->SetSizer(panelSizer);
   frameSizer->SetSizeHints(this);

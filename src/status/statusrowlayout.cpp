@@ -62,6 +62,44 @@ IdColumns DealPaneColumns(const IdList& ids) {
   return Deal(ids, kPerColumn, (ids.size() + kPerColumn - 1) / kPerColumn);
 }
 
+std::vector<size_t> StackGroups(const std::vector<wxSize>& groups, const GroupRoom& room) {
+  const size_t n = groups.size();
+  std::vector<size_t> row(n, 1);
+  // Each of the n - 1 places between two groups either starts a new stack
+  // or not; a window shows a handful of groups.
+  if (n < 2 || n > 16) return row;
+  std::vector<size_t> best;
+  int bestHeight = 0, bestWidth = 0;
+  for (uint32_t cuts = (1u << (n - 1)) - 1;; --cuts) {
+    std::vector<size_t> stacks;
+    int total = 0, height = 0, stackWidth = 0, stackHeight = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+      stackWidth = std::max(stackWidth, groups[i].x);
+      stackHeight += groups[i].y;
+      ++count;
+      if (i + 1 == n || ((cuts >> i) & 1u) != 0) {
+        stacks.push_back(count);
+        total += stackWidth;
+        height = std::max(height, stackHeight);
+        stackWidth = stackHeight = 0;
+        count = 0;
+      }
+    }
+    const bool better = best.empty() || height < bestHeight ||
+                        (height == bestHeight && (stacks.size() > best.size() ||
+                                                  (stacks.size() == best.size() && total < bestWidth)));
+    const bool fits = total <= room.width || (total <= room.wideWidth && height <= room.height);
+    if (fits && better) {
+      best = stacks;
+      bestHeight = height;
+      bestWidth = total;
+    }
+    if (cuts == 0) break;
+  }
+  return best.empty() ? row : best;
+}
+
 IdList IdentificationIds(const InverterDocument& document, const wxString& vendor) {
   IdList ids = {0x50020};
   if (vendor == wxS("Trabek")) ids.push_back(0x5000C);
@@ -102,11 +140,13 @@ wxWindow* CreateSecondFamilyHint(wxWindow* parent) {
 }
 
 IdColumns RowBlock::AddActualValueColumns(wxSizer* rowSizer, InverterDocument& document, wxWindow* parent,
-                                          IdColumns (*deal)(const IdList&)) {
+                                          IdColumns (*deal)(const IdList&), const GroupRoom* room) {
+  constexpr int kBorder = 10;
+  std::vector<wxSizer*> groups;
   auto addColumn = [&](const IdList& ids) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     for (uint32_t id : ids) Add(column, id, &document, parent);
-    rowSizer->Add(column, 0, wxALL, 10);
+    groups.push_back(column);
   };
   addColumn(InputOutputColumnIds());
   addColumn(AnalogColumnIds(document));
@@ -114,6 +154,23 @@ IdColumns RowBlock::AddActualValueColumns(wxSizer* rowSizer, InverterDocument& d
   document.GetActualValueIds(actual);
   const IdColumns columns = deal(IdList(actual.begin(), actual.end()));
   for (const IdList& ids : columns) addColumn(ids);
+  // The columns' sizes come from their rows' texts in the language shown.
+  std::vector<size_t> stacks(groups.size(), 1);
+  if (room != nullptr) {
+    std::vector<wxSize> sizes;
+    for (wxSizer* group : groups) sizes.push_back(group->GetMinSize() + wxSize(2 * kBorder, 2 * kBorder));
+    stacks = StackGroups(sizes, *room);
+  }
+  size_t next = 0;
+  for (size_t count : stacks) {
+    if (count == 1) {
+      rowSizer->Add(groups[next++], 0, wxALL, kBorder);
+      continue;
+    }
+    auto* stack = new wxBoxSizer(wxVERTICAL);
+    for (size_t i = 0; i < count; ++i) stack->Add(groups[next++], 0, wxALL, kBorder);
+    rowSizer->Add(stack, 0, 0, 0);
+  }
   return columns;
 }
 

@@ -39,6 +39,22 @@ IdColumns DealFrameColumns(const IdList& ids);
 // The pane's: columns of at most 500 (none for no value).
 IdColumns DealPaneColumns(const IdList& ids);
 
+// The room of groups laid side by side: `width` beside a vertical scroll
+// bar, `wideWidth` without one, which they have while no taller than
+// `height`.
+struct GroupRoom {
+  int width = 0;
+  int wideWidth = 0;
+  int height = 0;
+};
+
+// Groups laid side by side, each given as its size with its border: how
+// many consecutive groups stand one under the other in each stack, left to
+// right. One row (a stack per group) whenever it fits the room; else the
+// lowest of the stackings that fit (of two as low the one with more stacks,
+// then the narrower); one row again when none fits.
+std::vector<size_t> StackGroups(const std::vector<wxSize>& groups, const GroupRoom& room);
+
 // The device information grids (before the document's conditions).
 IdList IdentificationIds(const InverterDocument& document, const wxString& vendor);
 IdList OperatingDataIds();
@@ -65,9 +81,11 @@ class RowBlock {
   void SetDocument(InverterDocument* document);
   // The input/output, the analog and the actual-value columns side by side
   // in the row sizer, each column with a 10 px border; the actual values
-  // dealt by `deal`. Returns the actual-value columns.
+  // dealt by `deal`. Given a room, columns that would reach past it stand
+  // under the ones before them (StackGroups). Returns the actual-value
+  // columns.
   IdColumns AddActualValueColumns(wxSizer* rowSizer, InverterDocument& document, wxWindow* parent,
-                                  IdColumns (*deal)(const IdList&));
+                                  IdColumns (*deal)(const IdList&), const GroupRoom* room = nullptr);
   // Reads every row, then 0x150011 on boards RSR and RSS, then the marker.
   void Refresh(InverterDocument& document);
 

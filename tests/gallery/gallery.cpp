@@ -16,10 +16,20 @@
 #include <wx/grid.h>
 #include <wx/uiaction.h>
 
+#include "app/startup/windowfactories.h"
+#include "model/zelmorparametertemplates.h"
+#include "qvx/text/qvxrestext.h"
 #include "support/screenshot.h"
 #include "support/wholewindow.h"
 
 namespace gallery {
+
+bool UseLanguage(const wxString& language) {
+  const bool loaded = qvx::ResText::LoadTexts(language, nullptr);
+  ZelmorParameterTemplates::Invalidate();
+  if (const auto& second = app::GetWindowFactories().resetSecondFamilyTexts) second();
+  return loaded;
+}
 
 bool Maximised() {
   const char* size = std::getenv("QV_GALLERY_SIZE");

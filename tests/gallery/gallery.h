@@ -15,6 +15,11 @@
 
 namespace gallery {
 
+// The language as a start of the program in it sets it: the texts, and
+// the description tables of both families read again on their next use.
+// False when the language's texts cannot be loaded.
+bool UseLanguage(const wxString& language);
+
 bool Maximised();
 // "first-run" or "maximised".
 std::string SizeTag();

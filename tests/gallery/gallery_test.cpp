@@ -26,9 +26,9 @@
 #include "documents/emulateddrive.h"
 #include "documents/zelmor/zelmordevicedocument.h"
 #include "gallery.h"
+#include "languagetest.h"
 #include "mainframe/mainframetestsupport.h"
 #include "model/parameteridlist.h"
-#include "model/zelmorparametertemplates.h"
 #include "qvx/threads/qvxevents.h"
 #include "app/sidebar/taskbarpanel.h"
 #include "widgets/windows/messagedialog.h"
@@ -60,22 +60,10 @@ class Watcher : public wxTimer {
   int ticks_ = 0;
 };
 
-class GalleryTest : public mftest::MainFrameTest, public testing::WithParamInterface<const char*> {
+class GalleryTest : public gallery::LanguageTest {
  protected:
-  void SetUp() override {
-    // The language as a start of the program in it sets it: the texts, and
-    // the description tables read again on their next use.
-    ASSERT_TRUE(qvx::ResText::LoadTexts(wxString::FromUTF8(GetParam()), nullptr));
-    ZelmorParameterTemplates::Invalidate();
-    if (const auto& second = app::GetWindowFactories().resetSecondFamilyTexts) second();
-    // Every window a level offers: the developer's level shows them all.
-    app::AccessLevels::Set(5);
-  }
   void TearDown() override {
-    CloseEverything();
-    qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
-    ZelmorParameterTemplates::Invalidate();
-    if (const auto& second = app::GetWindowFactories().resetSecondFamilyTexts) second();
+    gallery::LanguageTest::TearDown();
     for (const std::string& fault : faults_) {
       std::cout << "[whole] " << fault << "\n";
       ADD_FAILURE() << fault;

@@ -48,6 +48,40 @@ TEST(StatusLayout, ActualValuesAreDealtIntoColumnsInOrder) {
   }
 }
 
+// The frame's columns as the actual values frame measures them in German
+// and English at the developer's level (input/output, analog, three columns
+// of actual values; width and height with their borders), on a 1280 px
+// screen less the vertical scroll bar.
+TEST(StatusLayout, ColumnsWiderThanTheScreenStandUnderTheOnesBefore) {
+  const std::vector<wxSize> german = {{172, 381}, {253, 242}, {285, 538}, {330, 538}, {306, 464}};
+  struct Case {
+    std::vector<wxSize> groups;
+    int width;
+    std::vector<size_t> stacks;
+  };
+  const Case cases[] = {
+      {german, 1346, {1, 1, 1, 1, 1}},  // one row wherever it fits
+      {german, 1265, {2, 1, 1, 1}},     // the two short columns one over the other, the lowest that fits
+      {german, 1040, {1, 1, 1, 2}},     // the narrowest that fits is the only one
+      {german, 1039, {1, 2, 2}},        // as low and as many stacks: the narrower
+      {german, 329, {1, 1, 1, 1, 1}},   // a column wider than the screen: one row, as wide as it is
+      {{{168, 381}, {248, 242}, {280, 538}, {266, 538}, {306, 464}}, 1265, {2, 1, 1, 1}},  // English: 3 px over
+      {{{100, 100}, {100, 100}}, 150, {2}},
+      {{{100, 100}}, 50, {1}},
+      {{}, 50, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(status::StackGroups(c.groups, {c.width, c.width + 15, 0}), c.stacks)
+        << c.groups.size() << " groups in " << c.width;
+  }
+  // The second family's columns in German, 1271 px side by side once the
+  // two short ones stand one over the other: without a vertical scroll bar
+  // they fit the 1280 px, while no taller than the room.
+  const std::vector<wxSize> second = {{62, 192}, {20, 57}, {376, 723}, {471, 723}, {362, 649}};
+  EXPECT_EQ(status::StackGroups(second, {1265, 1280, 911}), (std::vector<size_t>{2, 1, 1, 1}));
+  EXPECT_EQ(status::StackGroups(second, {1265, 1280, 722}), (std::vector<size_t>{3, 1, 1})) << "too low for it";
+}
+
 TEST(StatusLayout, FixedColumnsFollowTheDocument) {
   doctest::AppFixture app;
   TestDocument doc;

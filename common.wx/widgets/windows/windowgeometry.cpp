@@ -247,15 +247,20 @@ void KeepWindowOnDisplay(wxWindow* window, const wxWindow* owner) {
   }
 }
 
-void KeepWindowWhole(wxWindow* window) {
-  if (window == nullptr) return;
+wxRect GetWorkAreaFor(const wxWindow* window) {
   const std::vector<DisplayArea> displays = GetDisplays();
-  if (displays.empty()) return;
+  if (window == nullptr || displays.empty()) return wxRect();
   const wxWindow* parent = window->GetParent();
   int display = parent != nullptr ? FindDisplay(ScreenRect(parent)) : -1;
   if (display < 0) display = FindDisplay(ScreenRect(window));
   if (display < 0) display = 0;
-  const wxRect& a = displays[size_t(display)].clientArea;
+  return displays[size_t(display)].clientArea;
+}
+
+void KeepWindowWhole(wxWindow* window) {
+  if (window == nullptr) return;
+  const wxRect a = GetWorkAreaFor(window);
+  if (a.IsEmpty()) return;
   wxRect r = ScreenRect(window);
   if (Contains(a, r)) return;
   const wxSize size(std::min(r.width, a.width), std::min(r.height, a.height));

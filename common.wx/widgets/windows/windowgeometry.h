@@ -64,6 +64,10 @@ void PlaceNearParent(wxWindow* window);
 // Moves a popup placed next to its owner onto a display, preferring the
 // owner's.
 void KeepWindowOnDisplay(wxWindow* window, const wxWindow* owner);
+// The work area of the display that holds the window's parent (without a
+// parent, or a parent on no display: the display that holds most of the
+// window, else the first); an empty rectangle without displays.
+wxRect GetWorkAreaFor(const wxWindow* window);
 // Before a frame is first shown: moves it, and shrinks it where it is
 // larger, so that it lies wholly in the work area of the display that holds
 // its parent (without a parent, or a parent on no display: the display that
