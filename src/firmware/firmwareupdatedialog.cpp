@@ -185,9 +185,7 @@ void FirmwareUpdateDialog::SetStatus(const wxString& text) {
   statusSizer_->Clear(true);
   auto* status = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
   statusSizer_->Add(status, 0, wxALIGN_CENTRE_HORIZONTAL);
-  Layout();
-  GetSizer()->SetSizeHints(this);
-  Fit();
+  qvx::FitToSizer(this);
 }
 
 void FirmwareUpdateDialog::Finish(int result) {

@@ -12,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/wizard.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -119,6 +120,7 @@ class GalleryTest : public gallery::LanguageTest {
   // before it can be taken (`mayPass`).
   void Modal(const std::string& name, const std::string& what, const std::function<void()>& open,
              const std::function<void(wxDialog*)>& end = nullptr, bool mayPass = false) {
+    if (!Wanted(name)) return;
     bool shown = false;
     Watcher watcher([&](wxDialog* dialog) {
       shown = true;
@@ -135,6 +137,13 @@ class GalleryTest : public gallery::LanguageTest {
     if (mayPass && !shown) std::cout << "[gallery] " << name << " ended before it could be taken\n";
     EXPECT_TRUE(shown || mayPass) << name << " did not open" << (messages.empty() ? "" : ": ")
                        << (messages.empty() ? wxString() : messages.back());
+  }
+
+  // QV_GALLERY_ONLY=name,name... takes only the dialogs named (to look at
+  // one of them over and over).
+  static bool Wanted(const std::string& name) {
+    const char* only = std::getenv("QV_GALLERY_ONLY");
+    return only == nullptr || ("," + std::string(only) + ",").find("," + name + ",") != std::string::npos;
   }
 
   void Menu(MainFrame* frame, int id) {
@@ -242,7 +251,7 @@ TEST_P(GalleryTest, TheDialogs) {
   bool reading = false;
   Watcher read([&](wxDialog* dialog) {
     reading = true;
-    Take(dialog, "dialog-read-all", "reading all parameters after the connect", false);
+    if (Wanted("dialog-read-all")) Take(dialog, "dialog-read-all", "reading all parameters after the connect", false);
   });
   ZelmorDeviceDocument* doc = OpenEmulator({"--fault-late=150:1500"});
   ASSERT_NE(doc, nullptr);

@@ -337,6 +337,53 @@ void SizeDialogsBeforeFirstShow() {
   wxDialog::EnableLayoutAdaptation(true);
 }
 
+namespace {
+
+#ifdef __WXGTK3__
+// For a window of fixed size the library's SetSizeHints moves the toolkit's
+// size request to the client area, which reports no least size; this puts
+// the request back on the window, at the client size its sizer needs.
+void KeepSizeRequestOnWindow(wxWindow* window) {
+  wxSizer* sizer = window->GetSizer();
+  auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+  GtkWidget* widget = top != nullptr ? top->GetHandle() : nullptr;
+  if (sizer == nullptr || widget == nullptr || !GTK_IS_WINDOW(widget) ||
+      gtk_window_get_resizable(GTK_WINDOW(widget))) {
+    return;
+  }
+  const wxSize client = sizer->ComputeFittingClientSize(window);
+  gtk_widget_set_size_request(widget, client.x, client.y);
+}
+
+// The library fits a window sized before its first showing once more as it
+// shows it, after the show event: the request goes back right after that.
+void KeepSizeRequestAfterShow(wxShowEvent& event) {
+  event.Skip();
+  auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+  if (!event.IsShown() || window == nullptr) return;
+  window->CallAfter([window] { KeepSizeRequestOnWindow(window); });
+}
+#endif
+
+}  // namespace
+
+void FitToSizer(wxWindow* window) {
+  wxSizer* sizer = window != nullptr ? window->GetSizer() : nullptr;
+  if (sizer == nullptr) return;
+  // The client size and least size the sizer needs. Before the first
+  // showing this also keeps the library from shrinking the client area when
+  // the window manager's frame turns out larger than assumed.
+  sizer->SetSizeHints(window);
+#ifdef __WXGTK3__
+  KeepSizeRequestOnWindow(window);
+  if (!window->IsShown()) {
+    window->Unbind(wxEVT_SHOW, &KeepSizeRequestAfterShow);
+    window->Bind(wxEVT_SHOW, &KeepSizeRequestAfterShow);
+  }
+#endif
+  window->Layout();
+}
+
 void FitWidthToTitle(wxWindow* window) {
   auto* top = dynamic_cast<wxTopLevelWindow*>(window);
   if (top == nullptr) return;

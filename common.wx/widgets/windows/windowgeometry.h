@@ -88,6 +88,15 @@ void SizeBeforeFirstShow(wxWindow* window);
 // before its first showing, modal or not. The application calls it once at
 // start-up; dialogs keep their own layout (nothing else changes in it).
 void SizeDialogsBeforeFirstShow();
+// Gives a window the least size and the client size its sizer needs now,
+// and lays it out, as the sizer's SetSizeHints does, also for a dialog that
+// refits itself while shown (a status text that changes). For a top-level
+// window of fixed size the GUI library's SetSizeHints leaves the toolkit's
+// size request on the client area alone, whose least size the library
+// reports as nothing: the toolkit, asked to lay the window out again, may
+// have the window manager make it a pixel wide, and every control gets
+// 0 px. Here the request stays on the window too, at the client size.
+void FitToSizer(wxWindow* window);
 // Widens a top-level window so that its title fits (title width + 150 px).
 void FitWidthToTitle(wxWindow* window);
 // Widens a window narrower than 1.5 times its height halfway towards that.

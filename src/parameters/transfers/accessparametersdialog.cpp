@@ -180,9 +180,7 @@ void AccessParametersDialog::SetMessage(const wxString& text) {
   message_ = text;
   messageSizer_->Clear(true);
   messageSizer_->Add(qvx::CreateTextSizer(this, text.empty() ? kPlaceholder : text), 0, wxALIGN_CENTER);
-  GetSizer()->SetSizeHints(this);
-  Fit();
-  Layout();
+  qvx::FitToSizer(this);
 }
 
 void AccessParametersDialog::SetProgress(int percent) {

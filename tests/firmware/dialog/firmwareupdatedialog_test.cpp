@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include "../../app/desktop.h"
 #include "../scratchfolder.h"
 #include "emulatorprocess.h"
 #include "link/spf/spfconnection.h"
@@ -25,6 +29,7 @@
 #include "qvx/text/qvxrestext.h"
 #include "support/runcommand.h"
 #include "support/screenshot.h"
+#include "widgets/windows/windowgeometry.h"
 
 namespace {
 
@@ -185,6 +190,76 @@ TEST_F(FirmwareUpdateDialogTest, AFileGoneBeforeTheStartIsReportedAndTheCloseBox
   ASSERT_EQ(services_.errors.size(), 1u);
   EXPECT_NE(services_.errors.front().Find(wxT("E1003")), wxNOT_FOUND) << services_.errors.front();
   EXPECT_EQ(dialog.GetEngine().GetState(), SerialUpdateEngine::kConstructed) << "nothing was started";
+}
+
+// Under a window manager, as a user runs it, the dialog rebuilds its status
+// text and fits itself to it while shown, at every step. After each of its
+// layouts (each size the toolkit gives it while shown, and every 10 ms while
+// it is on screen) it has the room its controls need and every control is
+// wider than nothing. The steps come fastest on a port with no drive (four
+// connects, one after the other, right after the dialog shows), where the
+// toolkit's answers to one fit meet the next; a whole update follows.
+TEST_F(FirmwareUpdateDialogTest, UnderAWindowManagerEveryStatusLeavesTheDialogWhole) {
+  // As the program starts up.
+  qvx::SizeDialogsBeforeFirstShow();
+  apptest::WindowManager manager;
+  ASSERT_TRUE(apptest::WindowManager::Running()) << "openbox did not take the screen";
+  const std::string file = MakeFirmwareFile(folder_);
+  uint32_t lines = 0;
+  int kind = 0;
+  ASSERT_TRUE(FirmwareUpdateDialog::CheckFile(file, &lines, &kind));
+  // Over a main window, as the program opens it.
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("Inverter"), wxDefaultPosition, wxSize(1000, 700));
+  frame->Show();
+  std::vector<std::string> faults;
+  int sizes = 0, looks = 0;
+  const auto run = [&](int expected) {
+    FirmwareUpdateDialog dialog(frame, kAddress, file);
+    dialog.SetTotalLines(lines);
+    dialog.SetImageKind(kind);
+    const auto status = [&] {
+      auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow(wxT("staticText")));
+      return text != nullptr ? text->GetLabel().utf8_string() : std::string("-");
+    };
+    dialog.Bind(wxEVT_SIZE, [&](wxSizeEvent& event) {
+      event.Skip();
+      if (!dialog.IsShown()) return;
+      ++sizes;
+      const wxSize needed = dialog.GetSizer()->GetMinSize();
+      const wxSize client = dialog.GetClientSize();
+      if (client.x < needed.x || client.y < needed.y) {
+        faults.push_back("at \"" + status() + "\" the toolkit gave " + std::to_string(client.x) + " x " +
+                         std::to_string(client.y) + " px, its controls need " + std::to_string(needed.x) + " x " +
+                         std::to_string(needed.y));
+      }
+    });
+    Poller look([&] {
+      if (!dialog.IsShownOnScreen()) return false;
+      ++looks;
+      for (wxWindow* child : dialog.GetChildren()) {
+        if (child->IsShown() && (child->GetSize().x <= 0 || child->GetSize().y <= 0)) {
+          faults.push_back("at \"" + status() + "\" " + child->GetName().utf8_string() + " has " +
+                           std::to_string(child->GetSize().x) + " x " + std::to_string(child->GetSize().y) + " px");
+        }
+      }
+      return false;
+    });
+    look.Start(10);
+    EXPECT_EQ(dialog.ShowModal(), expected);
+    // The last status stands as the dialog ended.
+    EXPECT_GE(dialog.GetClientSize().x, dialog.GetSizer()->GetMinSize().x) << status();
+  };
+  ::setenv("QV_SERIAL_PORTS", ("COM" + std::to_string(kComPort) + "=" + folder_.File("no-such-port")).c_str(), 1);
+  for (int round = 0; round < 20; ++round) run(SerialUpdateEngine::kCancel);
+  EXPECT_EQ(services_.errors.size(), 20u);
+  services_.errors.clear();
+  StartDrive({});
+  run(SerialUpdateEngine::kOk);
+  frame->Destroy();
+  EXPECT_GT(sizes, 0) << "the toolkit never sized the dialog while shown";
+  EXPECT_GT(looks, 100);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults, the first: " << faults.front();
+  EXPECT_TRUE(services_.errors.empty()) << services_.errors.front();
 }
 
 // Pictures (with QV_SCREENSHOT_DIR set) of the update half way through its
