@@ -150,6 +150,9 @@ std::vector<std::string> Take(wxTopLevelWindow* window, const std::string& name,
           << size.y << ")\n";
   }
   std::vector<std::string> faults;
+  // A window that went (a dialog that ended by itself) while it was being
+  // taken leaves a picture of what lay under it.
+  if (!window->IsShownOnScreen()) faults.push_back(file + ": it was gone before its picture was taken");
   for (const std::string& fault : qvtest::WholeWindowFaults(window)) faults.push_back(file + ": " + fault);
   for (const std::string& popup : PopupsOver(window)) faults.push_back(file + ": a pop-up stands over it, " + popup);
   if (!folder.empty() && !faults.empty()) {

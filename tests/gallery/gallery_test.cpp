@@ -86,10 +86,11 @@ class GalleryTest : public gallery::LanguageTest {
   // The main window as a first run opens it, at its first-run size.
   MainFrame* Window() { return StartWindow(); }
 
-  ZelmorDeviceDocument* OpenEmulator(std::vector<std::string> options = {}) {
+  ZelmorDeviceDocument* OpenEmulator(std::vector<std::string> options = {},
+                                     doctest::Link link = doctest::Link::kTcp, int baudRate = 1000000) {
     options.push_back("--release=on");
     options.push_back("--selfcom-ms=1500");
-    if (!drive_.Start(doctest::Link::kTcp, options)) return nullptr;
+    if (!drive_.Start(link, options, baudRate)) return nullptr;
     auto* doc = dynamic_cast<ZelmorDeviceDocument*>(manager_->CreateDocument(drive_.Address(), wxDOC_SILENT));
     if (doc == nullptr) return nullptr;
     EXPECT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateComplete; }, 60));
@@ -246,16 +247,8 @@ TEST_P(GalleryTest, TheDialogs) {
   // needs before its first showing (the toolkit complains when it is).
   const size_t complaintsBefore = gallery::ToolkitComplaints().size();
   MainFrame* frame = Window();
-  // The read of all parameters after the connect, taken while it waits for
-  // a late answer.
-  bool reading = false;
-  Watcher read([&](wxDialog* dialog) {
-    reading = true;
-    if (Wanted("dialog-read-all")) Take(dialog, "dialog-read-all", "reading all parameters after the connect", false);
-  });
-  ZelmorDeviceDocument* doc = OpenEmulator({"--fault-late=150:1500"});
+  ZelmorDeviceDocument* doc = OpenEmulator();
   ASSERT_NE(doc, nullptr);
-  EXPECT_TRUE(reading);
   Modal("dialog-connect", "connection dialog (Device > Connect)", [&] { Menu(frame, MainFrame::kIdConnect); });
   Modal("dialog-access-level", "access level dialog", [&] { Menu(frame, MainFrame::kIdAccessLevel); });
   Modal("dialog-about", "about box", [&] { Menu(frame, wxID_ABOUT); });
@@ -316,6 +309,20 @@ TEST_P(GalleryTest, TheDialogs) {
 // The self-commissioning wizard page by page, Next wherever it is enabled,
 // to a finished identification; then a measurement that fails, for the
 // error page.
+// The read of all parameters after the connect, over a serial line at
+// 38400 baud, where it takes some seconds: long enough to be taken whole.
+TEST_P(GalleryTest, TheReadAllDialog) {
+  if (!Wanted("dialog-read-all")) return;
+  StartWindow();
+  bool reading = false;
+  Watcher read([&](wxDialog* dialog) {
+    reading = true;
+    Take(dialog, "dialog-read-all", "reading all parameters after the connect", false);
+  });
+  ASSERT_NE(OpenEmulator({}, doctest::Link::kPty, 38400), nullptr);
+  EXPECT_TRUE(reading);
+}
+
 TEST_P(GalleryTest, TheSelfCommissioningWizard) {
   for (const bool fails : {false, true}) {
     MainFrame* frame = Window();
