@@ -273,18 +273,6 @@ TEST_P(GalleryTest, TheDialogs) {
     dialog->ShowModal();
     dialog->Destroy();
   });
-  // The write of every value (the question before it answered Yes), taken
-  // while it runs.
-  const qvx::MessageHandler previous = qvx::SetMessageHandler([this](const qvx::MessageRequest& request) {
-    messages.push_back(request.message);
-    return static_cast<int>(wxID_YES);
-  });
-  Modal("dialog-write", "writing the parameters (Device > Write)", [&] { Menu(frame, MainFrame::kIdWriteValues); },
-        [](wxDialog*) {}, true);
-  qvx::SetMessageHandler(previous);
-  PumpUntil([&] { return gallery::ShownModalDialog() == nullptr; }, 60);
-  Modal("dialog-read-mmi-data", "reading the operator-panel data",
-        [&] { app::RunDocumentRun(app::DocumentRunKind::kReadMmiData, frame, doc); }, nullptr, true);
   Modal("dialog-control-warning", "warning before manual control",
         [&] { app::GetWindowFactories().controlWarningDialog(frame); });
   Modal("dialog-parameter", "parameter dialog of a page's command text", [&] { CommandText(frame, wxT("parameter(1)")); });
@@ -306,23 +294,37 @@ TEST_P(GalleryTest, TheDialogs) {
   EXPECT_EQ(gallery::ToolkitComplaints().substr(complaintsBefore), "");
 }
 
-// The self-commissioning wizard page by page, Next wherever it is enabled,
-// to a finished identification; then a measurement that fails, for the
-// error page.
-// The read of all parameters after the connect, over a serial line at
-// 38400 baud, where it takes some seconds: long enough to be taken whole.
-TEST_P(GalleryTest, TheReadAllDialog) {
-  if (!Wanted("dialog-read-all")) return;
-  StartWindow();
+// The dialogs of transfers that end by themselves, over a serial line at
+// 38400 baud, where each takes some seconds: long enough to be taken whole
+// (over TCP they may end before their picture). The read of all
+// parameters after the connect, the write of every value (the question
+// before it answered Yes), the read of the operator-panel data.
+TEST_P(GalleryTest, TheTransferDialogs) {
+  MainFrame* frame = StartWindow();
   bool reading = false;
   Watcher read([&](wxDialog* dialog) {
     reading = true;
-    Take(dialog, "dialog-read-all", "reading all parameters after the connect", false);
+    if (Wanted("dialog-read-all")) Take(dialog, "dialog-read-all", "reading all parameters after the connect", false);
   });
-  ASSERT_NE(OpenEmulator({}, doctest::Link::kPty, 38400), nullptr);
+  ZelmorDeviceDocument* doc = OpenEmulator({}, doctest::Link::kPty, 38400);
+  ASSERT_NE(doc, nullptr);
   EXPECT_TRUE(reading);
+  const qvx::MessageHandler previous = qvx::SetMessageHandler([this](const qvx::MessageRequest& request) {
+    messages.push_back(request.message);
+    return static_cast<int>(wxID_YES);
+  });
+  Modal("dialog-write", "writing the parameters (Device > Write)", [&] { Menu(frame, MainFrame::kIdWriteValues); },
+        [](wxDialog*) {}, true);
+  qvx::SetMessageHandler(previous);
+  PumpUntil([&] { return gallery::ShownModalDialog() == nullptr; }, 120);
+  Modal("dialog-read-mmi-data", "reading the operator-panel data",
+        [&] { app::RunDocumentRun(app::DocumentRunKind::kReadMmiData, frame, doc); }, nullptr, true);
+  PumpUntil([&] { return gallery::ShownModalDialog() == nullptr; }, 120);
 }
 
+// The self-commissioning wizard page by page, Next wherever it is enabled,
+// to a finished identification; then a measurement that fails, for the
+// error page.
 TEST_P(GalleryTest, TheSelfCommissioningWizard) {
   for (const bool fails : {false, true}) {
     MainFrame* frame = Window();
