@@ -141,7 +141,7 @@ void ControlItemError::Rescale(double factor, int originX, int originY) {
   if (list_ == nullptr || !list_->IsShown()) return;
   // A message column whose heading and "No error" show whole, beside the
   // number at its heading's width.
-  const int heading = list_->GetTextExtent(ControlTexts::ErrorMessage.GetText()).x + 16;
+  const int heading = qvx::HeadingWidth(list_, ControlTexts::ErrorMessage.GetText());
   const int noError = list_->GetTextExtent(ControlTexts::NoError.GetText()).x + 8;
   const int columns = qvx::LeastFittedWidth(list_, 2, kWidestNumber) - heading + std::max(heading, noError);
   const int needed = columns + (GetSize().x - list_->GetClientSize().x);
