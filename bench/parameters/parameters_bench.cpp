@@ -1,5 +1,9 @@
 // The complete read after a connect through the read-all dialog, over
-// loopback TCP and over the emulator's pseudo-terminal at 38400 baud:
+// loopback TCP and over the emulator's pseudo-terminal at 38400 baud, and
+// over TCP once more as a read the user starts later (Later: the dialog
+// 500 ms after the connect, the plain client 500 ms after its login; right
+// after a connect the machine is still placing the threads of the new link,
+// and both figures swing with it):
 //   ratio_thread  the dialog's time, until the document has taken the last
 //                 value forwarded to it (not the work the document does after
 //                 its read), over the time the document's thread takes for
@@ -14,7 +18,14 @@
 //                 (as the emulator counted them) times the round trip of a
 //                 plain client's record read, run in the same process
 //                 (goal: at most 1.1); x_plain_min, _median and _max: the
-//                 same read by read.
+//                 same read by read;
+//   cpu_us_per_request, plain_cpu_us_per_request, x_plain_cpu  (TCP) the
+//                 CPU time per request of this process (all its threads,
+//                 while the dialog ran) and of the plain client, and their
+//                 ratio: unlike the times, these do not follow where the
+//                 machine places the threads that wake each other;
+//   emulator_cpu_us_per_request, plain_emulator_cpu_us_per_request  the
+//                 emulator's CPU time per request in both.
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +39,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "documents/documentcommpause.h"
 #include "documents/documentservices.h"
@@ -45,6 +58,7 @@
 #include "spf/spfline.h"
 #include "support/benchservices.h"
 #include "support/plainspfclient.h"
+#include "support/threadclock.h"
 
 namespace {
 
@@ -102,7 +116,7 @@ double ReadThroughThread(ZelmorDeviceDocument& doc, bool oneByOne) {
   return done ? seconds : -1;
 }
 
-void ReadAll(benchmark::State& state, bool pty) {
+void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
   benchsupport::BenchServices app;
   benchsupport::InstallBenchServices(app);
   qvx::MessageCapture capture;
@@ -142,6 +156,10 @@ void ReadAll(benchmark::State& state, bool pty) {
   double plainSeconds = 0;
   std::vector<double> plainRatios;
   double sequentialSeconds = 0;
+  int64_t cpuNs = 0;
+  int64_t emulatorCpuNs = 0;
+  double plainCpuSeconds = 0;
+  double plainEmulatorCpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto doc = std::make_unique<ZelmorDeviceDocument>();
@@ -150,6 +168,10 @@ void ReadAll(benchmark::State& state, bool pty) {
       state.SkipWithError("the document did not connect");
       break;
     }
+    if (laterMs > 0) {
+      const int64_t connected = qv::platform::MonotonicNanoseconds();
+      PumpUntil([&] { return qv::platform::MonotonicNanoseconds() - connected >= laterMs * 1000000LL; }, 10);
+    }
     // Seen before the document's own handler stores the value.
     int64_t lastValue = 0;
     doc->Bind(zelmorEVT_VALUE, [&](ZelmorValueWxEvent& event) {
@@ -157,22 +179,28 @@ void ReadAll(benchmark::State& state, bool pty) {
       event.Skip();
     });
     const long requestsBefore = requests();
+    const int64_t cpuBefore = benchsupport::ProcessThreadsCpuNanoseconds(::getpid());
+    const int64_t emulatorCpuBefore = benchsupport::ProcessThreadsCpuNanoseconds(emulator.Pid());
     state.ResumeTiming();
     const int64_t start = qv::platform::MonotonicNanoseconds();
     const int result = ReadParametersDialog::ExecuteReadAll(frame, doc.get());
     const int64_t returned = qv::platform::MonotonicNanoseconds();
     state.PauseTiming();
+    cpuNs += benchsupport::ProcessThreadsCpuNanoseconds(::getpid()) - cpuBefore;
+    emulatorCpuNs += benchsupport::ProcessThreadsCpuNanoseconds(emulator.Pid()) - emulatorCpuBefore;
     const long made = requests() - requestsBefore;
     dialogRequests += made;
     // The reference right behind each read, so that both see the same load.
     const double plainBefore = plainSeconds;
     if (!pty && made > 0) {
-      const double plain = benchsupport::PlainClientSecondsPerRead(static_cast<size_t>(made));
-      if (plain <= 0) {
+      const benchsupport::PlainReads plain = benchsupport::PlainClientReads(static_cast<size_t>(made), laterMs);
+      if (plain.seconds <= 0) {
         state.SkipWithError("the plain client's reads failed");
         break;
       }
-      plainSeconds += plain * static_cast<double>(made);
+      plainSeconds += plain.seconds * static_cast<double>(made);
+      plainCpuSeconds += plain.clientCpuSeconds * static_cast<double>(made);
+      plainEmulatorCpuSeconds += plain.emulatorCpuSeconds * static_cast<double>(made);
     }
     // The values still on their way to the document, and its after-read work.
     wxTheApp->ProcessPendingEvents();
@@ -207,6 +235,12 @@ void ReadAll(benchmark::State& state, bool pty) {
     state.counters["x_plain_min"] = plainRatios.front();
     state.counters["x_plain_median"] = plainRatios[plainRatios.size() / 2];
     state.counters["x_plain_max"] = plainRatios.back();
+    const double requests = static_cast<double>(dialogRequests);
+    state.counters["cpu_us_per_request"] = static_cast<double>(cpuNs) * 1e-3 / requests;
+    state.counters["emulator_cpu_us_per_request"] = static_cast<double>(emulatorCpuNs) * 1e-3 / requests;
+    state.counters["plain_cpu_us_per_request"] = plainCpuSeconds * 1e6 / requests;
+    state.counters["plain_emulator_cpu_us_per_request"] = plainEmulatorCpuSeconds * 1e6 / requests;
+    if (plainCpuSeconds > 0) state.counters["x_plain_cpu"] = static_cast<double>(cpuNs) * 1e-9 / plainCpuSeconds;
   }
   if (pty) {
     const double bytes = static_cast<double>(kParameterRecords * (spfframe::FrameSize(2) + spfframe::FrameSize(60)));
@@ -217,6 +251,9 @@ void ReadAll(benchmark::State& state, bool pty) {
 
 void BM_ReadAllDialogOverTcp(benchmark::State& state) { ReadAll(state, false); }
 BENCHMARK(BM_ReadAllDialogOverTcp)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReadAllDialogOverTcpLater(benchmark::State& state) { ReadAll(state, false, 500); }
+BENCHMARK(BM_ReadAllDialogOverTcpLater)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ReadAllDialogOverPty38400(benchmark::State& state) { ReadAll(state, true); }
 BENCHMARK(BM_ReadAllDialogOverPty38400)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "emulatorprocess.h"
 #include "platform/clock.h"
 #include "spf/spfframe.h"
+#include "support/threadclock.h"
 
 namespace benchsupport {
 
@@ -85,20 +86,40 @@ class PlainClient {
   spfframe::Decoder decoder_;
 };
 
-// Reads per second of the plain client over `rounds` reads; negative when
-// it failed.
-inline double PlainClientSecondsPerRead(size_t rounds) {
+// What `rounds` reads of the plain client took, each: the wall time, the
+// client's CPU time and the emulator's (0 where the CPU times could not be
+// read); seconds is negative when a read failed. The reads begin `idleMs`
+// after the login.
+struct PlainReads {
+  double seconds = -1;
+  double clientCpuSeconds = 0;
+  double emulatorCpuSeconds = 0;
+};
+
+inline PlainReads PlainClientReads(size_t rounds, int idleMs = 0) {
+  PlainReads each;
   const std::string login = "benchplain";
   driveemu::EmulatorProcess emulator;
   std::string error;
-  if (!emulator.Start({"--tcp=127.0.0.1:0", "--login=" + login}, &error)) return -1;
+  if (rounds == 0 || !emulator.Start({"--tcp=127.0.0.1:0", "--login=" + login}, &error)) return each;
   PlainClient client;
-  if (!client.Open(emulator.TcpPort(), login)) return -1;
+  if (!client.Open(emulator.TcpPort(), login)) return each;
+  if (idleMs > 0) ::usleep(static_cast<useconds_t>(idleMs) * 1000);
+  const int64_t emulatorCpu = ProcessThreadsCpuNanoseconds(emulator.Pid());
+  const int64_t clientCpu = ThreadCpuNanoseconds();
   const int64_t start = qv::platform::MonotonicNanoseconds();
   for (size_t i = 0; i < rounds; ++i) {
-    if (!client.ReadRecord()) return -1;
+    if (!client.ReadRecord()) return each;
   }
-  return static_cast<double>(qv::platform::MonotonicNanoseconds() - start) * 1e-9 / static_cast<double>(rounds);
+  const auto perRead = [rounds](int64_t ns) { return static_cast<double>(ns) * 1e-9 / static_cast<double>(rounds); };
+  each.seconds = perRead(qv::platform::MonotonicNanoseconds() - start);
+  each.clientCpuSeconds = perRead(ThreadCpuNanoseconds() - clientCpu);
+  each.emulatorCpuSeconds = perRead(ProcessThreadsCpuNanoseconds(emulator.Pid()) - emulatorCpu);
+  return each;
 }
+
+// Seconds per read of the plain client over `rounds` reads; negative when it
+// failed.
+inline double PlainClientSecondsPerRead(size_t rounds) { return PlainClientReads(rounds).seconds; }
 
 }  // namespace benchsupport

@@ -88,10 +88,7 @@ void TransferEngine::StartTransfer() {
 }
 
 void TransferEngine::AddDone(uint32_t id) {
-  for (uint32_t done : doneIds_) {
-    if (done == id) return;
-  }
-  doneIds_.push_back(id);
+  if (done_.insert(id).second) doneIds_.push_back(id);
 }
 
 void TransferEngine::OnReply(uint32_t id, Reply kind, int status, int mismatchStatus) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/string.h>
@@ -131,7 +132,8 @@ class TransferEngine {
 
   TransferShell& shell_;
   std::vector<uint32_t> ids_;
-  std::vector<uint32_t> doneIds_;
+  std::vector<uint32_t> doneIds_;  // in the order they were done
+  std::unordered_set<uint32_t> done_;  // the same, for the duplicate test
   uint32_t nextIndex_ = 0;
   bool abortRequested_ = false;
   bool ownMode_;

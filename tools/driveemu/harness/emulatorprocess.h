@@ -39,6 +39,8 @@ class EmulatorProcess {
   // path then finds nothing there instead of another test's terminal.
   const std::string& PtyPath() const { return ptyPath_; }
   uint16_t TcpPort() const { return tcpPort_; }
+  // The emulator's process id while it runs, else -1.
+  pid_t Pid() const { return pid_; }
 
   // One line to the emulator's control channel (started with --control) and
   // its answer ("ok ..." or "error ..."); empty when none came within 10 s.
