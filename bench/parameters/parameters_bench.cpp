@@ -22,8 +22,8 @@
 //   cpu_us_per_request, plain_cpu_us_per_request, x_plain_cpu  (TCP) the
 //                 CPU time per request of this process (all its threads,
 //                 while the dialog ran) and of the plain client, and their
-//                 ratio: unlike the times, these do not follow where the
-//                 machine places the threads that wake each other;
+//                 ratio; link_cpu_us_per_request: the same without the main
+//                 thread (the link's thread, whose exchanges set the pace);
 //   emulator_cpu_us_per_request, plain_emulator_cpu_us_per_request  the
 //                 emulator's CPU time per request in both.
 
@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "documents/documentcommpause.h"
@@ -157,7 +158,9 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
   std::vector<double> plainRatios;
   double sequentialSeconds = 0;
   int64_t cpuNs = 0;
+  int64_t linkCpuNs = 0;
   int64_t emulatorCpuNs = 0;
+  const pid_t mainThread = static_cast<pid_t>(::syscall(SYS_gettid));
   double plainCpuSeconds = 0;
   double plainEmulatorCpuSeconds = 0;
   for (auto _ : state) {
@@ -180,6 +183,7 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     });
     const long requestsBefore = requests();
     const int64_t cpuBefore = benchsupport::ProcessThreadsCpuNanoseconds(::getpid());
+    const int64_t linkCpuBefore = benchsupport::ProcessThreadsCpuNanoseconds(::getpid(), mainThread);
     const int64_t emulatorCpuBefore = benchsupport::ProcessThreadsCpuNanoseconds(emulator.Pid());
     state.ResumeTiming();
     const int64_t start = qv::platform::MonotonicNanoseconds();
@@ -187,6 +191,7 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     const int64_t returned = qv::platform::MonotonicNanoseconds();
     state.PauseTiming();
     cpuNs += benchsupport::ProcessThreadsCpuNanoseconds(::getpid()) - cpuBefore;
+    linkCpuNs += benchsupport::ProcessThreadsCpuNanoseconds(::getpid(), mainThread) - linkCpuBefore;
     emulatorCpuNs += benchsupport::ProcessThreadsCpuNanoseconds(emulator.Pid()) - emulatorCpuBefore;
     const long made = requests() - requestsBefore;
     dialogRequests += made;
@@ -237,6 +242,7 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     state.counters["x_plain_max"] = plainRatios.back();
     const double requests = static_cast<double>(dialogRequests);
     state.counters["cpu_us_per_request"] = static_cast<double>(cpuNs) * 1e-3 / requests;
+    state.counters["link_cpu_us_per_request"] = static_cast<double>(linkCpuNs) * 1e-3 / requests;
     state.counters["emulator_cpu_us_per_request"] = static_cast<double>(emulatorCpuNs) * 1e-3 / requests;
     state.counters["plain_cpu_us_per_request"] = plainCpuSeconds * 1e6 / requests;
     state.counters["plain_emulator_cpu_us_per_request"] = plainEmulatorCpuSeconds * 1e6 / requests;

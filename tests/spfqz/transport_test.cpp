@@ -47,29 +47,18 @@ TEST(SpfTransport, AnAnswerWaitingAtTheDeadlineIsTakenAndNoneIsATimeOut) {
   ::close(fds[1]);
 }
 
-// A link whose answers usually come within 100 us, as over TCP.
-class FastPairTransport : public PairTransport {
- public:
-  using PairTransport::PairTransport;
-
- protected:
-  int64_t AnswerSpinNs() const override { return 100 * 1000; }
-};
-
 int64_t ThreadCpuNs() {
   timespec t{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The answer is looked for without sleeping only for a moment after the
-// request: a peer that takes 30 ms is waited for asleep, the first time
-// (after a moment of looking) and every later time (not looked for at all
-// after a slow answer), and each answer arrives whole.
+// A peer that takes 30 ms is waited for asleep, each time, and each answer
+// arrives whole.
 TEST(SpfTransport, ASlowAnswerIsWaitedForAsleep) {
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, fds), 0);
-  FastPairTransport link(fds[0]);
+  PairTransport link(fds[0]);
   for (int round = 0; round < 3; ++round) {
     const uint8_t request[] = {0x10, static_cast<uint8_t>(round)};
     const int64_t now = qv::platform::MonotonicNanoseconds();

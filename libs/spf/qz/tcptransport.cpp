@@ -25,11 +25,6 @@ class TcpTransport : public Transport {
 
  public:
   bool FramesOnly() const override { return true; }
-
- protected:
-  // A drive on the loopback or a near network answers a small request in
-  // some tens of microseconds; one further away is waited for asleep.
-  int64_t AnswerSpinNs() const override { return 100 * 1000; }
 };
 
 }  // namespace

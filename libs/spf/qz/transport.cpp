@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -73,41 +72,11 @@ Transport::Result Transport::Send(const uint8_t* data, size_t size, int64_t dead
       return Result::kLost;
     }
   }
-  requestSentNs_ = qv::platform::MonotonicNanoseconds();
   return Result::kOk;
 }
 
-bool Transport::ReadWithoutSleeping(uint8_t* data, size_t capacity, size_t* received, int64_t untilNs) {
-  do {
-    const ssize_t n = ::read(fd_, data, capacity);
-    if (n > 0) {
-      *received = static_cast<size_t>(n);
-      return true;
-    }
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      return false;
-    }
-  } while (qv::platform::MonotonicNanoseconds() < untilNs);
-  return false;
-}
-
-void Transport::NoteAnswerBegan() { requestSentNs_ = 0; }
-
 Transport::Result Transport::Receive(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs) {
   *received = 0;
-  const int64_t spin = requestSentNs_ != 0 ? AnswerSpinNs() : 0;
-  if (spin > 0) {
-    if (unspunWaits_ > 0) {
-      --unspunWaits_;
-    } else if (ReadWithoutSleeping(data, capacity, received, std::min(requestSentNs_ + spin, deadlineNs))) {
-      NoteAnswerBegan();
-      return Result::kOk;
-    } else {
-      // The look found nothing: the peer is slower, or it waits for the core
-      // this thread holds. The next waits sleep at once, then it looks again.
-      unspunWaits_ = kUnspunWaitsAfterMiss;
-    }
-  }
   for (;;) {
     const int ev = WaitReady(POLLIN, deadlineNs);
     if (ev == 0) {
@@ -119,7 +88,6 @@ Transport::Result Transport::Receive(uint8_t* data, size_t capacity, size_t* rec
     const ssize_t n = ::read(fd_, data, capacity);
     if (n > 0) {
       *received = static_cast<size_t>(n);
-      NoteAnswerBegan();
       return Result::kOk;
     }
     if (n == 0 && (ZeroReadIsEnd() || (ev & POLLHUP))) {

@@ -23,11 +23,8 @@ class Transport {
 
   // Writes all bytes before the deadline; kTimeout or kLost when it cannot.
   Result Send(const uint8_t* data, size_t size, int64_t deadlineNs);
-  // Waits until some bytes arrive (at most `capacity`) or the deadline passes.
-  // The first wait after a request first looks for the answer without
-  // sleeping, for the link's answer spin time: waking a sleeping thread costs
-  // more than such an answer takes to come. A look that finds nothing is not
-  // made again for the next 32 waits.
+  // Waits asleep until some bytes arrive (at most `capacity`) or the deadline
+  // passes.
   Result Receive(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs);
   // Throws away whatever arrived unasked (the rest of a late or broken
   // answer). A link that is gone shows in the next Send or Receive.
@@ -45,10 +42,6 @@ class Transport {
   virtual void AwaitBytes(size_t bytes, int64_t deadlineNs) { (void)bytes; (void)deadlineNs; }
 
  protected:
-  // How long after a request its answer is looked for without sleeping, on a
-  // link whose answers come that fast (a drive on the same machine or next to
-  // it); 0 where a wait always sleeps.
-  virtual int64_t AnswerSpinNs() const { return 0; }
   // Waits until the descriptor is ready for `events` (poll flags) or the
   // deadline passes: the revents, 0 on time-out, -1 on failure. A link whose
   // far end has written everything it ever will (a scripted peer) may answer
@@ -61,15 +54,6 @@ class Transport {
 
   int fd_;
 
- private:
-  // Reads without sleeping until bytes come, the time is up, or the link
-  // reports an end or a failure (left to the sleeping wait to tell).
-  bool ReadWithoutSleeping(uint8_t* data, size_t capacity, size_t* received, int64_t untilNs);
-  void NoteAnswerBegan();
-
-  static constexpr int kUnspunWaitsAfterMiss = 32;
-  int64_t requestSentNs_ = 0;  // when the last request left; 0 once its answer began
-  int unspunWaits_ = 0;        // waits left that sleep at once after a look found nothing
 };
 
 // Opens COM<port> raw 8N1 at the baud rate, for exclusive use. The device
