@@ -1,9 +1,9 @@
 // The complete read after a connect through the read-all dialog, over
 // loopback TCP and over the emulator's pseudo-terminal at 38400 baud, and
 // over TCP once more as a read the user starts later (Later: the dialog
-// 500 ms after the connect, the plain client 500 ms after its login; right
-// after a connect the machine is still placing the threads of the new link,
-// and both figures swing with it):
+// 500 ms after the connect, the plain client 500 ms after its login: in the
+// first few hundred milliseconds of a new link the exchanges of both can
+// take several times as long, and both figures swing with it):
 //   ratio_thread  the dialog's time, until the document has taken the last
 //                 value forwarded to it (not the work the document does after
 //                 its read), over the time the document's thread takes for
@@ -23,7 +23,8 @@
 //                 CPU time per request of this process (all its threads,
 //                 while the dialog ran) and of the plain client, and their
 //                 ratio; link_cpu_us_per_request: the same without the main
-//                 thread (the link's thread, whose exchanges set the pace);
+//                 thread (mostly the link's thread, whose exchanges set the
+//                 pace);
 //   emulator_cpu_us_per_request, plain_emulator_cpu_us_per_request  the
 //                 emulator's CPU time per request in both.
 
