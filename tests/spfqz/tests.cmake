@@ -3,7 +3,8 @@ qv_test(spfqz_test DIR spfqz LINKS driveemu_harness LABELS tsan)
 add_dependencies(spfqz_test spfqz spfqz_copies driveemu)
 # The byte link is tested on its own too: the library exports only its C
 # functions, so its transport is built in.
-target_sources(spfqz_test PRIVATE ${PROJECT_SOURCE_DIR}/libs/spf/qz/transport.cpp)
+target_sources(spfqz_test PRIVATE ${PROJECT_SOURCE_DIR}/libs/spf/qz/transport.cpp
+                                  ${PROJECT_SOURCE_DIR}/libs/spf/qz/tcptransport.cpp)
 target_include_directories(spfqz_test PRIVATE ${PROJECT_SOURCE_DIR}/libs/spf)
 target_link_libraries(spfqz_test PRIVATE qvplatform)
 add_test(NAME spfqz_exports

@@ -77,6 +77,12 @@ Transport::Result Transport::Send(const uint8_t* data, size_t size, int64_t dead
 
 Transport::Result Transport::Receive(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs) {
   *received = 0;
+  return WaitAndRead(data, capacity, received, deadlineNs);
+}
+
+ssize_t Transport::ReadNow(uint8_t* data, size_t capacity) { return ::read(fd_, data, capacity); }
+
+Transport::Result Transport::WaitAndRead(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs) {
   for (;;) {
     const int ev = WaitReady(POLLIN, deadlineNs);
     if (ev == 0) {
@@ -103,7 +109,7 @@ void Transport::DiscardInput() {
   // Bounded, so that a line that never stops talking cannot hold us here.
   uint8_t scratch[512];
   for (size_t total = 0; total < 64 * 1024;) {
-    const ssize_t n = ::read(fd_, scratch, sizeof scratch);
+    const ssize_t n = ReadNow(scratch, sizeof scratch);
     if (n > 0) {
       total += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {

@@ -51,9 +51,15 @@ class Transport {
   // A read of 0 bytes is the end of the stream on a socket, "nothing yet"
   // on a terminal in non-blocking raw mode.
   virtual bool ZeroReadIsEnd() const = 0;
+  // Receive's wait: asleep until some bytes come, which it reads, or until
+  // the deadline passes (what has come by then is still taken). This one
+  // waits until the descriptor is readable, then reads.
+  virtual Result WaitAndRead(uint8_t* data, size_t capacity, size_t* received, int64_t deadlineNs);
+  // Reads what has come, without waiting, as read(2) on a non-blocking
+  // descriptor does.
+  virtual ssize_t ReadNow(uint8_t* data, size_t capacity);
 
   int fd_;
-
 };
 
 // Opens COM<port> raw 8N1 at the baud rate, for exclusive use. The device
