@@ -241,12 +241,12 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     state.counters["x_plain_min"] = plainRatios.front();
     state.counters["x_plain_median"] = plainRatios[plainRatios.size() / 2];
     state.counters["x_plain_max"] = plainRatios.back();
-    const double requests = static_cast<double>(dialogRequests);
-    state.counters["cpu_us_per_request"] = static_cast<double>(cpuNs) * 1e-3 / requests;
-    state.counters["link_cpu_us_per_request"] = static_cast<double>(linkCpuNs) * 1e-3 / requests;
-    state.counters["emulator_cpu_us_per_request"] = static_cast<double>(emulatorCpuNs) * 1e-3 / requests;
-    state.counters["plain_cpu_us_per_request"] = plainCpuSeconds * 1e6 / requests;
-    state.counters["plain_emulator_cpu_us_per_request"] = plainEmulatorCpuSeconds * 1e6 / requests;
+    const double requestCount = static_cast<double>(dialogRequests);
+    state.counters["cpu_us_per_request"] = static_cast<double>(cpuNs) * 1e-3 / requestCount;
+    state.counters["link_cpu_us_per_request"] = static_cast<double>(linkCpuNs) * 1e-3 / requestCount;
+    state.counters["emulator_cpu_us_per_request"] = static_cast<double>(emulatorCpuNs) * 1e-3 / requestCount;
+    state.counters["plain_cpu_us_per_request"] = plainCpuSeconds * 1e6 / requestCount;
+    state.counters["plain_emulator_cpu_us_per_request"] = plainEmulatorCpuSeconds * 1e6 / requestCount;
     if (plainCpuSeconds > 0) state.counters["x_plain_cpu"] = static_cast<double>(cpuNs) * 1e-9 / plainCpuSeconds;
   }
   if (pty) {
