@@ -9,6 +9,9 @@
 //                 its read), over the time the document's thread takes for
 //                 the same ids queued at once without a dialog, its replies
 //                 counted by a loop that never sleeps (goal: at most 1.05);
+//   first_value_ms  from the start until the first value reached the
+//                 document: the window is built meanwhile (the thread reads
+//                 on), and the values wait for it;
 //   ratio_one_by_one  the same against the thread given one id at a time,
 //                 each after the last answer (the dialog's own pace);
 //   ratio_wire    (pseudo-terminal) the dialog's time over the wire time of
@@ -153,6 +156,7 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     return answer.rfind("ok ", 0) == 0 ? std::stol(answer.substr(3)) : -1;
   };
   double dialogSeconds = 0;
+  double firstValueSeconds = 0;
   double threadSeconds = 0;
   long dialogRequests = 0;
   double plainSeconds = 0;
@@ -178,8 +182,10 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     }
     // Seen before the document's own handler stores the value.
     int64_t lastValue = 0;
+    int64_t firstValue = 0;
     doc->Bind(zelmorEVT_VALUE, [&](ZelmorValueWxEvent& event) {
       if (event.GetId() != ReadParametersDialog::kIdReadComplete) lastValue = qv::platform::MonotonicNanoseconds();
+      if (firstValue == 0) firstValue = lastValue;
       event.Skip();
     });
     const long requestsBefore = requests();
@@ -212,6 +218,7 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     wxTheApp->ProcessPendingEvents();
     const double dialog = static_cast<double>(std::max(returned, lastValue) - start) * 1e-9;
     dialogSeconds += dialog;
+    if (firstValue != 0) firstValueSeconds += static_cast<double>(firstValue - start) * 1e-9;
     if (!pty && made > 0) plainRatios.push_back(dialog / (plainSeconds - plainBefore));
     const double raw = ReadThroughThread(*doc, false);
     const double sequential = ReadThroughThread(*doc, true);
@@ -230,6 +237,7 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
   if (state.iterations() == 0 || threadSeconds <= 0) return;
   const double perRead = dialogSeconds / static_cast<double>(state.iterations());
   state.counters["dialog_s"] = perRead;
+  state.counters["first_value_ms"] = firstValueSeconds * 1e3 / static_cast<double>(state.iterations());
   state.counters["thread_s"] = threadSeconds / static_cast<double>(state.iterations());
   state.counters["ratio_thread"] = dialogSeconds / threadSeconds;
   state.counters["ratio_one_by_one"] = dialogSeconds / sequentialSeconds;

@@ -324,14 +324,14 @@ TEST_P(GalleryTest, TheTransferDialogs) {
 
 // The self-commissioning wizard page by page, Next wherever it is enabled,
 // to a finished identification; then a measurement that fails, for the
-// error page.
+// error page (the pages both runs show are pictured once, in the first).
 TEST_P(GalleryTest, TheSelfCommissioningWizard) {
+  std::set<int> taken;
   for (const bool fails : {false, true}) {
     MainFrame* frame = Window();
     ZelmorDeviceDocument* doc = OpenEmulator(fails ? std::vector<std::string>{"--selfcom-fault=40"}
                                                    : std::vector<std::string>{});
     ASSERT_NE(doc, nullptr);
-    std::set<int> taken;
     int ticks = 0;
     SelfComPageId last = SelfComPageId::kIntro;
     int onPage = 0;
