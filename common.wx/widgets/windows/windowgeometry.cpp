@@ -307,6 +307,18 @@ struct SizesBeforeShow {
   bool leastFromContent = false;
 };
 
+// How much larger the scrolled windows below the window would have to be
+// to show all they hold without scrolling.
+wxSize ScrollShortfall(const wxWindow* window) {
+  wxSize most(0, 0);
+  for (const wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown()) continue;
+    if (dynamic_cast<const wxScrollHelperBase*>(child) != nullptr) most.IncTo(child->GetVirtualSize() - child->GetClientSize());
+    most.IncTo(ScrollShortfall(child));
+  }
+  return most;
+}
+
 // Called once the library has shown a window the first time, when the
 // window manager's frame is known. Where that frame is larger than the
 // library assumed (it does not know it before a process's first window of
@@ -314,7 +326,8 @@ struct SizesBeforeShow {
 // difference from the client area, and kept the least size in outer terms.
 // A least size fitted to the content is applied again in client terms, and
 // the client area grows back to what the program gave it, no further than
-// its content needs, within the work area. A maximised, iconised or full
+// its content needs (its sizer's least size, and all that its scrolled
+// parts hold), within the work area. A maximised, iconised or full
 // screen window, and one whose frame was known, stay as they are.
 void GiveBackClientArea(wxTopLevelWindow* top, const SizesBeforeShow& before) {
   if (top->IsMaximized() || top->IsIconized() || top->IsFullScreen()) return;
@@ -328,7 +341,9 @@ void GiveBackClientArea(wxTopLevelWindow* top, const SizesBeforeShow& before) {
   if (before.leastFromContent) {
     top->SetMinClientSize(wxSize(std::min(before.least.x, room.x), std::min(before.least.y, room.y)));
   }
-  const wxSize needed = sizer->ComputeFittingClientSize(top);
+  // The sizer's least size; a scrolled part needs what it holds.
+  wxSize needed = sizer->ComputeFittingClientSize(top);
+  needed.IncTo(client + ScrollShortfall(top));
   const wxSize grown(std::max(client.x, std::min({needed.x, before.client.x, room.x})),
                      std::max(client.y, std::min({needed.y, before.client.y, room.y})));
   if (grown == client) return;
