@@ -35,8 +35,8 @@ void Settle(wxTopLevelWindow* window) {
   for (int round = 0; round < 100 && still < 5; ++round) {
     Pump(100);
     const wxRect now(window->GetPosition(), window->GetSize());
-    still = window->IsShownOnScreen() && now == last && window->GetClientSize() == window->GetSizer()->GetSize() ? still + 1
-                                                                                                            : 0;
+    const bool laidOut = window->GetClientSize() == window->GetSizer()->GetSize();
+    still = window->IsShownOnScreen() && now == last && laidOut ? still + 1 : 0;
     last = now;
   }
 }
@@ -48,6 +48,7 @@ enum class Kind {
   kScrolls,            // then widened, and given a smaller least size (its content scrolls)
   kLeastSizeSetAgain,  // then given the same least size again, and widened to its title
   kDialog,             // the same as a dialog, sized by the dialogs' hook
+  kFixedDialog,        // the same as a dialog a user cannot resize
   kLargerThanContent,  // then given an outer size and least size of its own (as the main window)
   kMaximised,          // then widened, given a smaller least size and maximised
   kAsTallAsTheScreen,  // the least size set again, its content taller than the work area
@@ -74,9 +75,9 @@ TEST_P(FirstShowTest, UnderAWindowManagerAFittedWindowOpensWithItsWholeContent) 
   qvx::SizeDialogsBeforeFirstShow();
   const wxString title = wxT("A window whose title is a good deal wider than its content");
   wxTopLevelWindow* window = nullptr;
-  if (c.kind == Kind::kDialog) {
+  if (c.kind == Kind::kDialog || c.kind == Kind::kFixedDialog) {
     window = new wxDialog(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                          wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+                          c.kind == Kind::kDialog ? wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER : wxDEFAULT_DIALOG_STYLE);
   } else {
     window = new wxFrame(nullptr, wxID_ANY, title);
   }
@@ -106,7 +107,7 @@ TEST_P(FirstShowTest, UnderAWindowManagerAFittedWindowOpensWithItsWholeContent) 
       break;
   }
   const wxSize outer = window->GetSize();
-  if (c.kind != Kind::kDialog) qvx::PlaceNewFrame(window);
+  if (dynamic_cast<wxDialog*>(window) == nullptr) qvx::PlaceNewFrame(window);
   window->Show();
   Settle(window);
 
@@ -134,6 +135,9 @@ TEST_P(FirstShowTest, UnderAWindowManagerAFittedWindowOpensWithItsWholeContent) 
       EXPECT_TRUE(window->IsMaximized());
       EXPECT_EQ(window->GetSize(), area.GetSize());
       break;
+    case Kind::kFixedDialog:
+      expectWholeContent();
+      break;
     case Kind::kAsTallAsTheScreen:
       EXPECT_EQ(window->GetSize().y, area.height) << "as tall as the work area, no taller";
       EXPECT_GE(client.x, needed.x);
@@ -156,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{"ScrollsWhenMadeSmaller", Kind::kScrolls, wxSize(300, 700)},
                     Case{"LeastSizeSetAgain", Kind::kLeastSizeSetAgain, wxSize(300, 700)},
                     Case{"Dialog", Kind::kDialog, wxSize(300, 700)},
+                    Case{"FixedSizeDialog", Kind::kFixedDialog, wxSize(300, 700)},
                     Case{"LargerThanItsContent", Kind::kLargerThanContent, wxSize(300, 200)},
                     Case{"Maximised", Kind::kMaximised, wxSize(300, 700)},
                     Case{"AsTallAsTheScreen", Kind::kAsTallAsTheScreen, wxSize(300, 2000)}),

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <memory>
 
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
@@ -313,7 +312,9 @@ wxSize ScrollShortfall(const wxWindow* window) {
   wxSize most(0, 0);
   for (const wxWindow* child : window->GetChildren()) {
     if (child->IsTopLevel() || !child->IsShown()) continue;
-    if (dynamic_cast<const wxScrollHelperBase*>(child) != nullptr) most.IncTo(child->GetVirtualSize() - child->GetClientSize());
+    if (dynamic_cast<const wxScrollHelperBase*>(child) != nullptr) {
+      most.IncTo(child->GetVirtualSize() - child->GetClientSize());
+    }
     most.IncTo(ScrollShortfall(child));
   }
   return most;
@@ -358,13 +359,13 @@ void GiveBackClientAreaAfterFirstShow(wxTopLevelWindow* top) {
   before.frame = top->GetSize() - before.client;
   before.least = top->GetMinClientSize();
   if (wxSizer* sizer = top->GetSizer()) {
-    before.leastFromContent = top->GetMinSize() != wxDefaultSize && before.least == sizer->ComputeFittingClientSize(top);
+    before.leastFromContent =
+        top->GetMinSize() != wxDefaultSize && before.least == sizer->ComputeFittingClientSize(top);
   }
-  auto done = std::make_shared<bool>(false);
-  top->Bind(wxEVT_SHOW, [top, before, done](wxShowEvent& event) {
+  top->Bind(wxEVT_SHOW, [top, before, done = false](wxShowEvent& event) mutable {
     event.Skip();
-    if (*done || !event.IsShown()) return;
-    *done = true;
+    if (done || !event.IsShown()) return;
+    done = true;
     GiveBackClientArea(top, before);
   });
 }
