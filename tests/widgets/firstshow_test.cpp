@@ -2,9 +2,10 @@
 // process of its own, the first in it to show a window: a window fitted to
 // its content opens with all of its content in its client area, however
 // large the manager's frame turns out, and one whose least size is its
-// content keeps that; a window larger than its content keeps its size, a
-// maximised one stays maximised, and one as tall as the screen is no
-// taller than the work area; every one lies whole on the screen.
+// content keeps that; a window larger than its content and one at a size
+// a user chose keep their size, a maximised one stays maximised, and one
+// as tall as the screen is no taller than the work area; every one lies
+// whole on the screen.
 
 #include "widgets/windows/windowgeometry.h"
 
@@ -51,6 +52,7 @@ enum class Kind {
   kFixedDialog,        // the same as a dialog a user cannot resize
   kLargerThanContent,  // then given an outer size and least size of its own (as the main window)
   kMaximised,          // then widened, given a smaller least size and maximised
+  kStoredSize,         // then given a smaller least size, and a stored size smaller than its content
   kAsTallAsTheScreen,  // the least size set again, its content taller than the work area
 };
 
@@ -101,6 +103,13 @@ TEST_P(FirstShowTest, UnderAWindowManagerAFittedWindowOpensWithItsWholeContent) 
       window->SetSize(1000, 700);
       window->SetMinSize(wxSize(700, 500));
       break;
+    case Kind::kStoredSize:
+      window->SetMinSize(smaller);
+      window->SetSize(100, 100, 500, 400);
+      qvx::SaveWindowGeometry(window);
+      window->SetSize(0, 0, 600, 800);
+      qvx::RestoreWindowGeometry(window);
+      break;
     default:
       window->SetMinSize(window->GetMinSize());
       qvx::FitWidthToTitle(window);
@@ -125,15 +134,18 @@ TEST_P(FirstShowTest, UnderAWindowManagerAFittedWindowOpensWithItsWholeContent) 
   switch (c.kind) {
     case Kind::kScrolls:
       expectWholeContent();
-      EXPECT_EQ(window->GetMinSize(), smaller) << "its own least size stays";
+      EXPECT_EQ(Text(window->GetMinSize()), Text(smaller)) << "its own least size stays";
+      break;
+    case Kind::kStoredSize:
+      EXPECT_EQ(Text(window->GetSize()), "500 x 400") << "the size a user chose stays";
       break;
     case Kind::kLargerThanContent:
-      EXPECT_EQ(window->GetSize(), outer) << "its outer size stays";
-      EXPECT_EQ(window->GetMinSize(), wxSize(700, 500)) << "its own least size stays";
+      EXPECT_EQ(Text(window->GetSize()), Text(outer)) << "its outer size stays";
+      EXPECT_EQ(Text(window->GetMinSize()), "700 x 500") << "its own least size stays";
       break;
     case Kind::kMaximised:
       EXPECT_TRUE(window->IsMaximized());
-      EXPECT_EQ(window->GetSize(), area.GetSize());
+      EXPECT_EQ(Text(window->GetSize()), Text(area.GetSize()));
       break;
     case Kind::kFixedDialog:
       expectWholeContent();
@@ -163,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"FixedSizeDialog", Kind::kFixedDialog, wxSize(300, 700)},
                     Case{"LargerThanItsContent", Kind::kLargerThanContent, wxSize(300, 200)},
                     Case{"Maximised", Kind::kMaximised, wxSize(300, 700)},
+                    Case{"StoredSize", Kind::kStoredSize, wxSize(300, 700)},
                     Case{"AsTallAsTheScreen", Kind::kAsTallAsTheScreen, wxSize(300, 2000)}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

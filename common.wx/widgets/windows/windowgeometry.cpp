@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <set>
 
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
@@ -68,6 +69,21 @@ int DisplayHolding(int x, int y, int width, int height) {
 wxRect ScreenRect(const wxWindow* window) {
   const wxPoint origin = window->IsTopLevel() ? window->GetPosition() : window->GetScreenPosition();
   return wxRect(origin, window->GetSize());
+}
+
+// The windows whose size came from the configuration (a size a user
+// chose, in outer terms), until their first showing or their end.
+std::set<const wxWindow*>& StoredSizes() {
+  static std::set<const wxWindow*> windows;
+  return windows;
+}
+
+void NoteStoredSize(wxWindow* window) {
+  if (!StoredSizes().insert(window).second) return;
+  window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == window) StoredSizes().erase(window);
+  });
 }
 
 void RestoreMaximized(wxConfigBase* config, wxWindow* window) {
@@ -165,6 +181,7 @@ void RestoreWindowGeometry(wxWindow* window) {
     width = std::min(width, area.width);
     height = std::min(height, area.height);
     window->SetSize(x, y, width, height, wxSIZE_AUTO_WIDTH | wxSIZE_AUTO_HEIGHT);
+    NoteStoredSize(window);
   }
   RestoreMaximized(config, window);
 }
@@ -304,6 +321,7 @@ struct SizesBeforeShow {
   wxSize client;
   wxSize least;   // the least client size
   bool leastFromContent = false;
+  bool sizeStored = false;  // a size a user chose, which stays
 };
 
 // How much larger the scrolled windows below the window would have to be
@@ -328,8 +346,9 @@ wxSize ScrollShortfall(const wxWindow* window) {
 // A least size fitted to the content is applied again in client terms, and
 // the client area grows back to what the program gave it, no further than
 // its content needs (its sizer's least size, and all that its scrolled
-// parts hold), within the work area. A maximised, iconised or full
-// screen window, and one whose frame was known, stay as they are.
+// parts hold), within the work area; a size restored from the
+// configuration stays. A maximised, iconised or full screen window, and
+// one whose frame was known, stay as they are.
 void GiveBackClientArea(wxTopLevelWindow* top, const SizesBeforeShow& before) {
   if (top->IsMaximized() || top->IsIconized() || top->IsFullScreen()) return;
   wxSizer* sizer = top->GetSizer();
@@ -342,6 +361,7 @@ void GiveBackClientArea(wxTopLevelWindow* top, const SizesBeforeShow& before) {
   if (before.leastFromContent) {
     top->SetMinClientSize(wxSize(std::min(before.least.x, room.x), std::min(before.least.y, room.y)));
   }
+  if (before.sizeStored) return;
   // The sizer's least size; a scrolled part needs what it holds.
   wxSize needed = sizer->ComputeFittingClientSize(top);
   needed.IncTo(client + ScrollShortfall(top));
@@ -358,6 +378,7 @@ void GiveBackClientAreaAfterFirstShow(wxTopLevelWindow* top) {
   before.client = top->GetClientSize();
   before.frame = top->GetSize() - before.client;
   before.least = top->GetMinClientSize();
+  before.sizeStored = StoredSizes().erase(top) > 0;
   if (wxSizer* sizer = top->GetSizer()) {
     before.leastFromContent =
         top->GetMinSize() != wxDefaultSize && before.least == sizer->ComputeFittingClientSize(top);

@@ -89,8 +89,8 @@ void PlaceNewFrame(wxWindow* window);
 // comes out smaller than the program gave it. The window, unless maximised,
 // iconised or full screen, then gets its client area back as far as its
 // sizer's content needs it (within the work area, kept whole there) and a
-// least size fitted to its content again in client terms. Later resizes
-// stay as they are.
+// least size fitted to its content again in client terms. A size restored
+// by RestoreWindowGeometry, and later resizes, stay as they are.
 void SizeBeforeFirstShow(wxWindow* window);
 // From now on every dialog (wizards too) is given its size as above just
 // before its first showing, modal or not. The application calls it once at
