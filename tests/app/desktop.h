@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/runcommand.h"
+#include "support/windowmanager.h"
 
 namespace apptest {
 
@@ -72,30 +73,6 @@ inline bool WaitForWindowToGo(const std::string& window, double seconds) {
 }
 
 // A window manager on the test's display while it lives.
-class WindowManager {
- public:
-  WindowManager() {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    WaitFor(Running, 10);
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-  // It has taken the screen (the standard property it sets on the root window).
-  static bool Running() {
-    return Shell("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using qvtest::WindowManager;
 
 }  // namespace apptest

@@ -264,7 +264,7 @@ TEST(ProgramTest, UnderAWindowManagerTheMainWindowFirstShowsWholeAndTheToolkitNe
   apptest::WindowManager manager;
   ASSERT_TRUE(apptest::WindowManager::Running());
   // Started, as a user's is, before the program.
-  ASSERT_TRUE(apptest::WindowManagerAnswers(10));
+  ASSERT_TRUE(qvtest::WindowManagerAnswers(10));
   ProgramRun run;
   const auto startAndClose = [&](const std::vector<std::string>& arguments, apptest::FirstMaps::Rect* first) {
     apptest::FirstMaps maps;

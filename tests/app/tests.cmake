@@ -1,7 +1,7 @@
 # The application frame: command-line tables, the named tools with their
 # icons, and the access-level dialog and about box as real windows under
 # Xvfb, driven by real events.
-qv_test(app_test DIR app LINKS app driveemu_harness qvtestsupport GUI NOMAIN)
+qv_test(app_test DIR app LINKS app driveemu_harness qvtestsupport qvtestdesktop GUI NOMAIN)
 target_compile_definitions(app_test PRIVATE QV_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
 # The program itself is started as a process by program_test.cpp, and by
 # journeys_test.cpp against the drive emulator (whose harness starts it), and

@@ -2,9 +2,7 @@
 
 #include <X11/Xlib.h>
 
-#include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <string>
 
@@ -89,41 +87,6 @@ int CloseTopLevelWindows(const char* prefix) {
   }
   XCloseDisplay(display);
   return asked;
-}
-
-bool WindowManagerAnswers(double seconds) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  const Window root = DefaultRootWindow(display);
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
-  const Window probe =
-      XCreateWindow(display, root, 0, 0, 10, 10, 0, CopyFromParent, InputOutput, CopyFromParent, CWEventMask, &attributes);
-  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = probe;
-  request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  request.xclient.format = 32;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  bool answered = false;
-  // Asked again every 100 ms: a request sent before the manager listens is
-  // lost.
-  for (int tick = 0; !answered && std::chrono::steady_clock::now() < end; ++tick) {
-    if (tick % 10 == 0) {
-      XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-      XFlush(display);
-    }
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == PropertyNotify && event.xproperty.atom == extents) answered = true;
-    }
-    if (!answered) ::usleep(10000);
-  }
-  XDestroyWindow(display, probe);
-  XCloseDisplay(display);
-  return answered;
 }
 
 struct FirstMaps::State {

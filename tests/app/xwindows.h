@@ -9,13 +9,6 @@ namespace apptest {
 // Under a window manager the named window is the one inside its frame.
 int CloseTopLevelWindows(const char* prefix);
 
-// True once the window manager has answered a request for a window's frame
-// extents (_NET_REQUEST_FRAME_EXTENTS), at most `seconds` from now. A manager
-// that has taken the screen may still be starting: a program whose first
-// window asks it meanwhile gets no answer in the GUI library's time and shows
-// that window without knowing its frame.
-bool WindowManagerAnswers(double seconds);
-
 // Where and how large each top-level window was when it was first mapped,
 // from the window system's own notifications, recorded from this object's
 // making on. Under a window manager that is the manager's frame around the

@@ -20,7 +20,9 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
+#include <wx/display.h>
 #include <wx/docview.h>
+#include <wx/scrolwin.h>
 
 #include "../documents/emulateddrive.h"
 #include "documents/zelmor/zelmordevicedocument.h"
@@ -39,6 +41,8 @@
 #include "widgets/indicators/led.h"
 #include "widgets/values/textwithunit.h"
 #include "support/wholewindow.h"
+#include "support/windowmanager.h"
+#include "widgets/windows/windowgeometry.h"
 #include "controls/controlswindows.h"
 #include "statustestsupport.h"
 #include "qvx/threads/qvxevents.h"
@@ -498,6 +502,46 @@ TEST_F(EmulatorTest, ActualValuesRefreshAndCopyToTheSidebar) {
   values->SetDocument(nullptr);
   delete values;
   root->Destroy();
+  wxYield();
+}
+
+// Under a window manager whose frame the GUI library does not know yet (the
+// process's first window), the frame opens as the View menu opens it, with
+// every row in sight: nothing to scroll, so no scroll bar.
+TEST_F(EmulatorTest, UnderAWindowManagerActualValuesOpenWithoutScrollBars) {
+  if (!qvtest::RunsAlone()) {
+    std::string printed;
+    EXPECT_TRUE(qvtest::RunAloneUnderWindowManager(&printed)) << printed;
+    return;
+  }
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  TestView view;
+  view.SetDocument(doc.get());
+  auto* values = new ActualValuesFrame(doc.get(), &view, nullptr, wxID_ANY, wxT("Actual Values"));
+  qvx::PlaceNewFrame(values);
+  values->Show();
+  // Until the window manager's answers are in and the frame holds still.
+  wxRect last;
+  for (int still = 0, round = 0; still < 5 && round < 100; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      wxYield();
+      wxMilliSleep(5);
+    }
+    const wxRect now = values->GetScreenRect();
+    still = values->IsShownOnScreen() && now == last ? still + 1 : 0;
+    last = now;
+  }
+  auto* panel = dynamic_cast<wxScrolledWindow*>(values->FindWindow(wxT("panel")));
+  ASSERT_NE(panel, nullptr);
+  const wxSize rows = panel->GetVirtualSize();
+  const wxSize seen = panel->GetClientSize();
+  EXPECT_GE(seen.x, rows.x) << "the rows are " << rows.x << " px wide";
+  EXPECT_GE(seen.y, rows.y) << "the rows are " << rows.y << " px tall, " << seen.y << " px are seen";
+  EXPECT_EQ(panel->GetViewStart(), wxPoint(0, 0));
+  EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(wxRect(values->GetPosition(), values->GetSize())));
+  statustest::Screenshot("actualvalues_frame_under_a_window_manager");
+  values->SetDocument(nullptr);
+  delete values;
   wxYield();
 }
 

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <set>
 
 #ifdef __WXGTK3__
 #include <gtk/gtk.h>
@@ -68,6 +69,21 @@ int DisplayHolding(int x, int y, int width, int height) {
 wxRect ScreenRect(const wxWindow* window) {
   const wxPoint origin = window->IsTopLevel() ? window->GetPosition() : window->GetScreenPosition();
   return wxRect(origin, window->GetSize());
+}
+
+// The windows whose size came from the configuration (a size a user
+// chose, in outer terms), until their first showing or their end.
+std::set<const wxWindow*>& StoredSizes() {
+  static std::set<const wxWindow*> windows;
+  return windows;
+}
+
+void NoteStoredSize(wxWindow* window) {
+  if (!StoredSizes().insert(window).second) return;
+  window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+    event.Skip();
+    if (event.GetEventObject() == window) StoredSizes().erase(window);
+  });
 }
 
 void RestoreMaximized(wxConfigBase* config, wxWindow* window) {
@@ -165,6 +181,7 @@ void RestoreWindowGeometry(wxWindow* window) {
     width = std::min(width, area.width);
     height = std::min(height, area.height);
     window->SetSize(x, y, width, height, wxSIZE_AUTO_WIDTH | wxSIZE_AUTO_HEIGHT);
+    NoteStoredSize(window);
   }
   RestoreMaximized(config, window);
 }
@@ -294,12 +311,96 @@ void PlaceNewFrame(wxWindow* window) {
   SizeBeforeFirstShow(window);
 }
 
+namespace {
+
+#ifdef __WXGTK3__
+// A window's sizes as the program gave them before its first showing, in
+// terms of the window manager's frame the library assumed then.
+struct SizesBeforeShow {
+  wxSize frame;   // the outer size less the client area
+  wxSize client;
+  wxSize least;   // the least client size
+  bool leastFromContent = false;
+  bool sizeStored = false;  // a size a user chose, which stays
+};
+
+// How much larger the scrolled windows below the window would have to be
+// to show all they hold without scrolling.
+wxSize ScrollShortfall(const wxWindow* window) {
+  wxSize most(0, 0);
+  for (const wxWindow* child : window->GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown()) continue;
+    if (dynamic_cast<const wxScrollHelperBase*>(child) != nullptr) {
+      most.IncTo(child->GetVirtualSize() - child->GetClientSize());
+    }
+    most.IncTo(ScrollShortfall(child));
+  }
+  return most;
+}
+
+// Called once the library has shown a window the first time, when the
+// window manager's frame is known. Where that frame is larger than the
+// library assumed (it does not know it before a process's first window of
+// a kind is shown), the library kept the outer size and took the
+// difference from the client area, and kept the least size in outer terms.
+// A least size fitted to the content is applied again in client terms, and
+// the client area grows back to what the program gave it, no further than
+// its content needs (its sizer's least size, and all that its scrolled
+// parts hold), within the work area; a size restored from the
+// configuration stays. A maximised, iconised or full screen window, and
+// one whose frame was known, stay as they are.
+void GiveBackClientArea(wxTopLevelWindow* top, const SizesBeforeShow& before) {
+  if (top->IsMaximized() || top->IsIconized() || top->IsFullScreen()) return;
+  wxSizer* sizer = top->GetSizer();
+  const wxSize client = top->GetClientSize();
+  const wxSize frame = top->GetSize() - client;
+  if (sizer == nullptr || (frame.x <= before.frame.x && frame.y <= before.frame.y)) return;
+  // The room the work area leaves inside the frame.
+  const wxRect area = GetWorkAreaFor(top);
+  const wxSize room = area.IsEmpty() ? wxSize(INT_MAX, INT_MAX) : area.GetSize() - frame;
+  if (before.leastFromContent) {
+    top->SetMinClientSize(wxSize(std::min(before.least.x, room.x), std::min(before.least.y, room.y)));
+  }
+  if (before.sizeStored) return;
+  // The sizer's least size; a scrolled part needs what it holds.
+  wxSize needed = sizer->ComputeFittingClientSize(top);
+  needed.IncTo(client + ScrollShortfall(top));
+  const wxSize grown(std::max(client.x, std::min({needed.x, before.client.x, room.x})),
+                     std::max(client.y, std::min({needed.y, before.client.y, room.y})));
+  if (grown == client) return;
+  top->SetClientSize(grown);
+  KeepWindowWhole(top);
+}
+
+// Until the window's first showing is done: then once GiveBackClientArea.
+void GiveBackClientAreaAfterFirstShow(wxTopLevelWindow* top) {
+  SizesBeforeShow before;
+  before.client = top->GetClientSize();
+  before.frame = top->GetSize() - before.client;
+  before.least = top->GetMinClientSize();
+  before.sizeStored = StoredSizes().erase(top) > 0;
+  if (wxSizer* sizer = top->GetSizer()) {
+    before.leastFromContent =
+        top->GetMinSize() != wxDefaultSize && before.least == sizer->ComputeFittingClientSize(top);
+  }
+  top->Bind(wxEVT_SHOW, [top, before, done = false](wxShowEvent& event) mutable {
+    event.Skip();
+    if (done || !event.IsShown()) return;
+    done = true;
+    GiveBackClientArea(top, before);
+  });
+}
+#endif
+
+}  // namespace
+
 void SizeBeforeFirstShow(wxWindow* window) {
 #ifdef __WXGTK3__
   auto* top = dynamic_cast<wxTopLevelWindow*>(window);
   if (top == nullptr || top->IsShown()) return;
   GtkWidget* widget = top->GetHandle();
   if (widget == nullptr || !GTK_IS_WINDOW(widget) || gtk_widget_get_realized(widget)) return;
+  GiveBackClientAreaAfterFirstShow(top);
   // The size the toolkit will ask the window manager for (the library's
   // last resize, within the window's least size).
   int width = 0, height = 0;

@@ -83,6 +83,14 @@ void PlaceNewFrame(wxWindow* window);
 // leaves the window with a placeholder area of a pixel or two, in which the
 // toolkit would lay the window's content out once, each control given less
 // than its least size. Nothing happens to a window already shown or realized.
+// Once shown, the window manager's frame is known: where it is larger than
+// the library assumed before (it learns it from a process's first window of
+// a kind), the library keeps the window's outer size and its client area
+// comes out smaller than the program gave it. The window, unless maximised,
+// iconised or full screen, then gets its client area back as far as its
+// sizer's content needs it (within the work area, kept whole there) and a
+// least size fitted to its content again in client terms. A size restored
+// by RestoreWindowGeometry, and later resizes, stay as they are.
 void SizeBeforeFirstShow(wxWindow* window);
 // From now on every dialog (wizards too) is given its size as above just
 // before its first showing, modal or not. The application calls it once at
