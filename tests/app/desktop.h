@@ -4,11 +4,6 @@
 // arrives), the program's windows found by name, waits with a time limit,
 // and a window manager (openbox) on the test's display.
 
-#include <signal.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <functional>
 #include <sstream>
