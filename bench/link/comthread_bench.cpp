@@ -17,7 +17,9 @@
 // bare_slots_hit_share) tell what the machine allows at that moment, and
 // x_bare_on_time is our share over its share.
 //
-// QV_BENCH_SCOPE_SECONDS sets the length of each recording (default 2 s).
+// QV_BENCH_SCOPE_SECONDS sets the length of each recording (default 10 s:
+// 501 samples, so that a share of 99 % on time allows five late ones, not
+// one as a 2-second recording of 101 samples does).
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -62,7 +64,7 @@ using benchsupport::ThreadCpuNanoseconds;
 
 uint32_t RecordingSeconds() {
   const char* env = std::getenv("QV_BENCH_SCOPE_SECONDS");
-  return env ? static_cast<uint32_t>(std::max(1, std::atoi(env))) : 2;
+  return env ? static_cast<uint32_t>(std::max(1, std::atoi(env))) : 10;
 }
 
 // Runs a function on the communication thread and lets the caller wait for it.

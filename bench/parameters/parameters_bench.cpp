@@ -21,7 +21,11 @@
 //                 (as the emulator counted them) times the round trip of a
 //                 plain client's record read, run in the same process
 //                 (goal: at most 1.1); x_plain_min, _median and _max: the
-//                 same read by read;
+//                 same read by read; x_plain_thread (Later): the
+//                 document's thread alone (as for ratio_thread) over the
+//                 same plain round trip times the requests it made (right
+//                 after a connect the plain client's reads are in a new
+//                 link's first moments and the thread's are not);
 //   cpu_us_per_request, plain_cpu_us_per_request, x_plain_cpu  (TCP) the
 //                 CPU time per request of this process (all its threads,
 //                 while the dialog ran) and of the plain client, and their
@@ -159,6 +163,7 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
   double firstValueSeconds = 0;
   double threadSeconds = 0;
   long dialogRequests = 0;
+  long threadRequests = 0;
   double plainSeconds = 0;
   std::vector<double> plainRatios;
   double sequentialSeconds = 0;
@@ -220,7 +225,9 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     dialogSeconds += dialog;
     if (firstValue != 0) firstValueSeconds += static_cast<double>(firstValue - start) * 1e-9;
     if (!pty && made > 0) plainRatios.push_back(dialog / (plainSeconds - plainBefore));
+    const long threadRequestsBefore = requests();
     const double raw = ReadThroughThread(*doc, false);
+    threadRequests += requests() - threadRequestsBefore;
     const double sequential = ReadThroughThread(*doc, true);
     if (result != wxID_OK || raw < 0 || sequential < 0) {
       state.SkipWithError("a read did not complete");
@@ -245,6 +252,10 @@ void ReadAll(benchmark::State& state, bool pty, int laterMs = 0) {
     state.counters["requests"] = static_cast<double>(dialogRequests) / static_cast<double>(state.iterations());
     state.counters["plain_round_trip_us"] = plainSeconds / static_cast<double>(dialogRequests) * 1e6;
     state.counters["x_plain_round_trips"] = dialogSeconds / plainSeconds;
+    if (laterMs > 0 && threadRequests > 0) {
+      const double plainRoundTrip = plainSeconds / static_cast<double>(dialogRequests);
+      state.counters["x_plain_thread"] = threadSeconds / (plainRoundTrip * static_cast<double>(threadRequests));
+    }
     std::sort(plainRatios.begin(), plainRatios.end());
     state.counters["x_plain_min"] = plainRatios.front();
     state.counters["x_plain_median"] = plainRatios[plainRatios.size() / 2];
