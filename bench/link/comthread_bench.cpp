@@ -22,6 +22,7 @@
 // one as a 2-second recording of 101 samples does).
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -43,6 +44,7 @@
 
 #include "emulatorprocess.h"
 #include "link/threads/zelmorcomthread.h"
+#include "link/threads/zelmorevents.h"
 #include "link/simulator/zelmorsimulator.h"
 #include "platform/clock.h"
 #include "support/threadclock.h"
@@ -213,17 +215,21 @@ class StatusPolling {
   std::thread worker_;
 };
 
-// Counts the replies the thread posts (one per value read) while it samples;
-// called on the thread itself.
+// Counts the replies of value reads (one per value read) that the main
+// thread takes while `counting` is set. The thread queues its replies to the
+// handler's queue, and the bench's loop takes them (`Take`: the
+// application's pass over the handlers with pending events; the handler's
+// own pass must not run on an empty queue).
 class ReplyCounter : public wxEvtHandler {
  public:
-  void QueueEvent(wxEvent* event) override {
-    if (counting && thread != nullptr && thread->IsScopeRunning()) ++count;
-    delete event;
+  ReplyCounter() {
+    Bind(zelmorEVT_VALUE, [this](ZelmorValueWxEvent&) {
+      if (counting) ++count;
+    });
   }
-  const ZelmorComThread* thread = nullptr;
-  std::atomic<bool> counting{false};
-  std::atomic<int> count{0};
+  static void Take() { wxAppConsole::GetInstance()->ProcessPendingEvents(); }
+  bool counting = false;
+  int count = 0;
 };
 
 // How the time stamps (ms) of one recording lie on the period grid.
@@ -381,7 +387,6 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
   ZelmorSimulator::Get();
   ReplyCounter replies;
   ZelmorComThread thread;
-  replies.thread = &thread;
   thread.SetReplyHandler(&replies);
   qv::ScopeRawData data(100000, 4, true);
   data.SetInvalidID(0);
@@ -406,15 +411,23 @@ void MeasureSampling(benchmark::State& state, const wxString& address, bool poll
     if (bare != nullptr) bare->Start(seconds);
     RunOnThread(thread, [&](ZelmorComThread& t) {
       cpuStart = ThreadCpuNanoseconds();
-      replies.count = 0;
-      replies.counting = true;
       t.StartOscilloscope(seconds * 1000, kPeriodMs, false, false, false);
     });
-    qv::platform::SleepMilliseconds(seconds * 1000 + 100);
+    // The replies of reads before the start (the thread posts them before it
+    // runs a command) are not counted; reads of the moment between the start
+    // and this, and of the moment before the stop, are left out as well.
+    replies.Take();
+    replies.count = 0;
+    replies.counting = true;
+    const int64_t recordingEnd = qv::platform::MonotonicNanoseconds() + (seconds * 1000 + 100) * 1000000LL;
+    while (qv::platform::MonotonicNanoseconds() < recordingEnd) {
+      qv::platform::SleepMilliseconds(10);
+      replies.Take();
+    }
+    replies.counting = false;
     if (bare != nullptr) bare->Join();
     RunOnThread(thread, [&](ZelmorComThread& t) {
       t.StopOscilloscope();
-      replies.counting = false;
       cpuEnd = ThreadCpuNanoseconds();
     });
     if (poller) polled = poller->Posted();
