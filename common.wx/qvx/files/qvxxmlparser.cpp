@@ -1075,6 +1075,9 @@ XmlNode XmlParser<Unit>::Run(const wxString& rootName, XmlResults* results) {
   r.error = error_;
   if (error_ != kXmlOk) CountPosition(s_, errorAt_, &r.line, &r.column);
 
+  // The tree as parsed stays whole until the end: the element the stream
+  // read may lie outside the part the root search keeps.
+  const XmlNode parsed = result;
   if (!rootName.empty() && !result.IsEmpty() && !NameMatches(result.record_, rootName)) {
     const XmlRecord* searched = result.record_;
     XmlNode found;
