@@ -252,8 +252,8 @@ TEST(ParameterXml, TheListReadWhileParsingIsTheListReadFromTheTree) {
        L"<Device><x><Device><parameterlist>" + one + L"</parameterlist></Device></x><parameterlist>"
        L"<parameter id=\"#7\"/></parameterlist></Device>",
        false},
-      {"the list of a second root", L"<Device><x/></Device><Device><parameterlist>" + one + L"</parameterlist></Device>",
-       false},
+      {"the list of a second root",
+       L"<Device><x/></Device><Device><parameterlist>" + one + L"</parameterlist></Device>", false},
   };
   for (const Case& c : cases) {
     const std::string bytes = qv::ToUtf16LE(c.text);
