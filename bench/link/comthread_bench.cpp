@@ -22,7 +22,6 @@
 // one as a 2-second recording of 101 samples does).
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -41,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include <wx/app.h>
 
 #include "emulatorprocess.h"
 #include "link/threads/zelmorcomthread.h"
