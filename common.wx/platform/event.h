@@ -44,8 +44,9 @@ class BinarySemaphore {
   BinarySemaphore() : event_(AutoResetEvent::Create(true)) {}
 
   bool IsValid() const { return event_ != nullptr; }
-  // True when obtained within `ms` milliseconds.
-  bool Wait(uint32_t ms) { return event_ && event_->Wait(ms); }
+  // True when obtained within `ms` milliseconds. A free semaphore is taken
+  // without reading the clock for a deadline.
+  bool Wait(uint32_t ms) { return event_ && (event_->TryWait() || (ms > 0 && event_->Wait(ms))); }
   // Waits without limit; false only without an event.
   bool Wait() { return event_ && event_->Wait(); }
   // Gives the semaphore back; the count never exceeds 1.

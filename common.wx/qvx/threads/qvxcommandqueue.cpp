@@ -33,6 +33,7 @@ bool CommandQueue::Clear(uint32_t ms) {
   SemaphoreLocker lock(lock_, ms);
   if (!lock.IsLocked()) return false;
   list_.clear();
+  Counted();
   return true;
 }
 
@@ -45,6 +46,7 @@ bool CommandQueue::Insert(CommandPtr& command, uint32_t ms, bool atFront) {
   } else {
     list_.push_back(std::move(command));
   }
+  Counted();
   return true;
 }
 
@@ -57,6 +59,7 @@ CommandPtr CommandQueue::PopFront(uint32_t ms) {
   if (!lock.IsLocked() || list_.empty()) return nullptr;
   CommandPtr command = std::move(list_.front());
   list_.pop_front();
+  Counted();
   return command;
 }
 
@@ -111,6 +114,7 @@ bool ValueQueue::InsertLocked(uint32_t value, bool atFront) {
   } else {
     list_.push_back(value);
   }
+  Counted();
   return true;
 }
 
@@ -148,6 +152,7 @@ bool ValueQueue::PopFrontIf(const std::function<bool(uint32_t)>& take, uint32_t&
   value = list_.front();
   list_.pop_front();
   present_.erase(value);
+  Counted();
   return true;
 }
 
@@ -171,6 +176,7 @@ bool ValueQueue::Clear() {
   if (!lock.IsLocked()) return false;
   list_.clear();
   present_.clear();
+  Counted();
   return true;
 }
 

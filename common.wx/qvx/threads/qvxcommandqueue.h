@@ -8,6 +8,8 @@
 // and says so: false, null, 0 or, for IsEmpty, "not empty". Lists are only
 // worked on under the lock; commands are run outside it.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -118,13 +120,20 @@ class CommandQueue {
   bool IsEmpty(uint32_t ms);
   // 0 when not locked in time.
   uint32_t Count(uint32_t ms);
+  // A look without the lock, for a loop that takes from the queue: true when
+  // nothing was queued a moment ago. A command queued at the same time is
+  // seen at the next look (its poster wakes the thread that looks).
+  bool LooksEmpty() const { return size_.load(std::memory_order_acquire) == 0; }
 
  private:
   friend struct QueueLockProbe;  // tests hold the lock to see time-outs
   bool Insert(CommandPtr& command, uint32_t ms, bool atFront);
+  // Under the lock, after each change of list_.
+  void Counted() { size_.store(list_.size(), std::memory_order_release); }
 
   qv::platform::BinarySemaphore lock_;
   std::deque<CommandPtr> list_;
+  std::atomic<size_t> size_{0};  // list_.size(), for LooksEmpty
 };
 
 // FIFO of 32-bit values in which no value stands twice.
@@ -156,14 +165,18 @@ class ValueQueue {
   uint32_t Count(uint32_t ms);
   // Empties the list within kQueueClearTimeoutMs; false when not locked.
   bool Clear();
+  // As CommandQueue::LooksEmpty.
+  bool LooksEmpty() const { return size_.load(std::memory_order_acquire) == 0; }
 
  private:
   friend struct QueueLockProbe;
   bool InsertLocked(uint32_t value, bool atFront);
+  void Counted() { size_.store(list_.size(), std::memory_order_release); }
 
   qv::platform::BinarySemaphore lock_;
   std::deque<uint32_t> list_;
   std::unordered_set<uint32_t> present_;  // the values of list_, for the duplicate test
+  std::atomic<size_t> size_{0};           // list_.size(), for LooksEmpty
 };
 
 }  // namespace qvx

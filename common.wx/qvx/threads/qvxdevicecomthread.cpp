@@ -51,6 +51,9 @@ bool DeviceComThread::ClearQueues() {
 }
 
 bool DeviceComThread::ProcessNextCommand() {
+  // An empty queue is passed by without its lock, which the posting threads
+  // share: a pass looks at three queues before each read.
+  if (commands_.LooksEmpty()) return false;
   CommandPtr command = commands_.PopFront(kQueueTakeTimeoutMs);
   if (!command) return false;
   ExecuteCommand(command.get());
@@ -67,14 +70,14 @@ bool DeviceComThread::ProcessNextValueB() {
 
 bool DeviceComThread::ProcessNextValueA(const std::function<bool(uint32_t)>& take) {
   uint32_t value = 0;
-  if (!valuesA_.PopFrontIf(take, value)) return false;
+  if (valuesA_.LooksEmpty() || !valuesA_.PopFrontIf(take, value)) return false;
   HandleValue(value);
   return true;
 }
 
 bool DeviceComThread::ProcessNextValueB(const std::function<bool(uint32_t)>& take) {
   uint32_t value = 0;
-  if (!valuesB_.PopFrontIf(take, value)) return false;
+  if (valuesB_.LooksEmpty() || !valuesB_.PopFrontIf(take, value)) return false;
   HandleValue(value);
   return true;
 }

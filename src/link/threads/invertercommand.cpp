@@ -88,6 +88,10 @@ void Post(uint32_t ticket, const wxEvent& event) {
   if (ticket != 0) TheRouter().Queue(ticket, event.Clone());
 }
 
+void Post(uint32_t ticket, std::unique_ptr<wxEvent> event) {
+  if (ticket != 0 && event) TheRouter().Queue(ticket, event.release());
+}
+
 void Release(uint32_t ticket) {
   if (ticket != 0) TheRouter().Queue(ticket, nullptr);
 }
@@ -113,6 +117,14 @@ void InverterCommandProcessor::PostReply(InverterComThread* thread, const wxEven
     return;
   }
   if (thread != nullptr) thread->PostToReplyHandler(event);
+}
+
+void InverterCommandProcessor::PostReply(InverterComThread* thread, std::unique_ptr<wxEvent> event) const {
+  if (ticket_ != 0) {
+    ReplyRouter::Post(ticket_, std::move(event));
+    return;
+  }
+  if (thread != nullptr) thread->PostToReplyHandler(std::move(event));
 }
 
 void ZelmorCommandProcessor::Execute(qvx::DeviceComThread* thread) {

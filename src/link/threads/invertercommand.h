@@ -11,6 +11,7 @@
 // the main thread hands them on only while the target still exists.
 
 #include <cstdint>
+#include <memory>
 
 #include <wx/event.h>
 
@@ -35,6 +36,8 @@ class InverterCommandProcessor : public qvx::ThreadCommandProcessor {
   // reply handler of the thread; when that is null too (or there is no
   // thread) the event is dropped.
   void PostReply(InverterComThread* thread, const wxEvent& event) const;
+  // The same for an event made for the post: it is queued itself, not a copy.
+  void PostReply(InverterComThread* thread, std::unique_ptr<wxEvent> event) const;
 
  protected:
   void SetResult(SPF::ErrorCode result) { result_ = result; }
@@ -67,6 +70,8 @@ namespace ReplyRouter {
 uint32_t Register(wxEvtHandler* target);
 // Queues a copy of the event for the ticket's target.
 void Post(uint32_t ticket, const wxEvent& event);
+// Queues the event itself.
+void Post(uint32_t ticket, std::unique_ptr<wxEvent> event);
 // Queued after the ticket's replies: the registration ends.
 void Release(uint32_t ticket);
 // Main thread: the number of registrations still open (tests).

@@ -50,7 +50,17 @@ void InverterComThread::PostToReplyHandler(const wxEvent& event) {
   // what is still queued to it.
   std::lock_guard<std::mutex> lock(replyMutex_);
   if (replyHandler_ == nullptr) return;
-  std::shared_ptr<wxEvent> reply(event.Clone());
+  QueueReplyLocked(std::shared_ptr<wxEvent>(event.Clone()));
+}
+
+void InverterComThread::PostToReplyHandler(std::unique_ptr<wxEvent> event) {
+  if (!event) return;
+  std::lock_guard<std::mutex> lock(replyMutex_);
+  if (replyHandler_ == nullptr) return;
+  QueueReplyLocked(std::move(event));
+}
+
+void InverterComThread::QueueReplyLocked(std::shared_ptr<wxEvent> reply) {
   if (holding_) {
     if (held_.empty()) firstHeldNs_ = qv::platform::MonotonicNanoseconds();
     held_.push_back(std::move(reply));

@@ -74,6 +74,8 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   // thread's reply handler (not replaced or cleared in between). While
   // replies are held (below) the copy waits with the others.
   void PostToReplyHandler(const wxEvent& event);
+  // The same for an event made for the post, queued itself.
+  void PostToReplyHandler(std::unique_ptr<wxEvent> event);
 
   // Oscilloscope attachments (not owned), written by the owning document
   // while no sampling runs.
@@ -150,6 +152,9 @@ class InverterComThread : public qvx::DeviceComThread, public wxObject {
   bool holding_ = false;
   std::vector<std::shared_ptr<wxEvent>> held_;
   int64_t firstHeldNs_ = 0;
+  // Queues the reply behind what is held, or holds it (under replyMutex_,
+  // with a reply handler).
+  void QueueReplyLocked(std::shared_ptr<wxEvent> reply);
   // Posts held_ (the caller holds replyMutex_); empties it.
   void PostHeldLocked();
   std::atomic<qv::ScopeRawData*> scopeData_{nullptr};

@@ -1,6 +1,7 @@
 #include "link/threads/zelmorcommands.h"
 
 #include <cstring>
+#include <memory>
 
 #include "linktypes/spfparameterids.h"
 #include "link/threads/zelmorcomthread.h"
@@ -234,12 +235,14 @@ SPF::ErrorCode ZelmorReadValueCommand::DoExecute(ZelmorComThread* thread) {
   if (thread == nullptr) return SPF::kNoThread;
   constexpr uint32_t kLastGroup = 36;
   const uint32_t group = SPF::GetIdGroup(id_);
-  ZelmorValueWxEvent event;
-  SPF::ValueData& value = event.GetValueData();
+  // Made for the post and queued itself: a value event is a few kilobytes,
+  // and every read makes one.
+  auto event = std::make_unique<ZelmorValueWxEvent>();
+  SPF::ValueData& value = event->GetValueData();
   value.SetId(SPF::IsWholeGroupRead(group) ? group << 16 : id_);
   const SPF::ErrorCode status = group == 0 || group > kLastGroup ? SPF::kInvalidParameter : ReadByGroup(*thread, id_, value);
   value.SetStatus(status);
-  PostReply(thread, event);
+  PostReply(thread, std::move(event));
   return status;
 }
 

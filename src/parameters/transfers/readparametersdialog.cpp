@@ -195,7 +195,7 @@ void ReadParametersDialog::Receive(wxEvent& event, uint32_t id, SPF::ErrorCode s
     if (state != TransferEngine::State::kWaiting) TakeHeldReplies();
     return;
   }
-  HandleValue(event, id, status, mainFamily);
+  HandleValue({std::unique_ptr<wxEvent>(event.Clone()), id, status, mainFamily});
 }
 
 void ReadParametersDialog::TakeHeldReplies() {
@@ -206,7 +206,7 @@ void ReadParametersDialog::TakeHeldReplies() {
   while (!held_.empty()) {
     HeldReply reply = std::move(held_.front());
     held_.pop_front();
-    HandleValue(*reply.event, reply.id, reply.status, reply.mainFamily);
+    HandleValue(std::move(reply));
   }
   taking_ = false;
   if (connectionLost_) {
@@ -242,13 +242,13 @@ void ReadParametersDialog::OnInternalIdle() {
   }
 }
 
-void ReadParametersDialog::HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
+void ReadParametersDialog::HandleValue(HeldReply reply) {
   TransferEngine& engine = Engine();
   if (engine.GetState() != TransferEngine::State::kTransferring) return;
   // A reply nothing awaits (a read asked for twice around a lost link, whose
   // first answer counted already) is dropped.
-  const std::optional<size_t> entry = window_.TakeReply(id, engine.NextIndex());
-  if (entry) answers_[*entry] = {std::unique_ptr<wxEvent>(event.Clone()), id, status, mainFamily};
+  const std::optional<size_t> entry = window_.TakeReply(reply.id, engine.NextIndex());
+  if (entry) answers_[*entry] = std::move(reply);
   if (entry == engine.NextIndex()) {
     TakeAnswers();
     return;
@@ -275,12 +275,15 @@ void ReadParametersDialog::TakeAnswers() {
     HeldReply reply = std::move(answer->second);
     answers_.erase(answer);
     window_.Consume(engine.NextIndex());
-    Step(*reply.event, reply.id, reply.status, reply.mainFamily);
+    Step(std::move(reply));
   }
   takingAnswers_ = false;
 }
 
-void ReadParametersDialog::Step(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily) {
+void ReadParametersDialog::Step(HeldReply reply) {
+  const uint32_t id = reply.id;
+  const SPF::ErrorCode status = reply.status;
+  const bool mainFamily = reply.mainFamily;
   TransferEngine& engine = Engine();
   const bool inList = engine.NextIndex() < engine.Ids().size();
   const uint32_t expected = inList ? engine.Ids()[engine.NextIndex()] : 0;
@@ -299,7 +302,7 @@ void ReadParametersDialog::Step(wxEvent& event, uint32_t id, SPF::ErrorCode stat
     kind = TransferEngine::Reply::kAcceptedSkip;
   }
   if (matches && kind == TransferEngine::Reply::kSuccess) {
-    wxPostEvent(document_, event);
+    document_->QueueEvent(reply.event.release());
   } else if (matches && kind == TransferEngine::Reply::kAcceptedSkip) {
     qvx::Log::Write(kSkipped.Format(DescribeId(expected), wxString::Format(wxT("%d"), status)));
   }

@@ -62,15 +62,24 @@ class ReadParametersDialog : public AccessParametersDialog {
   // A reply as it arrives: held while the transfer has not started (or held
   // replies are still being taken), else handled.
   void Receive(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
-  // A reply of the transfer: kept as the answer of the entry it belongs to,
-  // then the answered steps are taken in list order.
-  void HandleValue(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
+  // A reply as kept by the dialog: its own copy of the event.
+  struct HeldReply {
+    std::unique_ptr<wxEvent> event;
+    uint32_t id;
+    SPF::ErrorCode status;
+    bool mainFamily;
+  };
+  // A reply of the transfer (a copy of the event, taken over): kept as the
+  // answer of the entry it belongs to, then the answered steps are taken in
+  // list order.
+  void HandleValue(HeldReply reply);
   void TakeAnswers();
   // Queues the reads of the window from the step's entry on; true when the
   // step's entry is awaited or answered.
   bool FillWindow();
-  // The reply step for the answer of the step's own entry.
-  void Step(wxEvent& event, uint32_t id, SPF::ErrorCode status, bool mainFamily);
+  // The reply step for the answer of the step's own entry; a value read
+  // goes on to the document (the event itself).
+  void Step(HeldReply reply);
   // Queues the first reads (before the window is made).
   void QueueFirstReads();
   void TakeHeldReplies();
@@ -83,12 +92,6 @@ class ReadParametersDialog : public AccessParametersDialog {
   InverterDocument* document_;
   ReadAheadWindow window_;
   bool asking_ = false;  // the Abort/Retry/Ignore box is open
-  struct HeldReply {
-    std::unique_ptr<wxEvent> event;
-    uint32_t id;
-    SPF::ErrorCode status;
-    bool mainFamily;
-  };
   std::deque<HeldReply> held_;  // replies of the first reads, oldest first
   std::map<size_t, HeldReply> answers_;  // entry: its answer, not taken by a step yet
   bool takingAnswers_ = false;
