@@ -163,14 +163,18 @@ ErrorCode Connection::ConnectSteps() {
   ForgetDrive();
   Buffer buffer;
   status = ReadTable(kTableIdentification, buffer);
-  if (status == kOk) status = identification2_.Assign(buffer);
+  Identification2 identification2;
+  if (status == kOk) status = identification2.Assign(buffer);
   if (status != kOk) return status;
-  if (GetBoardType() == kBoardRS) slotAddresses_ = {1, 2};
+  ChangeDrive([&] { identification2_ = identification2; });
+  if (identification2.GetBoardType() == kBoardRS) slotAddresses_ = {1, 2};
 
   buffer.Clear();
   status = ReadTable(kTableVersions, buffer);
-  if (status == kOk) status = identification89_.Assign(buffer);
+  Identification89 identification89;
+  if (status == kOk) status = identification89.Assign(buffer);
   if (status != kOk) return status;
+  ChangeDrive([&] { identification89_ = identification89; });
 
   // Its status does not decide the connect; a lost link does.
   ReadFeatureFlags();
@@ -185,8 +189,10 @@ ErrorCode Connection::ConnectSteps() {
 
   ParameterRecord record;
   if (ReadParameterRecord90(kDeviceNameIndex, record) == kOk && record.IsValid()) {
-    std::memcpy(deviceName_.data(), record.Bytes() + ParameterRecord::kTextOffset, kDeviceNameSize);
-    deviceName_[kDeviceNameSize] = '\0';
+    ChangeDrive([&] {
+      std::memcpy(deviceName_.data(), record.Bytes() + ParameterRecord::kTextOffset, kDeviceNameSize);
+      deviceName_[kDeviceNameSize] = '\0';
+    });
   }
   if (!IsConnected()) return LostStatus();
 
@@ -199,14 +205,16 @@ ErrorCode Connection::ConnectSteps() {
 }
 
 void Connection::ForgetDrive() {
-  identification2_ = Identification2();
-  identification89_ = Identification89();
-  features_.fill(0);
-  table179_ = 0;
-  deviceName_.fill('\0');
-  for (PresenceSet& set : presence_) set.reset();
-  driveTypWord_ = 0;
-  driveTypFlags_.reset();
+  ChangeDrive([this] {
+    identification2_ = Identification2();
+    identification89_ = Identification89();
+    features_.fill(0);
+    table179_ = 0;
+    deviceName_.fill('\0');
+    for (PresenceSet& set : presence_) set.reset();
+    driveTypWord_ = 0;
+    driveTypFlags_.reset();
+  });
 }
 
 ErrorCode Connection::LostStatus() const { return lostStatus_ != kOk ? lostStatus_ : kOffline; }
@@ -308,17 +316,37 @@ ErrorCode Connection::WritePage(uint8_t page, uint32_t address, const Buffer& bu
 
 // --- Identification ----------------------------------------------------------------------
 
+Identification2 Connection::GetIdentification2() const { return CopyOfDrive(identification2_); }
+
+Identification89 Connection::GetIdentification89() const { return CopyOfDrive(identification89_); }
+
+uint8_t Connection::GetBoardType() const { return GetIdentification2().GetBoardType(); }
+
 uint32_t Connection::GetFirmwareVersion() const {
-  return BcdVersionToInt(identification89_.GetWord(Identification89::kFirmwareVersionOffset));
+  return BcdVersionToInt(GetIdentification89().GetWord(Identification89::kFirmwareVersionOffset));
 }
 
+FeatureFlags Connection::GetFeatureFlags() const { return CopyOfDrive(features_); }
+
 bool Connection::HasFeature(size_t byte, unsigned bit) const {
+  const std::lock_guard<std::mutex> lock(driveMutex_);
   return byte < features_.size() && bit < 8 && (features_[byte] & (1u << bit)) != 0;
 }
 
+uint32_t Connection::GetTable179Value() const { return CopyOfDrive(table179_); }
+
+PresenceSets Connection::GetPresenceSets() const { return CopyOfDrive(presence_); }
+
+uint32_t Connection::GetDriveTypWord() const { return CopyOfDrive(driveTypWord_); }
+
+PresenceSet Connection::GetDriveTypFlags() const { return CopyOfDrive(driveTypFlags_); }
+
+std::string Connection::GetDeviceName() const { return CopyOfDrive(deviceName_).data(); }
+
 ErrorCode Connection::ReadFeatureFlags() {
   // Flags of an earlier read never stand in for a failed one.
-  features_.fill(0);
+  ChangeDrive([this] { features_.fill(0); });
+  FeatureFlags flags{};
   ErrorCode status = kOk;
   for (int attempt = 0; attempt < kFeatureReads; ++attempt) {
     if (attempt > 0 && !Wait(kFeatureRetryMs)) break;
@@ -329,10 +357,17 @@ ErrorCode Connection::ReadFeatureFlags() {
       status = kInvalidDataLength;
       break;
     }
-    buffer.CopyOut(features_.data(), kFeatureFlagsSize);
-    if ((features_[0] & 0x03) == 0x03) return kOk;
+    buffer.CopyOut(flags.data(), kFeatureFlagsSize);
+    if ((flags[0] & 0x03) == 0x03) break;
   }
-  if (features_[0] & 0x01) return status;
+  if ((flags[0] & 0x03) == 0x03) {
+    ChangeDrive([&] { features_ = flags; });
+    return kOk;
+  }
+  if (flags[0] & 0x01) {
+    ChangeDrive([&] { features_ = flags; });
+    return status;
+  }
   DeriveFeatureFlags();
   return kOk;
 }
@@ -348,9 +383,9 @@ void Connection::DeriveFeatureFlags() {
   auto from = [v](uint32_t major, uint32_t minor) { return v >= MakeVersion(major, minor); };
   const bool evenMinor = (v & 1u) == 0;
 
-  features_.fill(0);
-  auto set = [this](size_t byte, unsigned bit, bool on) {
-    if (on) features_[byte] = static_cast<uint8_t>(features_[byte] | (1u << bit));
+  FeatureFlags flags{};
+  auto set = [&flags](size_t byte, unsigned bit, bool on) {
+    if (on) flags[byte] = static_cast<uint8_t>(flags[byte] | (1u << bit));
   };
   set(0, 2, (a && from(3, 5)) || b);
   set(0, 3, (a && from(3, 67)) || b);
@@ -399,6 +434,7 @@ void Connection::DeriveFeatureFlags() {
   set(5, 7, rs && from(1, 23));
 
   set(6, 0, b && from(1, 20));
+  ChangeDrive([&] { features_ = flags; });
 }
 
 ErrorCode Connection::ReadTable179() {
@@ -407,57 +443,68 @@ ErrorCode Connection::ReadTable179() {
   uint8_t value = 0;
   if (status == kOk) status = buffer.CopyOut(&value, 1);
   if (status != kOk) return status;
-  table179_ = value;
+  ChangeDrive([&] { table179_ = value; });
   if (GetBoardType() == kBoardRSS && value == 6) {
     if (!Wait(kTable179RepeatMs)) return kOffline;
     buffer.Clear();
     status = ReadTable(kTable179, buffer);
     if (status == kOk) status = buffer.CopyOut(&value, 1);
     if (status != kOk) return status;
-    table179_ = value;
+    ChangeDrive([&] { table179_ = value; });
   }
   return kOk;
 }
 
 ErrorCode Connection::ReadPresenceSets() {
-  for (PresenceSet& set : presence_) set.reset();
+  PresenceSets sets;
+  for (PresenceSet& set : sets) set.reset();
+  ChangeDrive([&] { presence_ = sets; });
   uint8_t bytes[2 * kPresenceBytes];
   Buffer buffer;
   ErrorCode status = ReadTable(kTablePresenceAB, buffer);
   if (status == kOk) status = buffer.CopyOut(bytes, sizeof bytes);
   if (status != kOk) {
-    for (PresenceSet& set : presence_) set.set();
+    for (PresenceSet& set : sets) set.set();
+    ChangeDrive([&] { presence_ = sets; });
     return status;
   }
-  FillSet(bytes, kPresenceBytes, presence_[0]);
-  FillSet(bytes + kPresenceBytes, kPresenceBytes, presence_[1]);
+  FillSet(bytes, kPresenceBytes, sets[0]);
+  FillSet(bytes + kPresenceBytes, kPresenceBytes, sets[1]);
 
   buffer.Clear();
   status = ReadTable(kTablePresenceCD, buffer);
   if (status == kOk) status = buffer.CopyOut(bytes, sizeof bytes);
   if (status != kOk) {
-    presence_[2].set();
-    presence_[3].set();
-    return status;
+    sets[2].set();
+    sets[3].set();
+  } else {
+    FillSet(bytes, kPresenceBytes, sets[2]);
+    FillSet(bytes + kPresenceBytes, kPresenceBytes, sets[3]);
   }
-  FillSet(bytes, kPresenceBytes, presence_[2]);
-  FillSet(bytes + kPresenceBytes, kPresenceBytes, presence_[3]);
-  return kOk;
+  ChangeDrive([&] { presence_ = sets; });
+  return status;
 }
 
 ErrorCode Connection::ReadDriveTypFlags() {
-  driveTypFlags_.reset();
-  driveTypWord_ = 0;
+  ChangeDrive([this] {
+    driveTypFlags_.reset();
+    driveTypWord_ = 0;
+  });
   uint8_t bytes[4 + kPresenceBytes];
   Buffer buffer;
   ErrorCode status = ReadTable(kTableDriveTyp, buffer);
   if (status == kOk) status = buffer.CopyOut(bytes, sizeof bytes);
+  PresenceSet flags;
   if (status != kOk) {
-    driveTypFlags_.set();
+    flags.set();
+    ChangeDrive([&] { driveTypFlags_ = flags; });
     return status;
   }
-  driveTypWord_ = GetLE32(bytes);
-  FillSet(bytes + 4, kPresenceBytes, driveTypFlags_);
+  FillSet(bytes + 4, kPresenceBytes, flags);
+  ChangeDrive([&] {
+    driveTypWord_ = GetLE32(bytes);
+    driveTypFlags_ = flags;
+  });
   return kOk;
 }
 

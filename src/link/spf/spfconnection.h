@@ -21,7 +21,9 @@
 // the others named below) before anything is copied.
 //
 // A connection and its library copy are used by one thread only (the
-// communication thread); no lock is taken.
+// communication thread); no lock is taken for a request. What it learnt of
+// the drive (its identification, feature flags and the like) is the one
+// part other threads read, at any time: that is kept under a lock of its own.
 
 #include <array>
 #include <atomic>
@@ -31,6 +33,8 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "link/connection.h"
 #include "link/spf/spfqz.h"
@@ -146,28 +150,31 @@ class Connection : public ::Connection {
   // Table 232: a 32-bit word and 200 flags (full when the read fails).
   ErrorCode ReadDriveTypFlags();
 
-  // What connecting read (written on the communication thread; other threads
-  // read it only after the connect's reply reached them).
-  const Identification2& GetIdentification2() const { return identification2_; }
-  const Identification89& GetIdentification89() const { return identification89_; }
-  uint8_t GetBoardType() const { return identification2_.GetBoardType(); }
+  // What connecting read. The communication thread writes it, forgets it
+  // when the link is lost and reads it again when a request reconnects, all
+  // without the other threads knowing: each of these takes a copy under the
+  // lock of the drive's data, so a reader sees a field as it was before or
+  // after a change, never half of it.
+  Identification2 GetIdentification2() const;
+  Identification89 GetIdentification89() const;
+  uint8_t GetBoardType() const;
   // BcdVersionToInt of the first word of identification 89.
   uint32_t GetFirmwareVersion() const;
-  const FeatureFlags& GetFeatureFlags() const { return features_; }
+  FeatureFlags GetFeatureFlags() const;
   // Bit `bit` (0-7) of feature byte `byte` (0-63); false outside.
   bool HasFeature(size_t byte, unsigned bit) const;
-  uint32_t GetTable179Value() const { return table179_; }
+  uint32_t GetTable179Value() const;
   // The system's reason (an errno value) why the last TCP open failed; 0
   // when it did not fail or the library gave none. Read from any thread.
   int GetOpenSystemError() const { return openSystemError_.load(std::memory_order_acquire); }
   // The TCP port the library connects to (the protocol's port, unless the
   // environment variable QV_SPF_TCP_PORT names another).
   static int GetTcpPort();
-  const PresenceSets& GetPresenceSets() const { return presence_; }
-  uint32_t GetDriveTypWord() const { return driveTypWord_; }
-  const PresenceSet& GetDriveTypFlags() const { return driveTypFlags_; }
-  // The device name (8-bit text, zero-terminated; empty until read).
-  const char* GetDeviceName() const { return deviceName_.data(); }
+  PresenceSets GetPresenceSets() const;
+  uint32_t GetDriveTypWord() const;
+  PresenceSet GetDriveTypFlags() const;
+  // The device name (8-bit text; empty until read).
+  std::string GetDeviceName() const;
 
   // The library binding (null before the first Open).
   SPF_QZ* GetLibrary() { return library_.get(); }
@@ -338,6 +345,18 @@ class Connection : public ::Connection {
   ErrorCode ConnectSteps();
   // Empties everything the identification reads learn about a drive.
   void ForgetDrive();
+  // Runs `change` under the lock of the drive's data.
+  template <typename Change>
+  void ChangeDrive(Change change) {
+    const std::lock_guard<std::mutex> lock(driveMutex_);
+    change();
+  }
+  // A field of the drive's data, copied under its lock.
+  template <typename Field>
+  Field CopyOfDrive(const Field& field) const {
+    const std::lock_guard<std::mutex> lock(driveMutex_);
+    return field;
+  }
   // Waits through the wait function; false when a stop was requested.
   bool Wait(uint32_t ms);
   // The status to return when a step left the connection closed: the one
@@ -365,9 +384,12 @@ class Connection : public ::Connection {
   WaitFunction wait_;
   std::array<char, kLoginSize> login_{};
   std::array<char, kLoginSize> loginSent_{};
-  std::array<char, kDeviceNameSize + 1> deviceName_{};
   std::unique_ptr<SPF_QZ> library_;
   bool librarySimulated_ = false;  // the binding was made for a simulator address
+  // The drive's data: written only on the communication thread, and there
+  // under this lock; read by the getters above under it.
+  mutable std::mutex driveMutex_;
+  std::array<char, kDeviceNameSize + 1> deviceName_{};
   Identification2 identification2_;
   Identification89 identification89_;
   uint32_t table179_ = 0;

@@ -152,7 +152,7 @@ wxString ZelmorComThread::GetBoardTypeName() const { return SPF::BoardTypeName(c
 
 wxString ZelmorComThread::GetDeviceName() const {
   // The drive's texts are 8-bit ISO 8859-1.
-  return wxString(connection_.GetDeviceName(), wxConvISO8859_1);
+  return wxString(connection_.GetDeviceName().c_str(), wxConvISO8859_1);
 }
 
 bool ZelmorComThread::HasDefaultBaudRate() const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -313,6 +314,71 @@ TEST(ComThreadLoop, ConnectToTheSameAddressSendsNothingAndTheNextRequestReconnec
   EXPECT_TRUE(drive.thread.GetSpfConnection().IsConnected());
   EXPECT_EQ(replies.Take(), (std::vector<std::string>{"value 0x70011 0", "connect 0"}))
       << "a request that connected by itself reports the change";
+}
+
+template <typename T>
+bool Either(const T& value, const T& one, const T& other) {
+  return value == one || value == other;
+}
+
+TEST(ComThreadLoop, WhatTheLinkKnowsOfTheDriveReadsWholeWhileALostLinkConnectsAgain) {
+  // What a reader may see: the drive, or nothing between a reconnect's
+  // forgetting and its reading again (what a thread never connected knows).
+  struct Known {
+    wxString serial, board, name;
+    uint32_t firmware = 0;
+    SPF::FeatureFlags features{};
+    uint32_t table179 = 0;
+    bool operator==(const Known& o) const {
+      return serial == o.serial && board == o.board && name == o.name && firmware == o.firmware &&
+             features == o.features && table179 == o.table179;
+    }
+  };
+  const auto know = [](ZelmorComThread& t) {
+    const SPF::Connection& c = t.GetSpfConnection();
+    return Known{t.GetSerialNumber(),   t.GetBoardTypeName(), t.GetDeviceName(),
+                 t.GetFirmwareVersion(), c.GetFeatureFlags(), c.GetTable179Value()};
+  };
+  ScriptedThread nothing;
+  const Known none = know(nothing.thread);
+  ScriptedThread drive;
+  drive.Connect();
+  const Known connected = know(drive.thread);
+  ASSERT_EQ(connected.serial, wxT("ZD22A24000117"));
+  ASSERT_FALSE(connected.serial == none.serial);
+  drive.library->tables[17] = {1, 0, 0, 0};
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  constexpr int kRounds = 30;
+  std::atomic<int> rounds{0};
+  size_t reads = 0;
+  size_t partial = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    // One at a time: the loss empties the thread's queues.
+    ASSERT_TRUE(Post(drive.thread, [&drive, &rounds](ZelmorComThread& t) {
+      // A read without an answer closes the link; the next one connects
+      // again, forgets the drive and reads its identification anew.
+      drive.library->FailNext("RD_Table", SPF::kNoAnswer);
+      t.HandleValue(0x70011);
+      t.HandleValue(0x70011);
+      ++rounds;
+    }));
+    // The main thread reads the while, as a window does at any moment.
+    while (rounds.load() == round) {
+      const Known seen = know(drive.thread);
+      if (!Either(seen.serial, connected.serial, none.serial) || !Either(seen.board, connected.board, none.board) ||
+          !Either(seen.name, connected.name, none.name) || !Either(seen.firmware, connected.firmware, none.firmware) ||
+          !Either(seen.features, connected.features, none.features) ||
+          !Either(seen.table179, connected.table179, none.table179)) {
+        ++partial;
+      }
+      ++reads;
+    }
+  }
+  StopWhenIdle(drive.thread);
+  EXPECT_EQ(partial, 0u) << "of " << reads << " reads, a field was neither the drive's nor empty";
+  EXPECT_TRUE(know(drive.thread) == connected);
+  EXPECT_EQ(std::count(drive.library->calls.begin(), drive.library->calls.end(), "RD_Table 2"), kRounds + 1)
+      << "each round connected again and read the identification";
 }
 
 TEST(ComThreadLoop, ConnectToAnotherAddressClosesFirst) {

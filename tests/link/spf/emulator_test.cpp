@@ -69,7 +69,7 @@ TEST_P(SpfEmulated, ConnectsLogsInIdentifiesAndReadsRecord17) {
   EXPECT_EQ(connection.GetBoardType(), SPF::kBoardRSS);
   EXPECT_EQ(connection.GetFirmwareVersion(), (1u << 16) | 52);
   EXPECT_EQ(SPF::GetSerialText(connection.GetIdentification2()), wxT("ZD22A24000117"));
-  EXPECT_STREQ(connection.GetDeviceName(), "DEMO DRIVE 01");
+  EXPECT_EQ(connection.GetDeviceName(), "DEMO DRIVE 01");
   EXPECT_EQ(connection.GetFeatureFlags()[0], 0x2B);
 
   ParameterRecord record;

@@ -60,7 +60,7 @@ TEST(SpfConnect, OpensLogsInAndReadsTheIdentificationInOrder) {
   EXPECT_EQ(drive.connection.GetBoardType(), kBoardRSS);
   EXPECT_EQ(drive.connection.GetFirmwareVersion(), (1u << 16) | 52);
   EXPECT_EQ(SPF::GetSerialText(drive.connection.GetIdentification2()), wxT("ZD22A24000117"));
-  EXPECT_STREQ(drive.connection.GetDeviceName(), "DEMO DRIVE 01");
+  EXPECT_EQ(drive.connection.GetDeviceName(), "DEMO DRIVE 01");
   EXPECT_EQ(drive.connection.GetFeatureFlags()[0], 0x03);
   EXPECT_TRUE(drive.waits.empty());
 }
@@ -243,7 +243,7 @@ TEST(SpfConnect, NothingLearntFromTheDriveBeforeCarriesOverToTheNext) {
   Drive drive(kBoardRSS, Features({{0, 2}, {5, 2}}));
   ASSERT_EQ(drive.Connect("serial.spf:COM3"), SPF::kOk);
   ASSERT_TRUE(drive.connection.HasFeature(5, 2));
-  ASSERT_STREQ(drive.connection.GetDeviceName(), "DEMO DRIVE 01");
+  ASSERT_EQ(drive.connection.GetDeviceName(), "DEMO DRIVE 01");
   drive.connection.Close();
 
   // The same connection on another address finds a class-A drive whose
@@ -261,7 +261,7 @@ TEST(SpfConnect, NothingLearntFromTheDriveBeforeCarriesOverToTheNext) {
   EXPECT_EQ(drive.connection.GetFeatureFlags(), fresh.connection.GetFeatureFlags()) << "derived, as for a new drive";
   EXPECT_FALSE(drive.connection.HasFeature(0, 0));
   EXPECT_FALSE(drive.connection.HasFeature(5, 2));
-  EXPECT_STREQ(drive.connection.GetDeviceName(), "");
+  EXPECT_EQ(drive.connection.GetDeviceName(), "");
   EXPECT_EQ(drive.connection.GetDriveTypWord(), 0u);
   EXPECT_TRUE(drive.connection.GetDriveTypFlags().none());
   EXPECT_EQ(drive.connection.GetBoardType(), 1);
