@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "documents/zelmor/zelmordevicedocument.h"
 #include "documenttestsupport.h"
 #include "emulateddrive.h"
+#include "link/threads/zelmorcomthread.h"
 #include "link/threads/zelmorevents.h"
 #include "link/simulator/zelmorsimulator.h"
 #include "model/parameterkeys.h"
@@ -342,6 +344,31 @@ TEST_F(ConnectTest, AnotherDriveOnTheAddressGetsADocumentOfItsOwn) {
   EXPECT_FALSE(doc->HasCommThread());
   EXPECT_TRUE(doc->GetFilename().EndsWith(wxT(" ZD99X00000001"))) << doc->GetFilename();
   EXPECT_EQ(doc->GetState(), InverterDocument::kStateConnecting) << "the state stays";
+}
+
+TEST_F(ConnectTest, AConnectReplyIsJudgedByTheDriveThatConnectRead) {
+  // By the time the main thread takes a reply, the link may have lost that
+  // drive and be reading it, or another one, again: what the reply read counts.
+  Drive drive;
+  ASSERT_TRUE(drive.Start(Link::kTcp));
+  ASSERT_TRUE(Open(Link::kTcp, drive.Address()));
+  ASSERT_TRUE(PumpUntil([&] { return doc->GetState() == InverterDocument::kStateConnected; }))
+      << "state " << doc->GetState();
+  const auto* link = dynamic_cast<ZelmorComThread*>(doc->GetCommThread());
+  ASSERT_NE(link, nullptr);
+  const SPF::DriveIdentity linked = link->GetSpfConnection().GetDriveIdentity();
+  const wxString serial = SPF::GetSerialText(linked.identification2);
+  ASSERT_FALSE(serial.empty());
+  doc->Values().CreateObject(0x50006, nullptr);
+  doc->Values().SetProperty(0x50006, pkey::kValue, TextValue(serial), qvx::kSetAssign, nullptr);
+
+  SPF::DriveIdentity other = linked;
+  std::memcpy(other.identification2.Bytes() + SPF::Identification2::kSerial1Offset, "ZD99X00000001", 13);
+  ZelmorConnectInfoWxEvent reply(SPF::kOk);
+  reply.SetDrive(other);
+  doc->ProcessEvent(reply);
+  EXPECT_FALSE(doc->IsDevice()) << "another drive answered that connect, whatever the link shows now";
+  EXPECT_TRUE(doc->GetFilename().EndsWith(wxT(" ") + serial)) << doc->GetFilename();
 }
 
 }  // namespace

@@ -91,8 +91,10 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
   const bool plannedGoing = rebootPlanned_ && status != SPF::kOk;
   if (status != SPF::kOk) rebootPlanned_ = false;
   if (status == SPF::kOk) {
+    // The drive as this connect read it; the link may be reading it again by now.
+    const SPF::DriveIdentity& drive = event.GetDrive();
     const wxString serial = values_->GetString(kSerialNumber, pkey::kValue, wxString());
-    if (thread_ && !serial.empty() && serial != thread_->GetSerialNumber() && !IsSimulator()) {
+    if (thread_ && !serial.empty() && serial != SPF::GetSerialText(drive.identification2) && !IsSimulator()) {
       // Another drive answers on this address: it gets a document of its own.
       const wxString address = port_.ToString();
       CloseCommunication();
@@ -105,14 +107,13 @@ void ZelmorDocument::OnConnectInfo(ZelmorConnectInfoWxEvent& event) {
       return;
     }
     if (thread_) {
-      deviceVersion_ = thread_->GetFirmwareVersion();
-      applBoardType_ = thread_->GetSpfConnection().GetTable179Value();
+      deviceVersion_ = drive.GetFirmwareVersion();
+      applBoardType_ = drive.table179;
       if (!IsSimulator()) {
-        const FeatureFlags& fresh = thread_->GetSpfConnection().GetFeatureFlags();
-        if ((features_[0] & 0x3) == 0x3 && fresh != features_) deviceInfoChanged_ = true;
-        features_ = fresh;
-        presence_ = thread_->GetSpfConnection().GetPresenceSets();
-        boardTypeName_ = thread_->GetBoardTypeName();
+        if ((features_[0] & 0x3) == 0x3 && drive.features != features_) deviceInfoChanged_ = true;
+        features_ = drive.features;
+        presence_ = drive.presence;
+        boardTypeName_ = SPF::BoardTypeName(drive.GetBoardType());
         // The drive's type number is its firmware version (1.52 names the
         // factory settings 01.52.default...); not BCD means not known.
         deviceTypeCode_ = deviceVersion_;

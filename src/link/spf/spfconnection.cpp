@@ -322,9 +322,11 @@ Identification89 Connection::GetIdentification89() const { return CopyOfDrive(id
 
 uint8_t Connection::GetBoardType() const { return GetIdentification2().GetBoardType(); }
 
-uint32_t Connection::GetFirmwareVersion() const {
-  return BcdVersionToInt(GetIdentification89().GetWord(Identification89::kFirmwareVersionOffset));
+uint32_t DriveIdentity::GetFirmwareVersion() const {
+  return BcdVersionToInt(identification89.GetWord(Identification89::kFirmwareVersionOffset));
 }
+
+uint32_t Connection::GetFirmwareVersion() const { return GetDriveIdentity().GetFirmwareVersion(); }
 
 FeatureFlags Connection::GetFeatureFlags() const { return CopyOfDrive(features_); }
 
@@ -342,6 +344,11 @@ uint32_t Connection::GetDriveTypWord() const { return CopyOfDrive(driveTypWord_)
 PresenceSet Connection::GetDriveTypFlags() const { return CopyOfDrive(driveTypFlags_); }
 
 std::string Connection::GetDeviceName() const { return CopyOfDrive(deviceName_).data(); }
+
+DriveIdentity Connection::GetDriveIdentity() const {
+  const std::lock_guard<std::mutex> lock(driveMutex_);
+  return DriveIdentity{identification2_, identification89_, features_, table179_, presence_};
+}
 
 ErrorCode Connection::ReadFeatureFlags() {
   // Flags of an earlier read never stand in for a failed one.

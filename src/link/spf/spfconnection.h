@@ -49,6 +49,19 @@ using PresenceSet = std::bitset<kPresenceSetSize>;
 // The four presence sets A, B, C, D (tables 199 and 200).
 using PresenceSets = std::array<PresenceSet, 4>;
 
+// What connecting learnt of a drive, as one copy (Connection::GetDriveIdentity).
+struct DriveIdentity {
+  Identification2 identification2;
+  Identification89 identification89;
+  FeatureFlags features{};
+  uint32_t table179 = 0;
+  PresenceSets presence;
+
+  uint8_t GetBoardType() const { return identification2.GetBoardType(); }
+  // BcdVersionToInt of the first word of identification 89.
+  uint32_t GetFirmwareVersion() const;
+};
+
 // Device memory images moved by the page requests.
 constexpr size_t kLutHeaderSize = 32;
 constexpr size_t kLutDataSize = 2312;
@@ -175,6 +188,9 @@ class Connection : public ::Connection {
   PresenceSet GetDriveTypFlags() const;
   // The device name (8-bit text; empty until read).
   std::string GetDeviceName() const;
+  // The fields above that tell one drive from another, as they were at one
+  // moment (a connect's reply carries them).
+  DriveIdentity GetDriveIdentity() const;
 
   // The library binding (null before the first Open).
   SPF_QZ* GetLibrary() { return library_.get(); }

@@ -223,8 +223,13 @@ ZelmorConnectCommand::ZelmorConnectCommand(const wxString& address, wxEvtHandler
     : ZelmorCommandProcessor(target), address_(address) {}
 
 SPF::ErrorCode ZelmorConnectCommand::DoExecute(ZelmorComThread* thread) {
-  return RequestWithStatusReply<ZelmorConnectInfoWxEvent>(
-      *this, thread, Slot::kZero, [this, thread](SPF::Connection&) { return thread->Connect(address_); });
+  if (thread == nullptr) return SPF::kNoThread;
+  SelectSlot(*thread, Slot::kZero);
+  const SPF::ErrorCode status = thread->Connect(address_);
+  ZelmorConnectInfoWxEvent event(status);
+  if (status == SPF::kOk) event.SetDrive(thread->GetSpfConnection().GetDriveIdentity());
+  PostReply(thread, event);
+  return status;
 }
 
 // --- Values --------------------------------------------------------------------------------

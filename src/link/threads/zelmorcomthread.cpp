@@ -165,5 +165,6 @@ void ZelmorPostConnectInfo(ZelmorComThread* thread, bool connected) {
   if (!thread) return;
   if (!connected) thread->ClearQueues();
   ZelmorConnectInfoWxEvent event(connected ? SPF::kOk : SPF::kOffline);
+  if (connected) event.SetDrive(thread->GetSpfConnection().GetDriveIdentity());
   thread->PostToReplyHandler(event);
 }

@@ -15,6 +15,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include "link/spf/spfconnection.h"
 #include "link/spf/spfvaluedata.h"
 #include "linktypes/spfdatatypes.h"
 
@@ -47,8 +48,24 @@ class ZelmorStatusWxEvent : public wxCommandEvent {
   }
 
 // The connect's status, or 0 connected / 3 disconnected from the thread's
-// connection-change check, the oscilloscope sampling and the reboot.
-ZELMOR_STATUS_REPLY_EVENT(ZelmorConnectInfoWxEvent, zelmorEVT_CONNECT_INFO);
+// connection-change check, the oscilloscope sampling and the reboot. A
+// reply that tells of a connection carries what that connect read of the
+// drive: by the time the main thread takes it, the link may have been lost
+// again and be forgetting the drive, or reading another one.
+class ZelmorConnectInfoWxEvent;
+wxDECLARE_EVENT(zelmorEVT_CONNECT_INFO, ZelmorConnectInfoWxEvent);
+class ZelmorConnectInfoWxEvent : public ZelmorStatusWxEvent {
+ public:
+  explicit ZelmorConnectInfoWxEvent(SPF::ErrorCode status = SPF::kUndefinedError)
+      : ZelmorStatusWxEvent(zelmorEVT_CONNECT_INFO, status) {}
+  wxEvent* Clone() const override { return new ZelmorConnectInfoWxEvent(*this); }
+
+  const SPF::DriveIdentity& GetDrive() const { return drive_; }
+  void SetDrive(const SPF::DriveIdentity& drive) { drive_ = drive; }
+
+ private:
+  SPF::DriveIdentity drive_;
+};
 ZELMOR_STATUS_REPLY_EVENT(ZelmorDisconnectInfoWxEvent, zelmorEVT_DISCONNECT_INFO);
 ZELMOR_STATUS_REPLY_EVENT(ZelmorErrorAckReplyWxEvent, zelmorEVT_ERROR_ACK_REPLY);
 ZELMOR_STATUS_REPLY_EVENT(ZelmorDeleteErrorHistoryReplyWxEvent, zelmorEVT_DELETE_ERROR_HISTORY_REPLY);

@@ -381,6 +381,35 @@ TEST(ComThreadLoop, WhatTheLinkKnowsOfTheDriveReadsWholeWhileALostLinkConnectsAg
       << "each round connected again and read the identification";
 }
 
+TEST(ComThreadLoop, EachReplyOfAConnectionCarriesTheDriveThatConnectRead) {
+  ScriptedThread drive;
+  drive.Connect();
+  drive.library->tables[17] = {1, 0, 0, 0};
+  const Bytes first = drive.library->tables[2];
+  Bytes second = first;
+  std::memcpy(second.data() + SPF::Identification2::kSerial1Offset, "ZD99X00000001", 13);
+  wxEvtHandler replies;
+  std::vector<wxString> connects;
+  replies.Bind(zelmorEVT_CONNECT_INFO, [&connects](ZelmorConnectInfoWxEvent& e) {
+    connects.push_back(wxString::Format(wxT("%d "), e.GetStatus()) + SPF::GetSerialText(e.GetDrive().identification2));
+  });
+  drive.thread.SetReplyHandler(&replies);
+  // The link is lost twice; another drive answers the first reconnect, the
+  // first one the second. The main thread takes the replies only at the end.
+  for (const Bytes& next : {second, first}) {
+    ASSERT_TRUE(drive.thread.HandleValue(0x70011));
+    drive.library->FailNext("RD_Table", SPF::kNoAnswer);
+    ASSERT_TRUE(drive.thread.HandleValue(0x70011));
+    drive.library->tables[2] = next;
+    ASSERT_TRUE(drive.thread.HandleValue(0x70011));
+  }
+  wxAppConsole::GetInstance()->ProcessPendingEvents();
+  const wxString none = SPF::GetSerialText(SPF::Identification2());
+  EXPECT_EQ(connects, (std::vector<wxString>{wxT("3 ") + none, wxT("0 ZD99X00000001"), wxT("3 ") + none,
+                                             wxT("0 ZD22A24000117")}));
+  drive.thread.SetReplyHandler(nullptr);
+}
+
 TEST(ComThreadLoop, ConnectToAnotherAddressClosesFirst) {
   ScriptedThread drive;
   drive.Connect();
