@@ -322,11 +322,15 @@ Identification89 Connection::GetIdentification89() const { return CopyOfDrive(id
 
 uint8_t Connection::GetBoardType() const { return GetIdentification2().GetBoardType(); }
 
-uint32_t DriveIdentity::GetFirmwareVersion() const {
-  return BcdVersionToInt(identification89.GetWord(Identification89::kFirmwareVersionOffset));
+namespace {
+uint32_t FirmwareVersionOf(const Identification89& versions) {
+  return BcdVersionToInt(versions.GetWord(Identification89::kFirmwareVersionOffset));
 }
+}  // namespace
 
-uint32_t Connection::GetFirmwareVersion() const { return GetDriveIdentity().GetFirmwareVersion(); }
+uint32_t DriveIdentity::GetFirmwareVersion() const { return FirmwareVersionOf(identification89); }
+
+uint32_t Connection::GetFirmwareVersion() const { return FirmwareVersionOf(GetIdentification89()); }
 
 FeatureFlags Connection::GetFeatureFlags() const { return CopyOfDrive(features_); }
 
@@ -367,10 +371,7 @@ ErrorCode Connection::ReadFeatureFlags() {
     buffer.CopyOut(flags.data(), kFeatureFlagsSize);
     if ((flags[0] & 0x03) == 0x03) break;
   }
-  if ((flags[0] & 0x03) == 0x03) {
-    ChangeDrive([&] { features_ = flags; });
-    return kOk;
-  }
+  // Complete flags (their read succeeded), or flags the drive marked valid.
   if (flags[0] & 0x01) {
     ChangeDrive([&] { features_ = flags; });
     return status;
