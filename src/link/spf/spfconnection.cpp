@@ -322,14 +322,6 @@ Identification89 Connection::GetIdentification89() const { return CopyOfDrive(id
 
 uint8_t Connection::GetBoardType() const { return GetIdentification2().GetBoardType(); }
 
-namespace {
-uint32_t FirmwareVersionOf(const Identification89& versions) {
-  return BcdVersionToInt(versions.GetWord(Identification89::kFirmwareVersionOffset));
-}
-}  // namespace
-
-uint32_t DriveIdentity::GetFirmwareVersion() const { return FirmwareVersionOf(identification89); }
-
 uint32_t Connection::GetFirmwareVersion() const { return FirmwareVersionOf(GetIdentification89()); }
 
 FeatureFlags Connection::GetFeatureFlags() const { return CopyOfDrive(features_); }
@@ -465,7 +457,6 @@ ErrorCode Connection::ReadTable179() {
 
 ErrorCode Connection::ReadPresenceSets() {
   PresenceSets sets;
-  for (PresenceSet& set : sets) set.reset();
   ChangeDrive([&] { presence_ = sets; });
   uint8_t bytes[2 * kPresenceBytes];
   Buffer buffer;

@@ -27,7 +27,6 @@
 
 #include <array>
 #include <atomic>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,30 +36,12 @@
 #include <string>
 
 #include "link/connection.h"
+#include "link/spf/spfdriveidentity.h"
 #include "link/spf/spfqz.h"
 #include "link/spf/spfvaluedata.h"
 #include "linktypes/spfdatatypes.h"
 
 namespace SPF {
-
-// A presence set or the flags of the capability block: item n is bit n.
-constexpr size_t kPresenceSetSize = 200;
-using PresenceSet = std::bitset<kPresenceSetSize>;
-// The four presence sets A, B, C, D (tables 199 and 200).
-using PresenceSets = std::array<PresenceSet, 4>;
-
-// What connecting learnt of a drive, as one copy (Connection::GetDriveIdentity).
-struct DriveIdentity {
-  Identification2 identification2;
-  Identification89 identification89;
-  FeatureFlags features{};
-  uint32_t table179 = 0;
-  PresenceSets presence;
-
-  uint8_t GetBoardType() const { return identification2.GetBoardType(); }
-  // BcdVersionToInt of the first word of identification 89.
-  uint32_t GetFirmwareVersion() const;
-};
 
 // Device memory images moved by the page requests.
 constexpr size_t kLutHeaderSize = 32;

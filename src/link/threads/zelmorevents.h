@@ -15,7 +15,7 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
-#include "link/spf/spfconnection.h"
+#include "link/spf/spfdriveidentity.h"
 #include "link/spf/spfvaluedata.h"
 #include "linktypes/spfdatatypes.h"
 
