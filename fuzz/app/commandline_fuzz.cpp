@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <wx/init.h>
 
 #include "app/startup/commandline.h"
 #include "linktypes/spfdatatypes.h"
+#include "../toolkit.h"
 
 namespace {
 
@@ -94,8 +94,7 @@ void RunVersion(const wxString& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
-  if (!initializer->IsOk()) std::abort();
+  fuzzsupport::InitialiseToolkit();
   if (size < 1 || size > 2048) return 0;
   const wxString text = wxString::FromUTF8(reinterpret_cast<const char*>(data + 1), size - 1);
   if (data[0] & 1) {

@@ -24,6 +24,7 @@
 #include "qvx/text/qvxmessage.h"
 #include "qvx/text/qvxrestext.h"
 #include "qvx/files/qvxxmlparser.h"
+#include "../toolkit.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ struct RemoveAtExit {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
+  fuzzsupport::InitialiseToolkit();
   static RemoveAtExit remover;
   static qvx::MessageCapture capture;
   capture.Clear();  // the messages of one input only

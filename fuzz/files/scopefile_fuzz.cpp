@@ -17,6 +17,7 @@
 #include <wx/init.h>
 
 #include "qvx/scope/qvxscopefile.h"
+#include "../toolkit.h"
 
 namespace {
 
@@ -77,8 +78,7 @@ void ChannelInfos(const qvx::XmlNode& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
-  if (!initializer->IsOk()) std::abort();
+  fuzzsupport::InitialiseToolkit();
   if (size < 1 || size > 65536) return 0;
   const qvx::XmlNode root = qvx::XmlNode::ParseBytes(data + 1, size - 1);
   if (root.IsEmpty()) return 0;

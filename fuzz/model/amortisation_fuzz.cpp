@@ -18,6 +18,7 @@
 #include "app/startup/programfiles.h"
 #include "commissioning/amortisation/amortisationdialog.h"
 #include "qvx/files/qvxxmlparser.h"
+#include "../toolkit.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static wxInitializer* const initializer = [] {
     setenv("QV_FUZZ_CLIMB", "../../..", 1);
     app::SetProgramFolder(kProgramFolder);
+    fuzzsupport::StopAtAssertions();
     return new wxInitializer;
   }();
   if (!initializer->IsOk()) std::abort();

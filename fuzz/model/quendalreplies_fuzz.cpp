@@ -26,6 +26,7 @@
 #include "model/parameterkeys.h"
 #include "quendal/quendaleparametertemplates.h"
 #include "replydocument.h"
+#include "../toolkit.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ void CheckStored(Document& doc, uint32_t id) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static wxInitializer* const initializer = new wxInitializer;
-  if (!initializer->IsOk()) std::abort();
+  fuzzsupport::InitialiseToolkit();
   if (size < 1 || size > 4096) return 0;
 
   doctest::AppFixture app;

@@ -109,6 +109,51 @@ TEST(CommandLine, ParseErrors) {
   }
 }
 
+// The library's parser stops at an assertion on "--" followed by no name;
+// before the toolkit has a display that ended the program with a trap.
+TEST(CommandLine, ALongOptionWithoutANameIsRefusedWhereItIsAnOption) {
+  struct Refused {
+    std::initializer_list<const wchar_t*> args;
+    const wchar_t* error;
+  };
+  const Refused refused[] = {
+      {{L"--=x"}, L"Unknown long option '=x'"},
+      {{L"-- "}, L"Unknown long option ' '"},
+      {{L"-b", L"--=COM1"}, L"Unknown long option '=COM1'"},
+      {{L"-i=COM1", L"--="}, L"Unknown long option '='"},
+      {{L"--interface=COM1", L"--."}, L"Unknown long option '.'"},
+  };
+  for (const Refused& c : refused) {
+    CommandLine line;
+    wxString message;
+    EXPECT_EQ(Parse(c.args, line, &message), ParseOutcome::kError) << *c.args.begin();
+    EXPECT_TRUE(message.StartsWith(wxString(c.error) + wxT("\n"))) << message;
+    EXPECT_NE(message.Find(wxT("Start batch")), wxNOT_FOUND) << message;
+    EXPECT_TRUE(line.interfaceOption.empty() && !line.batchMode);
+  }
+  // As a value, or after "--", the same text is what it is there.
+  struct Kept {
+    std::initializer_list<const wchar_t*> args;
+    const wchar_t* interfaceOption;
+    const wchar_t* file;
+  };
+  const Kept kept[] = {
+      {{L"-i", L"--=x"}, L"--=x", nullptr},
+      {{L"--interface", L"-- "}, L"-- ", nullptr},
+      {{L"-bi", L"--=x"}, L"--=x", nullptr},
+      {{L"--", L"--=x"}, L"", L"--=x"},
+      {{L"-i", L"COM1", L"--", L"-- "}, L"COM1", L"-- "},
+  };
+  for (const Kept& c : kept) {
+    CommandLine line;
+    ASSERT_EQ(Parse(c.args, line), ParseOutcome::kRun) << *c.args.begin();
+    EXPECT_EQ(line.interfaceOption, c.interfaceOption);
+    wxArrayString files;
+    if (c.file != nullptr) files.Add(c.file);
+    EXPECT_EQ(line.filesToOpen, files) << *c.args.begin();
+  }
+}
+
 TEST(CommandLine, SerialPortArguments) {
   struct Case {
     const wchar_t* argument;

@@ -83,13 +83,17 @@ TEST(ProgramTest, LanguageOptionStoresTheLanguageLogsItAndEnds) {
 }
 
 TEST(ProgramTest, ParseErrorPrintsTheErrorAndTheUsage) {
-  ProgramRun run;
-  const int code = run.Run("--no-such-option", false);
-  EXPECT_EQ(code, 2);
-  const std::string printed = run.Printed();
-  EXPECT_NE(printed.find("no-such-option"), std::string::npos) << printed;
-  EXPECT_NE(printed.find("Usage:"), std::string::npos) << printed;
-  EXPECT_EQ(ReadFile(run.ConfigFile()).find("LanguageId"), std::string::npos);
+  // "--=x": a long option without a name stops the library's parser at an
+  // assertion, which before the toolkit has a display ended the program.
+  for (const char* argument : {"--no-such-option", "--=x"}) {
+    ProgramRun run;
+    const int code = run.Run(argument, false);
+    EXPECT_EQ(code, 2) << argument;
+    const std::string printed = run.Printed();
+    EXPECT_NE(printed.find(std::string("Unknown long option '") + (argument + 2) + "'"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Usage:"), std::string::npos) << printed;
+    EXPECT_EQ(ReadFile(run.ConfigFile()).find("LanguageId"), std::string::npos);
+  }
 }
 
 TEST(ProgramTest, AnUnknownLanguageIsRefusedWithTheShippedOnesAndNotStored) {

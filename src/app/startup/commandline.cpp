@@ -5,7 +5,10 @@
 
 #include <wx/cmdline.h>
 #include <wx/msgout.h>
+#include <wx/translation.h>
+#include <wx/wxcrt.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,72 @@ class ErrorCollector : public wxMessageOutput {
 
 bool Switch(const wxCmdLineParser& parser, const wxString& name) { return parser.Found(name); }
 
+// The switches and options in the order the usage lists them.
+struct Declared {
+  const wchar_t* shortName;
+  const wchar_t* longName;
+  bool takesValue;
+  const qvx::ResText* description;
+};
+const Declared kDeclared[] = {
+    {L"b", L"batch", false, &SwitchBatch},
+    {L"d", L"download", false, &OptionDownload},
+    {L"i", L"interface", true, &OptionInterface},
+    {L"l", L"language", true, &OptionLanguage},
+    {L"m", L"mmi_language", true, &OptionMMILanguage},
+    {L"q", L"quiet", false, &SwitchQuiet},
+    {L"w", L"warnings", false, &SwitchWarnings},
+    {L"r", L"reset", false, &SwitchReset},
+    {L"x", L"export", true, &OptionExport},
+    {L"c", L"import", true, &OptionImport},
+    {L"u", L"update", true, &OptionUpdate},
+    {L"e", L"eol", true, &OptionEOL},
+    {L"?", L"help", false, &SwitchHelp},
+};
+
+const Declared* FindDeclared(const std::wstring& name, bool isLong) {
+  for (const Declared& d : kDeclared) {
+    if (name == (isLong ? d.longName : d.shortName)) return &d;
+  }
+  return nullptr;
+}
+
+// The library's parser asserts on a long option without a name ("--=x",
+// "-- "): before the toolkit has a display, its assertion box ends the
+// program with a trap. Such an argument, where the parser would take it for
+// an option (not a value, not after "--"), is found here first; the result
+// is the text after the "--". The parser's own rules: a name is letters,
+// digits, "_", "?" and "-"; short options may be run together ("-bq"), and
+// an option's value is the rest of its argument or, when nothing follows the
+// option, the next argument.
+std::optional<std::wstring> NamelessLongOption(const std::vector<std::wstring>& arguments) {
+  const auto isNameCharacter = [](wchar_t c) { return wxIsalnum(c) || c == L'_' || c == L'?' || c == L'-'; };
+  bool valueNext = false;
+  for (size_t n = 1; n < arguments.size(); ++n) {
+    const std::wstring arg = arguments[n].c_str();  // what the parser sees of it
+    if (valueNext || arg.size() < 2 || arg[0] != L'-') {
+      valueNext = false;
+      continue;
+    }
+    if (arg == L"--") break;
+    if (arg[1] == L'-') {
+      if (!isNameCharacter(arg[2])) return arg.substr(2);
+      const Declared* d = FindDeclared(arg.substr(2), true);
+      valueNext = d != nullptr && d->takesValue;
+      continue;
+    }
+    for (size_t i = 1; i < arg.size(); ++i) {
+      const Declared* d = FindDeclared(arg.substr(i, 1), false);
+      if (d == nullptr) break;  // the parser refuses the argument
+      if (d->takesValue) {
+        valueNext = i + 1 == arg.size();
+        break;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool BatchJob::IsEmpty() const {
@@ -59,19 +128,13 @@ bool BatchJob::IsEmpty() const {
 
 void DeclareCommandLine(wxCmdLineParser& parser) {
   parser.SetSwitchChars(wxT("-"));
-  parser.AddSwitch(wxT("b"), wxT("batch"), SwitchBatch.GetText());
-  parser.AddSwitch(wxT("d"), wxT("download"), OptionDownload.GetText());
-  parser.AddOption(wxT("i"), wxT("interface"), OptionInterface.GetText());
-  parser.AddOption(wxT("l"), wxT("language"), OptionLanguage.GetText());
-  parser.AddOption(wxT("m"), wxT("mmi_language"), OptionMMILanguage.GetText());
-  parser.AddSwitch(wxT("q"), wxT("quiet"), SwitchQuiet.GetText());
-  parser.AddSwitch(wxT("w"), wxT("warnings"), SwitchWarnings.GetText());
-  parser.AddSwitch(wxT("r"), wxT("reset"), SwitchReset.GetText());
-  parser.AddOption(wxT("x"), wxT("export"), OptionExport.GetText());
-  parser.AddOption(wxT("c"), wxT("import"), OptionImport.GetText());
-  parser.AddOption(wxT("u"), wxT("update"), OptionUpdate.GetText());
-  parser.AddOption(wxT("e"), wxT("eol"), OptionEOL.GetText());
-  parser.AddSwitch(wxT("?"), wxT("help"), SwitchHelp.GetText());
+  for (const Declared& d : kDeclared) {
+    if (d.takesValue) {
+      parser.AddOption(d.shortName, d.longName, d.description->GetText());
+    } else {
+      parser.AddSwitch(d.shortName, d.longName, d.description->GetText());
+    }
+  }
   parser.AddParam(OpenFileText(), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE);
 }
 
@@ -103,6 +166,15 @@ ParseOutcome ParseCommandLine(const wxArrayString& arguments, CommandLine& line,
   std::vector<wchar_t*> pointers;
   for (std::wstring& s : storage) pointers.push_back(s.data());
   pointers.push_back(nullptr);
+  if (const std::optional<std::wstring> nameless = NamelessLongOption(storage)) {
+    if (message) {
+      *message = wxString::Format(wxGetTranslation(wxT("Unknown long option '%s'")), wxString(*nameless)) + wxT("\n");
+      wxCmdLineParser parser;
+      DeclareCommandLine(parser);
+      *message += parser.GetUsageString();
+    }
+    return ParseOutcome::kError;
+  }
   wxCmdLineParser parser;
   DeclareCommandLine(parser);
   parser.SetCmdLine(static_cast<int>(storage.size()), pointers.data());
