@@ -16,6 +16,7 @@
 #include <wx/image.h>
 #include <wx/imagbmp.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/frame.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
@@ -436,6 +437,28 @@ void SizeDialogsBeforeFirstShow() {
   // library deletes the installed one at its end.
   delete wxDialog::SetLayoutAdapter(new FirstShowSizer);
   wxDialog::EnableLayoutAdaptation(true);
+}
+
+namespace {
+
+// Told of each modal dialog before it shows; the raise waits for the dialog's
+// own event loop, by which time the dialog has been shown.
+class RaiseWhenShown : public wxModalDialogHook {
+ protected:
+  int Enter(wxDialog* dialog) override {
+    dialog->CallAfter([dialog] {
+      if (dialog->IsShown()) dialog->Raise();
+    });
+    return wxID_NONE;
+  }
+};
+
+}  // namespace
+
+void RaiseModalDialogsWhenShown() {
+  static RaiseWhenShown hook;
+  static const bool registered = (hook.Register(), true);
+  (void)registered;
 }
 
 namespace {

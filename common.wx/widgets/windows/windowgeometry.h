@@ -96,6 +96,12 @@ void SizeBeforeFirstShow(wxWindow* window);
 // before its first showing, modal or not. The application calls it once at
 // start-up; dialogs keep their own layout (nothing else changes in it).
 void SizeDialogsBeforeFirstShow();
+// From now on every modal dialog (the toolkit's own ones too) is raised and
+// made the active window once shown. A window manager may put a window that
+// opens without the user's doing, as a box at start-up does, below the
+// active window: a modal one there would block the program unseen. The
+// application calls it once at start-up.
+void RaiseModalDialogsWhenShown();
 // Gives a window the least size and the client size its sizer needs now,
 // and lays it out, as the sizer's SetSizeHints does, also for a dialog that
 // refits itself while shown (a status text that changes). For a top-level

@@ -124,6 +124,7 @@ bool ZELMORpc::OnInit() {
   locale_->Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
   qvx::InstallMessageDialog();
   qvx::SizeDialogsBeforeFirstShow();
+  qvx::RaiseModalDialogsWhenShown();
   return InitWindows();
 }
 
