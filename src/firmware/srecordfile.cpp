@@ -1,6 +1,7 @@
 #include "firmware/srecordfile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include "qvx/config/qvxappservices.h"
 #include "qvx/text/qvxrestext.h"
+#include "qvx/text/qvxstocktexts.h"
+#include "qvx/values/qvxformat.h"
 
 namespace {
 
@@ -100,6 +103,7 @@ void SRecordFile::Clear() {
   lineCount_ = 0;
   imageKind_ = -1;
   problem_.clear();
+  openError_ = 0;
 }
 
 bool SRecordFile::Fail(uint32_t line, const wxString& reason) {
@@ -114,7 +118,10 @@ bool SRecordFile::Load(const wxString& fileName) {
   Clear();
   const wxScopedCharBuffer path = fileName.utf8_str();
   std::FILE* file = std::fopen(path.data(), "rb");
-  if (!file) return false;
+  if (!file) {
+    openError_ = errno;
+    return false;
+  }
   // The whole file in one read into a buffer of its size, not filled
   // beforehand; a file that grew since its size was taken is read on in
   // pieces.
@@ -278,7 +285,13 @@ bool SRecordFile::Check(const wxString& fileName, uint32_t* lineCount, int* imag
   SRecordFile file;
   bool valid = file.Load(fileName);
   if (problem) *problem = file.GetProblem();
-  if (!valid && file.GetProblem().empty()) return false;
+  if (!valid && file.GetProblem().empty()) {
+    if (problem && file.openError_ != 0) {
+      *problem = qvx::stock::ErrorSystem.Format(wxString::Format(wxS("%08XH"), file.openError_),
+                                                qvx::GetSystemErrorText(static_cast<uint32_t>(file.openError_)));
+    }
+    return false;
+  }
   if (file.GetImageKind() >= 0) {
     *imageKind = file.GetImageKind();
     // The kind counts once line 2 was reached, also when a later line fails.

@@ -41,8 +41,9 @@ class SRecordFile {
   // *lineCount is the number of the end record's line, or of the line at
   // which the check stopped, whenever the file opened; *imageKind the first
   // data byte of line 2 once that line was reached. *problem, when given,
-  // says what is wrong ("line 61: checksum 3A, computed 7C"), empty when the
-  // file could not be read.
+  // says what is wrong ("line 61: checksum 3A, computed 7C"), or, when the
+  // file could not be opened, the system's reason ("System error #00000002H -
+  // 'No such file or directory'.").
   static bool Check(const wxString& fileName, uint32_t* lineCount, int* imageKind, wxString* problem = nullptr);
 
   // The wait after the programming-start command: 4000 ms, 6000 ms once a
@@ -53,7 +54,7 @@ class SRecordFile {
   SRecordFile() = default;
 
   // Reads the file whole and parses it; false when it cannot be read (the
-  // problem stays empty) or is refused.
+  // problem stays empty, the system's error number is kept) or is refused.
   bool Load(const wxString& fileName);
   // Checks every line: form, hexadecimal digits (a NUL anywhere refuses the
   // line), byte count, checksum, record type (S4 is reserved), the room a data
@@ -91,4 +92,5 @@ class SRecordFile {
   uint32_t lineCount_ = 0;
   int imageKind_ = -1;
   wxString problem_;
+  int openError_ = 0;  // why the file did not open
 };

@@ -284,6 +284,9 @@ TEST(BatchRunTest, FirmwareUpdateChecksFileAndVersionFirst) {
       {"-u='1.5x;fw.rec'", 1, {"E133 Invalid version: '1.5x'!", "Batch step failed"}},
       {"-u=bad.rec", 1, {"E121 File bad.rec is not a valid SREC file!", "line 1: ' ' in column 3 is not a hexadecimal digit"}},
       {"-u=after.rec", 1, {"E121 File after.rec is not a valid SREC file!", "line 20: text after the end record of line 19"}},
+      // A name with a slip in it: the system says why it did not open.
+      {"-u=gone.rec", 1, {"E121 File gone.rec is not a valid SREC file!",
+                          "System error #00000002H - 'No such file or directory'.", "Batch step failed"}},
       {"-d bad.rec", 1, {"Firmware update: 'bad.rec'", "E121 File bad.rec is not a valid SREC file!"}},
   };
   for (const auto& c : cases) {

@@ -153,10 +153,14 @@ TEST(SRecordFile, RefusesMalformedFilesAtTheFailingLine) {
     EXPECT_EQ(SRecordFile::Check(path, &stop, &kind), c.passes) << c.name;
     EXPECT_EQ(stop, c.stopLine) << c.name;
   }
+  // A file that does not open: the system's reason, for the second line of
+  // E121 (the first says the file is no valid S-record file).
   uint32_t untouched = 77;
   int kind = -1;
-  EXPECT_FALSE(SRecordFile::Check(folder.File("missing.srec"), &untouched, &kind));
+  wxString problem;
+  EXPECT_FALSE(SRecordFile::Check(folder.File("missing.srec"), &untouched, &kind, &problem));
   EXPECT_EQ(untouched, 77u);
+  EXPECT_EQ(problem, wxS("System error #00000002H - 'No such file or directory'."));
 }
 
 // Data records of more than 240 bytes cannot be padded inside one transfer
