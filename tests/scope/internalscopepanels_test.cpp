@@ -35,6 +35,7 @@
 #include "documents/zelmor/zelmordevicedocument.h"
 #include "link/threads/invertercomthread.h"
 #include "model/parameterkeys.h"
+#include "qvx/text/qvxlog.h"
 #include "qvx/text/qvxmessage.h"
 #include "scope/device/internaloscilloscopecontrolpanelonline.h"
 #include "app/startup/windowfactories.h"
@@ -505,16 +506,31 @@ class LiveRoad : public ::testing::Test {
   bool StateShown(const wxString& name, int seconds = 30) {
     return YieldUntil([&] { return panel->GetStateText()->GetValue() == name; }, seconds);
   }
+  // For a failure's message: what the panel shows and what it goes by, the
+  // link, the boxes asked for and the log's last lines.
+  std::string Situation() const {
+    std::ostringstream out;
+    out << "shown " << panel->GetStateText()->GetValue() << ", drive's record state "
+        << model->GetInternalScopeStatus().state << ", drive state "
+        << doc->GetParameterPropertyUInt(InverterDocument::kIdDriveState, qvx::pkey::kValue, 0) << ", document state "
+        << doc->GetState() << (doc->IsDeviceConnected() ? ", connected" : ", not connected")
+        << (doc->IsLinkDown() ? ", link down" : "") << "; boxes:";
+    for (const qvx::MessageRequest& m : capture.Messages()) out << " [" << m.message << "]";
+    const wxArrayString lines = qvx::Log::GetLines();
+    out << "; log:";
+    for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) out << "\n  " << lines[i];
+    return out.str();
+  }
   // Channels 0 and 2 record dc_voltage and motor_current; the drive's
   // record is finished and Get Data may begin.
   void RecordChannelsZeroAndTwo() {
     const auto& ch = panel->GetChannelControls();
-    ASSERT_TRUE(StateShown(wxS("eScopeOff"))) << panel->GetStateText()->GetValue();
+    ASSERT_TRUE(StateShown(wxS("eScopeOff"))) << Situation();
     Choose(ch[0].signalChoice, 8);
     Choose(ch[2].signalChoice, 9);
     ASSERT_TRUE(YieldUntil([&] { return panel->GetStartButton()->IsEnabled(); }));
     Click(panel->GetStartButton());
-    ASSERT_TRUE(StateShown(wxS("eScopeDataAvailable"))) << panel->GetStateText()->GetValue();
+    ASSERT_TRUE(StateShown(wxS("eScopeDataAvailable"))) << Situation();
     ASSERT_TRUE(YieldUntil([&] { return panel->GetGetDataButton()->IsEnabled(); }));
   }
   // The read-back's record of channels 0 and 2 equals what the drive
