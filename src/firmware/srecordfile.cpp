@@ -1,17 +1,16 @@
 #include "firmware/srecordfile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "qvx/config/qvxappservices.h"
+#include "qvx/files/qvxfileresult.h"
 #include "qvx/text/qvxrestext.h"
-#include "qvx/text/qvxstocktexts.h"
-#include "qvx/values/qvxformat.h"
 
 namespace {
 
@@ -286,10 +285,8 @@ bool SRecordFile::Check(const wxString& fileName, uint32_t* lineCount, int* imag
   bool valid = file.Load(fileName);
   if (problem) *problem = file.GetProblem();
   if (!valid && file.GetProblem().empty()) {
-    if (problem && file.openError_ != 0) {
-      *problem = qvx::stock::ErrorSystem.Format(wxString::Format(wxS("%08XH"), file.openError_),
-                                                qvx::GetSystemErrorText(static_cast<uint32_t>(file.openError_)));
-    }
+    // The system's line alone: E121 already names the file.
+    if (problem) *problem = qvx::FormatFileError(fileName, qvx::kFileOk, static_cast<uint32_t>(file.openError_));
     return false;
   }
   if (file.GetImageKind() >= 0) {

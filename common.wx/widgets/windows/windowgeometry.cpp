@@ -444,6 +444,9 @@ namespace {
 // Told of each modal dialog before it shows; the raise waits for the dialog's
 // own event loop, by which time the dialog has been shown.
 class RaiseWhenShown : public wxModalDialogHook {
+ public:
+  RaiseWhenShown() { Register(); }
+
  protected:
   int Enter(wxDialog* dialog) override {
     dialog->CallAfter([dialog] {
@@ -455,11 +458,7 @@ class RaiseWhenShown : public wxModalDialogHook {
 
 }  // namespace
 
-void RaiseModalDialogsWhenShown() {
-  static RaiseWhenShown hook;
-  static const bool registered = (hook.Register(), true);
-  (void)registered;
-}
+void RaiseModalDialogsWhenShown() { static RaiseWhenShown hook; }
 
 namespace {
 

@@ -166,17 +166,15 @@ ParseOutcome ParseCommandLine(const wxArrayString& arguments, CommandLine& line,
   std::vector<wchar_t*> pointers;
   for (std::wstring& s : storage) pointers.push_back(s.data());
   pointers.push_back(nullptr);
+  wxCmdLineParser parser;
+  DeclareCommandLine(parser);
   if (const std::optional<std::wstring> nameless = NamelessLongOption(storage)) {
     if (message) {
-      *message = wxString::Format(wxGetTranslation(wxT("Unknown long option '%s'")), wxString(*nameless)) + wxT("\n");
-      wxCmdLineParser parser;
-      DeclareCommandLine(parser);
-      *message += parser.GetUsageString();
+      *message = wxString::Format(wxGetTranslation(wxT("Unknown long option '%s'")), wxString(*nameless)) + wxT("\n") +
+                 parser.GetUsageString();
     }
     return ParseOutcome::kError;
   }
-  wxCmdLineParser parser;
-  DeclareCommandLine(parser);
   parser.SetCmdLine(static_cast<int>(storage.size()), pointers.data());
   ErrorCollector collector;
   wxMessageOutput* previous = wxMessageOutput::Set(&collector);
