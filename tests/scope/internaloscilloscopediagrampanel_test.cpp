@@ -18,34 +18,14 @@
 
 #include "support/runcommand.h"
 #include "support/screenshot.h"
+#include "scope/scopetestsupport.h"
 
 namespace {
 
 constexpr int64_t kBase = 133000000000000000LL;
 
-void Yield(int ms = 50) {
-  const wxLongLong end = wxGetLocalTimeMillis() + ms;
-  while (wxGetLocalTimeMillis() < end) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-}
-
-// A configuration of this test alone, in memory.
-struct Config {
-  // Built from an empty stream, the configuration has no file: flushing it
-  // writes nothing anywhere.
-  Config() : config(new wxFileConfig(empty)) {
-    previous = wxConfigBase::Set(config);
-  }
-  ~Config() {
-    wxConfigBase::Set(previous);
-    delete config;
-  }
-  wxStringInputStream empty{wxString()};  // before the configuration read from it
-  wxFileConfig* config;
-  wxConfigBase* previous;
-};
+using Config = scopetest::MemoryConfig;
+using scopetest::Yield;
 
 struct Window {
   Window() : raw(2000, 4, true), model(&raw) {
@@ -109,7 +89,7 @@ TEST(InternalOscilloscopeDiagramPanel, AShownRecordingPaintsAndAnswersThePointer
   Window w;
   // The missing interval is 100 and is written.
   EXPECT_EQ(w.panel->GetUpdateInterval(), 100);
-  EXPECT_EQ(config.config->Read(wxS("/LastRun/WndInternalOscilloscopeDiagramPanel/UpdateInterval"), -1L), 100L);
+  EXPECT_EQ(config->Read(wxS("/LastRun/WndInternalOscilloscopeDiagramPanel/UpdateInterval"), -1L), 100L);
   EXPECT_TRUE(w.panel->GetTimer().IsRunning());
   const wxRect plot = w.panel->GetDiagram().GetPlotArea();
   ASSERT_GT(plot.width, 300);  // painted at the window's size

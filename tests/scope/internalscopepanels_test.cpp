@@ -49,70 +49,21 @@
 #include "widgets/bars/statusbar.h"
 #include "widgets/values/textwithunit.h"
 #include "support/screenshot.h"
+#include "scope/scopetestsupport.h"
 
 namespace {
 
 using Panel = InternalOscilloscopeControlPanel;
 using Online = InternalOscilloscopeControlPanelOnline;
+using Config = scopetest::MemoryConfig;
+using scopetest::Check;
+using scopetest::Choose;
+using scopetest::Click;
+using scopetest::SpinOf;
+using scopetest::Type;
+using scopetest::Yield;
+using scopetest::YieldUntil;
 
-void Yield(int ms = 30) {
-  const wxLongLong end = wxGetLocalTimeMillis() + ms;
-  while (wxGetLocalTimeMillis() < end) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(2);
-  }
-}
-
-bool YieldUntil(const std::function<bool()>& done, int seconds = 30) {
-  const wxLongLong end = wxGetLocalTimeMillis() + seconds * 1000;
-  while (!done()) {
-    if (wxGetLocalTimeMillis() > end) return false;
-    wxTheApp->Yield(true);
-    wxMilliSleep(2);
-  }
-  return true;
-}
-
-// A configuration of this test alone, in memory.
-struct Config {
-  Config() : config(new wxFileConfig(empty)) { previous = wxConfigBase::Set(config); }
-  ~Config() {
-    wxConfigBase::Set(previous);
-    delete config;
-  }
-  wxStringInputStream empty{wxString()};
-  wxFileConfig* config;
-  wxConfigBase* previous;
-};
-
-// The events the controls send when the user acts on them.
-void Click(wxButton* button) {
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->ProcessWindowEvent(event);
-}
-void Choose(qvx::ChoiceCtrl* choice, long value) {
-  choice->SetValue(value);
-  wxCommandEvent event(qvxEVT_CHOICECTRL_CHANGED, choice->GetId());
-  event.SetInt(static_cast<int>(value));
-  event.SetEventObject(choice);
-  choice->GetParent()->ProcessWindowEvent(event);
-}
-void Type(qvx::TextWithUnitCtrl* field, const wxString& text) {
-  ASSERT_TRUE(field->SetValueText(text) || true);
-  wxCommandEvent event(qvxEVT_TEXTWITHUNIT_CHANGED, field->GetId());
-  event.SetEventObject(field);
-  event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
-  field->GetParent()->ProcessWindowEvent(event);
-}
-void Check(wxCheckBox* box, bool on) {
-  box->SetValue(on);
-  wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-  event.SetInt(on);
-  event.SetEventObject(box);
-  box->ProcessWindowEvent(event);
-}
-qvx::SpinButton* SpinOf(Panel* panel, int id) { return wxDynamicCast(panel->FindWindow(id), qvx::SpinButton); }
 
 void Screenshot(const char* name) { qvtest::Screenshot(name); }
 
@@ -336,10 +287,10 @@ TEST(InternalScopeOnlinePanel, SettingsCarryTheDevicePrefixOnlyWithoutSchematics
     Check(panel->GetAutoScaleCheckBox(), false);
     panel->Destroy();  // writes the settings
   }
-  EXPECT_EQ(config.config->Read(wxS("/LastRun/WndInternalOscilloscopeControlPanelOnline/DRIVE-AParameterId0"), 0L),
+  EXPECT_EQ(config->Read(wxS("/LastRun/WndInternalOscilloscopeControlPanelOnline/DRIVE-AParameterId0"), 0L),
             0x1A0009L);
   // The family's set (written by the first panel) stays apart.
-  EXPECT_EQ(config.config->Read(wxS("/LastRun/WndInternalOscilloscopeControlPanelOnline/ParameterId0"), 0L), 33L);
+  EXPECT_EQ(config->Read(wxS("/LastRun/WndInternalOscilloscopeControlPanelOnline/ParameterId0"), 0L), 33L);
   {
     // The same drive finds its set again; another drive does not.
     qv::ScopeRawData raw(2000, 4, true), rawB(2000, 4, true);

@@ -53,45 +53,21 @@
 #include "widgets/values/spinbutton.h"
 #include "widgets/values/textwithunit.h"
 #include "support/screenshot.h"
+#include "scope/scopetestsupport.h"
 
 namespace {
 
 using Panel = OscilloscopeControlPanel;
 using Online = OscilloscopeControlPanelOnline;
-
-void Yield(int ms = 30) {
-  const wxLongLong end = wxGetLocalTimeMillis() + ms;
-  while (wxGetLocalTimeMillis() < end) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(2);
-  }
-}
-
-bool YieldUntil(const std::function<bool()>& done, int seconds = 30) {
-  const wxLongLong end = wxGetLocalTimeMillis() + seconds * 1000;
-  while (!done()) {
-    if (wxGetLocalTimeMillis() > end) return false;
-    wxTheApp->Yield(true);
-    wxMilliSleep(2);
-  }
-  return true;
-}
-
-std::string TempDir() {
-  const char* tmp = std::getenv("QV_TEST_TMP");
-  return std::string(tmp ? tmp : "/tmp");
-}
-
-struct Config {
-  Config() : config(new wxFileConfig(empty)) { previous = wxConfigBase::Set(config); }
-  ~Config() {
-    wxConfigBase::Set(previous);
-    delete config;
-  }
-  wxStringInputStream empty{wxString()};
-  wxFileConfig* config;
-  wxConfigBase* previous;
-};
+using Config = scopetest::MemoryConfig;
+using scopetest::Check;
+using scopetest::Choose;
+using scopetest::Click;
+using scopetest::SpinOf;
+using scopetest::TempDir;
+using scopetest::Type;
+using scopetest::Yield;
+using scopetest::YieldUntil;
 
 // Answers every file question with one path and filter entry.
 struct Chooser {
@@ -111,33 +87,6 @@ struct Chooser {
   scope::FileChooser previous;
 };
 
-void Click(wxButton* button) {
-  wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-  event.SetEventObject(button);
-  button->ProcessWindowEvent(event);
-}
-void Choose(qvx::ChoiceCtrl* choice, long value) {
-  choice->SetValue(value);
-  wxCommandEvent event(qvxEVT_CHOICECTRL_CHANGED, choice->GetId());
-  event.SetInt(static_cast<int>(value));
-  event.SetEventObject(choice);
-  choice->GetParent()->ProcessWindowEvent(event);
-}
-void Type(qvx::TextWithUnitCtrl* field, const wxString& text) {
-  field->SetValueText(text);
-  wxCommandEvent event(qvxEVT_TEXTWITHUNIT_CHANGED, field->GetId());
-  event.SetEventObject(field);
-  event.ResumePropagation(wxEVENT_PROPAGATE_MAX);
-  field->GetParent()->ProcessWindowEvent(event);
-}
-void Check(wxCheckBox* box, bool on) {
-  box->SetValue(on);
-  wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-  event.SetInt(on);
-  event.SetEventObject(box);
-  box->ProcessWindowEvent(event);
-}
-qvx::SpinButton* SpinOf(wxWindow* panel, int id) { return wxDynamicCast(panel->FindWindow(id), qvx::SpinButton); }
 void Spin(wxWindow* panel, int id, int direction) { ASSERT_TRUE(SpinOf(panel, id)->Step(direction)); }
 
 void Screenshot(const char* name) { qvtest::Screenshot(name); }
@@ -172,7 +121,7 @@ TEST(OscilloscopeDiagram, LayoutAt800x600ThrottleAndImageExport) {
   Stored s;
   s.model.SetTimePerDiv(0.02);
   // The test ticks the diagram itself; its own timer stays out of the way.
-  config.config->Write(wxS("/LastRun/WndOscilloscopeDiagramPanel/UpdateInterval"), 3600000L);
+  config->Write(wxS("/LastRun/WndOscilloscopeDiagramPanel/UpdateInterval"), 3600000L);
   auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("diagram"), wxPoint(0, 0), wxSize(900, 700));
   auto* diagram = new OscilloscopeDiagramPanel(&s.model, nullptr, frame);
   auto* sizer = new wxBoxSizer(wxVERTICAL);

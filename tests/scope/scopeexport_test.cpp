@@ -33,13 +33,12 @@
 #include "scope/scopewindows.h"
 #include "support/commalocale.h"
 #include "support/runcommand.h"
+#include "scope/scopetestsupport.h"
 
 namespace {
 
-std::string TempDir() {
-  const char* tmp = std::getenv("QV_TEST_TMP");
-  return std::string(tmp ? tmp : "/tmp");
-}
+using Config = scopetest::MemoryConfig;
+using scopetest::TempDir;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -199,17 +198,6 @@ TEST_F(ScopeExport, TheExportTellsItsProgressAndACancelKeepsTheOldFile) {
 
 // --- The menu command -------------------------------------------------------------------------
 
-struct Config {
-  Config() : config(new wxFileConfig(empty)) { previous = wxConfigBase::Set(config); }
-  ~Config() {
-    wxConfigBase::Set(previous);
-    delete config;
-  }
-  wxStringInputStream empty{wxString()};
-  wxFileConfig* config;
-  wxConfigBase* previous;
-};
-
 // Answers the file choice like a user; counts the questions.
 struct Chooser {
   explicit Chooser(std::string file) : path(std::move(file)) {
@@ -277,7 +265,7 @@ TEST_F(ScopeExport, TheMenuCommandAsksWritesAndRemembersTheFilter) {
   frame->ProcessWindowEvent(exportData);
   EXPECT_EQ(chooser.offeredIndex, 1);
   wxString folder;
-  EXPECT_TRUE(config.config->Read(wxS("/LastRun/WndOscilloscopeDiagramPanel/PathDataFiles"), &folder));
+  EXPECT_TRUE(config->Read(wxS("/LastRun/WndOscilloscopeDiagramPanel/PathDataFiles"), &folder));
   EXPECT_EQ(folder, wxString::FromUTF8(TempDir()));
 
   // A file that cannot be written: the error box names it.
