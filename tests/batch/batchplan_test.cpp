@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "app/batch/batchimport.h"
 #include "app/batch/batchplan.h"
@@ -162,6 +163,14 @@ TEST(BatchImportRowTest, ColumnsAreReadByTableAndRow) {
   EXPECT_DOUBLE_EQ(Find(row, pkey::kLimitLo)->GetDouble(-1), 0.0);
   EXPECT_DOUBLE_EQ(Find(row, pkey::kLimitHi)->GetDouble(-1), 4294967295.0);
   EXPECT_DOUBLE_EQ(Find(row, pkey::kValue)->GetDouble(-1), 3232235778.0);
+  // A text column ends at a NUL character, as the parameter's text does: the
+  // unit kept is "ipv4", and so the row is an address parameter's.
+  const wchar_t withNul[] = L"40;1;1;1;0;0;0;IP;;ipv4\0 40;5;6;1;2";
+  ASSERT_TRUE(app::batch::ParseImportRow(wxString(withNul, std::size(withNul) - 1), ImportTable::kApplication, &row,
+                                         &bad));
+  EXPECT_EQ(wxString(Find(row, pkey::kUnit)->ToString()), wxT("ipv4"));
+  EXPECT_DOUBLE_EQ(Find(row, pkey::kLimitLo)->GetDouble(-1), 0.0);
+  EXPECT_DOUBLE_EQ(Find(row, pkey::kLimitHi)->GetDouble(-1), 4294967295.0);
 
   // The HMI table: "h" marks a hexadecimal number; any other text reads as a
   // number at its start, never failing.

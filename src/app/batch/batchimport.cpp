@@ -62,6 +62,15 @@ bool WholeDouble(const wxString& text, bool programLocale, double* value) {
   return programLocale ? trimmed.ToDouble(value) : trimmed.ToCDouble(value);
 }
 
+// A text column as the parameter keeps it: its first 16 characters, up to
+// a NUL character (a stored text ends there).
+wxString TextColumn(const wxString& field) {
+  wxString text = field.Left(kTextLength);
+  const size_t nul = text.find(wxUniChar(0));
+  if (nul != wxString::npos) text.erase(nul);
+  return text;
+}
+
 }  // namespace
 
 bool ParseImportRow(const wxString& line, ImportTable table, ImportRow* row, wxString* badText) {
@@ -77,7 +86,7 @@ bool ParseImportRow(const wxString& line, ImportTable table, ImportRow* row, wxS
   for (size_t i = 0; i < 6; ++i) row->properties.emplace_back(*kLongKeys[i], qv::TypedValue(LeadingLong(fields[1 + i])));
   static const wxString* const kTextKeys[] = {&pkey::kDefName, &pkey::kUsrName, &pkey::kUnit};
   for (size_t i = 0; i < 3; ++i) {
-    row->properties.emplace_back(*kTextKeys[i], qv::TypedValue(fields[7 + i].Left(kTextLength).ToStdWstring()));
+    row->properties.emplace_back(*kTextKeys[i], qv::TypedValue(TextColumn(fields[7 + i]).ToStdWstring()));
   }
 
   const bool hmi = table == ImportTable::kHmi;
@@ -95,7 +104,7 @@ bool ParseImportRow(const wxString& line, ImportTable table, ImportRow* row, wxS
     }
     return true;
   }
-  const bool address = table == ImportTable::kApplication && fields[9].Left(kTextLength) == wxT("ipv4");
+  const bool address = table == ImportTable::kApplication && TextColumn(fields[9]) == wxT("ipv4");
   const bool programLocale = address || (table == ImportTable::kPower && row->index == kImportParameterSetIndex);
   for (size_t i = 0; i < 4; ++i) {
     wxString text = fields[10 + i];
