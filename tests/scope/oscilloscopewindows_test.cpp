@@ -38,6 +38,7 @@
 #include "documents/zelmor/zelmorfiledocuments.h"
 #include "link/deviceport.h"
 #include "link/threads/invertercomthread.h"
+#include "qvx/text/qvxlog.h"
 #include "qvx/text/qvxmessage.h"
 #include "qvx/scope/qvxscopefile.h"
 #include "qvx/files/qvxxmlparser.h"
@@ -779,6 +780,42 @@ TEST_P(Recording, ACommentTypedIntoTheDialogReachesTheDiagramTheExportAndTheFile
   EXPECT_TRUE(YieldUntil([&] { return !diagram.GetStampText().Contains(comment); }, 10)) << diagram.GetStampText();
   EXPECT_EQ(capture.Count(), 0u) << "no message on the way";
 }
+
+// A drive that goes away mid-recording (its cable pulled, its power cut):
+// the recording stops at once with the samples it has, Reset is offered,
+// one box names the oscilloscope and the log says the link is lost.
+class LostDrive : public Recording {};
+
+TEST_P(LostDrive, StopsTheRecordingWithItsSamplesAndSaysSoOnce) {
+  Check(panel->GetRollModeCheckBox(), false);
+  Check(panel->GetStopOnErrorCheckBox(), false);
+  panel->GetDurationCtrl()->SetUnit(wxS("s"));
+  Type(panel->GetDurationCtrl(), wxS("20"));
+  Type(panel->GetSampleIntervalCtrl(), wxS("0.02"));
+  Click(panel->GetStartButton());
+  ASSERT_TRUE(YieldUntil([&] { return model->GetNoOfSamples() > 20; }, 10));
+  drive.Kill();
+  ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 10)) << model->GetState();
+  ASSERT_TRUE(YieldUntil([&] { return panel->GetButtonAction() == Online::kActionReset; }, 5));
+  const uint32_t samples = model->GetNoOfSamples();
+  EXPECT_GT(samples, 20u);
+  EXPECT_LT(samples, 1001u) << "20 s were asked for; the drive went within the first seconds";
+  Yield(1500);
+  EXPECT_EQ(model->GetNoOfSamples(), samples) << "no sample after the loss";
+  EXPECT_TRUE(doc->IsLinkDown());
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_NE(capture.Messages().front().message.find(wxS("Oscilloscope:")), wxString::npos)
+      << capture.Messages().front().message;
+  const wxArrayString lines = qvx::Log::GetLines();
+  EXPECT_NE(lines.Index(wxS("Link to the drive lost: the values shown are not confirmed")), wxNOT_FOUND);
+  frame->UpdateFrame();
+  EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(OscilloscopeMenu::kSaveScopeData)) << "what was recorded can be kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, LostDrive, ::testing::Values(doctest::Link::kTcp, doctest::Link::kPty),
+                         [](const ::testing::TestParamInfo<doctest::Link>& info) {
+                           return info.param == doctest::Link::kTcp ? std::string("Tcp") : std::string("Pty");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Drives, Recording, ::testing::Values(doctest::Link::kSimulator, doctest::Link::kTcp),
                          [](const ::testing::TestParamInfo<doctest::Link>& info) {
