@@ -24,7 +24,7 @@ namespace {
 
 constexpr int64_t kBase = 133000000000000000LL;
 
-using Config = scopetest::MemoryConfig;
+using Config = scopetest::TempConfig;
 using scopetest::Yield;
 
 struct Window {

@@ -55,7 +55,7 @@ namespace {
 
 using Panel = InternalOscilloscopeControlPanel;
 using Online = InternalOscilloscopeControlPanelOnline;
-using Config = scopetest::MemoryConfig;
+using Config = scopetest::TempConfig;
 using scopetest::Check;
 using scopetest::Choose;
 using scopetest::Click;

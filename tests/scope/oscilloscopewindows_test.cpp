@@ -60,7 +60,7 @@ namespace {
 
 using Panel = OscilloscopeControlPanel;
 using Online = OscilloscopeControlPanelOnline;
-using Config = scopetest::MemoryConfig;
+using Config = scopetest::TempConfig;
 using scopetest::Check;
 using scopetest::Choose;
 using scopetest::Click;

@@ -37,7 +37,7 @@
 
 namespace {
 
-using Config = scopetest::MemoryConfig;
+using Config = scopetest::TempConfig;
 using scopetest::TempDir;
 
 std::string ReadBytes(const std::string& path) {

@@ -1,15 +1,12 @@
 #pragma once
 // What the oscilloscope window tests share: pumping the event loop, a
-// configuration of the test's own in memory, the events the panels'
-// controls send when the user acts on them, and the folder for the test's
-// files.
+// configuration of the test's own in memory (the widget tests' one), the
+// events the panels' controls send when the user acts on them, and the
+// folder for the test's files.
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/config.h>
-#include <wx/fileconf.h>
-#include <wx/sstream.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
@@ -20,6 +17,7 @@
 #include "widgets/values/choicectrl.h"
 #include "widgets/values/spinbutton.h"
 #include "widgets/values/textwithunit.h"
+#include "widgets/widgetstestsupport.h"
 
 namespace scopetest {
 
@@ -43,24 +41,8 @@ inline bool YieldUntil(const std::function<bool()>& done, int seconds = 30) {
   return true;
 }
 
-// An empty configuration of the test alone while it lives. Built from an
-// empty stream it has no file: flushing it writes nothing anywhere.
-class MemoryConfig {
- public:
-  MemoryConfig() : config_(new wxFileConfig(empty_)) { previous_ = wxConfigBase::Set(config_); }
-  ~MemoryConfig() {
-    wxConfigBase::Set(previous_);
-    delete config_;
-  }
-  MemoryConfig(const MemoryConfig&) = delete;
-  MemoryConfig& operator=(const MemoryConfig&) = delete;
-  wxFileConfig* operator->() const { return config_; }
-
- private:
-  wxStringInputStream empty_{wxString()};  // before the configuration read from it
-  wxFileConfig* config_;
-  wxConfigBase* previous_;
-};
+// An empty configuration of the test alone while it lives.
+using widgetstest::TempConfig;
 
 // The events the controls send when the user acts on them.
 inline void Click(wxButton* button) {
