@@ -28,9 +28,15 @@ class AtomicFileWriter {
   // whose fields are known only at the end); the next Write goes on at the
   // end all the same.
   bool WriteAt(uint64_t offset, const void* data, size_t size);
+  // How far a commit goes: to the disk (the rename is flushed too, so that
+  // a crash of the system brings back neither the old file nor a part of
+  // the new one), or only as far as the other processes see (the file
+  // appears whole or not at all, but a crash of the system may lose it): for
+  // a file made again anyway whose writer must not wait for a busy disk.
+  enum class Durability { kOnDisk, kVisible };
   // Flushes, closes and renames into place; false when any step failed, in
   // which case the old file is untouched.
-  bool Commit();
+  bool Commit(Durability durability = Durability::kOnDisk);
   // Drops the temporary file.
   void Abort();
 

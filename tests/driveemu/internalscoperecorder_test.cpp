@@ -2,14 +2,38 @@
 // record in row order, a trigger on a rising signal with its 500 samples
 // before it and the oldest position after the newest sample, a stop that
 // keeps what was taken, the prescaler's sample period, and the arrays read
-// through their addresses.
+// through their addresses; a busy disk that does not hold up the answer
+// which finishes a record.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "internalscoperecorder.h"
 #include "spf/spfframe.h"
+
+namespace {
+
+// How long a flush to the disk takes (0: as long as the disk needs).
+std::atomic<int> g_flushDelayMs{0};
+
+}  // namespace
+
+// Every flush of this test program comes here: a test makes the disk as slow
+// as a busy one.
+extern "C" int fsync(int fd) {
+  if (const int ms = g_flushDelayMs.load()) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -135,6 +159,36 @@ TEST(InternalScopeRecorder, TheArraysAreReadByTheirAddresses) {
                           kSecond));
   EXPECT_TRUE(r.ReadData(InternalScopeRecorder::kDataAddress + InternalScopeRecorder::kDataSize - 64, block, 64,
                          kSecond));
+}
+
+// The finished record goes to its dump file while the state request that
+// finished it waits for its answer. Flushes that take two seconds (a busy
+// disk) must not hold that answer past the link's answer time (500 ms),
+// and the file is there, whole, when the answer says the data are available.
+TEST(InternalScopeRecorder, ABusyDiskDoesNotHoldTheAnswerThatFinishesARecord) {
+  const char* tmp = std::getenv("QV_TEST_TMP");
+  const std::string path = std::string(tmp != nullptr ? tmp : testing::TempDir().c_str()) + "/recorder-dump-" +
+                           std::to_string(::getpid()) + ".txt";
+  std::remove(path.c_str());
+  InternalScopeRecorder r;
+  r.SetDumpPath(path);
+  const auto setup = SetupBytes(1, {8, 33, 9, 33}, 0, 0.0f, 1);
+  ASSERT_TRUE(r.Write(setup.data(), setup.size(), kArm));
+  g_flushDelayMs = 2000;
+  const auto start = std::chrono::steady_clock::now();
+  const StateAnswer s = ReadState(r, kArm + 3 * kSecond);
+  const auto took = std::chrono::steady_clock::now() - start;
+  g_flushDelayMs = 0;
+  EXPECT_EQ(s.state, InternalScopeRecorder::kDataAvailable);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+  std::ifstream in(path);
+  std::string line;
+  ASSERT_TRUE(std::getline(in, line)) << path;
+  EXPECT_EQ(line, "oldest 0");
+  size_t rows = 0;
+  while (std::getline(in, line)) ++rows;
+  EXPECT_EQ(rows, InternalScopeRecorder::kRows);
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -194,20 +194,26 @@ void InternalScopeRecorder::Finish(State state) {
 
 // The finished record as text: "oldest N", then one line per row in array
 // order (time base and the four channels, "%.9g" so that each float reads
-// back exactly).
+// back exactly). It is written while the request that finished the record
+// waits for its answer, so it goes out in one write and is not flushed to
+// the disk: a busy disk takes a second and more for a flush, and the drive
+// would miss its answer time.
 void InternalScopeRecorder::Dump() const {
   if (dumpPath_.empty()) return;
-  qv::platform::AtomicFileWriter out;
-  if (!out.Open(dumpPath_)) return;
+  std::string text;
+  text.reserve(64 + static_cast<size_t>(kRows) * 80);
   char line[256];
   int n = std::snprintf(line, sizeof line, "oldest %u\n", oldest_);
-  out.Write(line, static_cast<size_t>(n));
+  text.append(line, static_cast<size_t>(n));
   for (uint32_t r = 0; r < kRows; ++r) {
     n = std::snprintf(line, sizeof line, "%.9g;%.9g;%.9g;%.9g;%.9g\n", arrays_[0][r], arrays_[1][r], arrays_[2][r],
                       arrays_[3][r], arrays_[4][r]);
-    out.Write(line, static_cast<size_t>(n));
+    text.append(line, static_cast<size_t>(n));
   }
-  out.Commit();
+  qv::platform::AtomicFileWriter out;
+  if (out.Open(dumpPath_) && out.Write(text.data(), text.size())) {
+    out.Commit(qv::platform::AtomicFileWriter::Durability::kVisible);
+  }
 }
 
 }  // namespace driveemu

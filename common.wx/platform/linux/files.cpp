@@ -144,9 +144,10 @@ bool AtomicFileWriter::WriteAt(uint64_t offset, const void* data, size_t size) {
   return true;
 }
 
-bool AtomicFileWriter::Commit() {
+bool AtomicFileWriter::Commit(Durability durability) {
   if (fd_ < 0) return false;
-  if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  const bool onDisk = durability == Durability::kOnDisk;
+  if (error_ == 0 && onDisk && ::fsync(fd_) != 0) error_ = errno;
   if (::close(fd_) != 0 && error_ == 0) error_ = errno;
   fd_ = -1;
   if (error_ == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error_ = errno;
@@ -156,7 +157,7 @@ bool AtomicFileWriter::Commit() {
     return false;
   }
   temp_.clear();
-  SyncFolder(FolderOf(target_));
+  if (onDisk) SyncFolder(FolderOf(target_));
   return true;
 }
 
