@@ -1,7 +1,7 @@
 // The batch run as real program runs: the messages and exit codes of a job
 // that cannot run, the exports of a drive, the download order and what the
-// drive was sent, the end-of-line file, the error reset and the warnings
-// switch. The drive emulator serves a pseudo-terminal mapped as COM9.
+// drive was sent, a download over a bad line, the end-of-line file, the
+// error reset and the warnings switch. The drive emulator serves a pseudo-terminal mapped as COM9.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -242,6 +242,62 @@ TEST(BatchRunTest, ExportsThenDownloadsAgainstTheEmulator) {
   // With the batch switch the same files download and the run succeeds.
   EXPECT_EQ(run.Run("-b -q " + i + " -d c.zel b.zeldownload", drive.Pty()), 0) << run.Printed() << run.Log();
   EXPECT_EQ(LastLine(run.Log()), "Return (0)") << run.Log();
+}
+
+// A download over a bad line. Seven faults of the line fall on the
+// download's writes (a late, a truncated, a broken, a short, a noisy and an
+// oversized answer, and the line dropped): each is ridden out by writing the
+// record again, the run succeeds, and the drive got every record that a
+// clean download writes, each answered, and no record more often than once
+// per fault. A drive that stays silent for three seconds fails the step: the
+// log names the parameter being written and the reason, and the run ends
+// with exit code 1.
+TEST(BatchRunTest, ADownloadRidesOutTheFaultsOfTheLineAndNamesTheParameterItCouldNotWrite) {
+  ProgramRun run;
+  const auto indices = [](const std::vector<Write>& writes) {
+    std::set<unsigned> set;
+    for (const Write& w : writes) set.insert(w.index);
+    return set;
+  };
+  std::set<unsigned> clean;
+  {
+    Emulator drive;
+    const wxString writes = run.WorkFile(wxT("clean-writes.txt"));
+    ASSERT_TRUE(drive.Start(writes));
+    const std::string i = "-i=" + drive.Interface();
+    ASSERT_EQ(run.Run("-b -q " + i + " -x=c.zel", drive.Pty()), 0) << run.Printed() << run.Log();
+    ASSERT_EQ(run.Run("-b -q " + i + " -d c.zel", drive.Pty()), 0) << run.Printed() << run.Log();
+    clean = indices(ReadWrites(writes));
+    ASSERT_GT(clean.size(), 100u);
+  }
+  {
+    Emulator drive;
+    const wxString writes = run.WorkFile(wxT("bad-line-writes.txt"));
+    ASSERT_TRUE(drive.Start(writes, {"--fault-late=40:1500", "--fault-drop-after=80", "--fault-truncated=120",
+                                     "--fault-bad-crc=160", "--fault-short=200", "--fault-noise=240:A5A5",
+                                     "--fault-oversized=270"}));
+    EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -d c.zel", drive.Pty()), 0) << run.Printed() << run.Log();
+    EXPECT_EQ(LastLine(run.Log()), "Return (0)") << run.Log();
+    const std::vector<Write> got = ReadWrites(writes);
+    EXPECT_EQ(indices(got), clean);
+    // The faults fell on writes: some records went twice.
+    EXPECT_GT(got.size(), clean.size());
+    EXPECT_LE(got.size(), clean.size() + 7);
+    for (const Write& w : got) EXPECT_EQ(w.status, 0u) << w.index;
+  }
+  {
+    Emulator drive;
+    ASSERT_TRUE(drive.Start(wxString(), {"--fault-late=60:3000"}));
+    EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -d c.zel", drive.Pty()), 1) << run.Printed() << run.Log();
+    const std::vector<std::string> lines = run.LogLines();
+    ExpectLinesInOrder(lines,
+                       {"File download: 'c.zel'", "Writing parameter failed!", "No answer from device!",
+                        "Batch step failed: File download: 'c.zel'", "Return (1)"},
+                       run.Log());
+    const int reason = LineOf(lines, "No answer from device!");
+    ASSERT_GE(reason, 0) << run.Log();
+    EXPECT_EQ(lines[static_cast<size_t>(reason)].rfind("E214 Parameter ", 0), 0u) << lines[static_cast<size_t>(reason)];
+  }
 }
 
 // A valid S-record file made by srec_cat from a small random image (its
