@@ -1,5 +1,6 @@
 // The write dialog on screen against the drive emulator: modified values
-// reach the drive and read back equal, the confirmed ids come back in order;
+// reach the drive and read back equal, the confirmed ids come back in order,
+// also when the drive stalls in the middle of the write;
 // a value the drive refuses asks Abort/Retry/Ignore after its repeats (in
 // batch runs only the log) and never ends with 5100; an id the file does not
 // hold is not sent; the board-type check refuses, asks or lets a file
@@ -10,11 +11,13 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,28 @@ class WriteTest : public ::testing::TestWithParam<Link>, protected transfertest:
     ASSERT_EQ(doc->SetParameterValue(id, pkey::kValue, qv::TypedValue(value), false, nullptr, -1), 0) << id;
   }
 
+  // Up to six values changed here, their ids in `ids`.
+  std::vector<Change> ChangeSome(qvx::ParameterIdList* ids) {
+    std::vector<Change> changes = PickChanges(6);
+    for (const Change& c : changes) {
+      SetLocal(c.id, c.after);
+      ids->Add(c.id);
+    }
+    return changes;
+  }
+
+  // The values are forgotten here and read back from the drive: it holds
+  // the changed ones.
+  void ExpectTheDriveHolds(const std::vector<Change>& changes) {
+    doctest::Pump();
+    for (const Change& c : changes) SetLocal(c.id, c.before);
+    ASSERT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
+    doctest::Pump();
+    for (const Change& c : changes) {
+      EXPECT_NEAR(Values().GetDouble(c.id, pkey::kValue, NAN), c.after, 1e-4) << std::hex << c.id;
+    }
+  }
+
   int Write(const qvx::ParameterIdList& ids, qvx::ParameterIdList* written) {
     return WriteParametersDialog::Execute(frame, doc.get(), doc->GetParameterVector(), ids, 2, 0, written, 0,
                                           wxString());
@@ -92,13 +117,9 @@ class WriteTest : public ::testing::TestWithParam<Link>, protected transfertest:
 
 TEST_P(WriteTest, ModifiedValuesReachTheDriveAndReadBackEqual) {
   ConnectAndRead(GetParam());
-  const std::vector<Change> changes = PickChanges(6);
-  ASSERT_GE(changes.size(), 3u);
   qvx::ParameterIdList ids;
-  for (const Change& c : changes) {
-    SetLocal(c.id, c.after);
-    ids.Add(c.id);
-  }
+  const std::vector<Change> changes = ChangeSome(&ids);
+  ASSERT_GE(changes.size(), 3u);
   qvx::ParameterIdList written;
   transfertest::ScreenshotOnEvent shot("write", zelmorEVT_PARAMETER_SET);
   qvtest::DialogDriver driver([&](wxDialog* dialog) { ASSERT_NE(AsTransfer(dialog), nullptr); });
@@ -107,15 +128,52 @@ TEST_P(WriteTest, ModifiedValuesReachTheDriveAndReadBackEqual) {
   EXPECT_EQ(written, ids) << "every id confirmed once, in order";
   EXPECT_EQ(capture.Count(), 0u);
 
-  // Forget the values here, then read them back from the drive.
-  doctest::Pump();
-  for (const Change& c : changes) SetLocal(c.id, c.before);
-  ASSERT_EQ(ReadParametersDialog::ExecuteReadAll(frame, doc.get()), 5100);
-  doctest::Pump();
-  for (const Change& c : changes) {
-    EXPECT_NEAR(Values().GetDouble(c.id, pkey::kValue, NAN), c.after, 1e-4) << std::hex << c.id;
-  }
+  ExpectTheDriveHolds(changes);
   EXPECT_TRUE(doc->HasCommThread()) << "the thread went back to the document";
+}
+
+// The drive stops as a write begins and goes on 1.2 s later, more than twice
+// the link's answer time: the write that waited is given up, the link is
+// made again and the write sent again, and the write ends 5100 with every
+// value confirmed once, in order, and held by the drive; the write asks
+// nothing (the lost link's own box is the document's, on its timer), every
+// write was answered and none written more than twice.
+TEST_P(WriteTest, AWriteThatStallsIsWrittenAgainAndEveryValueArrivesOnce) {
+  const std::string log = ::testing::TempDir() + "/write_stall-" + std::to_string(::getpid()) + ".log";
+  std::remove(log.c_str());
+  ConnectAndRead(GetParam(), {"--write-log=" + log});
+  qvx::ParameterIdList ids;
+  const std::vector<Change> changes = ChangeSome(&ids);
+  ASSERT_GE(changes.size(), 3u);
+  const size_t before = mftest::ReadWriteLog(log).size();
+  // The link is made again while the drive is stopped (its lines in the log).
+  const auto connects = [] {
+    size_t n = 0;
+    for (const wxString& line : qvx::Log::GetLines()) n += line.Contains(wxS("Connected to Device")) ? 1 : 0;
+    return n;
+  };
+  const size_t connectsBefore = connects();
+  // The drive is stopped as the write begins; a timer lets it go on.
+  wxTimer resume;
+  resume.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { drive.Freeze(false); });
+  drive.Freeze(true);
+  resume.StartOnce(1200);
+  qvx::ParameterIdList written;
+  EXPECT_EQ(Write(ids, &written), 5100);
+  drive.Freeze(false);
+  EXPECT_GT(connects(), connectsBefore) << "the stalled write was given up and sent again";
+  EXPECT_EQ(written, ids) << "every id confirmed once, in order";
+  EXPECT_EQ(capture.Count(), 0u);
+  std::map<unsigned, int> times;
+  const std::vector<mftest::LoggedWrite> writes = mftest::ReadWriteLog(log);
+  for (size_t k = before; k < writes.size(); ++k) {
+    EXPECT_EQ(writes[k].status, 0u) << writes[k].index;
+    ++times[writes[k].index];
+  }
+  EXPECT_EQ(times.size(), changes.size());
+  for (const auto& [index, n] : times) EXPECT_LE(n, 2) << index;
+  ExpectTheDriveHolds(changes);
+  std::remove(log.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, WriteTest, ::testing::Values(Link::kTcp, Link::kPty), transfertest::LinkName);
