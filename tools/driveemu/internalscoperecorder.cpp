@@ -196,7 +196,7 @@ void InternalScopeRecorder::Finish(State state) {
 // order (time base and the four channels, "%.9g" so that each float reads
 // back exactly). It is written while the request that finished the record
 // waits for its answer, so it goes out in one write and is not flushed to
-// the disk: a busy disk takes a second and more for a flush, and the drive
+// the disk: a flush on a busy disk can take most of a second, and the drive
 // would miss its answer time.
 void InternalScopeRecorder::Dump() const {
   if (dumpPath_.empty()) return;
