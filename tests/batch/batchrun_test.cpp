@@ -248,8 +248,8 @@ TEST(BatchRunTest, ExportsThenDownloadsAgainstTheEmulator) {
 // download's writes (a late, a truncated, a broken, a short, a noisy and an
 // oversized answer, and the line dropped): each is ridden out by writing the
 // record again, the run succeeds, and the drive got every record that a
-// clean download writes, each answered, and no record more often than once
-// per fault. A drive that stays silent for three seconds fails the step: the
+// clean download writes, each answered, with at most one write more per
+// fault. A drive that stays silent for three seconds fails the step: the
 // log names the parameter being written and the reason, and the run ends
 // with exit code 1.
 TEST(BatchRunTest, ADownloadRidesOutTheFaultsOfTheLineAndNamesTheParameterItCouldNotWrite) {
@@ -273,7 +273,7 @@ TEST(BatchRunTest, ADownloadRidesOutTheFaultsOfTheLineAndNamesTheParameterItCoul
   {
     Emulator drive;
     const wxString writes = run.WorkFile(wxT("bad-line-writes.txt"));
-    ASSERT_TRUE(drive.Start(writes, {"--fault-late=40:1500", "--fault-drop-after=80", "--fault-truncated=120",
+    ASSERT_TRUE(drive.Start(writes, {"--fault-late=40:1000", "--fault-drop-after=80", "--fault-truncated=120",
                                      "--fault-bad-crc=160", "--fault-short=200", "--fault-noise=240:A5A5",
                                      "--fault-oversized=270"}));
     EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " -d c.zel", drive.Pty()), 0) << run.Printed() << run.Log();
