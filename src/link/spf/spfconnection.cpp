@@ -241,6 +241,7 @@ bool Connection::ApplyConnectionLoss(ErrorCode status) {
   SetConnectionChanged(true);
   lostStatus_ = status;
   Close();
+  if (!connecting_ && lost_) lost_();
   return true;
 }
 

@@ -70,6 +70,7 @@ class Connection : public ::Connection {
   // Waits `ms` milliseconds; false when a stop of the owning thread was
   // requested (it may then return early). Connecting stops there.
   using WaitFunction = std::function<bool(uint32_t ms)>;
+  using LossFunction = std::function<void()>;
 
   // Field sizes.
   static constexpr size_t kLoginSize = 64;       // text and its terminating zero
@@ -103,6 +104,12 @@ class Connection : public ::Connection {
   // Replaces the waits of connecting (Bluetooth 2000 ms, feature-flag retries
   // 750 ms, table 179 repeat 2000 ms); the default sleeps and never stops.
   void SetWaitFunction(WaitFunction wait);
+  // Called the moment a request finds the link lost, before the request
+  // returns (not while connecting: a failed connect reports itself). Its
+  // owner drops there what it had queued for the lost link, so that what
+  // is queued once the failed request has returned, an answer to its
+  // reply, stays.
+  void SetLossFunction(LossFunction lost) { lost_ = std::move(lost); }
 
   // --- Request primitives (the request rule above) -------------------------------
 
@@ -379,6 +386,7 @@ class Connection : public ::Connection {
 
   LibraryFactory factory_;
   WaitFunction wait_;
+  LossFunction lost_;
   std::array<char, kLoginSize> login_{};
   std::array<char, kLoginSize> loginSent_{};
   std::unique_ptr<SPF_QZ> library_;

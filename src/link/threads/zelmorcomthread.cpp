@@ -31,6 +31,10 @@ ZelmorComThread::ZelmorComThread(SPF::Connection::LibraryFactory factory) : conn
   // Connecting waits (Bluetooth settling, feature-flag retries) and the
   // simulated drive's paced reads end early when a stop is requested.
   connection_.SetWaitFunction([this](uint32_t ms) { return SleepUnlessStopped(ms); });
+  // What was queued for a lost link goes when a request meets the loss,
+  // before that request's reply is posted: what the reply's handler queues
+  // in answer (a write sent again) comes after the emptying and is served.
+  connection_.SetLossFunction([this] { ClearQueues(); });
 }
 
 ZelmorComThread::~ZelmorComThread() {
@@ -125,8 +129,14 @@ bool ZelmorComThread::HandleValue(uint32_t id) {
 
 void ZelmorComThread::CheckConnectionChange() {
   if (!connection_.IsConnectionChanged()) return;
-  ZelmorPostConnectInfo(this, connection_.IsConnected());
+  PostConnectInfo(connection_.IsConnected());
   connection_.SetConnectionChanged(false);
+}
+
+void ZelmorComThread::PostConnectInfo(bool connected) {
+  ZelmorConnectInfoWxEvent event(connected ? SPF::kOk : SPF::kOffline);
+  if (connected) event.SetDrive(connection_.GetDriveIdentity());
+  PostToReplyHandler(event);
 }
 
 SPF::ErrorCode ZelmorComThread::Connect(const wxString& address) {
@@ -164,7 +174,5 @@ void ZelmorComThread::SkipIdentification() { connection_.SetReadIdentification(f
 void ZelmorPostConnectInfo(ZelmorComThread* thread, bool connected) {
   if (!thread) return;
   if (!connected) thread->ClearQueues();
-  ZelmorConnectInfoWxEvent event(connected ? SPF::kOk : SPF::kOffline);
-  if (connected) event.SetDrive(thread->GetSpfConnection().GetDriveIdentity());
-  thread->PostToReplyHandler(event);
+  thread->PostConnectInfo(connected);
 }

@@ -88,8 +88,12 @@ class ZelmorComThread : public InverterComThread {
   SPF::ErrorCode ReadInternalScopeData(uint32_t block, uint8_t selectorA, uint8_t selectorB);
 
   // Reports a made or lost connection when the connection says it changed,
-  // and clears the mark.
+  // and clears the mark. The queues a loss emptied when the request met it.
   void CheckConnectionChange();
+  // Posts a ZelmorConnectInfoWxEvent (0 connected, 3 disconnected, with the
+  // drive a connection read) to the reply handler, when there is one; the
+  // queues stay as they are.
+  void PostConnectInfo(bool connected);
 
   // The wait of a pass that found nothing to do, in 100-ns ticks: 50 ms idle;
   // while sampling the time left until the next sample, at most 50 ms, and
@@ -112,5 +116,5 @@ class ZelmorComThread : public InverterComThread {
 
 // Empties all queues when `connected` is false, then posts a
 // ZelmorConnectInfoWxEvent (0 connected, 3 disconnected) to the thread's reply
-// handler, when it has one. Nothing for a null thread.
+// handler, when it has one (PostConnectInfo). Nothing for a null thread.
 void ZelmorPostConnectInfo(ZelmorComThread* thread, bool connected);

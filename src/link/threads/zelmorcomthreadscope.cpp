@@ -137,7 +137,7 @@ void ZelmorComThread::SampleOscilloscope() {
   if (connection_.IsConnectionChanged()) {
     const bool connected = connection_.IsConnected();
     if (notifier) notifier->OnConnectionChanged(connected ? 1 : 0);
-    ZelmorPostConnectInfo(this, connected);
+    PostConnectInfo(connected);
     connection_.SetConnectionChanged(false);
   }
 

@@ -298,6 +298,32 @@ TEST(ComThreadLoop, ALostConnectionIsReportedAfterTheReplyAndEmptiesTheQueues) {
   EXPECT_EQ(drive.library->Count("WR_RD_Table 9"), 1u);
 }
 
+// A request that loses the link empties the queues before its reply goes
+// out. What was queued before it is dropped; what the reply's handler
+// queues in answer (here: right after the failed read returned, before the
+// thread reports the loss) comes after the emptying and is served, over a
+// link made again.
+TEST(ComThreadLoop, WhatIsQueuedInAnswerToALostRequestIsServed) {
+  ScriptedThread drive;
+  drive.Connect();
+  ReplyLog replies;
+  drive.thread.SetReplyHandler(&replies);
+  drive.library->tables[18] = {2, 0, 0, 0};
+  drive.library->FailNext("RD_Table", SPF::kNoAnswer);
+  ASSERT_TRUE(Post(drive.thread, [](ZelmorComThread& t) {
+    SPF::Buffer buffer;
+    EXPECT_EQ(t.GetSpfConnection().ReadTable(17, buffer), SPF::kNoAnswer);
+    PostTableRead(t, 18);
+  }));
+  ASSERT_TRUE(PostTableRead(drive.thread, 19));
+  ASSERT_EQ(drive.thread.Start(), 0u);
+  StopWhenIdle(drive.thread);
+  EXPECT_EQ(drive.library->Count("RD_Table 17"), 1u);
+  EXPECT_EQ(drive.library->Count("RD_Table 18"), 1u) << "the read queued in answer was served";
+  EXPECT_EQ(drive.library->Count("RD_Table 19"), 0u) << "the read queued before the loss was dropped";
+  EXPECT_EQ(replies.Take(), (std::vector<std::string>{"connect 3", "connect 0"}));
+}
+
 TEST(ComThreadLoop, ConnectToTheSameAddressSendsNothingAndTheNextRequestReconnects) {
   ScriptedThread drive;
   drive.Connect();
