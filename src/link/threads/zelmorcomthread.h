@@ -88,7 +88,8 @@ class ZelmorComThread : public InverterComThread {
   SPF::ErrorCode ReadInternalScopeData(uint32_t block, uint8_t selectorA, uint8_t selectorB);
 
   // Reports a made or lost connection when the connection says it changed,
-  // and clears the mark. The queues a loss emptied when the request met it.
+  // and clears the mark (a loss emptied the queues already, when a request
+  // met it).
   void CheckConnectionChange();
   // Posts a ZelmorConnectInfoWxEvent (0 connected, 3 disconnected, with the
   // drive a connection read) to the reply handler, when there is one; the
