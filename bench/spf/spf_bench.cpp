@@ -1,6 +1,10 @@
 // The protocol library against the drive emulator: table reads over the
 // emulator's pseudo-terminal at 38400 baud, measured against the wire time
-// of the bytes exchanged (goal: ratio <= 1.05), and over loopback TCP.
+// of the bytes exchanged (goal: ratio <= 1.05), and over loopback TCP; there
+// also a table whose 250 bytes are all the frame's start byte, beside an
+// ordinary one in the same run (x_ordinary: its time per read over the
+// ordinary table's; each start byte inside an answer could begin a frame of
+// its own, and the decoder looks for one).
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +22,11 @@ namespace {
 constexpr int kBaudRate = 38400;
 constexpr char kLogin[] = "bench-login";
 
-std::string TableOption(size_t size) {
-  std::string option = "--table=7:";
+std::string TableOption(size_t size, int table = 7, int fill = -1) {
+  std::string option = "--table=" + std::to_string(table) + ":";
   for (size_t i = 0; i < size; ++i) {
     char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(i & 0xFF));
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(fill >= 0 ? fill : i & 0xFF));
     option += hex;
   }
   return option;
@@ -33,7 +37,7 @@ bool Connect(bool serial, size_t tableSize, driveemu::EmulatorProcess& emulator,
              std::string* error) {
   const std::string link = serial ? "--pty" : "--tcp=127.0.0.1:0";
   if (!emulator.Start({link, "--model=minimal", "--baud=" + std::to_string(kBaudRate), std::string("--login=") + kLogin,
-                       TableOption(tableSize)},
+                       TableOption(tableSize), TableOption(250, 8, spfframe::kStartByte)},
                       error) ||
       !lib.Load(driveemu::BinPath("Spf_QZ.so"), error)) {
     return false;
@@ -107,5 +111,38 @@ void BM_TableReadsOverLoopbackTcp(benchmark::State& state) {
   lib.Offline();
 }
 BENCHMARK(BM_TableReadsOverLoopbackTcp)->Arg(60)->Arg(250)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Reads of the two tables in turn, each timed on its own.
+void BM_TableOfStartBytesReadsOverLoopbackTcp(benchmark::State& state) {
+  driveemu::EmulatorProcess emulator;
+  driveemu::SpfLibrary lib;
+  std::string error;
+  if (!Connect(false, 250, emulator, lib, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  uint8_t data[250];
+  int64_t ordinaryNs = 0;
+  int64_t startBytesNs = 0;
+  for (auto _ : state) {
+    uint8_t length = 0;
+    const int64_t start = qv::platform::MonotonicNanoseconds();
+    const bool ordinary = lib.RD_Table(7, &length, data) == 0 && length == 250;
+    const int64_t between = qv::platform::MonotonicNanoseconds();
+    const bool startBytes = lib.RD_Table(8, &length, data) == 0 && length == 250 && data[249] == spfframe::kStartByte;
+    startBytesNs += qv::platform::MonotonicNanoseconds() - between;
+    ordinaryNs += between - start;
+    if (!ordinary || !startBytes) {
+      state.SkipWithError("table read failed");
+      break;
+    }
+  }
+  if (state.iterations() > 0 && ordinaryNs > 0) {
+    state.counters["start_bytes_us"] = static_cast<double>(startBytesNs) * 1e-3 / static_cast<double>(state.iterations());
+    state.counters["x_ordinary"] = static_cast<double>(startBytesNs) / static_cast<double>(ordinaryNs);
+  }
+  lib.Offline();
+}
+BENCHMARK(BM_TableOfStartBytesReadsOverLoopbackTcp)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

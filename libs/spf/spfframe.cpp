@@ -106,26 +106,45 @@ Decoder::Event Decoder::Scan(bool appended) {
   return Event::kFrame;
 }
 
-bool Decoder::FindInnerFrame() {
-  // Called for every byte of a begun frame: the start bytes are found with
-  // memchr, so a payload without any costs a scan at memory speed.
-  if (have_ <= FrameSize(0)) {
-    return false;  // no room for a frame after the first byte
-  }
-  const size_t last = have_ - FrameSize(0);  // the last start that could end here
-  for (size_t p = 1; p <= last;) {
-    const void* hit = std::memchr(buffer_ + p, kStartByte, last - p + 1);
-    if (hit == nullptr) {
-      break;
+void Decoder::NoteInnerStarts() {
+  // A start byte is looked at once, when its length byte has come.
+  for (; innerNoted_ + kOffsetLength < have_; ++innerNoted_) {
+    const size_t p = innerNoted_;
+    if (buffer_[p] != kStartByte) {
+      continue;
     }
-    p = static_cast<size_t>(static_cast<const uint8_t*>(hit) - buffer_);
+    const size_t end = p + FrameSize(buffer_[p + kOffsetLength]);
+    if (end > kMaxFrameSize) {
+      continue;  // more than a transfer unit, or past any frame held
+    }
+    innerNext_[p] = 0;
+    if (innerEnds_[end]) {
+      innerNext_[innerLast_[end]] = static_cast<uint16_t>(p);
+    } else {
+      innerEnds_[end] = true;
+      innerFirst_[end] = static_cast<uint16_t>(p);
+    }
+    innerLast_[end] = static_cast<uint16_t>(p);
+  }
+}
+
+bool Decoder::FindInnerFrame() {
+  // Called for every byte of a begun frame. A frame begun at a later start
+  // byte can only end where its length byte says: the starts are noted by
+  // that end once each, so a byte costs the same whatever the payload holds,
+  // and only the starts of frames that would end at it are checked (the
+  // first with a good CRC, in the order of the bytes).
+  NoteInnerStarts();
+  if (!innerEnds_[have_]) {
+    return false;
+  }
+  for (size_t p = innerFirst_[have_]; p != 0; p = innerNext_[p]) {
     const size_t n = buffer_[p + kOffsetLength];
-    if (n <= kMaxPayload && p + FrameSize(n) == have_ && HasGoodCrc(buffer_ + p, n)) {
+    if (HasGoodCrc(buffer_ + p, n)) {
       frameSize_ = FrameSize(n);
       Take(buffer_ + p, n);
       return true;
     }
-    ++p;
   }
   return false;
 }
@@ -138,6 +157,7 @@ void Decoder::Drop(size_t count) {
   std::memmove(buffer_, buffer_ + p, have_ - p);
   have_ -= p;
   rescan_ = have_ > 0;
+  ForgetInnerStarts();  // the bytes held have moved
 }
 
 void Decoder::Take(const uint8_t* frame, size_t payloadSize) {

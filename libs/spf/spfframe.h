@@ -4,6 +4,7 @@
 // over each frame is qv::Crc16Arc (qv/bytes/crc16.h).
 // docs/spf-framing.md describes the same layout for other implementations.
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -113,6 +114,7 @@ class Decoder {
   void Reset() {
     have_ = 0;
     rescan_ = false;
+    ForgetInnerStarts();
   }
 
   const Header& header() const { return header_; }
@@ -126,6 +128,13 @@ class Decoder {
   Event Scan(bool appended);
   // A good frame starting after the first byte and ending at the last one.
   bool FindInnerFrame();
+  // Notes where the frames begun at later start bytes end, for each start
+  // byte whose length byte has come.
+  void NoteInnerStarts();
+  void ForgetInnerStarts() {
+    innerEnds_.reset();
+    innerNoted_ = 1;
+  }
   // Drops `count` bytes and what follows up to the next start byte.
   void Drop(size_t count);
   void Take(const uint8_t* frame, size_t payloadSize);
@@ -133,6 +142,16 @@ class Decoder {
   uint8_t buffer_[kMaxFrameSize];
   size_t have_ = 0;
   bool rescan_ = false;  // bytes held after a false start still to be searched
+  // The frames begun at start bytes after the first one, by the number of
+  // bytes held with which each would end: bit e is set when one would end
+  // at e, and then innerFirst_[e] and innerLast_[e] are the first and last
+  // such start (in the order of the bytes) and innerNext_[p] the next one
+  // after start p (0: none). The bytes before innerNoted_ have been looked at.
+  std::bitset<kMaxFrameSize + 1> innerEnds_;
+  uint16_t innerFirst_[kMaxFrameSize + 1];
+  uint16_t innerLast_[kMaxFrameSize + 1];
+  uint16_t innerNext_[kMaxFrameSize + 1];
+  size_t innerNoted_ = 1;
   Header header_;
   uint8_t payload_[kMaxPayload];
   size_t payloadSize_ = 0;
