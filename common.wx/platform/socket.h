@@ -13,8 +13,9 @@ constexpr SocketHandle kInvalidSocket = -1;
 SocketHandle CreateTcpSocket(int* error);
 // The handle is released even when the system reports an error.
 bool CloseSocket(SocketHandle socket, int* error);
-// Binds with address reuse, so that a restarted server gets its port back
-// while old connections linger in TIME_WAIT.
+// Binds a stream socket with address reuse, so that a restarted server gets
+// its port back while old connections linger in TIME_WAIT; a datagram socket
+// without, so that no other socket shares its port.
 bool BindSocket(SocketHandle socket, uint32_t address, uint16_t port, int* error);
 bool ListenSocket(SocketHandle socket, int* error);
 // The port the socket is bound to; 0 when it is not bound.

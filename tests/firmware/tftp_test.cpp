@@ -466,6 +466,43 @@ TEST(Tftp, ARepeatedBlockAndALostAcknowledgementLeaveTheReadWhole) {
   EXPECT_EQ(times, (std::vector<int64_t>{0, 0, 1000, 1000, 1000, 1000}));
 }
 
+// What a server sends to the port the client's socket was given reaches
+// that socket, also beside sockets of other programs that allow their port
+// to be shared (address reuse on datagram sockets): the client's port is its
+// own. (With address reuse on the client's socket too, the system gave some
+// of these clients a port such a socket held, and the datagrams went there.)
+TEST(UdpTftpPort, GetsWhatIsSentToItsPortBesideSocketsThatShareTheirs) {
+  constexpr int kSockets = 400;
+  std::vector<int> others;
+  for (int i = 0; i < kSockets; ++i) {
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(s, 0);
+    const int on = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = Loopback();
+    ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    others.push_back(s);
+  }
+  std::vector<std::unique_ptr<UdpTftpPort>> clients;
+  for (int i = 0; i < kSockets; ++i) {
+    clients.push_back(std::make_unique<UdpTftpPort>());
+    ASSERT_TRUE(clients.back()->IsOpen());
+  }
+  int error = 0;
+  const Bytes ack = Ack(1);
+  int missed = 0;
+  for (const auto& client : clients) {
+    qv::platform::SendDatagram(others.front(), ack.data(), 4, Loopback(), client->GetLocalPort(), &error);
+    uint8_t buffer[16];
+    TftpAddress from;
+    if (client->ReceiveWithin(buffer, sizeof buffer, &from, 200) != 4) ++missed;
+  }
+  for (int s : others) ::close(s);
+  EXPECT_EQ(missed, 0) << "of " << kSockets << " clients";
+}
+
 // The UDP port's receive with a time-out: an idle wait ends empty after its
 // time, a waiting datagram comes at once with its sender, and a longer wait
 // after a short one is not cut to the short one's time.

@@ -56,8 +56,15 @@ bool CloseSocket(SocketHandle socket, int* error) {
 }
 
 bool BindSocket(SocketHandle socket, uint32_t address, uint16_t port, int* error) {
-  const int on = 1;
-  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+  // Address reuse only for a stream socket: on a datagram socket it lets
+  // another socket that has it too bind the same port (also one the system
+  // picks), and what is sent to that port then reaches one of them only.
+  int type = 0;
+  socklen_t length = sizeof(type);
+  if (::getsockopt(socket, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM) {
+    const int on = 1;
+    ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+  }
   const sockaddr_in a = MakeAddress(address, port);
   if (::bind(socket, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) != 0) return Fail(error);
   return true;
