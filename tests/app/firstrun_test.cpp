@@ -277,6 +277,27 @@ TEST(FirstRun, AllParametersNameEveryParameterUnderANumberOfItsOwnOnBothDrives) 
   EXPECT_TRUE(emulatedOnly.empty()) << "on the emulator only: " << ::testing::PrintToString(emulatedOnly);
 }
 
+// Where the cockpit page (schematics/cockpit.xml) has its box "Run the drive
+// by hand", at its natural size: the heading band of one colour, the
+// setpoint item and the on/off item.
+constexpr int kHandBoxX = 12, kHandBoxY = 348, kHandBoxWidth = 300;
+constexpr int kSetpointX = 18, kSetpointY = 376, kSetpointWidth = 288;
+constexpr int kOnOffX = 18, kOnOffY = 470;
+
+// The scale and the place of the cockpit page on the screen, found from the
+// heading band of the box "Run the drive by hand".
+struct PagePlace {
+  double scale;
+  int x, y;
+  // The screen position of a point of the page.
+  int X(int pageX) const { return x + static_cast<int>(pageX * scale); }
+  int Y(int pageY) const { return y + static_cast<int>(pageY * scale); }
+};
+PagePlace FromHandHeading(const Rect& heading) {
+  const double scale = heading.width / static_cast<double>(kHandBoxWidth);
+  return {scale, heading.x - static_cast<int>(kHandBoxX * scale), heading.y - static_cast<int>(kHandBoxY * scale)};
+}
+
 // Answers the safety question that taking over the drive by hand asks
 // first (its window titled `title`): ticks "I have read and understood ..."
 // and continues.
@@ -301,7 +322,7 @@ TEST(FirstRun, TheSimulatedDriveRunsByHandFromTheCockpitWithoutABox) {
   const std::multiset<std::string> alone = NamedWindows(program.Pid());
   ASSERT_EQ(alone.size(), 1u);
   // The page's scale and place, from the heading of its box "Run the drive
-  // by hand": 500 x 30 pixels of one colour at (20, 428) of the page.
+  // by hand".
   Rect heading;
   {
     ScreenPicture screen;
@@ -310,11 +331,10 @@ TEST(FirstRun, TheSimulatedDriveRunsByHandFromTheCockpitWithoutABox) {
     const Rect statusBar{window.x, window.y + window.height - 30, window.width, 30};
     EXPECT_EQ(screen.Count(statusBar, 255, 255, 0), 0) << "no manual control yet";
   }
-  const double scale = heading.width / 500.0;
-  const int pageX = heading.x - static_cast<int>(20 * scale), pageY = heading.y - static_cast<int>(428 * scale);
-  // The on/off item at (30, 564) of the page: its check box first in the
-  // first row, its Start button first in the second (sizes in screen pixels).
-  const int itemX = pageX + static_cast<int>(30 * scale), itemY = pageY + static_cast<int>(564 * scale);
+  const PagePlace page = FromHandHeading(heading);
+  // The on/off item: its check box first in the first row, its Start button
+  // first in the second (offsets in screen pixels).
+  const int itemX = page.X(kOnOffX), itemY = page.Y(kOnOffY);
   Xdotool("mousemove --sync " + std::to_string(itemX + 21) + " " + std::to_string(itemY + 17) + " click 1");
   ASSERT_TRUE(AnswerTheSafetyQuestion("Manual Control")) << "Enable asks the safety question first";
   Xdotool("mousemove --sync " + std::to_string(itemX + 112) + " " + std::to_string(itemY + 50) + " click 1");
@@ -397,12 +417,12 @@ TEST(FirstRun, ASetpointTypedIntoTheCockpitIsWrittenToTheDrive) {
       ASSERT_TRUE(screen.IsOk());
       ASSERT_GT(screen.Count(window, 251, 239, 217, &heading), 1000) << "the cockpit is shown";
     }
-    const double scale = heading.width / 500.0;
-    const int pageX = heading.x - static_cast<int>(20 * scale), pageY = heading.y - static_cast<int>(428 * scale);
-    // The setpoint item at (30, 462) of the page: its check box and, on the
-    // same row at the right, its value field (offsets in screen pixels).
-    const int itemX = pageX + static_cast<int>(30 * scale), itemY = pageY + static_cast<int>(462 * scale);
-    const std::string field = std::to_string(itemX + 342) + " " + std::to_string(itemY + 17);
+    const PagePlace page = FromHandHeading(heading);
+    // The setpoint item: its check box and, on the same row at the right
+    // end, its value field (offsets in screen pixels).
+    const int itemX = page.X(kSetpointX), itemY = page.Y(kSetpointY);
+    const int itemRight = page.X(kSetpointX + kSetpointWidth);
+    const std::string field = std::to_string(itemRight - 42) + " " + std::to_string(itemY + 17);
     const std::string beside =
         std::to_string(heading.x + heading.width / 2) + " " + std::to_string(heading.y + heading.height / 2);
 

@@ -370,7 +370,7 @@ TEST_F(Items, ErrorListShowsTheFourWords) {
   EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E99998")));
 }
 
-// A list as narrow as the cockpit gives it (184 x 236), at the page's full
+// A list as narrow as the cockpit gives it (232 x 176), at the page's full
 // scale and at its smallest (0.8), in English and German: the columns up to the message end
 // inside the list, so "No error" shows with no scroll bar, and the message
 // column holds its heading whole.
@@ -381,14 +381,14 @@ TEST_F(Items, ANarrowErrorListShowsItsMessageColumnInsideTheList) {
     SCOPED_TRACE(language + wxString::Format(wxT(" at the scale %.1f"), scale));
     ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
     qvx::PropertyMap attributes = Bound(0x70075);
-    attributes.SetLong(key::kWidth, 184);
-    attributes.SetLong(key::kHeight, 236);
-    auto* item = Create<ControlItemError>(wxT("ListCtrlError"), attributes, doc.get(), wxSize(184, 236));
+    attributes.SetLong(key::kWidth, 232);
+    attributes.SetLong(key::kHeight, 176);
+    auto* item = Create<ControlItemError>(wxT("ListCtrlError"), attributes, doc.get(), wxSize(232, 176));
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->IsCreated());
     item->Rescale(scale, 0, 0);
     Pump(100);
-    EXPECT_EQ(item->GetSize().y, static_cast<int>(236 * scale));
+    EXPECT_EQ(item->GetSize().y, static_cast<int>(176 * scale));
     wxListCtrl* list = item->GetList();
     ASSERT_EQ(list->GetColumnCount(), 3);
     const int room = list->GetClientSize().x;

@@ -216,10 +216,10 @@ TEST_F(MainWindowPanesTest, TheFocusStartsOnTheWindowsFirstControlAndTabMovesIt)
 
 namespace {
 
-// At the first-run size, in English and German, the cockpit's last item
-// lies inside the page's scrolled area, whose scroll bars show, and
-// scrolled to the end the item lies whole in the visible part.
-TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheCockpitsLastItemIsReachable) {
+// At the first-run size, beside both side panes, in English and German, the
+// cockpit shows whole at its smallest scale: no scroll bar, and every item
+// of the page lies in the visible part of the pane.
+TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheCockpitShowsWholeBesideBothPanes) {
   for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
@@ -227,52 +227,43 @@ TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheCockpitsLastItemIsReachable) {
     frame->SetSize(1000, 700);
     ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
     Pump(1000);
+    ASSERT_TRUE(frame->GetPaneManager().GetPane(wxT("SideBar")).IsShown());
+    ASSERT_TRUE(frame->GetPaneManager().GetPane(wxT("TaskBar")).IsShown());
     auto* pane = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow());
     ASSERT_NE(pane, nullptr);
-    // The page's items in their order; the last one of the page file.
-    wxWindow* last = nullptr;
-    std::vector<wxWindow*> pending{pane};
-    while (!pending.empty()) {
-      wxWindow* window = pending.front();
-      pending.erase(pending.begin());
-      for (wxWindow* child : window->GetChildren()) {
-        if (dynamic_cast<app::ControlItemInterface*>(child) != nullptr) {
-          last = child;
-        } else {
-          pending.push_back(child);
-        }
-      }
-    }
-    ASSERT_NE(last, nullptr);
-    // Too wide for the pane, the page first shrinks to its smallest scale
-    // (0.8 for the cockpit); only what is still too large scrolls.
     SchematicMainPanel* page = nullptr;
     for (wxWindow* child : pane->GetChildren()) {
       if (page == nullptr) page = dynamic_cast<SchematicMainPanel*>(child);
     }
     ASSERT_NE(page, nullptr);
+    // Too wide for the pane at its natural size, the page shrinks to its
+    // smallest scale (0.8 for the cockpit), and there it fits.
     EXPECT_TRUE(page->IsAutoScaling());
     EXPECT_DOUBLE_EQ(page->GetMinScale(), 0.8);
     EXPECT_DOUBLE_EQ(page->GetScale(), page->GetMinScale());
     const wxSize natural(page->GetPicture().GetWidth(), page->GetPicture().GetHeight());
+    EXPECT_GT(natural.x, pane->GetClientSize().x) << "the page fits at its natural size";
     EXPECT_EQ(page->GetSize(), wxSize(int(natural.x * 0.8), int(natural.y * 0.8)));
-    EXPECT_GT(natural.x * 0.8, pane->GetClientSize().x) << "the page fits at its smallest scale";
-    EXPECT_TRUE(pane->HasScrollbar(wxHORIZONTAL));
-    const wxRect area(wxPoint(0, 0), pane->GetVirtualSize());
-    const wxRect at(pane->CalcUnscrolledPosition(pane->ScreenToClient(last->GetScreenPosition())), last->GetSize());
-    EXPECT_TRUE(area.Contains(at)) << "the item at " << at.x << "," << at.y << " " << at.width << "x" << at.height
-                                   << " in " << area.width << "x" << area.height;
-    const wxSize shown = pane->GetClientSize();
-    if (area.width > shown.x) {
-      EXPECT_TRUE(pane->HasScrollbar(wxHORIZONTAL));
-    }
-    if (area.height > shown.y) {
-      EXPECT_TRUE(pane->HasScrollbar(wxVERTICAL));
-    }
-    pane->Scroll(pane->GetScrollRange(wxHORIZONTAL), pane->GetScrollRange(wxVERTICAL));
-    Pump(100);
+    EXPECT_FALSE(pane->HasScrollbar(wxHORIZONTAL));
+    EXPECT_FALSE(pane->HasScrollbar(wxVERTICAL));
+    // Every item of the page, also those inside others, whole in sight.
     const wxRect visible(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
-    EXPECT_TRUE(visible.Contains(last->GetScreenRect())) << "scrolled to the end";
+    size_t items = 0;
+    std::vector<wxWindow*> pending{page};
+    while (!pending.empty()) {
+      wxWindow* window = pending.back();
+      pending.pop_back();
+      for (wxWindow* child : window->GetChildren()) {
+        if (dynamic_cast<app::ControlItemInterface*>(child) == nullptr) continue;
+        ++items;
+        EXPECT_TRUE(visible.Contains(child->GetScreenRect()))
+            << child->GetClassInfo()->GetClassName() << " at " << child->GetScreenRect().x << ","
+            << child->GetScreenRect().y << " " << child->GetSize().x << "x" << child->GetSize().y << " beside "
+            << visible.x << "," << visible.y << " " << visible.width << "x" << visible.height;
+        pending.push_back(child);
+      }
+    }
+    EXPECT_GE(items, 20u);
     CloseEverything();
   }
   ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));

@@ -306,8 +306,9 @@ namespace {
 
 // The label stands clear of the scale's numbers and inside the dial, for
 // long words of other languages too (in a smaller font where it must), at
-// the cockpit's size and at twice that, on a scale with its zero at the top
-// and on one with its zero at the lower left.
+// the cockpit's size and at twice that (the cockpit's own labels also at its
+// smallest scale, 0.8), on a scale with its zero at the top and on one with
+// its zero at the lower left.
 TEST(CircularGauge, TheLabelMeetsNoScaleNumber) {
   ShownFrame frame;
   struct Scale {
@@ -315,8 +316,11 @@ TEST(CircularGauge, TheLabelMeetsNoScaleNumber) {
     double end;
   };
   for (const Scale scale : {Scale{-50, 50}, Scale{0, 50}}) {
-    for (const wxChar* label : {wxT("Ausgangsfrequenz"), wxT("Output frequency"), wxT("Zwischenkreisspannung")}) {
-      for (const int width : {196, 392}) {
+    for (const wxChar* label : {wxT("Ausgangsfrequenz"), wxT("Output frequency"), wxT("Ausgangsdrehzahl"),
+                                wxT("Zwischenkreisspannung")}) {
+      const bool cockpits = wxString(label) != wxT("Zwischenkreisspannung");
+      for (const int width : {136, 170, 340}) {
+        if (width == 136 && !cockpits) continue;
         SCOPED_TRACE(testing::Message() << scale.start << ".." << scale.end << " " << label << " " << width);
         qvx::PropertyMap map = Dial(scale.start, scale.end, 0, scale.start < 0 ? 2 : 1);
         map.SetString(wxT("label"), label);
