@@ -1,9 +1,9 @@
 // Every window of the program, opened as the program opens it, in English
-// and in German: the main window without a document, on the simulated drive
-// and on the drive emulator over TCP with each view of its task bar, each
-// task frame, each dialog, the self-commissioning wizard's pages (its error
-// page from a measurement that fails), and the second family's windows on
-// our drive-support library. Each window is checked for controls and texts a
+// and in German: the main window without a document, on the simulated drive,
+// on a parameter file and on the drive emulator over TCP with each view of
+// its task bar, each task frame, each dialog, the self-commissioning
+// wizard's pages (its error page from a measurement that fails), and the
+// second family's windows on our drive-support library. Each window is checked for controls and texts a
 // user cannot see whole; with QV_SCREENSHOT_DIR set each is also saved as a
 // picture (gallery.h).
 
@@ -167,10 +167,23 @@ TEST_P(GalleryTest, TheMainWindow) {
   MainFrame* frame = Window();
   Pump(500);
   Take(frame, "main-empty", "main window without a document (start page)");
-  manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+  wxDocument* simulator = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+  ASSERT_NE(simulator, nullptr);
   Pump(2500);
   Take(frame, "main-simulator", "main window on the simulated drive");
   EachTaskBarView(frame, "main-simulator", "main window on the simulated drive");
+  // What the simulated drive holds, saved to a parameter file and opened
+  // with no drive at hand.
+  const wxString file = Folder() + wxT("/gallery.zel");
+  ASSERT_TRUE(simulator->OnSaveDocument(file));
+  simulator->Modify(false);
+  CloseEverything();
+
+  frame = Window();
+  ASSERT_NE(manager_->CreateDocument(file, wxDOC_SILENT), nullptr);
+  Pump(1500);
+  Take(frame, "main-file", "main window on a parameter file");
+  EachTaskBarView(frame, "main-file", "main window on a parameter file");
   CloseEverything();
 
   frame = Window();

@@ -216,54 +216,76 @@ TEST_F(MainWindowPanesTest, TheFocusStartsOnTheWindowsFirstControlAndTabMovesIt)
 
 namespace {
 
-// At the first-run size, beside both side panes, in English and German, the
-// cockpit shows whole at its smallest scale: no scroll bar, and every item
-// of the page lies in the visible part of the pane.
-TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheCockpitShowsWholeBesideBothPanes) {
+// The page a main window shows in its centre pane for its document, at the
+// first-run size beside both side panes: shrunk to its smallest scale (it is
+// too wide at its natural size), with no scroll bar, and every item of the
+// page, also those inside others, whole in the visible part of the pane.
+void ExpectWholePage(app::MainFrame* frame, size_t leastItems) {
+  ASSERT_TRUE(frame->GetPaneManager().GetPane(wxT("SideBar")).IsShown());
+  ASSERT_TRUE(frame->GetPaneManager().GetPane(wxT("TaskBar")).IsShown());
+  auto* pane = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow());
+  ASSERT_NE(pane, nullptr);
+  SchematicMainPanel* page = nullptr;
+  for (wxWindow* child : pane->GetChildren()) {
+    if (page == nullptr) page = dynamic_cast<SchematicMainPanel*>(child);
+  }
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->IsAutoScaling());
+  EXPECT_DOUBLE_EQ(page->GetMinScale(), 0.8);
+  EXPECT_DOUBLE_EQ(page->GetScale(), page->GetMinScale());
+  const wxSize natural(page->GetPicture().GetWidth(), page->GetPicture().GetHeight());
+  EXPECT_GT(natural.x, pane->GetClientSize().x) << "the page fits at its natural size";
+  EXPECT_EQ(page->GetSize(), wxSize(int(natural.x * 0.8), int(natural.y * 0.8)));
+  EXPECT_FALSE(pane->HasScrollbar(wxHORIZONTAL));
+  EXPECT_FALSE(pane->HasScrollbar(wxVERTICAL));
+  const wxRect visible(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
+  size_t items = 0;
+  std::vector<wxWindow*> pending{page};
+  while (!pending.empty()) {
+    wxWindow* window = pending.back();
+    pending.pop_back();
+    for (wxWindow* child : window->GetChildren()) {
+      if (dynamic_cast<app::ControlItemInterface*>(child) == nullptr) continue;
+      ++items;
+      EXPECT_TRUE(visible.Contains(child->GetScreenRect()))
+          << child->GetClassInfo()->GetClassName() << " at " << child->GetScreenRect().x << ","
+          << child->GetScreenRect().y << " " << child->GetSize().x << "x" << child->GetSize().y << " beside "
+          << visible.x << "," << visible.y << " " << visible.width << "x" << visible.height;
+      pending.push_back(child);
+    }
+  }
+  EXPECT_GE(items, leastItems);
+}
+
+// At the first-run size, in English and German: the cockpit of the
+// simulated drive, and the overview page of a parameter file saved from it
+// and opened with no drive at hand, each show whole beside both side panes.
+TEST_F(MainWindowPanesTest, AtTheFirstRunSizeTheFirstPageShowsWholeBesideBothPanes) {
   for (const wxString& language : {wxString(wxT("en_US")), wxString(wxT("de_DE"))}) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(qvx::ResText::LoadTexts(language, nullptr));
     MainFrame* frame = StartWindow();
     frame->SetSize(1000, 700);
-    ASSERT_NE(manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT), nullptr);
+    wxDocument* simulator = manager_->CreateDocument(wxT("simulator.spf:"), wxDOC_SILENT);
+    ASSERT_NE(simulator, nullptr);
     Pump(1000);
-    ASSERT_TRUE(frame->GetPaneManager().GetPane(wxT("SideBar")).IsShown());
-    ASSERT_TRUE(frame->GetPaneManager().GetPane(wxT("TaskBar")).IsShown());
-    auto* pane = dynamic_cast<wxScrolledWindow*>(frame->GetCenterWindow());
-    ASSERT_NE(pane, nullptr);
-    SchematicMainPanel* page = nullptr;
-    for (wxWindow* child : pane->GetChildren()) {
-      if (page == nullptr) page = dynamic_cast<SchematicMainPanel*>(child);
+    {
+      SCOPED_TRACE("the cockpit");
+      ExpectWholePage(frame, 20);
     }
-    ASSERT_NE(page, nullptr);
-    // Too wide for the pane at its natural size, the page shrinks to its
-    // smallest scale (0.8 for the cockpit), and there it fits.
-    EXPECT_TRUE(page->IsAutoScaling());
-    EXPECT_DOUBLE_EQ(page->GetMinScale(), 0.8);
-    EXPECT_DOUBLE_EQ(page->GetScale(), page->GetMinScale());
-    const wxSize natural(page->GetPicture().GetWidth(), page->GetPicture().GetHeight());
-    EXPECT_GT(natural.x, pane->GetClientSize().x) << "the page fits at its natural size";
-    EXPECT_EQ(page->GetSize(), wxSize(int(natural.x * 0.8), int(natural.y * 0.8)));
-    EXPECT_FALSE(pane->HasScrollbar(wxHORIZONTAL));
-    EXPECT_FALSE(pane->HasScrollbar(wxVERTICAL));
-    // Every item of the page, also those inside others, whole in sight.
-    const wxRect visible(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
-    size_t items = 0;
-    std::vector<wxWindow*> pending{page};
-    while (!pending.empty()) {
-      wxWindow* window = pending.back();
-      pending.pop_back();
-      for (wxWindow* child : window->GetChildren()) {
-        if (dynamic_cast<app::ControlItemInterface*>(child) == nullptr) continue;
-        ++items;
-        EXPECT_TRUE(visible.Contains(child->GetScreenRect()))
-            << child->GetClassInfo()->GetClassName() << " at " << child->GetScreenRect().x << ","
-            << child->GetScreenRect().y << " " << child->GetSize().x << "x" << child->GetSize().y << " beside "
-            << visible.x << "," << visible.y << " " << visible.width << "x" << visible.height;
-        pending.push_back(child);
-      }
+    const wxString file = Folder() + wxT("/drive.zel");
+    ASSERT_TRUE(simulator->OnSaveDocument(file));
+    simulator->Modify(false);
+    CloseEverything();
+
+    frame = StartWindow();
+    frame->SetSize(1000, 700);
+    ASSERT_NE(manager_->CreateDocument(file, wxDOC_SILENT), nullptr);
+    Pump(1000);
+    {
+      SCOPED_TRACE("the overview page of a parameter file");
+      ExpectWholePage(frame, 10);
     }
-    EXPECT_GE(items, 20u);
     CloseEverything();
   }
   ASSERT_TRUE(qvx::ResText::LoadTexts(wxT("en_US"), nullptr));
