@@ -3,9 +3,9 @@
 // on a parameter file and on the drive emulator over TCP with each view of
 // its task bar, each task frame, each dialog, the self-commissioning
 // wizard's pages (its error page from a measurement that fails), and the
-// second family's windows on our drive-support library. Each window is checked for controls and texts a
-// user cannot see whole; with QV_SCREENSHOT_DIR set each is also saved as a
-// picture (gallery.h).
+// second family's windows on our drive-support library. Each window is
+// checked for controls and texts a user cannot see whole; with
+// QV_SCREENSHOT_DIR set each is also saved as a picture (gallery.h).
 
 #include <gtest/gtest.h>
 
