@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -201,30 +202,47 @@ int FreeWidth(const std::vector<wxRect>& numbers, int r, double textRadius, int 
   return std::max(0, static_cast<int>(2 * half));
 }
 
-// The font size at which the text is at most `room` px wide: the caller's
-// size when it fits, else smaller, down to 5 pt.
-wxFont FittingFont(wxDC& dc, const wxFont& font, const wxString& text, int room) {
-  wxSize size = dc.GetTextExtent(text);
-  if (size.x <= room || room <= 0 || !font.IsOk()) return font;
+// The font at which `measure` (a size in px taken in the dc's font) is at
+// most `room`: the caller's when it is, else smaller, down to 5 pt. The dc
+// keeps the caller's font.
+wxFont ShrunkFont(wxDC& dc, const wxFont& font, int room, const std::function<int()>& measure) {
+  int size = measure();
+  if (size <= room || room <= 0 || !font.IsOk()) return font;
   wxFont smaller = font;
-  double points = std::max(5.0, font.GetFractionalPointSize() * room / size.x);
+  double points = std::max(5.0, font.GetFractionalPointSize() * room / size);
   for (;;) {
     smaller.SetFractionalPointSize(points);
     dc.SetFont(smaller);
-    size = dc.GetTextExtent(text);
-    if (size.x <= room || points <= 5.0) break;
+    size = measure();
+    if (size <= room || points <= 5.0) break;
     points = std::max(5.0, points - 0.5);
   }
   dc.SetFont(font);
   return smaller;
 }
 
+// The font in which the text is at most `room` px wide.
+wxFont FittingFont(wxDC& dc, const wxFont& font, const wxString& text, int room) {
+  return ShrunkFont(dc, font, room, [&] { return dc.GetTextExtent(text).x; });
+}
+
+// The font in which the lines fit into `room` px one below the other.
+wxFont FontForHeight(wxDC& dc, const wxFont& font, const std::vector<wxString>& lines, int room) {
+  return ShrunkFont(dc, font, room, [&] {
+    int height = 0;
+    for (const wxString& line : lines) height += dc.GetTextExtent(line).y;
+    return height;
+  });
+}
+
 // Draws the label lines between the hub and the value text, each where it
 // meets no scale number: from `top` down to `lowest` (less the lines still
 // to come) the first band on which the line fits in the dial's font, else
 // the band with the most room, in a font small enough for it (a long word
-// of another language). A line with a fixed offset stands that far below
-// the line before it. The caller's font is put back.
+// of another language). Lines that do not fit one below the other between
+// `top` and `lowest` are drawn in a font in which they do, so that none
+// runs into the value text. A line with a fixed offset stands that far
+// below the line before it. The caller's font is put back.
 struct LabelLine {
   wxString text;
   bool fixed = false;
@@ -234,7 +252,13 @@ struct LabelLine {
 std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines, const std::vector<wxRect>& numbers,
                                    int r, double textRadius, int top, int lowest) {
   std::vector<wxRect> drawnBoxes;
-  const wxFont font = dc.GetFont();
+  const wxFont callers = dc.GetFont();
+  std::vector<wxString> moving;
+  for (const LabelLine& line : lines) {
+    if (!line.text.empty() && !line.fixed) moving.push_back(line.text);
+  }
+  const wxFont font = FontForHeight(dc, callers, moving, lowest - top);
+  dc.SetFont(font);
   int y = top;
   for (size_t i = 0; i < lines.size(); ++i) {
     const LabelLine& line = lines[i];
@@ -261,6 +285,7 @@ std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines
     dc.SetFont(font);
     y = bestY + size.y;
   }
+  dc.SetFont(callers);
   return drawnBoxes;
 }
 
@@ -410,6 +435,7 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
   std::vector<wxRect>& numberBoxes = numberBoxes_;
   numberBoxes.clear();
   labelBoxes_.clear();
+  valueBox_ = wxRect();
   const double textRadiusFactor = std::fabs(map.GetDouble(wxT("scale text radius"), 0.8));
   if (scaled) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -519,6 +545,7 @@ bool CircularGaugeControl::DrawFace(wxDC& dc, const wxSize& size, Pointer& point
 
   dc.SetTextForeground(dial.Colour(wxT("color value"), wxColour(192, 192, 192)));
   dc.DrawText(text, tx, ty);
+  valueBox_ = wxRect(wxPoint(tx, ty), textSize);
 
   pointer.visible = false;
   if (!scaled) return false;

@@ -58,9 +58,11 @@ class CircularGaugeControl : public wxControl {
   void Paint(wxDC& dc, const wxSize& size);
   // The drawing pass itself, onto dc (an offscreen picture).
   void Draw(wxDC& dc, const wxSize& size);
-  // Where the last drawing put the scale's numbers and the label's lines.
+  // Where the last drawing put the scale's numbers, the label's lines and
+  // the value text.
   const std::vector<wxRect>& GetScaleNumberBoxes() const { return numberBoxes_; }
   const std::vector<wxRect>& GetLabelBoxes() const { return labelBoxes_; }
+  const wxRect& GetValueBox() const { return valueBox_; }
 
  protected:
   PropertyMap attributes_;
@@ -83,6 +85,7 @@ class CircularGaugeControl : public wxControl {
   std::unique_ptr<wxMask> disc_;
   std::vector<wxRect> numberBoxes_;
   std::vector<wxRect> labelBoxes_;
+  wxRect valueBox_;
 
   wxDECLARE_DYNAMIC_CLASS(CircularGaugeControl);
   wxDECLARE_EVENT_TABLE();

@@ -304,12 +304,13 @@ TEST(CircularGauge, MarkerKindsWidthsAndNumbers) {
 
 namespace {
 
-// The label stands clear of the scale's numbers and inside the dial, for
-// long words of other languages too (in a smaller font where it must), at
-// the cockpit's size and at twice that (the cockpit's own labels also at its
-// smallest scale, 0.8), on a scale with its zero at the top and on one with
-// its zero at the lower left.
-TEST(CircularGauge, TheLabelMeetsNoScaleNumber) {
+// The label stands clear of the scale's numbers and of the value text and
+// inside the dial, for long words of other languages too (in a smaller font
+// where it must), at the cockpit's size and at twice that (the cockpit's own
+// labels also at its smallest scale, 0.8, where two lines of the dial's font
+// do not fit above the value), on a scale with its zero at the top and on
+// one with its zero at the lower left.
+TEST(CircularGauge, TheLabelMeetsNeitherAScaleNumberNorTheValue) {
   ShownFrame frame;
   struct Scale {
     double start;
@@ -332,7 +333,11 @@ TEST(CircularGauge, TheLabelMeetsNoScaleNumber) {
         ASSERT_FALSE(gauge->GetScaleNumberBoxes().empty());
         ASSERT_FALSE(gauge->GetLabelBoxes().empty());
         const int r = width / 2 - 1;
+        const wxRect value = gauge->GetValueBox();
+        ASSERT_FALSE(value.IsEmpty());
         for (const wxRect& line : gauge->GetLabelBoxes()) {
+          EXPECT_LT(line.GetBottom(), value.y) << "line at " << line.x << "," << line.y << " " << line.width << "x"
+                                               << line.height << ", value from " << value.y;
           for (const wxRect& number : gauge->GetScaleNumberBoxes()) {
             EXPECT_FALSE(line.Intersects(number)) << "line at " << line.x << "," << line.y << " " << line.width
                                                   << "x" << line.height << ", number at " << number.x << ","
