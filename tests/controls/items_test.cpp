@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -442,6 +443,61 @@ TEST_F(Items, PushButtonWritesTrueOnEveryClick) {
   qvx::PropertyMap top = Bound(0xD005C);
   top.SetString(key::kLayout, wxT("top"));
   EXPECT_FALSE(Create<ControlItemPushButton>(wxT("ControlItemPushButton"), top, doc.get())->IsCreated());
+}
+
+// The cockpit's "Manual off" is a picture button. Its item is too low for
+// the 32-pixel picture in the toolkit's button frame at the page's scales
+// (0.8 to 1.2): the picture then shows smaller and whole (its red disc as
+// high as it is wide), not cut off at the edges, and larger at the larger
+// scale.
+TEST_F(Items, APictureButtonShowsItsWholePictureAtEveryScale) {
+  Make(0xD005C, {{&pkey::kValue, TypedValue(false)}, {&pkey::kLabel, TypedValue(L"Manual control off")},
+                 {&pkey::kBitmapFile, TypedValue(L"controlstop.png")}});
+  frame->SetSize(640, 480);
+  int smallWidth = 0;
+  for (const double scale : {0.8, 1.2}) {
+    SCOPED_TRACE(wxString::Format(wxT("at the scale %.1f"), scale));
+    qvx::PropertyMap a = Bound(0xD005C);
+    a.SetLong(key::kWidth, 288);
+    a.SetLong(key::kHeight, 38);
+    auto* item = Create<ControlItemPushButton>(wxT("ControlItemPushButton"), a, doc.get(), wxSize(288, 38));
+    ASSERT_TRUE(item->IsCreated());
+    ASSERT_TRUE(item->HasPicture());
+    item->Rescale(scale, 10, 10);
+    Pump(100);
+    wxButton* button = item->GetButton();
+    const wxSize size = button->GetClientSize();
+    ASSERT_GT(size.y, 0);
+    // What the button shows, read back from its window.
+    wxBitmap shot(size);
+    {
+      wxClientDC screen(button);
+      wxMemoryDC copy(shot);
+      copy.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    const wxImage image = shot.ConvertToImage();
+    int left = size.x, right = -1, top = size.y, bottom = -1;
+    for (int y = 0; y < size.y; ++y) {
+      for (int x = 0; x < size.x; ++x) {
+        if (image.GetRed(x, y) < 150 || image.GetGreen(x, y) > 80 || image.GetBlue(x, y) > 80) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, left) << "the picture shows";
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    EXPECT_GE(height, width - 2) << "the disc is whole: " << width << " x " << height << " in a button of "
+                                 << size.x << " x " << size.y;
+    if (scale > 1.0) {
+      EXPECT_GT(width, smallWidth) << "larger where the button is higher";
+    }
+    smallWidth = width;
+    item->Destroy();
+    Pump(20);
+  }
 }
 
 TEST_F(Items, OnOffStoresStartAndStopAndAsksBeforeTheOverride) {

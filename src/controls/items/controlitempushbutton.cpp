@@ -51,9 +51,16 @@ ControlItemPushButton::ControlItemPushButton(const qvx::PropertyMap& attributes,
   }
   if (image.IsOk()) {
     picture_ = true;
-    button_ = new wxBitmapButton(this, kButtonId, wxBitmap(image), wxDefaultPosition,
-                                 wxSize(image.GetWidth() + 2, image.GetHeight() + 2), 0, wxDefaultValidator,
-                                 wxS("button"));
+    // Its own size: the toolkit's frame around the picture is part of it.
+    button_ = new wxBitmapButton(this, kButtonId, wxBitmap(image), wxDefaultPosition, wxDefaultSize, 0,
+                                 wxDefaultValidator, wxS("button"));
+    image_ = image;
+    shownHeight_ = image.GetHeight();
+    pictureMargin_ = std::max(0, button_->GetBestSize().GetHeight() - image.GetHeight());
+    button_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      FitPicture(event.GetSize().GetHeight());
+      event.Skip();
+    });
   } else {
     button_ = new wxButton(this, kButtonId, buttonText, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                            wxS("button"));
@@ -90,6 +97,20 @@ ControlItemPushButton::ControlItemPushButton(const qvx::PropertyMap& attributes,
 wxSize ControlItemPushButton::DoGetBestSize() const {
   const int height = std::max(GetTextExtent(wxS("M")).GetHeight(), button_ ? button_->GetSize().GetHeight() : 0);
   return wxSize(GetTextExtent(labelText_).GetWidth() + GetValueTextWidth() + GetLabelTextWidth() + 25, height);
+}
+
+void ControlItemPushButton::FitPicture(int buttonHeight) {
+  if (!image_.IsOk() || buttonHeight <= 0) return;
+  // Never below 8 px: a smaller picture says nothing.
+  const int height = std::min(image_.GetHeight(), std::max(8, buttonHeight - pictureMargin_));
+  if (height == shownHeight_) return;
+  shownHeight_ = height;
+  if (height == image_.GetHeight()) {
+    button_->SetBitmap(wxBitmap(image_));
+    return;
+  }
+  const int width = std::max(1, image_.GetWidth() * height / image_.GetHeight());
+  button_->SetBitmap(wxBitmap(image_.Scale(width, height, wxIMAGE_QUALITY_HIGH)));
 }
 
 void ControlItemPushButton::OnButton(wxCommandEvent&) {

@@ -2,7 +2,11 @@
 // ControlItemPushButton ("ControlItemPushButton"): a label and one button
 // that writes "value" = true with send; for the manual-control parameter
 // 0xD005C the document then ends manual control. The button shows the
-// picture "bitmap_file" when it loads, else the text "button_label".
+// picture "bitmap_file" when it loads (smaller where the button is too low
+// for it at the page's scale, so that it shows whole), else the text
+// "button_label".
+
+#include <wx/image.h>
 
 #include "controls/items/controlitem.h"
 
@@ -26,12 +30,18 @@ class ControlItemPushButton : public ControlItem {
 
  private:
   void OnButton(wxCommandEvent& event);
+  // The picture at the largest size the button's height leaves room for.
+  void FitPicture(int buttonHeight);
 
   wxButton* button_ = nullptr;
   wxString labelText_;
   wxStaticText* spacerText_ = nullptr;
   wxStaticText* labelWindow_ = nullptr;
   bool picture_ = false;
+  wxImage image_;
+  // The button's height beyond its picture's (the toolkit's frame).
+  int pictureMargin_ = 0;
+  int shownHeight_ = 0;
 
   wxDECLARE_ABSTRACT_CLASS(ControlItemPushButton);
 };
