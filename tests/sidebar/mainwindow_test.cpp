@@ -13,6 +13,7 @@
 #include "app/sidebar/sidebarpanel.h"
 #include "app/sidebar/taskbarpanel.h"
 #include "app/startup/windowfactories.h"
+#include "controls/items/controlitemtool.h"
 #include "controls/schematic/schematicmainpanel.h"
 #include "controls/controlstestsupport.h"
 #include "documents/documenttestsupport.h"
@@ -24,6 +25,7 @@
 #include "qvx/config/qvxwindowconfig.h"
 #include "widgets/bars/refreshtimer.h"
 #include "support/wholewindow.h"
+#include "widgets/windows/tipwindow.h"
 
 namespace {
 
@@ -240,6 +242,8 @@ void ExpectWholePage(app::MainFrame* frame, size_t leastItems) {
   EXPECT_FALSE(pane->HasScrollbar(wxVERTICAL));
   const wxRect visible(pane->ClientToScreen(wxPoint(0, 0)), pane->GetClientSize());
   size_t items = 0;
+  // The tools' names, which keep their size while the page shrinks.
+  std::vector<wxRect> names;
   std::vector<wxWindow*> pending{page};
   while (!pending.empty()) {
     wxWindow* window = pending.back();
@@ -247,6 +251,12 @@ void ExpectWholePage(app::MainFrame* frame, size_t leastItems) {
     for (wxWindow* child : window->GetChildren()) {
       if (dynamic_cast<app::ControlItemInterface*>(child) == nullptr) continue;
       ++items;
+      if (auto* tool = dynamic_cast<ControlItemTool*>(child)) {
+        wxWindow* name = tool->GetLabelWindow();
+        const wxSize text = name->GetTextExtent(name->GetLabel());
+        const wxRect at = name->GetScreenRect();
+        names.emplace_back(at.x + (at.width - text.x) / 2, at.y, text.x, at.height);
+      }
       EXPECT_TRUE(visible.Contains(child->GetScreenRect()))
           << child->GetClassInfo()->GetClassName() << " at " << child->GetScreenRect().x << ","
           << child->GetScreenRect().y << " " << child->GetSize().x << "x" << child->GetSize().y << " beside "
@@ -255,6 +265,14 @@ void ExpectWholePage(app::MainFrame* frame, size_t leastItems) {
     }
   }
   EXPECT_GE(items, leastItems);
+  // Names closer than a blank's width read as one.
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t k = i + 1; k < names.size(); ++k) {
+      EXPECT_FALSE(wxRect(names[i]).Inflate(6, 0).Intersects(names[k]))
+          << "two tools' names meet: at " << names[i].x << " (" << names[i].width << " wide) and " << names[k].x
+          << " (" << names[k].width << " wide)";
+    }
+  }
 }
 
 // At the first-run size, in English and German: the cockpit of the
