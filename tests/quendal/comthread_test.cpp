@@ -243,6 +243,44 @@ TEST(QuendalThreadEndToEnd, BothKindsConnectReadWriteAndReadBack) {
   EXPECT_TRUE(Quendal::Connection::GetRegisteredPortNames().empty()) << "leaving the loop closed the connections";
 }
 
+// The actual values the program shows as times come with the hours as the
+// value and minutes x 60 + seconds as the maximum: from both demonstration
+// drives, minutes and seconds below an hour (the program shows 110:11:17,
+// not 110:1666:40).
+TEST(QuendalThreadEndToEnd, BothKindsAnswerTimesWithinAnHour) {
+  QuendalRegisterLink();
+  const struct {
+    const char* address;
+    std::vector<uint32_t> times;
+  } cases[] = {{"serial.drivesupport:COM9[1]", {0x6000A, 0x6000B, 0x6000C, 0x6000E, 0x60017, 0x60018, 0x6001B}},
+               {"serial.drivesupport:COM9[2]", {0x60017, 0x60018, 0x6001F, 0x60020, 0x60021, 0x60022}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    std::unique_ptr<InverterComThread> thread(InverterComThread::Create(c.address));
+    ASSERT_NE(thread, nullptr);
+    Recorder reply;
+    thread->SetReplyHandler(&reply);
+    ASSERT_EQ(thread->Start(), 0);
+    ASSERT_TRUE(InverterRequestConnect(thread.get(), c.address));
+    ASSERT_EQ(WaitFor<QuendalConnectInfoWxEvent>(reply, 1), 1u);
+    ASSERT_EQ(reply.As<QuendalConnectInfoWxEvent>(0)->GetStatus(), SPF::kOk);
+    auto* quendal = static_cast<QuendalComThread*>(thread.get());
+    for (uint32_t id : c.times) ASSERT_TRUE(QuendalRequestValue(quendal, id));
+    ASSERT_EQ(WaitFor<QuendalValueWxEvent>(reply, c.times.size()), c.times.size());
+    for (uint32_t id : c.times) {
+      const QuendalValueWxEvent* value = ValueOf(reply, id);
+      ASSERT_NE(value, nullptr) << std::hex << id;
+      EXPECT_EQ(value->GetStatus(), SPF::kOk) << std::hex << id;
+      const QuendalValueRecord record = value->GetRecord().As<QuendalValueRecord>();
+      EXPECT_GE(record.max, 0) << std::hex << id;
+      EXPECT_LT(record.max, 3600) << std::hex << id;
+    }
+    thread->SetReplyHandler(nullptr);
+    thread->RequestStop();
+    EXPECT_TRUE(thread->WaitWhileRunning(40, 50));
+  }
+}
+
 TEST(QuendalThreadEndToEnd, AVanishedDriveIsReportedAndReconnected) {
   QuendalComThread thread;
   Recorder replies;

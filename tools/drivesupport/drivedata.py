@@ -144,8 +144,8 @@ KIND2_ACTUAL = [
     Actual(20, "PID reference", "PID-Sollwert", "%"),
     Actual(21, "Fault code", "Fehlercode", ""),
     Actual(22, "Status word", "Zustandswort", ""),
-    Actual(23, "PID feedback", "PID-Istwert", "%"),
-    Actual(24, "Analog input 2", "Analogeingang 2", "%"),
+    Actual(23, "Time at current limit", "Zeit an der Stromgrenze", ""),
+    Actual(24, "Time in standby", "Zeit in Bereitschaft", ""),
     Actual(25, "Internal temperature", "Innentemperatur", "\u00b0C"),
     Actual(26, "Energy consumption", "Energieverbrauch", "kWh"),
     Actual(27, "Time since maintenance", "Zeit seit Wartung", ""),
@@ -153,6 +153,12 @@ KIND2_ACTUAL = [
     Actual(29, "Fan run time", "Lüfterlaufzeit", "h"),
     Actual(30, "Drive serial number", "Seriennummer Antrieb", ""),
 ]
+
+# The actual values the program shows as times (hours, minutes and seconds):
+# the drive answers the hours as the value and minutes x 60 + seconds as
+# the maximum. Kind 2 ("P00-" numbers), then kind 1.
+KIND2_TIMES = [10, 11, 12, 14, 23, 24, 27, 43]
+KIND1_TIMES = [23, 24, 31, 32, 33, 34, 65]
 
 # --- Kind 1 ----------------------------------------------------------------------
 

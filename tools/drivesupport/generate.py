@@ -37,9 +37,13 @@ class Entry:
         self.value, self.max, self.min, self.decimals, self.locked = value, max, min, decimals, locked
 
 
-def add_actual_values(table, count):
+def add_actual_values(table, count, times=()):
     for number in range(1, count + 1):
         table[(0, number, 0)] = Entry(number * 10, ACTUAL_MAX)
+    # Times: hours, with minutes x 60 + seconds (below an hour) in max.
+    for number in times:
+        if number <= count:
+            table[(0, number, 0)] = Entry(number * 10, (number % 60) * 60 + number * 7 % 60)
     for number in D.PER_SET_NUMBERS:
         for s in range(1, 5):
             table[(0, number, s)] = Entry(number * 100 + s, ACTUAL_MAX)
@@ -55,7 +59,7 @@ def kind2_table():
         table[(n, 0, 0)] = Entry(n if p.value is None else p.value,
                                  KIND2_DEFAULT_MAX if p.max is None else p.max, p.min, p.decimals,
                                  n > D.KIND2_LOCKED_ABOVE)
-    add_actual_values(table, len(D.KIND2_ACTUAL))
+    add_actual_values(table, len(D.KIND2_ACTUAL), D.KIND2_TIMES)
     return table
 
 
@@ -76,7 +80,7 @@ def kind1_table():
         table[(menu, number, 0)] = Entry(menu * 100 + number if p.value is None else p.value,
                                          KIND1_DEFAULT_MAX if p.max is None else p.max, p.min, p.decimals,
                                          menu >= D.KIND1_LOCKED_FROM_MENU)
-    add_actual_values(table, D.KIND1_ACTUAL_COUNT)
+    add_actual_values(table, D.KIND1_ACTUAL_COUNT, D.KIND1_TIMES)
     return table
 
 
