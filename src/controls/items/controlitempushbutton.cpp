@@ -50,7 +50,6 @@ ControlItemPushButton::ControlItemPushButton(const qvx::PropertyMap& attributes,
     image.LoadFile(path, wxBITMAP_TYPE_ANY);
   }
   if (image.IsOk()) {
-    picture_ = true;
     // Its own size: the toolkit's frame around the picture is part of it.
     button_ = new wxBitmapButton(this, kButtonId, wxBitmap(image), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, wxS("button"));

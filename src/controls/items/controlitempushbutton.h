@@ -23,7 +23,7 @@ class ControlItemPushButton : public ControlItem {
   qv::TypedValue GetValueString() const override { return qv::TypedValue::NullValue; }
   wxButton* GetButton() const { return button_; }
   wxStaticText* GetLabelWindow() const { return labelWindow_; }
-  bool HasPicture() const { return picture_; }
+  bool HasPicture() const { return image_.IsOk(); }
 
  protected:
   wxSize DoGetBestSize() const override;
@@ -37,7 +37,7 @@ class ControlItemPushButton : public ControlItem {
   wxString labelText_;
   wxStaticText* spacerText_ = nullptr;
   wxStaticText* labelWindow_ = nullptr;
-  bool picture_ = false;
+  // The picture as loaded (none when the button shows its text).
   wxImage image_;
   // The button's height beyond its picture's (the toolkit's frame).
   int pictureMargin_ = 0;
