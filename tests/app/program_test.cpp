@@ -258,34 +258,47 @@ TEST(ProgramTest, ABatchRunEndedBeforeItsWindowShowedLeavesTheNextStartWhole) {
 // manager hands over a file that has gone: its error box comes up without
 // the user's doing, which a window manager may map below the active window.
 // It must be the active window, above the main window it blocks, so that
-// the user's Return closes it; the main window then shows no document.
+// the user's Return closes it; the main window then shows no document. Also
+// where the manager is busy while the program starts, and answers the
+// program's first windows only after both are made.
 TEST(ProgramTest, TheBoxOfAFileThatCannotBeOpenedAtStartIsOnTop) {
-  apptest::WindowManager manager;
-  ASSERT_TRUE(apptest::WindowManager::Running());
-  ASSERT_TRUE(qvtest::WindowManagerAnswers(10));
-  ProgramRun run;
-  const int pid = run.Start({run.Work().utf8_string() + "/gone.zel"});
-  const std::string box = apptest::WaitForWindow("^Error - Inverter$", 20);
-  if (box.empty()) ::kill(pid, SIGKILL);
-  ASSERT_FALSE(box.empty()) << run.Printed();
-  const auto active = [] { return apptest::Lines(apptest::Shell("xdotool getactivewindow")); };
-  EXPECT_TRUE(apptest::WaitFor([&] { return active() == std::vector<std::string>{box}; }, 5));
-  // The window manager's order, from the bottom: the box comes last.
-  const std::string stacking = apptest::Shell("xprop -root -notype _NET_CLIENT_LIST_STACKING");
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(box));
-  EXPECT_EQ(stacking.size() - stacking.rfind(hex), std::strlen(hex) + 1) << stacking << " box " << hex;
-  // Return, as the user types it: to the window that has the focus.
-  apptest::Shell("xdotool key --clearmodifiers Return");
-  EXPECT_TRUE(apptest::WaitForWindowToGo(box, 5));
-  EXPECT_FALSE(apptest::WaitForWindow("^Inverter ", 5).empty());
-  EXPECT_NE(ReadFile(run.Out()).find("E10200 File '" + run.Work().utf8_string() + "/gone.zel' not found!"),
-            std::string::npos)
-      << run.Printed();
-  EXPECT_GE(apptest::CloseTopLevelWindows("Inverter"), 1);
-  const int code = WaitForExit(pid);
-  if (code != -1) run.Forget();
-  EXPECT_EQ(code, 0) << run.Printed();
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "the window manager answers late" : "the window manager answers at once");
+    apptest::WindowManager manager;
+    ASSERT_TRUE(apptest::WindowManager::Running());
+    ASSERT_TRUE(qvtest::WindowManagerAnswers(10));
+    ProgramRun run;
+    if (busy) manager.Pause();
+    const int pid = run.Start({run.Work().utf8_string() + "/gone.zel"});
+    if (busy) {
+      // Made (not yet shown: the manager has not answered), and its own
+      // event loop begun.
+      apptest::WaitFor([] { return !apptest::Shell("xdotool search --name '^Error - Inverter$'").empty(); }, 20);
+      apptest::Sleep(500);
+      manager.Resume();
+    }
+    const std::string box = apptest::WaitForWindow("^Error - Inverter$", 20);
+    if (box.empty()) ::kill(pid, SIGKILL);
+    ASSERT_FALSE(box.empty()) << run.Printed();
+    const auto active = [] { return apptest::Lines(apptest::Shell("xdotool getactivewindow")); };
+    EXPECT_TRUE(apptest::WaitFor([&] { return active() == std::vector<std::string>{box}; }, 5));
+    // The window manager's order, from the bottom: the box comes last.
+    const std::string stacking = apptest::Shell("xprop -root -notype _NET_CLIENT_LIST_STACKING");
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(box));
+    EXPECT_EQ(stacking.size() - stacking.rfind(hex), std::strlen(hex) + 1) << stacking << " box " << hex;
+    // Return, as the user types it: to the window that has the focus.
+    apptest::Shell("xdotool key --clearmodifiers Return");
+    EXPECT_TRUE(apptest::WaitForWindowToGo(box, 5));
+    EXPECT_FALSE(apptest::WaitForWindow("^Inverter ", 5).empty());
+    EXPECT_NE(ReadFile(run.Out()).find("E10200 File '" + run.Work().utf8_string() + "/gone.zel' not found!"),
+              std::string::npos)
+        << run.Printed();
+    EXPECT_GE(apptest::CloseTopLevelWindows("Inverter"), 1);
+    const int code = WaitForExit(pid);
+    if (code != -1) run.Forget();
+    EXPECT_EQ(code, 0) << run.Printed();
+  }
 }
 
 // What the toolkit prints when the program misuses it (or when it lays a

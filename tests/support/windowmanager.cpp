@@ -43,8 +43,17 @@ WindowManager::WindowManager() {
 
 WindowManager::~WindowManager() {
   if (pid_ <= 0) return;
+  Resume();  // a stopped manager would leave the request to end pending
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
+}
+
+void WindowManager::Pause() {
+  if (pid_ > 0) ::kill(pid_, SIGSTOP);
+}
+
+void WindowManager::Resume() {
+  if (pid_ > 0) ::kill(pid_, SIGCONT);
 }
 
 bool WindowManager::Running() {

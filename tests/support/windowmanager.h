@@ -17,6 +17,10 @@ class WindowManager {
   WindowManager& operator=(const WindowManager&) = delete;
   // It has taken the screen (the standard property it sets on the root window).
   static bool Running();
+  // Stops the manager until Resume(): meanwhile it answers nothing, as a
+  // manager that is busy elsewhere.
+  void Pause();
+  void Resume();
 
  private:
   pid_t pid_ = -1;

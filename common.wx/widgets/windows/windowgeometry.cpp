@@ -20,6 +20,7 @@
 #include <wx/frame.h>
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <climits>
@@ -441,6 +442,36 @@ void SizeDialogsBeforeFirstShow() {
 
 namespace {
 
+#ifdef __WXGTK3__
+// The dialog to raise once more when the window it blocks is mapped.
+struct RaiseAgain {
+  wxWeakRef<wxDialog> dialog;
+};
+
+gboolean RaiseAgainWhenMapped(GtkWidget* parent, GdkEvent*, gpointer data) {
+  wxDialog* const dialog = static_cast<RaiseAgain*>(data)->dialog;
+  // Once: the disconnect deletes the data.
+  g_signal_handlers_disconnect_matched(parent, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, data);
+  if (dialog != nullptr && dialog->IsShown()) dialog->Raise();
+  return FALSE;
+}
+
+// The library maps a window only once the window manager has told it the
+// size of its frame, which it asks for when the window is shown; a dialog of
+// the toolkit's own is mapped at once. A dialog shown right after its parent
+// can thus be mapped first, and a window manager that does not know the
+// parent yet does not keep the dialog above it: the parent, mapped next,
+// covers it and takes the focus.
+void RaiseAgainWhenParentMapped(wxDialog* dialog) {
+  GtkWidget* widget = dialog->GetHandle();
+  GtkWindow* parent = widget != nullptr && GTK_IS_WINDOW(widget) ? gtk_window_get_transient_for(GTK_WINDOW(widget)) : nullptr;
+  if (parent == nullptr || gtk_widget_get_mapped(GTK_WIDGET(parent))) return;
+  g_signal_connect_data(
+      parent, "map-event", G_CALLBACK(RaiseAgainWhenMapped), new RaiseAgain{dialog},
+      [](gpointer data, GClosure*) { delete static_cast<RaiseAgain*>(data); }, G_CONNECT_AFTER);
+}
+#endif
+
 // Told of each modal dialog before it shows; the raise waits for the dialog's
 // own event loop, by which time the dialog has been shown.
 class RaiseWhenShown : public wxModalDialogHook {
@@ -450,7 +481,11 @@ class RaiseWhenShown : public wxModalDialogHook {
  protected:
   int Enter(wxDialog* dialog) override {
     dialog->CallAfter([dialog] {
-      if (dialog->IsShown()) dialog->Raise();
+      if (!dialog->IsShown()) return;
+      dialog->Raise();
+#ifdef __WXGTK3__
+      RaiseAgainWhenParentMapped(dialog);
+#endif
     });
     return wxID_NONE;
   }
