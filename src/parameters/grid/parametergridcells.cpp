@@ -127,8 +127,8 @@ void ParameterGrid::WidenToWidestText(int col) {
 
 // The compared values stand beside the values: their columns, and the
 // value columns beside them, widen to their widest text, so that the two can
-// be read side by side. The columns of choices (controller, group,
-// acceptance: "1: Basic settings") show their texts whole too.
+// be read side by side. The columns of choices (controller, group, read and
+// write level, acceptance: "1: Basic settings") show their texts whole too.
 void ParameterGrid::WidenColumnsToTheirTexts() {
   bool comparing = false;
   for (int col = 0; col < GetNumberCols(); ++col) {
@@ -138,6 +138,7 @@ void ParameterGrid::WidenColumnsToTheirTexts() {
     const bool compared = ColumnKeyIs(col, pkey::kCompareValue) || ColumnKeyIs(col, pkey::kCompareValue2) ||
                           ColumnKeyIs(col, pkey::kValue) || ColumnKeyIs(col, pkey::kValue2);
     const bool choice = ColumnKeyIs(col, pkey::kUcsel) || ColumnKeyIs(col, pkey::kGroup) ||
+                        ColumnKeyIs(col, pkey::kPwlRd) || ColumnKeyIs(col, pkey::kPwlWr) ||
                         ColumnKeyIs(col, pkey::kStatus);
     if ((comparing && compared) || choice) WidenToWidestText(col);
   }

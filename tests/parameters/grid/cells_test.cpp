@@ -224,21 +224,29 @@ TEST_F(CellLooks, CompareColumnsWidenToTheirWidestText) {
   EXPECT_LE(grid->GetColSize(grid->FindColumn(pkey::kValue)), before);
 }
 
-// In the administration the choice columns (controller, group, acceptance)
-// show their texts whole, also where a translation is long.
+// In the administration the choice columns (controller, group, read and
+// write level, acceptance) show their texts whole, also where a translation
+// is long (German "4: Applikation" is wider than its column's label).
 TEST_F(CellLooks, ChoiceColumnsOfTheAdministrationShowTheirTextsWhole) {
   app.level = 5;
-  Make(0x2008A, {{&pkey::kValue, L(1)}, {&pkey::kUcsel, L(0)}, {&pkey::kStatus, L(0)}});
-  Make(0x20005, {{&pkey::kValue, D(7)}, {&pkey::kUcsel, L(0)}, {&pkey::kStatus, L(0)}});
+  Make(0x2008A, {{&pkey::kValue, L(1)}, {&pkey::kUcsel, L(0)}, {&pkey::kStatus, L(0)}, {&pkey::kPwlRd, L(4)},
+                 {&pkey::kPwlWr, L(5)}});
+  Make(0x20005, {{&pkey::kValue, D(7)}, {&pkey::kUcsel, L(0)}, {&pkey::kStatus, L(0)}, {&pkey::kPwlRd, L(1)},
+                 {&pkey::kPwlWr, L(4)}});
+  const qvx::ResText* application = qvx::ResText::Find(wxT("Text"), wxT("AccessLevel"), wxT("Application"));
+  ASSERT_NE(application, nullptr);
   GridTexts::Controller0.SetTranslation(wxT("Application controller of the drive"));
   GridTexts::Acceptance0.SetTranslation(wxT("Taken over at once while the drive runs"));
+  application->SetTranslation(wxT("Application of the drive maker"));
   grid->ShowAdministration(doc.get(), -1);
   GridTexts::Controller0.SetTranslation(wxString());
   GridTexts::Acceptance0.SetTranslation(wxString());
+  application->SetTranslation(wxString());
   ASSERT_TRUE(Cell(0x20005, pkey::kUcsel).Contains(wxT("Application controller of the drive")));
   ASSERT_TRUE(Cell(0x20005, pkey::kStatus).Contains(wxT("Taken over at once")));
+  ASSERT_TRUE(Cell(0x2008A, pkey::kPwlRd).Contains(wxT("Application of the drive maker")));
   const wxFont font = grid->GetDefaultCellFont();
-  for (const wxString* key : {&pkey::kUcsel, &pkey::kGroup, &pkey::kStatus}) {
+  for (const wxString* key : {&pkey::kUcsel, &pkey::kGroup, &pkey::kPwlRd, &pkey::kPwlWr, &pkey::kStatus}) {
     const int col = grid->FindColumn(*key);
     ASSERT_GE(col, 0) << *key;
     for (uint32_t id : {0x2008Au, 0x20005u}) {
