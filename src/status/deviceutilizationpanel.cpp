@@ -124,6 +124,11 @@ void DeviceUtilizationPanel::CreateControls(bool extended) {
     if (grid != nullptr) grid->SetRowLabelSize(wxGRID_AUTOSIZE);
   }
   tabular->SetSizer(tabularSizer);
+  // The tables at their places and sizes before the page first shows: the
+  // toolkit lays the page out once at the frame's first showing, before the
+  // page learns its size, and tables still at their first size have no room
+  // for their scroll bars there.
+  tabular->Layout();
 
   auto* graphic = new wxPanel(notebook_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
   auto* graphicSizer = new wxBoxSizer(wxVERTICAL);

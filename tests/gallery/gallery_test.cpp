@@ -216,8 +216,12 @@ TEST_P(GalleryTest, TheTaskFrames) {
   };
   for (const auto& view : views) {
     const std::vector<wxWindow*> before = gallery::ShownWindows();
+    // No frame is laid out in less room than it needs as it first shows
+    // (the toolkit complains when it is).
+    const size_t complaintsBefore = gallery::ToolkitComplaints().size();
     Menu(frame, view.id);
     Pump(1500);
+    EXPECT_EQ(gallery::ToolkitComplaints().substr(complaintsBefore), "") << view.name;
     const std::vector<wxTopLevelWindow*> opened = gallery::NewWindows(before);
     EXPECT_EQ(opened.size(), 1u) << view.name;
     for (wxTopLevelWindow* window : opened) {
