@@ -277,13 +277,39 @@ std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines
         bestY = band;
       }
     }
-    dc.SetFont(FittingFont(dc, font, line.text, bestRoom));
+    wxFont fitted = FittingFont(dc, font, line.text, bestRoom);
+    bool lowered = false;
+    if (!line.fixed && bestRoom < size.x) {
+      // Drawn smaller, the line is lower too, and reaches bands below those
+      // it could take at its full height, where it may pass the numbers by
+      // (a long word of another language at the smallest size).
+      dc.SetFont(fitted);
+      const wxSize small = dc.GetTextExtent(line.text);
+      int lowerY = bestY;
+      int lowerRoom = bestRoom;
+      for (int band = y; band + small.y <= lowest - below; ++band) {
+        const int room = FreeWidth(numbers, r, textRadius, band, small.y);
+        if (room > lowerRoom) {
+          lowerRoom = room;
+          lowerY = band;
+        }
+      }
+      // There in the same small font, or a smaller one where even that does
+      // not fit; the line keeps its height.
+      if (lowerRoom > bestRoom) {
+        lowered = true;
+        bestY = lowerY - (size.y - small.y) / 2;
+        if (small.x > lowerRoom) fitted = FittingFont(dc, font, line.text, lowerRoom);
+      }
+      dc.SetFont(font);
+    }
+    dc.SetFont(fitted);
     const wxSize drawn = dc.GetTextExtent(line.text);
     const wxPoint at(r - drawn.x / 2, bestY + (size.y - drawn.y) / 2);
     dc.DrawText(line.text, at);
     drawnBoxes.emplace_back(at, drawn);
     dc.SetFont(font);
-    y = bestY + size.y;
+    y = lowered ? at.y + drawn.y : bestY + size.y;
   }
   dc.SetFont(callers);
   return drawnBoxes;

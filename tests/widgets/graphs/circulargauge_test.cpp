@@ -308,8 +308,10 @@ namespace {
 // inside the dial, for long words of other languages too (in a smaller font
 // where it must), at the cockpit's size and at twice that (the cockpit's own
 // labels also at its smallest scale, 0.8, where two lines of the dial's font
-// do not fit above the value), on a scale with its zero at the top and on
-// one with its zero at the lower left.
+// do not fit above the value, and German "Ausgangsfrequenz" even in the
+// smallest font not between the numbers beside the hub), on a scale with its
+// zero at the top and on one with its zero at the lower left; in the
+// cockpit's font and markers.
 TEST(CircularGauge, TheLabelMeetsNeitherAScaleNumberNorTheValue) {
   ShownFrame frame;
   struct Scale {
@@ -327,8 +329,19 @@ TEST(CircularGauge, TheLabelMeetsNeitherAScaleNumberNorTheValue) {
         map.SetString(wxT("label"), label);
         map.SetString(wxT("unit"), wxT("Hz"));
         map.SetULong(wxT("scale text factor"), scale.start < 0 ? 10 : 10);
+        // The cockpit's markers: a thick one with its number at every fifth.
+        map.SetULong(wxT("thick marker factor"), 5);
+        map.SetULong(wxT("medium marker factor"), 0);
+        map.SetULong(wxT("scale text precision"), 0);
+        map.SetULong(wxT("show extra unit"), 1);
         const wxSize size(width, width);
         auto* gauge = new qvx::CircularGaugeControl(map, frame.get(), wxID_ANY, wxDefaultPosition, size);
+        // The cockpit's font: bold, 1.2 times the page's in whole points, at
+        // the page's scale (170 pixels at 1).
+        wxFont font = gauge->GetFont();
+        font.SetPointSize(static_cast<int>(font.GetPointSize() * 1.2 * width / 170.0 + 0.5));
+        font.MakeBold();
+        gauge->SetFont(font);
         Render(size, kGreen, [&](wxDC& dc) { gauge->Paint(dc, size); });
         ASSERT_FALSE(gauge->GetScaleNumberBoxes().empty());
         ASSERT_FALSE(gauge->GetLabelBoxes().empty());
