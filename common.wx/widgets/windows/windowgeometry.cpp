@@ -464,7 +464,8 @@ gboolean RaiseAgainWhenMapped(GtkWidget* parent, GdkEvent*, gpointer data) {
 // covers it and takes the focus.
 void RaiseAgainWhenParentMapped(wxDialog* dialog) {
   GtkWidget* widget = dialog->GetHandle();
-  GtkWindow* parent = widget != nullptr && GTK_IS_WINDOW(widget) ? gtk_window_get_transient_for(GTK_WINDOW(widget)) : nullptr;
+  GtkWindow* parent =
+      widget != nullptr && GTK_IS_WINDOW(widget) ? gtk_window_get_transient_for(GTK_WINDOW(widget)) : nullptr;
   if (parent == nullptr || gtk_widget_get_mapped(GTK_WIDGET(parent))) return;
   g_signal_connect_data(
       parent, "map-event", G_CALLBACK(RaiseAgainWhenMapped), new RaiseAgain{dialog},
