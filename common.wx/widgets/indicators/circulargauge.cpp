@@ -285,6 +285,7 @@ std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines
       // (a long word of another language at the smallest size).
       dc.SetFont(fitted);
       const wxSize small = dc.GetTextExtent(line.text);
+      dc.SetFont(font);
       int lowerY = bestY;
       int lowerRoom = bestRoom;
       for (int band = y; band + small.y <= lowest - below; ++band) {
@@ -301,7 +302,6 @@ std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines
         bestY = lowerY - (size.y - small.y) / 2;
         if (small.x > lowerRoom) fitted = FittingFont(dc, font, line.text, lowerRoom);
       }
-      dc.SetFont(font);
     }
     dc.SetFont(fitted);
     const wxSize drawn = dc.GetTextExtent(line.text);
