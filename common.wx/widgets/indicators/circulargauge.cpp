@@ -6,6 +6,7 @@
 #include <wx/rawbmp.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -235,6 +236,21 @@ wxFont FontForHeight(wxDC& dc, const wxFont& font, const std::vector<wxString>& 
   });
 }
 
+// From `from` down, every `step` px while a band `height` px high still ends
+// by `end`: the band beside the numbers with more room than `room`, the most
+// of all, which becomes `y` and `room`; the search stops once the room
+// reaches `enough`.
+void FindRoomierBand(const std::vector<wxRect>& numbers, int r, double textRadius, int from, int end, int height,
+                     int step, int enough, int& y, int& room) {
+  for (int band = from; room < enough && band + height <= end; band += step) {
+    const int free = FreeWidth(numbers, r, textRadius, band, height);
+    if (free > room) {
+      room = free;
+      y = band;
+    }
+  }
+}
+
 // Draws the label lines between the hub and the value text, each where it
 // meets no scale number: from `top` down to `lowest` (less the lines still
 // to come) the first band on which the line fits in the dial's font, else
@@ -270,12 +286,8 @@ std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines
     const wxSize size = dc.GetTextExtent(line.text);
     int bestY = line.fixed ? y + line.offset : y;
     int bestRoom = FreeWidth(numbers, r, textRadius, bestY, size.y);
-    for (int band = y; !line.fixed && bestRoom < size.x && band + size.y <= lowest - below; band += 2) {
-      const int room = FreeWidth(numbers, r, textRadius, band, size.y);
-      if (room > bestRoom) {
-        bestRoom = room;
-        bestY = band;
-      }
+    if (!line.fixed) {
+      FindRoomierBand(numbers, r, textRadius, y, lowest - below, size.y, 2, size.x, bestY, bestRoom);
     }
     wxFont fitted = FittingFont(dc, font, line.text, bestRoom);
     bool lowered = false;
@@ -288,13 +300,7 @@ std::vector<wxRect> DrawLabelLines(wxDC& dc, const std::vector<LabelLine>& lines
       dc.SetFont(font);
       int lowerY = bestY;
       int lowerRoom = bestRoom;
-      for (int band = y; band + small.y <= lowest - below; ++band) {
-        const int room = FreeWidth(numbers, r, textRadius, band, small.y);
-        if (room > lowerRoom) {
-          lowerRoom = room;
-          lowerY = band;
-        }
-      }
+      FindRoomierBand(numbers, r, textRadius, y, lowest - below, small.y, 1, INT_MAX, lowerY, lowerRoom);
       // There in the same small font, or a smaller one where even that does
       // not fit; the line keeps its height.
       if (lowerRoom > bestRoom) {
