@@ -192,6 +192,12 @@ void SerialUpdateEngine::ShowError(const wxString& text, SPF::ErrorCode status) 
 
 void SerialUpdateEngine::OnConnectInfo(SPF::ErrorCode status) {
   if (finished_) return;
+  // The update is ending: a link lost on the way was told by the request
+  // that met it (or its end needs no link); a second message adds nothing.
+  if (state_ >= kNormalModeSent && state_ <= kClosing) return;
+  // The drive restarts into its boot loader: the link it drops is expected,
+  // and the wait goes on to the connect at the boot loader's rate.
+  if (state_ == kRestartWait && status != 0 && !aborted_) return;
   if (aborted_) {
     state_ = kFailed;
     Terminate(kCancel);
@@ -239,7 +245,11 @@ void SerialUpdateEngine::OnCommandReply(SPF::ErrorCode status) {
       }
       return;
     case kNormalModeSent:
-      if (status != 0) ShowError(ErrorCommand.GetText(), status);
+      if (status != 0) {
+        // Not back in normal operation as far as we know: the update failed.
+        ShowError(ErrorCommand.GetText(), status);
+        result_ = kCancel;
+      }
       Disconnect();
       return;
     default:
@@ -260,7 +270,10 @@ void SerialUpdateEngine::OnFlashRecordReply(SPF::ErrorCode status, uint32_t addr
 
 void SerialUpdateEngine::OnDisconnectInfo(SPF::ErrorCode status) {
   if (finished_ || state_ != kDisconnecting) return;
-  if (status != 0) ShowError(ErrorCommand.GetText(), status);
+  if (status != 0) {
+    ShowError(ErrorCommand.GetText(), status);
+    result_ = kCancel;
+  }
   device_.RequestStop();
   StartTimer(kClosing, kDisconnectWaitMs);
 }

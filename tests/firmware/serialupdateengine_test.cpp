@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,60 @@ TEST_F(UpdateTest, AFailedResetReplyStillWaitsForTheBootLoader) {
   rec_.Take();
   engine_->OnCommandReply(7);
   EXPECT_EQ(rec_.Take(), "timer 2000");
+}
+
+// The link the drive drops as it restarts (its answer to the reset lost, the
+// thread reporting the loss after it) is no failure: the wait goes on to the
+// boot loader's connect.
+TEST_F(UpdateTest, ALostAnswerToTheResetStillWaitsForTheBootLoader) {
+  engine_->Start();
+  rec_.connected = true;
+  engine_->OnConnectInfo(0);
+  rec_.Take();
+  rec_.connected = false;
+  engine_->OnCommandReply(SPF::kOffline);
+  engine_->OnConnectInfo(SPF::kOffline);
+  EXPECT_EQ(rec_.Take(), "timer 2000");
+  engine_->OnTimer();
+  EXPECT_EQ(rec_.Take(), "status Connect to Device; connect serial.spf:COM3|115200");
+}
+
+// A request that meets a lost link tells the failure; the thread's report of
+// the loss behind it adds no second message, and the result stays a failure.
+TEST_F(UpdateTest, ALinkLostOnTheWayIsToldOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(Engine&, Recorder&)> fail;
+    const char* error;
+  } cases[] = {
+      {"flash record", [](Engine& e, Recorder& r) {
+         r.connected = false;
+         e.OnFlashRecordReply(SPF::kOffline, 256);
+       }, "error Programming at #00000100 failed. 3"},
+      {"normal mode", [](Engine& e, Recorder& r) {
+         e.OnFlashRecordReply(0, 256);
+         e.OnFlashRecordReply(0, 272);
+         EXPECT_EQ(r.Take(), "record 272; status Resetting normal mode; command 00 id 11");
+         r.connected = false;
+         e.OnCommandReply(SPF::kOffline);
+       }, "error Programming failed. 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    RunToSending();
+    engine_->OnTimer();
+    rec_.Take();
+    c.fail(*engine_, rec_);
+    engine_->OnConnectInfo(SPF::kOffline);
+    engine_->OnDisconnectInfo(0);
+    engine_->OnTimer();
+    const std::string log = rec_.Take();
+    EXPECT_NE(log.find(c.error), std::string::npos) << log;
+    EXPECT_EQ(log.find("connect error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("error", log.find(c.error) + 1), std::string::npos) << "one message: " << log;
+    EXPECT_NE(log.find("end 5101"), std::string::npos) << log;
+  }
 }
 
 TEST_F(UpdateTest, AbortTakesEffectAtTheNextConnectReport) {

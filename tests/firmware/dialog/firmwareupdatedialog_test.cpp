@@ -137,9 +137,23 @@ TEST_F(FirmwareUpdateDialogTest, ADriveThatStopsAnsweringMidUpdateFailsCleanly) 
   const std::string file = MakeFirmwareFile(folder_);
   StartDrive({"--fault-flash-hang-after=20"});
   EXPECT_EQ(RunUpdate(file), SerialUpdateEngine::kCancel);
-  ASSERT_FALSE(services_.errors.empty());
+  // One message: the record that met the silence tells it, the lost link
+  // behind it is no second failure.
+  ASSERT_EQ(services_.errors.size(), 1u) << services_.errors.back();
   EXPECT_NE(services_.errors.front().Find(wxT("Programming at #00000280 failed.")), wxNOT_FOUND)
       << services_.errors.front();
+}
+
+// The drive's answer to the reset comes too late (it restarts into its boot
+// loader meanwhile): the update goes on at the boot loader's rate and ends
+// with the new version in the drive.
+TEST_F(FirmwareUpdateDialogTest, ALostAnswerToTheResetStillFlashesTheDrive) {
+  const std::string file = MakeFirmwareFile(folder_);
+  // The third request of the update: online and login come first.
+  StartDrive({"--fault-late=3:3000"});
+  EXPECT_EQ(RunUpdate(file), SerialUpdateEngine::kOk);
+  EXPECT_TRUE(services_.errors.empty()) << services_.errors.front();
+  EXPECT_EQ(DriveVersion(), (2u << 16) | 7);
 }
 
 TEST_F(FirmwareUpdateDialogTest, AFailedFlashRecordIsReportedWithItsAddressAndEndsWith5101) {
