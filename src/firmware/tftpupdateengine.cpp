@@ -43,6 +43,13 @@ wxString FindIgnoringCase(const wxString& folder, const wxString& name) {
   return wxString();
 }
 
+// The file is larger than `limit` bytes (an unreadable size is left to the
+// upload, which reads the file whole).
+bool LargerThan(const wxString& path, size_t limit) {
+  const wxULongLong size = wxFileName::GetSize(path);
+  return size != wxInvalidSize && size > wxULongLong(limit);
+}
+
 }  // namespace
 
 TftpUpdateEngine::TftpUpdateEngine(Link& link, Transfer& transfer, Clock& clock, View& view)
@@ -64,7 +71,11 @@ void TftpUpdateEngine::OnImageChosen(const wxString& path) {
   imageFolder_ = chosen.GetPathWithSep();
   if (name == kPlcImage) return UploadPlcImage();
   mainImagePath_ = chosen.GetFullPath();
-  if (FindIgnoringCase(imageFolder_, kPlcImage).empty()) return view_.ShowError(NoPlcFileText.GetText());
+  const wxString plc = FindIgnoringCase(imageFolder_, kPlcImage);
+  if (plc.empty()) return view_.ShowError(NoPlcFileText.GetText());
+  // The PLC image follows the main image once the drive took that: one the
+  // drive cannot take is refused now, before the main image goes.
+  if (LargerThan(plc, kPlcImageLimit)) return view_.ShowError(TooLargeText.GetText());
   UploadMainImage();
 }
 
@@ -88,11 +99,13 @@ bool TftpUpdateEngine::UploadFile(const wxString& remoteName, const wxString& lo
   std::vector<uint8_t> image;
   if (!link_.GetHost(&host) || !qv::platform::ReadFileWhole(localPath.utf8_string(), &image, nullptr)) {
     view_.ShowError(TftpErrorText.GetText());
+    ReadyForAnotherTry();
     return false;
   }
   const size_t limit = remoteName == kMainImage ? kMainImageLimit : kPlcImageLimit;
   if (image.size() > limit) {
     view_.ShowError(TooLargeText.GetText());
+    ReadyForAnotherTry();
     return false;
   }
   // The drive checks what arrives against this digest; the transfer starts
@@ -124,18 +137,15 @@ void TftpUpdateEngine::OnUploadDone(int result, const std::string& errorText) {
   switch (result) {
     case kSent:
       view_.SetProgress(100);
+      verdict_ = name == kMainImage ? Verdict::kMainImage : Verdict::kPlcImage;
+      verdictRequested_ = verdictFresh_ = false;
       link_.SendStatus(name == kMainImage ? kMainImageWritten : kPlcImageWritten);
       break;
     case kAborted:
       break;
-    case kStartFailed:
+    default:  // the server refused or never answered, or a block was not acknowledged
       view_.ShowError(failed);
-      break;
-    default:  // a block was not acknowledged
-      view_.ShowError(failed);
-      view_.EnableUpdate(true);
-      view_.SetProgress(0);
-      view_.SetStatus(wxString());
+      ReadyForAnotherTry();
       break;
   }
 }
@@ -149,24 +159,52 @@ void TftpUpdateEngine::OnTimer() {
   if (watchDriveState_) link_.RequestParameter(kDriveStateId);
 }
 
+void TftpUpdateEngine::DigestRefused() {
+  verdict_ = Verdict::kNone;
+  aborted_ = true;
+  if (uploading_) transfer_.Abort();
+  view_.ShowError(Md5ErrorText.GetText());
+  ReadyForAnotherTry();
+}
+
+void TftpUpdateEngine::ReadyForAnotherTry() {
+  // "please try again": the update button starts a new attempt.
+  view_.EnableUpdate(true);
+  view_.SetProgress(0);
+  view_.SetStatus(wxString());
+}
+
+void TftpUpdateEngine::TakeVerdict() {
+  const auto status = static_cast<uint8_t>(link_.GetParameterValue(kUpdateStatusId));
+  if (status == 2 || status == 5) {
+    DigestRefused();
+  } else if (verdict_ == Verdict::kMainImage && status == kDriveWantsPlcImage) {
+    verdict_ = Verdict::kNone;
+    UploadPlcImage();
+  } else if (verdict_ == Verdict::kPlcImage && status == kDriveRestarts) {
+    verdict_ = Verdict::kNone;
+    restartAnnounced_ = true;
+    link_.SendStatus(kRestartAcknowledged);
+    view_.SetStatus(WaitForRestartText.GetText());
+  }
+  // Anything else: the drive has not decided yet.
+}
+
 void TftpUpdateEngine::OnParameterChanged(uint32_t id) {
-  if (id == kUpdateStatusId) {
+  if (id == kSyncId) {
+    // The status read after the transfer status was taken has arrived.
+    if (verdict_ == Verdict::kNone || verdictFresh_ || !verdictRequested_) return;
+    verdictFresh_ = true;
+    TakeVerdict();
+  } else if (id == kUpdateStatusId) {
     const auto status = static_cast<uint8_t>(link_.GetParameterValue(kUpdateStatusId));
-    if (status == lastDriveStatus_) return;
+    const bool changed = status != lastDriveStatus_;
     lastDriveStatus_ = status;
-    if (status == 2 || status == 5) {
-      aborted_ = true;
-      if (uploading_) transfer_.Abort();
-      view_.ShowError(Md5ErrorText.GetText());
-      // "please try again": the update button starts a new attempt.
-      view_.EnableUpdate(true);
-      view_.SetProgress(0);
-      view_.SetStatus(wxString());
-    } else if (status == kDriveWantsPlcImage) {
-      UploadPlcImage();
-    } else if (status == kDriveRestarts) {
-      link_.SendStatus(kRestartAcknowledged);
-      view_.SetStatus(WaitForRestartText.GetText());
+    if (verdict_ != Verdict::kNone) {
+      if (verdictFresh_) TakeVerdict();
+    } else if (changed && uploading_ && (status == 2 || status == 5)) {
+      // The drive finds a digest wrong while an image travels.
+      DigestRefused();
     }
   } else if (id == kDriveStateId) {
     const uint32_t state = link_.GetParameterValue(kDriveStateId);
@@ -180,9 +218,17 @@ void TftpUpdateEngine::OnParameterChanged(uint32_t id) {
 
 void TftpUpdateEngine::OnStatusReply(SPF::ErrorCode status) {
   if (status != SPF::kOk) {
+    verdict_ = Verdict::kNone;
     aborted_ = true;
     view_.ShowError(StatusFailedText.GetText());
-  } else if (lastDriveStatus_ == kDriveRestarts && !watchDriveState_) {
+  } else if (verdict_ != Verdict::kNone && !verdictRequested_) {
+    // The drive has the transfer status: its verdict is what a read asked
+    // for from now on answers.
+    verdictRequested_ = true;
+    link_.Watch(kSyncId);
+    link_.RequestParameter(kUpdateStatusId);
+    link_.RequestParameter(kSyncId);
+  } else if (restartAnnounced_ && !watchDriveState_) {
     link_.Watch(kDriveStateId);
     watchDriveState_ = true;
   }
@@ -190,6 +236,7 @@ void TftpUpdateEngine::OnStatusReply(SPF::ErrorCode status) {
 
 void TftpUpdateEngine::OnChecksumReply(SPF::ErrorCode status) {
   if (status == SPF::kOk) return;
+  verdict_ = Verdict::kNone;
   aborted_ = true;
   if (uploading_) transfer_.Abort();
   view_.ShowError(ChecksumFailedText.GetText());

@@ -71,6 +71,9 @@ class TftpUpdateEngine {
   static constexpr int kPollMs = 200;
   static constexpr uint32_t kUpdateStatusId = 0x1400E2;
   static constexpr uint32_t kDriveStateId = 0x70058;
+  // A read without a transfer: its notification says that the reads asked
+  // for before it were answered.
+  static constexpr uint32_t kSyncId = 0x10013;
   static constexpr size_t kMainImageLimit = 1153434;  // 1.1 MiB, rounded up
   static constexpr size_t kPlcImageLimit = 32768;
 
@@ -98,9 +101,17 @@ class TftpUpdateEngine {
   uint8_t GetLastDriveStatus() const { return lastDriveStatus_; }
 
  private:
+  // The image whose verdict the drive is to give (after its transfer status).
+  enum class Verdict { kNone, kMainImage, kPlcImage };
+
   void UploadMainImage();
   void UploadPlcImage();
   bool UploadFile(const wxString& remoteName, const wxString& localPath);
+  // The drive's update status as the verdict on the image sent last.
+  void TakeVerdict();
+  void DigestRefused();
+  // After a failure: Update enabled, gauge and label cleared.
+  void ReadyForAnotherTry();
 
   Link& link_;
   Transfer& transfer_;
@@ -109,6 +120,14 @@ class TftpUpdateEngine {
   bool uploading_ = false;
   wxString uploadingName_;
   uint8_t lastDriveStatus_ = 0;
+  // The drive's status counts as a verdict only for an image this dialog
+  // sent, and only as read after the drive took the transfer status: what it
+  // held before (a verdict of an earlier attempt, or of another session) is
+  // no answer, also where the new verdict has the same value.
+  Verdict verdict_ = Verdict::kNone;
+  bool verdictRequested_ = false;
+  bool verdictFresh_ = false;
+  bool restartAnnounced_ = false;
   bool aborted_ = false;
   bool watchDriveState_ = false;
   bool restartSeen_ = false;

@@ -42,11 +42,14 @@ struct Recorder : firmwaretest::CallLog, Engine::Link, Engine::Transfer, Engine:
     Add("digest");
   }
   void SendStatus(uint8_t status) override { Add("status " + std::to_string(status)); }
-  void RequestParameter(uint32_t id) override { Add(id == Engine::kUpdateStatusId ? "read update" : "read state"); }
+  void RequestParameter(uint32_t id) override { Add("read " + Name(id)); }
   uint32_t GetParameterValue(uint32_t id) const override {
     return id == Engine::kUpdateStatusId ? updateStatus : driveState;
   }
-  void Watch(uint32_t id) override { Add(id == Engine::kDriveStateId ? "watch state" : "watch ?"); }
+  void Watch(uint32_t id) override { Add("watch " + Name(id)); }
+  static std::string Name(uint32_t id) {
+    return id == Engine::kUpdateStatusId ? "update" : id == Engine::kDriveStateId ? "state" : id == Engine::kSyncId ? "sync" : "?";
+  }
 
   void Start(uint32_t, const std::string& name, std::vector<uint8_t> bytes) override {
     image = std::move(bytes);
@@ -78,6 +81,14 @@ class EngineTest : public testing::Test {
     drive.updateStatus = status;
     engine.OnParameterChanged(Engine::kUpdateStatusId);
   }
+  // The drive took the transfer status; the reads asked for then are
+  // answered, the update status holding `status`.
+  void DriveTakesStatus(uint32_t status) {
+    engine.OnStatusReply(SPF::kOk);
+    EXPECT_EQ(drive.Take(), "watch sync; read update; read sync");
+    drive.updateStatus = status;
+    engine.OnParameterChanged(Engine::kSyncId);
+  }
   void DriveState(uint32_t state, bool connected) {
     drive.driveState = state;
     drive.connected = connected;
@@ -104,19 +115,23 @@ TEST_F(EngineTest, AWholeUpdateSendsBothImagesAnswersTheRestartAndClosesWhenTheD
   engine.OnUploadDone(Engine::kSent, "");
   EXPECT_EQ(drive.Take(), "status 1");
   EXPECT_EQ(drive.progress, 100);
-  engine.OnStatusReply(SPF::kOk);
-  EXPECT_EQ(drive.Take(), "");
+  // What the drive held before it took the status is no verdict.
   DriveReports(1);
+  EXPECT_EQ(drive.Take(), "");
+  DriveTakesStatus(1);
   EXPECT_EQ(drive.Take(), "label 'Sending SPSRS.BIN'; digest; upload SPSRS.BIN");
   EXPECT_EQ(drive.image.size(), 700u);
   engine.OnUploadDone(Engine::kSent, "");
-  engine.OnStatusReply(SPF::kOk);
   EXPECT_EQ(drive.Take(), "status 3");
+  DriveTakesStatus(1);
+  EXPECT_EQ(drive.Take(), "");
   // The same status again triggers nothing a second time.
   DriveReports(1);
   EXPECT_EQ(drive.Take(), "");
   DriveReports(4);
   EXPECT_EQ(drive.Take(), "status 8; label 'Waiting for restart. Do not disconnect device from power!'");
+  DriveReports(4);
+  EXPECT_EQ(drive.Take(), "");
   EXPECT_FALSE(engine.IsWatchingDriveState());
   engine.OnStatusReply(SPF::kOk);
   EXPECT_EQ(drive.Take(), "watch state");
@@ -145,7 +160,8 @@ TEST_F(EngineTest, TheDriveIsPolledEveryTwoHundredMillisecondsOfTheClock) {
   // Once the restart was acknowledged the drive state is read as well.
   engine.OnImageChosen(wxString::FromUTF8(plc));
   engine.OnUploadDone(Engine::kSent, "");
-  DriveReports(4);
+  drive.Take();
+  DriveTakesStatus(4);
   engine.OnStatusReply(SPF::kOk);
   drive.Take();
   drive.now += 100;
@@ -174,8 +190,9 @@ TEST_F(EngineTest, ABadDigestStopsTheUploadAndUpdateTriesAgainInPlace) {
   EXPECT_EQ(drive.Take(), "label 'Sending SPSRS.BIN'; digest; upload SPSRS.BIN");
   EXPECT_FALSE(engine.IsAborted());
   engine.OnUploadDone(Engine::kSent, "");
-  DriveReports(4);
-  EXPECT_EQ(drive.Take(), "status 3; status 8; label 'Waiting for restart. Do not disconnect device from power!'");
+  EXPECT_EQ(drive.Take(), "status 3");
+  DriveTakesStatus(4);
+  EXPECT_EQ(drive.Take(), "status 8; label 'Waiting for restart. Do not disconnect device from power!'");
 }
 
 TEST_F(EngineTest, AbortStopsTheUploadAndClosesAtOnceWithoutAMessage) {
@@ -190,8 +207,7 @@ TEST_F(EngineTest, AbortStopsTheUploadAndClosesAtOnceWithoutAMessage) {
 }
 
 // What the user reads when an upload fails, with the server's own words on a
-// second line; a failed block resets the window for another try, a failed
-// start keeps it (the Part leaves that open).
+// second line; the window is ready for another try.
 TEST_F(EngineTest, AFailedUploadShowsTheServersReason) {
   const std::string plc = WriteImage("SPSRS.BIN", 1000);
   struct Case {
@@ -200,8 +216,8 @@ TEST_F(EngineTest, AFailedUploadShowsTheServersReason) {
     const char* message;
     bool resets;
   } cases[] = {
-      {Engine::kStartFailed, "File exists", "TFTP Error, please try again!\nFile exists", false},
-      {Engine::kStartFailed, "", "TFTP Error, please try again!", false},
+      {Engine::kStartFailed, "File exists", "TFTP Error, please try again!\nFile exists", true},
+      {Engine::kStartFailed, "", "TFTP Error, please try again!", true},
       {Engine::kWriteFailed, "Disk full or allocation exceeded", "TFTP Error, please try again!\nDisk full or allocation exceeded", true},
   };
   for (const Case& c : cases) {
@@ -227,7 +243,10 @@ TEST_F(EngineTest, RefusedRepliesSetTheAbortedFlagAndStopTheWatch) {
   EXPECT_TRUE(engine.IsAborted());
   engine.OnUploadDone(Engine::kAborted, "");
   // A restart whose acknowledgement the drive refuses is not watched.
-  DriveReports(4);
+  engine.OnImageChosen(wxString::FromUTF8(plc));
+  engine.OnUploadDone(Engine::kSent, "");
+  drive.Take();
+  DriveTakesStatus(4);
   engine.OnStatusReply(1);
   EXPECT_EQ(drive.Take(),
             "status 8; label 'Waiting for restart. Do not disconnect device from power!'; "
@@ -236,7 +255,7 @@ TEST_F(EngineTest, RefusedRepliesSetTheAbortedFlagAndStopTheWatch) {
 }
 
 TEST_F(EngineTest, FilesTheDriveCannotTakeAreRefusedBeforeAnythingIsSent) {
-  firmwaretest::ScratchFolder alone;
+  firmwaretest::ScratchFolder alone, tooLarge;
   struct Case {
     std::string path;
     const char* message;
@@ -248,6 +267,13 @@ TEST_F(EngineTest, FilesTheDriveCannotTakeAreRefusedBeforeAnythingIsSent) {
          return alone.File("IMGRS.BIN");
        }(),
        "Corresponding PLC file does not exist!"},
+      // The PLC image that would follow the main image.
+      {[&] {
+         std::ofstream(tooLarge.File("IMGRS.BIN")) << "x";
+         std::ofstream(tooLarge.File("SPSRS.BIN")) << std::string(Engine::kPlcImageLimit + 1, 'x');
+         return tooLarge.File("IMGRS.BIN");
+       }(),
+       "File size too large!"},
   };
   for (const Case& c : cases) {
     engine.OnImageChosen(wxString::FromUTF8(c.path));
@@ -255,10 +281,48 @@ TEST_F(EngineTest, FilesTheDriveCannotTakeAreRefusedBeforeAnythingIsSent) {
     EXPECT_NE(log.find(std::string("error ") + c.message), std::string::npos) << log;
     EXPECT_EQ(log.find("upload"), std::string::npos) << log;
     EXPECT_EQ(log.find("digest"), std::string::npos) << log;
+    EXPECT_TRUE(drive.updateEnabled) << "another file can be chosen after: " << log;
   }
   drive.ethernet = false;
   EXPECT_FALSE(engine.CanChooseImage());
   EXPECT_EQ(drive.Take(), "error No connection to device!");
+}
+
+// The drive's update status is a verdict only on an image this dialog sent,
+// read after the drive took its transfer status: what it still holds from an
+// earlier attempt (opened again after an update that failed half way, or a
+// retry whose verdict has the same value) neither starts nor hides anything.
+TEST_F(EngineTest, OnlyTheDrivesAnswerToThisImageCounts) {
+  WriteImage("IMGRS.BIN", 3000);
+  WriteImage("SPSRS.BIN", 700);
+  const wxString main = wxString::FromUTF8(folder.File("IMGRS.BIN"));
+  // Left from before the dialog opened: nothing happens.
+  for (uint32_t status : {1u, 2u, 4u, 5u}) DriveReports(status);
+  EXPECT_EQ(drive.Take(), "");
+  EXPECT_TRUE(drive.updateEnabled);
+  // The drive asks for the PLC image, whose upload fails.
+  engine.OnImageChosen(main);
+  engine.OnUploadDone(Engine::kSent, "");
+  EXPECT_EQ(drive.Take(), "label 'Sending IMGRS.BIN'; digest; upload IMGRS.BIN; status 1");
+  DriveTakesStatus(1);
+  EXPECT_EQ(drive.Take(), "label 'Sending SPSRS.BIN'; digest; upload SPSRS.BIN");
+  engine.OnUploadDone(Engine::kWriteFailed, "");
+  EXPECT_EQ(drive.Take(), "error TFTP Error, please try again!; label ''");
+  // Update again: the drive asks for the PLC image again, with the same 1.
+  engine.OnImageChosen(main);
+  engine.OnUploadDone(Engine::kSent, "");
+  EXPECT_EQ(drive.Take(), "label 'Sending IMGRS.BIN'; digest; upload IMGRS.BIN; status 1");
+  DriveTakesStatus(1);
+  EXPECT_EQ(drive.Take(), "label 'Sending SPSRS.BIN'; digest; upload SPSRS.BIN");
+  // A bad digest twice in a row is told twice.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    engine.OnUploadDone(Engine::kSent, "");
+    EXPECT_EQ(drive.Take(), "status 3");
+    DriveTakesStatus(5);
+    EXPECT_EQ(drive.Take(), "error MD5 checksum not OK, please try again!; label ''") << attempt;
+    engine.OnImageChosen(wxString::FromUTF8(folder.File("SPSRS.BIN")));
+    EXPECT_EQ(drive.Take(), "label 'Sending SPSRS.BIN'; digest; upload SPSRS.BIN");
+  }
 }
 
 }  // namespace

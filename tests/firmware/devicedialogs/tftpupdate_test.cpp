@@ -81,7 +81,8 @@ class User : public wxTimer {
       top->EndModal(wxID_CLOSE);  // no other box is expected
       return;
     }
-    if (!pressed_ || (!pressedAgain && pressAgainWhen && pressAgainWhen() && update->GetUpdateButton()->IsEnabled())) {
+    if ((!pressed_ && (!pressWhen || pressWhen(*update))) ||
+        (pressed_ && !pressedAgain && pressAgainWhen && pressAgainWhen() && update->GetUpdateButton()->IsEnabled())) {
       pressedAgain = pressed_;
       pressed_ = true;
       wxCommandEvent press(wxEVT_BUTTON, TFTPFirmwareUpdateDialog::kUpdateId);
@@ -122,6 +123,8 @@ class User : public wxTimer {
   bool closeBox = false;
   wxLongLong abortPressedAt;
   long abortHandledIn = -1;  // ms the press took
+  // Presses Update the first time once this holds (at once without it).
+  std::function<bool(const TFTPFirmwareUpdateDialog&)> pressWhen;
   // Presses Update a second time once this holds and Update is enabled.
   std::function<bool()> pressAgainWhen;
   bool pressedAgain = false;
@@ -387,6 +390,37 @@ TEST_F(TftpUpdateTest, UpdatePressedAgainAfterABadDigestFinishesTheUpdate) {
   ASSERT_EQ(capture.Count(), 1u);
   EXPECT_EQ(capture.Messages()[0].message, wxT("MD5 checksum not OK, please try again!"));
   EXPECT_TRUE(*damaged);
+  EXPECT_EQ(firmwaretest::AwaitFile(server.FilePath("SPSRS.BIN"), plc.size()), plc);
+}
+
+// The PLC image does not reach the drive (a proxy in front of the server
+// drops its write requests), and the drive, which took the main image, goes
+// on asking for the PLC image. The dialog opened again updates the drive as the first
+// time: the drive's request left from before starts nothing, and its answer
+// to the main image sent again, the same request, sends the PLC image.
+TEST_F(TftpUpdateTest, AnUpdateWhosePlcImageFailedIsDoneInTheDialogOpenedAgain) {
+  const Bytes plc = RandomImage(3000, 13);
+  WriteImage(images.File("IMGRS.BIN"), RandomImage(5000, 14));
+  WriteImage(images.File("SPSRS.BIN"), plc);
+  firmwaretest::Proxy proxy(server.Address(), [](int side, const uint8_t* packet, int size) {
+    const std::string plcRequest("\0\2SPSRS.BIN", 11);
+    return side == 0 && size > 11 && std::string(reinterpret_cast<const char*>(packet), 11) == plcRequest;
+  });
+  config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(proxy.Address().port));
+  Connect(server.FilePath(""));
+  EXPECT_EQ(Run(images.File("IMGRS.BIN"), true), wxID_ABORT);
+  ASSERT_EQ(capture.Count(), 1u);
+  EXPECT_EQ(capture.Messages()[0].message, wxT("TFTP Error, please try again!\nCould not connect to server"));
+  EXPECT_TRUE(updateEnabledAtEnd) << "please try again";
+  capture.Clear();
+  config->Write(wxT("/Settings/TftpServerPort"), static_cast<long>(server.Address().port));
+  // Update is pressed, as by a user, once the dialog has read the drive.
+  EXPECT_EQ(Run(images.File("IMGRS.BIN"), false, nullptr, nullptr,
+                [](User& u) {
+                  u.pressWhen = [](const TFTPFirmwareUpdateDialog& d) { return d.GetEngine().GetLastDriveStatus() == 1; };
+                }),
+            wxID_CANCEL);
+  EXPECT_EQ(capture.Count(), 0u) << (capture.Count() ? capture.Messages()[0].message : wxString());
   EXPECT_EQ(firmwaretest::AwaitFile(server.FilePath("SPSRS.BIN"), plc.size()), plc);
 }
 
