@@ -494,6 +494,32 @@ TEST(BatchRunTest, AFailedStepLogsItsReason) {
   }
 }
 
+// A job started under the "C" locale (cron, a service, `env -i`) names its
+// files in UTF-8 as any other: each file is written under the name given,
+// and the log names it so.
+TEST(BatchRunTest, FileNamesOfTheCommandLineAreTakenAsGivenUnderTheCLocale) {
+  Emulator drive;
+  ASSERT_TRUE(drive.Start(wxString()));
+  const struct {
+    const char* option;
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"'-x=\xC3\xBC" "ber.csv'", "\xC3\xBC" "ber.csv", "Save file: '\xC3\xBC" "ber.csv'"},
+      {"'-x=:d:Stra\xC3\x9F" "e 1.zeldownload'", "Stra\xC3\x9F" "e 1.zeldownload",
+       "Save file: ':d:Stra\xC3\x9F" "e 1.zeldownload'"},
+      {"'-e=eol \xC3\xA4.txt'", "eol \xC3\xA4.txt", "Save EOL file: 'eol \xC3\xA4.txt'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    ProgramRun run;
+    EXPECT_EQ(run.Run("-b -q -i=" + drive.Interface() + " " + c.option, drive.Pty(), "LC_ALL=C"), 0)
+        << run.Printed() << run.Log();
+    EXPECT_TRUE(wxFileExists(run.WorkFile(wxString::FromUTF8(c.file)))) << run.Log();
+    EXPECT_GE(LineOf(run.LogLines(), c.line), 0) << run.Log();
+  }
+}
+
 // A quiet run without the batch switch asks nothing: the import without
 // the service access code is skipped with its reason, the export without a
 // device address shows no connection dialog, and the window stays open.
