@@ -82,17 +82,32 @@ TEST(ProgramTest, LanguageOptionStoresTheLanguageLogsItAndEnds) {
   EXPECT_NE(ReadFile(run.ConfigFile()).find("LanguageId=de_DE"), std::string::npos);
 }
 
+// A refused line is an error also in the log: it ends "Return (1)", as the
+// exit code says, and the error goes to stderr, not among a script's output.
 TEST(ProgramTest, ParseErrorPrintsTheErrorAndTheUsage) {
   // "--=x": a long option without a name stops the library's parser at an
   // assertion, which before the toolkit has a display ended the program.
-  for (const char* argument : {"--no-such-option", "--=x"}) {
+  const struct {
+    const char* arguments;
+    const char* error;
+  } cases[] = {
+      {"--no-such-option", "Unknown long option 'no-such-option'"},
+      {"--=x", "Unknown long option '=x'"},
+      {"-b -q -i=COM9 -x", "Option 'x' requires a value."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
     ProgramRun run;
-    const int code = run.Run(argument, false);
-    EXPECT_EQ(code, 2) << argument;
-    const std::string printed = run.Printed();
-    EXPECT_NE(printed.find(std::string("Unknown long option '") + (argument + 2) + "'"), std::string::npos) << printed;
-    EXPECT_NE(printed.find("Usage:"), std::string::npos) << printed;
+    EXPECT_EQ(run.Run(c.arguments, false), 2);
+    const std::string err = ReadFile(run.Err());
+    EXPECT_EQ(err.rfind(c.error, 0), 0u) << run.Printed();
+    EXPECT_NE(err.find("Usage:"), std::string::npos) << run.Printed();
+    EXPECT_EQ(ReadFile(run.Out()), "");
     EXPECT_EQ(ReadFile(run.ConfigFile()).find("LanguageId"), std::string::npos);
+    const std::string log = ReadFile(run.Work() + wxT("/Log-.txt"));
+    EXPECT_NE(log.find(c.error), std::string::npos) << log;
+    ASSERT_GE(log.size(), 10u) << log;
+    EXPECT_EQ(log.substr(log.size() - 10), "Return (1)") << log;
   }
 }
 

@@ -31,7 +31,14 @@ EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line,
   wxString message;
   const ParseOutcome parse = ParseCommandLine(arguments, line, &message);
   if (parse != ParseOutcome::kRun) {
-    if (wxMessageOutput* out = wxMessageOutput::Get()) out->Output(message);
+    // A refused line is an error line, on stderr and in the log, so that
+    // the log ends "Return (1)" as the exit code says; the usage of the
+    // help switch is an ordinary output.
+    if (parse == ParseOutcome::kError && qvx::Log::IsConsoleAttached()) {
+      qvx::Log::WriteError(message.EndsWith(wxT("\n")) ? message.Left(message.length() - 1) : message);
+    } else if (wxMessageOutput* out = wxMessageOutput::Get()) {
+      out->Output(message);
+    }
     return parse == ParseOutcome::kError ? EarlyOutcome::kRefused : EarlyOutcome::kEnded;
   }
   if (parsed) parsed(line);
