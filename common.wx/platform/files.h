@@ -12,7 +12,9 @@ namespace qv::platform {
 // bytes go to a temporary file beside the target, which is flushed to disk and
 // then renamed over the target. Until Commit() nothing is visible; destroying
 // the writer without a successful Commit() removes the temporary file only.
-// Paths are in the file system's encoding (UTF-8).
+// A path that is a symbolic link is written through: the file at the end of
+// its links is replaced and the link stays. Paths are in the file system's
+// encoding (UTF-8).
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -42,6 +44,7 @@ class AtomicFileWriter {
 
   bool IsOpen() const { return fd_ >= 0; }
   int Error() const { return error_; }
+  // The file replaced: the path given, or the file its links name.
   const std::string& TargetPath() const { return target_; }
 
  private:

@@ -128,6 +128,53 @@ TEST_F(AtomicFileTest, RenameOntoAFolderFailsAndRemovesTheTemporary) {
   EXPECT_EQ(EntryCount(), 1u);
 }
 
+// A save through a symbolic link replaces the file the link names and
+// leaves the link: a settings file kept in another folder, a site's file
+// opened under a second name. A chain of links that never ends is refused
+// and changes nothing.
+TEST_F(AtomicFileTest, ASaveThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+  fs::create_directories(dir_ / "sites");
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it holds
+    const char* file;  // the file that gets the new bytes
+  } cases[] = {
+      {"relative", {{"current.zel", "sites/a.zel"}}, "sites/a.zel"},
+      {"absolute", {{"current.zel", (dir_ / "sites/a.zel").string()}}, "sites/a.zel"},
+      {"chain", {{"current.zel", "second.zel"}, {"second.zel", "sites/a.zel"}}, "sites/a.zel"},
+      {"link in a folder", {{"sites/current.zel", "a.zel"}}, "sites/a.zel"},
+      {"to a file not yet there", {{"current.zel", "sites/new.zel"}}, "sites/new.zel"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir_ / "sites/new.zel");
+    std::ofstream(dir_ / "sites/a.zel", std::ios::trunc) << "old";
+    for (const auto& [link, target] : c.links) fs::create_symlink(target, dir_ / link);
+    const fs::path saved = dir_ / c.links.front().first;
+    int error = 0;
+    EXPECT_TRUE(qv::platform::WriteFileReplacing(saved.string(), "new", 3, &error)) << c.name << ": " << error;
+    EXPECT_EQ(Read(dir_ / c.file), "new") << c.name;
+    for (const auto& [link, target] : c.links) {
+      EXPECT_TRUE(fs::is_symlink(dir_ / link)) << c.name << ": " << link;
+      EXPECT_EQ(fs::read_symlink(dir_ / link), target) << c.name;
+    }
+    EXPECT_EQ(Read(saved), "new") << c.name;
+    if (std::string(c.file) != "sites/a.zel") {
+      EXPECT_EQ(Read(dir_ / "sites/a.zel"), "old") << c.name;
+    }
+    for (const auto& [link, target] : c.links) fs::remove(dir_ / link);
+    for (const auto& entry : fs::recursive_directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << c.name << ": " << entry.path();
+    }
+  }
+
+  fs::create_symlink("loop.zel", dir_ / "loop.zel");
+  int error = 0;
+  EXPECT_FALSE(qv::platform::WriteFileReplacing((dir_ / "loop.zel").string(), "new", 3, &error));
+  EXPECT_EQ(error, ELOOP);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "loop.zel"));
+  EXPECT_EQ(EntryCount(), 2u);
+}
+
 TEST_F(AtomicFileTest, WritableByOthersMeansTheGroupOrOthersWriteBit) {
   const fs::path file = dir_ / "tools.csv";
   std::ofstream(file) << "h\n";

@@ -84,6 +84,28 @@ void RemoveLeftoverTemps(const std::string& target) {
   ::closedir(list);
 }
 
+// The file a path names at the end of its symbolic links: a save through a
+// link replaces the file the link names and leaves the link as it is (a
+// settings file kept in another folder, a site's file under a second name),
+// as a write into the path would. A link to a file not yet there names
+// where the new file goes. False with ELOOP for a chain that does not end.
+bool FollowLinks(const std::string& path, std::string* file) {
+  *file = path;
+  // The system's own limit on links followed while resolving a path.
+  constexpr int kMostLinks = 40;
+  for (int followed = 0; followed <= kMostLinks; ++followed) {
+    struct stat info {};
+    if (::lstat(file->c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(file->c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return true;  // left to the save to fail on
+    target.resize(static_cast<size_t>(n));
+    *file = target[0] == '/' ? target : FolderOf(*file) + "/" + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 }  // namespace
 
 AtomicFileWriter::~AtomicFileWriter() { Abort(); }
@@ -91,12 +113,15 @@ AtomicFileWriter::~AtomicFileWriter() { Abort(); }
 bool AtomicFileWriter::Open(const std::string& path) {
   Abort();
   error_ = 0;
-  target_ = path;
-  RemoveLeftoverTemps(path);
+  if (!FollowLinks(path, &target_)) {
+    error_ = errno;
+    return false;
+  }
+  RemoveLeftoverTemps(target_);
   // The lock marks the file as in use; a file that another save's clean-up
   // removed between its creation and the lock is made again.
   for (int attempt = 0;; ++attempt) {
-    std::string name = path + kTempInfix + std::string(kTempRandom, 'X');
+    std::string name = target_ + kTempInfix + std::string(kTempRandom, 'X');
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) {
       error_ = errno;
@@ -118,7 +143,7 @@ bool AtomicFileWriter::Open(const std::string& path) {
   // new one gets the usual 0644 (umask is process-wide and not safe to probe
   // while other threads run).
   struct stat old {};
-  ::fchmod(fd_, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+  ::fchmod(fd_, ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
   return true;
 }
 
