@@ -23,8 +23,11 @@
 #include <wx/textdlg.h>
 #include <wx/uiaction.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -209,6 +212,33 @@ TEST(OscilloscopeDiagram, LayoutAt800x600ThrottleAndImageExport) {
     std::remove(chooser.path.c_str());
   }
   EXPECT_EQ(chooser.asked, 2);
+  // A picture that cannot be saved: one box names the file and the
+  // system's reason, and what stood there stays.
+  const std::string base = TempDir() + "/scope-image-" + std::to_string(::getpid());
+  std::filesystem::create_directories(base + "-taken.png");
+  std::ofstream(base + "-taken.png/inside") << "kept";
+  const struct {
+    std::string path;
+    const char* message;
+  } refused[] = {
+      {base + "-missing/picture.png", "E10202 Unable to create file '%s'!\nSystem error #00000002H - "},
+      {base + "-taken.png", "E10205 Unable to write to file '%s'!\nSystem error #00000015H - "},
+  };
+  for (const auto& r : refused) {
+    qvx::MessageCapture capture;
+    chooser.path = r.path;
+    chooser.index = 0;
+    wxCommandEvent exportImage(wxEVT_MENU, OscilloscopeMenu::kExportImage);
+    frame->ProcessWindowEvent(exportImage);
+    EXPECT_EQ(capture.Count(), 1u) << r.path;
+    if (capture.Count() != 1) continue;
+    EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxString::Format(r.message, wxString::FromUTF8(r.path))))
+        << capture.Messages()[0].message;
+  }
+  std::string kept;
+  std::ifstream(base + "-taken.png/inside") >> kept;
+  EXPECT_EQ(kept, "kept");
+  std::filesystem::remove_all(base + "-taken.png");
   diagram->SetScopeData(nullptr);
   EXPECT_FALSE(diagram->GetTimer().IsRunning());
   frame->Destroy();

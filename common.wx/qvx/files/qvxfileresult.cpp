@@ -147,6 +147,15 @@ wxFileName MakeFilePath(const wxString& base, const wxString& relative) {
   return MakeFilePath(wxFileName(base), wxFileName(relative));
 }
 
+FileResult WriteWholeFile(const wxString& path, const void* data, size_t size) {
+  qv::platform::AtomicFileWriter writer;
+  if (!writer.Open(path.utf8_string())) return FileResult(kFileCannotCreate, static_cast<uint32_t>(writer.Error()));
+  if (!writer.Write(data, size) || !writer.Commit()) {
+    return FileResult(kFileWriteFailed, static_cast<uint32_t>(writer.Error()));
+  }
+  return FileResult();
+}
+
 bool WriteByteOrderMark(qv::platform::AtomicFileWriter& file) { return file.Write(qv::kUtf8Bom, 3); }
 
 }  // namespace qvx

@@ -114,6 +114,15 @@ FileResult OpenFileForReading(const wxString& path, wxFile& file, uint64_t* leng
 // read. Returns the number of bytes read.
 size_t ReadFully(wxFile& file, void* data, size_t size, uint32_t* systemError);
 
+// --- Writing --------------------------------------------------------------------
+
+// Writes the bytes as the whole file through a temporary file renamed into
+// place, so that an older file of that name is replaced only by a complete
+// new one: kFileCannotCreate when the file cannot be made there,
+// kFileWriteFailed when writing or committing it failed, each with the
+// system's error number.
+FileResult WriteWholeFile(const wxString& path, const void* data, size_t size);
+
 // Writes the UTF-8 byte-order mark EF BB BF; true when all three bytes went out.
 bool WriteByteOrderMark(qv::platform::AtomicFileWriter& file);
 

@@ -6,8 +6,13 @@
 #include <wx/dcbuffer.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 
+#include <string>
+
+#include "qvx/files/qvxfileresult.h"
 #include "qvx/files/qvxfiletypefilter.h"
+#include "qvx/text/qvxmessage.h"
 #include "scope/scopefilechoice.h"
 #include "qvx/text/qvxstocktexts.h"
 #include "qvx/config/qvxwindowconfig.h"
@@ -149,7 +154,17 @@ void ScopeDiagramPanel::ExportImage() {
   choice.wildcard = filter.GetWildcard();
   if (!scope::ChooseSaveFile(choice)) return;
   qvx::WriteWindowConfig(this, wxS("PathImageFiles"), choice.chosenDirectory);
-  bitmap.SaveFile(choice.path, static_cast<wxBitmapType>(filter.GetType(choice.filterIndex)));
+  // The picture is encoded in memory and written whole: a disk that fills
+  // or a folder that refuses the file leaves an older picture of that name
+  // as it was, and the user is told why.
+  wxMemoryOutputStream encoded;
+  qvx::FileResult written(qvx::kFileWriteFailed);
+  if (bitmap.ConvertToImage().SaveFile(encoded, static_cast<wxBitmapType>(filter.GetType(choice.filterIndex)))) {
+    std::string bytes(encoded.GetLength(), '\0');
+    encoded.CopyTo(bytes.data(), bytes.size());
+    written = qvx::WriteWholeFile(choice.path, bytes.data(), bytes.size());
+  }
+  if (!written.IsOk()) qvx::ShowErrorMessage(this, qvx::FormatFileError(choice.path, written));
 }
 
 void ScopeDiagramPanel::RedrawNow() {
