@@ -14,45 +14,29 @@
 #include "documents/inverterdocument.h"
 #include "model/parameterkeys.h"
 #include "model/parameterxml.h"
-#include "platform/files.h"
+#include "qvx/files/qvxfileresult.h"
 #include "qvx/config/qvxappservices.h"
 #include "qvx/text/qvxmessage.h"
-#include "qvx/text/qvxstocktexts.h"
 
 namespace pkey = qvx::pkey;
 
 namespace {
 
-enum class WriteResult { kOk, kCannotCreate, kCannotWrite };
-
 // The text as UTF-8 without byte-order mark, replacing the file whole;
 // *failure (may be null) receives the reason of a failure.
-WriteResult WriteUtf8File(const wxString& path, const wxString& text, qvx::FileResult* failure = nullptr) {
-  qv::platform::AtomicFileWriter writer;
-  const auto failed = [&](WriteResult result, uint32_t code) {
-    if (failure != nullptr) *failure = qvx::FileResult(code, static_cast<uint32_t>(writer.Error()));
-    return result;
-  };
-  if (!writer.Open(std::string(path.utf8_str()))) return failed(WriteResult::kCannotCreate, qvx::kFileCannotCreate);
+bool WriteUtf8File(const wxString& path, const wxString& text, qvx::FileResult* failure = nullptr) {
   const wxScopedCharBuffer bytes = text.utf8_str();
-  if (!writer.Write(bytes.data(), bytes.length()) || !writer.Commit()) {
-    return failed(WriteResult::kCannotWrite, qvx::kFileWriteFailed);
-  }
-  return WriteResult::kOk;
+  const qvx::FileResult written = qvx::WriteWholeFile(path, bytes.data(), bytes.length());
+  if (failure != nullptr) *failure = written;
+  return written.IsOk();
 }
 
-// WriteUtf8File with its failure in the common error box.
+// WriteUtf8File with its failure and the system's reason in the common
+// error box.
 bool WriteUtf8FileReporting(wxWindow* parent, const wxString& path, const wxString& text) {
-  switch (WriteUtf8File(path, text)) {
-    case WriteResult::kOk:
-      return true;
-    case WriteResult::kCannotCreate:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileCreate.Format(path));
-      return false;
-    case WriteResult::kCannotWrite:
-      qvx::ShowErrorMessage(parent, qvx::stock::ErrorFileWrite.Format(path));
-      return false;
-  }
+  qvx::FileResult failure;
+  if (WriteUtf8File(path, text, &failure)) return true;
+  qvx::ShowErrorMessage(parent, qvx::FormatFileError(path, failure));
   return false;
 }
 
@@ -244,7 +228,7 @@ bool InverterDocument::ExportCsv(const wxString& path, qvx::FileResult* failure)
   }
   // As many fields as the header.
   if (ordered.IsEmpty()) text += wxT("NO_DATA;;;;;;;;;;;\r\n");
-  return WriteUtf8File(path, text, failure) == WriteResult::kOk;
+  return WriteUtf8File(path, text, failure);
 }
 
 bool InverterDocument::ExportInfoFile(const wxString& path, qvx::FileResult* failure) {
@@ -259,5 +243,5 @@ bool InverterDocument::ExportInfoFile(const wxString& path, qvx::FileResult* fai
     if (!HasParameter(line.id)) continue;
     text += wxString(line.key) + wxT("\t") + vector_->GetString(line.id, pkey::kValue, wxString()) + wxT("\r\n");
   }
-  return WriteUtf8File(path, text, failure) == WriteResult::kOk;
+  return WriteUtf8File(path, text, failure);
 }

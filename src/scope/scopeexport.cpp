@@ -8,11 +8,16 @@ namespace scope {
 wxString ExportSeparatorOf(int filterIndex) { return filterIndex == 0 ? wxString(wxS("\t")) : wxString(wxS(",")); }
 
 bool WriteScopeDataFile(const qvx::ScopeData& model, const wxString& path, const wxString& separator,
-                        const wxString& timestampHeading, const ExportProgress& progress) {
+                        const wxString& timestampHeading, const ExportProgress& progress,
+                        qvx::FileResult* failure) {
   qvx::CsvFileSequential file;
   file.SetSeparator(separator);
   file.SetWholeFile(true);
-  if (!file.Create(path)) return false;
+  const auto failed = [&] {
+    if (failure != nullptr) *failure = file.GetFailure();
+    return false;
+  };
+  if (!file.Create(path)) return failed();
   bool ok = true;
   const wxDateTime start = model.GetStartTime();
   if (start.IsValid()) ok = file.WriteValue(start.Format(wxS("%x %X"))) && ok;
@@ -41,12 +46,13 @@ bool WriteScopeDataFile(const qvx::ScopeData& model, const wxString& path, const
   if (ok && progress && !progress(rows, total)) cancelled = true;
   if (cancelled) {
     file.Discard();
+    if (failure != nullptr) *failure = qvx::FileResult();
     return false;
   }
   // A failed write marks the file, and closing it then leaves the target as
   // it was.
   const bool closed = file.Close();
-  return ok && closed;
+  return (ok && closed) || failed();
 }
 
 }  // namespace scope

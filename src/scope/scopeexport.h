@@ -15,6 +15,7 @@
 
 namespace qvx {
 class ScopeData;
+struct FileResult;
 }
 
 namespace scope {
@@ -27,8 +28,10 @@ wxString ExportSeparatorOf(int filterIndex);
 using ExportProgress = std::function<bool(uint32_t rows, uint32_t total)>;
 
 // Writes the file; false when it could not be created, written or closed,
-// or when `progress` cancelled (the older file then stays as it was).
+// with the reason in *failure (may be null), or when `progress` cancelled
+// (*failure then says success). The older file stays as it was.
 bool WriteScopeDataFile(const qvx::ScopeData& model, const wxString& path, const wxString& separator,
-                        const wxString& timestampHeading, const ExportProgress& progress = nullptr);
+                        const wxString& timestampHeading, const ExportProgress& progress = nullptr,
+                        qvx::FileResult* failure = nullptr);
 
 }  // namespace scope

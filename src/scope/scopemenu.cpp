@@ -12,6 +12,7 @@
 
 #include "documents/documenttemplates.h"
 #include "documents/inverterdocument.h"
+#include "qvx/files/qvxfileresult.h"
 #include "qvx/files/qvxfiletypefilter.h"
 #include "qvx/text/qvxmessage.h"
 #include "qvx/text/qvxstocktexts.h"
@@ -136,6 +137,7 @@ bool ScopeMenu::ExportData() {
   const auto start = std::chrono::steady_clock::now();
   auto shown = start;
   bool cancelled = false;
+  qvx::FileResult failure;
   const bool written = WriteScopeDataFile(
       *model, choice.path, ExportSeparatorOf(choice.filterIndex), family_.texts.timestamp.GetText(),
       [&](uint32_t rows, uint32_t total) {
@@ -151,10 +153,11 @@ bool ScopeMenu::ExportData() {
         shown = now;
         cancelled = !progress->Update(static_cast<int>(total != 0 ? uint64_t{1000} * rows / total : 1000));
         return !cancelled;
-      });
+      },
+      &failure);
   progress.reset();
   if (!written && !cancelled) {
-    qvx::ShowErrorMessage(window_, qvx::stock::ErrorFileWrite.Format(choice.path));
+    qvx::ShowErrorMessage(window_, qvx::FormatFileError(choice.path, failure));
     return false;
   }
   return written;

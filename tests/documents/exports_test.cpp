@@ -80,7 +80,8 @@ TEST_F(ExportsTest, XmlPassesXmllintWithTheDeclarationAndTheSelectedGroups) {
   }
   EXPECT_FALSE(doc.ExportXml(Path(wxT("missing/dir/x.xml")), false));
   ASSERT_EQ(capture.Count(), 1u);
-  EXPECT_TRUE(capture.Messages()[0].message.StartsWith(wxT("E10202")));
+  EXPECT_EQ(capture.Messages()[0].message, wxT("E10202 Unable to create file '") + Path(wxT("missing/dir/x.xml")) +
+                                               wxT("'!\nSystem error #00000002H - 'No such file or directory'."));
 }
 
 TEST_F(ExportsTest, CsvReadByPythonHasTwelveFieldsAndInertFormulas) {

@@ -268,11 +268,12 @@ TEST_F(ScopeExport, TheMenuCommandAsksWritesAndRemembersTheFilter) {
   EXPECT_TRUE(config->Read(wxS("/LastRun/WndOscilloscopeDiagramPanel/PathDataFiles"), &folder));
   EXPECT_EQ(folder, wxString::FromUTF8(TempDir()));
 
-  // A file that cannot be written: the error box names it.
+  // A file that cannot be written: the error box names it and the reason.
   chooser.path = TempDir() + "/no-such-folder/x.csv";
   frame->ProcessWindowEvent(exportData);
   ASSERT_EQ(capture.Count(), 2u);
-  EXPECT_NE(capture.Messages()[1].message.find(wxS("E10205")), wxString::npos);
+  EXPECT_EQ(capture.Messages()[1].message, "E10202 Unable to create file '" + wxString::FromUTF8(chooser.path) +
+                                               "'!\nSystem error #00000002H - 'No such file or directory'.");
 
   // Cancelled: nothing written, nothing stored.
   chooser.cancel = true;

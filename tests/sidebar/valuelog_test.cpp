@@ -202,7 +202,8 @@ TEST_F(ValueLogTest, ACreateOrWriteFailureIsReportedAndEndsTheLog) {
   ClickLogButton(bar);
   EXPECT_FALSE(bar->IsLogging());
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_TRUE(messages[0].StartsWith(wxT("E10202 "))) << messages[0];
+  EXPECT_EQ(messages[0], wxT("E10202 Unable to create file '") + bar->logPath +
+                            wxT("'!\nSystem error #00000002H - 'No such file or directory'."));
 
   // A file that stops growing: the rows so far stay, the log ends once.
   const wxString path = doctest::TestFolder(wxT("sidebarlog")) + wxT("/full.csv");
@@ -227,7 +228,7 @@ TEST_F(ValueLogTest, ACreateOrWriteFailureIsReportedAndEndsTheLog) {
   std::signal(SIGXFSZ, previous);
   EXPECT_FALSE(bar->IsLogging());
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(messages[1].StartsWith(wxT("E10205 "))) << messages[1];
+  EXPECT_EQ(messages[1], wxT("E10205 Unable to write to file '") + path + wxT("'!\nSystem error #0000001BH - 'File too large'."));
   EXPECT_EQ(bar->GetLogButton()->GetLabel(), "Start log");
   EXPECT_EQ(CountLines(path), kept);
   EXPECT_EQ(ReadWithPython(path, "\t").size(), kept);

@@ -407,9 +407,16 @@ bool CsvFileSequential::Flush() {
   if (!IsWriting() || failed_) return false;
   if (!buffer_.empty() && !(whole_ ? whole_->Write(buffer_.data(), buffer_.size()) : file_->Append(buffer_))) {
     failed_ = true;
+    NoteFailure(kFileWriteFailed);
   }
   buffer_.clear();
   return !failed_;
+}
+
+void CsvFileSequential::NoteFailure(uint32_t code) {
+  if (!failure_.IsOk()) return;  // the first failure is the reason
+  const int error = whole_ ? whole_->Error() : file_ ? file_->Error() : 0;
+  failure_ = FileResult(code, static_cast<uint32_t>(error));
 }
 
 void CsvFileSequential::Clear() {
@@ -422,11 +429,17 @@ void CsvFileSequential::Clear() {
 
 bool CsvFileSequential::StartFile() {
   const std::string path(fileName_.utf8_string());
-  if (whole_) {
-    whole_->Abort();
-    return whole_->Open(path) && WriteUtf16ByteOrderMark(*whole_);
+  failure_ = FileResult();
+  if (whole_) whole_->Abort();
+  if (!(whole_ ? whole_->Open(path) : file_->Create(path, std::string_view()))) {
+    NoteFailure(kFileCannotCreate);
+    return false;
   }
-  return file_->Create(path, std::string_view()) && WriteUtf16ByteOrderMark(*file_);
+  if (!(whole_ ? WriteUtf16ByteOrderMark(*whole_) : WriteUtf16ByteOrderMark(*file_))) {
+    NoteFailure(kFileWriteFailed);
+    return false;
+  }
+  return true;
 }
 
 bool CsvFileSequential::Exists() const { return wxFileName::FileExists(fileName_); }
@@ -522,7 +535,9 @@ bool CsvFileSequential::DoClose() {
   if (!lineStart_) EndLine();
   bool ok = Flush();
   // A whole file that failed is dropped and never replaces the old one.
-  ok = (whole_ ? ok && whole_->Commit() : file_->Close()) && ok;
+  const bool ended = whole_ ? ok && whole_->Commit() : file_->Close();
+  if (ok && !ended) NoteFailure(kFileWriteFailed);
+  ok = ended && ok;
   file_.reset();
   whole_.reset();
   failed_ = false;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/memory.h"
+#include "qvx/files/qvxfileresult.h"
 
 namespace qv::platform {
 class AppendFile;
@@ -178,6 +179,11 @@ class CsvFileSequential : public CsvFile {
   void Discard();
   // Ends an open line, writes the record and ends its line.
   bool WriteRecord(const CsvString& record);
+  // Why the file written since the last Create failed, also after Close:
+  // kFileCannotCreate or kFileWriteFailed with the system's error number;
+  // success while nothing failed. The caller's message is
+  // FormatFileError(GetFileName(), GetFailure()).
+  const FileResult& GetFailure() const { return failure_; }
 
  protected:
   bool DoOpen(const wxMBConv& conversion) override;
@@ -190,6 +196,8 @@ class CsvFileSequential : public CsvFile {
   bool Flush();
   bool StartFile();
   bool IsWriting() const { return file_ || whole_; }
+  // The writer's error number, for a failure of the given code.
+  void NoteFailure(uint32_t code);
 
   std::unique_ptr<qv::platform::AppendFile> file_;           // a stream
   std::unique_ptr<qv::platform::AtomicFileWriter> whole_;    // a whole file
@@ -198,6 +206,7 @@ class CsvFileSequential : public CsvFile {
   std::string buffer_;  // UTF-16LE bytes of the open line, not yet written
   bool lineStart_ = true;
   bool failed_ = false;
+  FileResult failure_;
 };
 
 // A CSV file read whole into memory; records whose quoted value spans lines

@@ -16,12 +16,12 @@
 #include "app/sidebar/sidebarpanel.h"
 #include "app/startup/windowfactories.h"
 #include "documents/inverterdocument.h"
+#include "qvx/files/qvxfileresult.h"
 #include "qvx/files/qvxfiletypefilter.h"
 #include "qvx/values/qvxformat.h"
 #include "qvx/text/qvxmessage.h"
 #include "qvx/values/qvxpropertymap.h"
 #include "qvx/text/qvxrestext.h"
-#include "qvx/text/qvxstocktexts.h"
 #include "qvx/config/qvxwindowconfig.h"
 
 namespace app {
@@ -102,7 +102,7 @@ void SideBarPanel::StartLog() {
   auto file = std::make_unique<qvx::CsvFileSequential>();
   file->SetSeparator(filterIndex == 0 ? wxString(wxT("\t")) : wxString(wxT(",")));
   if (!file->Create(path)) {
-    qvx::ShowErrorMessage(this, qvx::stock::ErrorFileCreate.Format(path));
+    qvx::ShowErrorMessage(this, qvx::FormatFileError(path, file->GetFailure()));
     return;
   }
   logFile_ = std::move(file);
@@ -120,7 +120,7 @@ void SideBarPanel::StartLog() {
   }
   ok = logFile_->EndLine() && ok;
   document_->AddListener(this, kIdListener, kCycleId);
-  if (!ok) ReportLogFailure(path);
+  if (!ok) ReportLogFailure();
 }
 
 void SideBarPanel::WriteLogRow() {
@@ -138,18 +138,20 @@ void SideBarPanel::WriteLogRow() {
     }
   }
   ok = logFile_->EndLine() && ok;
-  if (!ok) ReportLogFailure(logFile_->GetFileName());
+  if (!ok) ReportLogFailure();
 }
 
 // A file that takes no more rows ends the log (the rows so far stay), and
-// the user is told once.
-void SideBarPanel::ReportLogFailure(wxString path) {
+// the user is told once why.
+void SideBarPanel::ReportLogFailure() {
+  wxString message;
   if (logFile_) {
     logFile_->Close();
+    message = qvx::FormatFileError(logFile_->GetFileName(), logFile_->GetFailure());
     logFile_.reset();
   }
   StopLog();
-  qvx::ShowErrorMessage(this, qvx::stock::ErrorFileWrite.Format(path));
+  qvx::ShowErrorMessage(this, message);
 }
 
 void SideBarPanel::StopLog() {
@@ -157,15 +159,15 @@ void SideBarPanel::StopLog() {
   logging_ = false;
   if (logButton_ != nullptr) logButton_->SetLabel(LogButtonLabel(false));
   bool closed = true;
-  wxString path;
+  wxString message;
   if (logFile_) {
-    path = logFile_->GetFileName();
     closed = logFile_->Close();
+    message = qvx::FormatFileError(logFile_->GetFileName(), logFile_->GetFailure());
     logFile_.reset();
   }
   InstallDropTarget();
   RefreshDataSetItems();
-  if (!closed) qvx::ShowErrorMessage(this, qvx::stock::ErrorFileWrite.Format(path));
+  if (!closed) qvx::ShowErrorMessage(this, message);
 }
 
 }  // namespace app

@@ -140,7 +140,7 @@ class SideBarPanel : public wxScrolledWindow, public SideBarCommands {
   void ShowError(const wxString& key, const wxString& fallback);
   // The log's columns: the items logged, as (resolved id, key).
   std::vector<std::pair<uint32_t, wxString>> LoggedColumns() const;
-  void ReportLogFailure(wxString path);
+  void ReportLogFailure();
   static wxString LogButtonLabel(bool logging);
 
   void OnContextMenu(wxContextMenuEvent& event);

@@ -21,6 +21,7 @@
 #include "model/parameteridlist.h"
 #include "model/parameterkeys.h"
 #include "platform/files.h"
+#include "qvx/files/qvxfileresult.h"
 #include "qvx/text/qvxmessage.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(DeveloperPanel, wxPanel);
@@ -62,12 +63,26 @@ wxString Choose(wxWindow* parent, bool save, const wxString& title, const wxStri
   return app::ChooseFile(parent, request);
 }
 
+// A file's message and, on its next line, the system's reason (when it gave one).
+wxString WithSystemReason(const wxString& message, const wxString& path, uint32_t error) {
+  if (error == 0) return message;
+  return message + wxS("\n") + qvx::FormatFileError(path, qvx::kFileOk, error);
+}
+
 // Written whole through a temporary file renamed into place; an error box
-// when that fails.
+// with the system's reason when that fails.
 bool WriteWholeFile(wxWindow* parent, const wxString& path, const uint8_t* bytes, size_t size) {
+  const qvx::FileResult written = qvx::WriteWholeFile(path, bytes, size);
+  if (written.IsOk()) return true;
+  qvx::ShowErrorMessage(parent, WithSystemReason(text::CannotSave.Format(path), path, written.systemError));
+  return false;
+}
+
+// The file's bytes; false after an error box with the system's reason.
+bool ReadWholeFile(wxWindow* parent, const wxString& path, std::vector<uint8_t>* bytes) {
   int error = 0;
-  if (qv::platform::WriteFileReplacing(path.utf8_string(), bytes, size, &error)) return true;
-  qvx::ShowErrorMessage(parent, text::CannotSave.Format(path));
+  if (qv::platform::ReadFileWhole(path.utf8_string(), bytes, &error)) return true;
+  qvx::ShowErrorMessage(parent, WithSystemReason(text::CannotOpen.Format(path), path, static_cast<uint32_t>(error)));
   return false;
 }
 
@@ -539,10 +554,7 @@ void DeveloperPanel::OnReadLutBinFileButton(wxCommandEvent&) {
   const wxString path = Choose(this, false, text::ReadLutBin.GetText(), wxString());
   if (path.empty()) return;
   std::vector<uint8_t> bytes;
-  if (!qv::platform::ReadFileWhole(path.utf8_string(), &bytes, nullptr)) {
-    qvx::ShowErrorMessage(this, text::CannotOpen.Format(path));
-    return;
-  }
+  if (!ReadWholeFile(this, path, &bytes)) return;
   // Anything but a whole image would leave a half-read table in the document.
   if (bytes.size() != kLutImageSize) {
     qvx::ShowErrorMessage(this, text::NotAnImage.Format(path, wxString::Format(wxS("%zu"), bytes.size())));
@@ -590,10 +602,7 @@ void DeveloperPanel::OnMergeBinFileButton(wxCommandEvent&) {
   std::vector<uint8_t> lut;
   std::vector<uint8_t> parameters;
   for (const auto& [path, bytes] : {std::pair{&lutPath, &lut}, std::pair{&parameterPath, &parameters}}) {
-    if (!qv::platform::ReadFileWhole(path->utf8_string(), bytes, nullptr)) {
-      qvx::ShowErrorMessage(this, text::CannotOpen.Format(*path));
-      return;
-    }
+    if (!ReadWholeFile(this, *path, bytes)) return;
   }
   // Both parts are read before the output is replaced, so it may be one of them.
   const std::vector<uint8_t> merged = BuildMergedImage(lut, parameters);

@@ -30,6 +30,7 @@ class wxDataObjectComposite;
 class wxMenu;
 
 namespace qvx {
+struct FileResult;
 class GridGateway;
 }
 
@@ -161,8 +162,9 @@ class ParameterGrid : public wxGrid {
   wxString CopyCellValue(int row, const wxString& sourceKey, const wxString& targetKey);
   void CopyColumnValues(const wxString& sourceKey, const wxString& targetKey);
   void OnExport();
-  // False when the file could not be written whole (nothing replaced then).
-  bool ExportCSV(const wxString& path, const wxString& separator);
+  // False when the file could not be written whole (nothing replaced then),
+  // with the reason in *failure (may be null).
+  bool ExportCSV(const wxString& path, const wxString& separator, qvx::FileResult* failure = nullptr);
   // Ctrl+C: the current cell's text on the clipboard; false when it could
   // not be opened.
   bool CopyCurrentCellToClipboard();

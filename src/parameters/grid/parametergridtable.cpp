@@ -24,7 +24,6 @@
 #include "qvx/files/qvxfiletypefilter.h"
 #include "qvx/docview/qvxmenu.h"
 #include "qvx/text/qvxmessage.h"
-#include "qvx/text/qvxstocktexts.h"
 #include "qvx/config/qvxwindowconfig.h"
 #include "widgets/windows/popupmenu.h"
 #include "widgets/windows/windowgeometry.h"
@@ -472,17 +471,22 @@ void ParameterGrid::OnExport() {
   const int chosen = dialog.GetFilterIndex();
   qvx::WriteWindowConfig(this, wxT("ExportPath"), wxFileName(path).GetPath());
   qvx::WriteWindowConfig(this, wxT("ExportFilter"), static_cast<long>(chosen));
-  if (!ExportCSV(path, chosen == 0 ? wxString(wxT("\t")) : wxString(wxT(",")))) {
-    qvx::ShowErrorMessage(this, qvx::stock::ErrorFileWrite.Format(path));
+  qvx::FileResult failure;
+  if (!ExportCSV(path, chosen == 0 ? wxString(wxT("\t")) : wxString(wxT(",")), &failure)) {
+    qvx::ShowErrorMessage(this, qvx::FormatFileError(path, failure));
   }
 }
 
-bool ParameterGrid::ExportCSV(const wxString& path, const wxString& separator) {
+bool ParameterGrid::ExportCSV(const wxString& path, const wxString& separator, qvx::FileResult* failure) {
   qvx::CsvFileSequential file(separator, wxT("\""));
   // The table is written whole into a temporary file that replaces the
   // target only when every line was written.
   file.SetWholeFile(true);
-  if (!file.Create(path)) return false;
+  const auto failed = [&] {
+    if (failure != nullptr) *failure = file.GetFailure();
+    return false;
+  };
+  if (!file.Create(path)) return failed();
   bool ok = true;
   for (const ColumnInfo& column : columns_) {
     ok = file.WriteValue(GetColLabelValue(column.column)) && ok;
@@ -502,5 +506,5 @@ bool ParameterGrid::ExportCSV(const wxString& path, const wxString& separator) {
   }
   // A failed write leaves the file object failed: Close then drops the
   // temporary file and the old one stays.
-  return file.Close() && ok;
+  return (file.Close() && ok) || failed();
 }

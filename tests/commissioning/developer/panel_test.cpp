@@ -372,9 +372,11 @@ TEST_F(PanelTest, FileFailuresReachTheUserAsErrorBoxes) {
   Press(DeveloperPanel::kMergeBinFilesId);
   ASSERT_EQ(capture.Count(), 5u);
   for (const qvx::MessageRequest& m : capture.Messages()) EXPECT_EQ(m.style & qvx::kMsgIconError, qvx::kMsgIconError);
-  EXPECT_EQ(capture.Messages()[0].message, wxT("Cannot save current contents in file '") + missing + wxT("'."));
-  EXPECT_EQ(capture.Messages()[3].message, wxT("Cannot open file '") + missing + wxT("'."));
-  EXPECT_EQ(capture.Messages()[4].message, wxT("Cannot open file '") + dir + wxT("/gone.bin'."));
+  // Each names the file, and the system's reason on its next line.
+  const wxString reason = wxT("'.\nSystem error #00000002H - 'No such file or directory'.");
+  EXPECT_EQ(capture.Messages()[0].message, wxT("Cannot save current contents in file '") + missing + reason);
+  EXPECT_EQ(capture.Messages()[3].message, wxT("Cannot open file '") + missing + reason);
+  EXPECT_EQ(capture.Messages()[4].message, wxT("Cannot open file '") + dir + wxT("/gone.bin") + reason);
 }
 
 }  // namespace

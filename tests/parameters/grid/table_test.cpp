@@ -12,9 +12,11 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <cerrno>
 #include <string>
 
 #include "gridtestsupport.h"
+#include "qvx/files/qvxfileresult.h"
 #include "support/runcommand.h"
 
 namespace {
@@ -163,7 +165,9 @@ TEST_F(GridTable, TheExportReadsBackWithPythonsCsv) {
 TEST_F(GridTable, AnExportThatCannotBeWrittenLeavesTheOldFile) {
   Make(0x20005, {{&pkey::kValue, D(1)}});
   grid->ShowFilterGroup(doc.get(), -1);
-  EXPECT_FALSE(grid->ExportCSV(wxT("/nonexistent-folder/export.csv"), wxT("\t")));
+  qvx::FileResult failure;
+  EXPECT_FALSE(grid->ExportCSV(wxT("/nonexistent-folder/export.csv"), wxT("\t"), &failure));
+  EXPECT_EQ(failure, qvx::FileResult(qvx::kFileCannotCreate, ENOENT)) << "the reason for the user's box";
 }
 
 }  // namespace
