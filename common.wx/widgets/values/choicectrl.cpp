@@ -192,7 +192,9 @@ void ChoiceCtrl::OnChar(wxKeyEvent& event) {
     default:
       break;
   }
-  if (IsCharacterKey(code)) {
+  // A letter with Alt is a menu's mnemonic (Alt+F the File menu), which
+  // the toolkit hands to the field with the focus first: it is no typing.
+  if (IsCharacterKey(code) && !event.AltDown() && !event.MetaDown()) {
     const wxChar c = event.GetUnicodeKey();
     OpenPopup(false, c != WXK_NONE ? wxString(c) : wxString());
     return;

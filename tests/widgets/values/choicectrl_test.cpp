@@ -148,6 +148,24 @@ TEST_F(ChoiceTest, TypedCharacterPreselectsTheFirstMatchingItemOfAList) {
   EXPECT_EQ(choice->GetValue(), 0);
 }
 
+// Alt with a letter opens a menu (Alt+F the File menu): the field passes it
+// on and opens nothing, also on a list that has an item of that letter.
+TEST_F(ChoiceTest, ALetterWithAltIsLeftToTheMenus) {
+  PropertyMap a;
+  a.SetString(wxT("choice_list"), wxT("alpha,Beta,file"));
+  Build(a);
+  choice->SetFocus();
+  for (wxChar letter : {wxT('f'), wxT('F'), wxT('b')}) {
+    wxKeyEvent alt = Key(wxEVT_CHAR, letter, letter, false, choice);
+    alt.SetAltDown(true);
+    EXPECT_FALSE(choice->ProcessWindowEvent(alt)) << "passed on: " << char(letter);
+  }
+  Pump();
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_EQ(recorder->Count(qvxEVT_CHOICECTRL_POPUP_OPENING), 0);
+  EXPECT_EQ(choice->GetValue(), 0);
+}
+
 TEST_F(ChoiceTest, AcceptWithoutSelectionIsACancelNeverMinusOne) {
   PropertyMap a;
   a.SetString(wxT("choice_list"), wxT("a,b"));
