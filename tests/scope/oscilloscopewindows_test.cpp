@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -526,6 +527,16 @@ class Recording : public ::testing::TestWithParam<doctest::Link> {
     ASSERT_EQ(model, PcScopeModelOf(doc.get()));
     ASSERT_TRUE(YieldUntil([&] { return panel->GetButtonAction() == Online::kActionStart; }, 10));
   }
+  // Starts a recording of that many seconds at 20 ms, neither rolling nor
+  // stopped by an error.
+  void StartRecording(const wxString& seconds) {
+    Check(panel->GetRollModeCheckBox(), false);
+    Check(panel->GetStopOnErrorCheckBox(), false);
+    panel->GetDurationCtrl()->SetUnit(wxS("s"));
+    Type(panel->GetDurationCtrl(), seconds);
+    Type(panel->GetSampleIntervalCtrl(), wxS("0.02"));
+    Click(panel->GetStartButton());
+  }
   void TearDown() override {
     if (frame != nullptr) {
       frame->Destroy();
@@ -723,12 +734,7 @@ TEST_P(Recording, ACommentTypedIntoTheDialogReachesTheDiagramTheExportAndTheFile
   // One second at 20 ms, stopped by the drive's end of time.
   if (model->GetChannelID(0) != 0x60068u) Choose(panel->GetChannelControls()[0].signalChoice, 0);
   ASSERT_GT(model->GetNoOfValidChannels(), 0u);
-  Check(panel->GetRollModeCheckBox(), false);
-  Check(panel->GetStopOnErrorCheckBox(), false);
-  panel->GetDurationCtrl()->SetUnit(wxS("s"));
-  Type(panel->GetDurationCtrl(), wxS("1"));
-  Type(panel->GetSampleIntervalCtrl(), wxS("0.02"));
-  Click(panel->GetStartButton());
+  StartRecording(wxS("1"));
   ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 30)) << model->GetState();
   const uint32_t samples = model->GetNoOfSamples();
   ASSERT_GT(samples, 0u);
@@ -811,35 +817,51 @@ TEST_P(Recording, ACommentTypedIntoTheDialogReachesTheDiagramTheExportAndTheFile
   EXPECT_EQ(capture.Count(), 0u) << "no message on the way";
 }
 
-// A drive that goes away mid-recording (its cable pulled, its power cut):
-// the recording stops at once with the samples it has, Reset is offered,
-// one box names the oscilloscope and the log says the link is lost.
-class LostDrive : public Recording {};
+// A drive that goes away mid-recording (its cable pulled, its power cut) or
+// stops answering for longer than the link waits: the recording stops at
+// once with the samples it has, Reset is offered, and the user is told once,
+// by the document's box on the lost link (a second box from the oscilloscope
+// would say the same); the log says the link is lost.
+class LostDrive : public Recording {
+ protected:
+  void LoseTheDriveWhileRecording(const std::function<void()>& lose) {
+    StartRecording(wxS("20"));
+    ASSERT_TRUE(YieldUntil([&] { return model->GetNoOfSamples() > 20; }, 10));
+    lose();
+    ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 10)) << model->GetState();
+    ASSERT_TRUE(YieldUntil([&] { return panel->GetButtonAction() == Online::kActionReset; }, 5));
+    const uint32_t samples = model->GetNoOfSamples();
+    EXPECT_GT(samples, 20u);
+    EXPECT_LT(samples, 1001u) << "20 s were asked for; the drive went within the first seconds";
+    Yield(1500);
+    EXPECT_EQ(model->GetNoOfSamples(), samples) << "no sample after the loss";
+    EXPECT_TRUE(doc->IsLinkDown());
+    // The document's box follows when the drive stays away.
+    for (doctest::FakeTimer* timer : services.timers) {
+      if (timer->IsRunning()) timer->Fire();
+    }
+    wxString told;
+    for (const auto& m : capture.Messages()) told << m.message << wxS("\n");
+    ASSERT_EQ(capture.Count(), 1u) << told;
+    EXPECT_TRUE(capture.Messages().front().message.StartsWith(wxS("The link to the drive at '")))
+        << capture.Messages().front().message;
+    const wxArrayString lines = qvx::Log::GetLines();
+    EXPECT_NE(lines.Index(wxS("Link to the drive lost: the values shown are not confirmed")), wxNOT_FOUND);
+    frame->UpdateFrame();
+    EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(OscilloscopeMenu::kSaveScopeData)) << "what was recorded can be kept";
+  }
+};
 
 TEST_P(LostDrive, StopsTheRecordingWithItsSamplesAndSaysSoOnce) {
-  Check(panel->GetRollModeCheckBox(), false);
-  Check(panel->GetStopOnErrorCheckBox(), false);
-  panel->GetDurationCtrl()->SetUnit(wxS("s"));
-  Type(panel->GetDurationCtrl(), wxS("20"));
-  Type(panel->GetSampleIntervalCtrl(), wxS("0.02"));
-  Click(panel->GetStartButton());
-  ASSERT_TRUE(YieldUntil([&] { return model->GetNoOfSamples() > 20; }, 10));
-  drive.Kill();
-  ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 10)) << model->GetState();
-  ASSERT_TRUE(YieldUntil([&] { return panel->GetButtonAction() == Online::kActionReset; }, 5));
-  const uint32_t samples = model->GetNoOfSamples();
-  EXPECT_GT(samples, 20u);
-  EXPECT_LT(samples, 1001u) << "20 s were asked for; the drive went within the first seconds";
-  Yield(1500);
-  EXPECT_EQ(model->GetNoOfSamples(), samples) << "no sample after the loss";
-  EXPECT_TRUE(doc->IsLinkDown());
-  ASSERT_EQ(capture.Count(), 1u);
-  EXPECT_NE(capture.Messages().front().message.find(wxS("Oscilloscope:")), wxString::npos)
-      << capture.Messages().front().message;
-  const wxArrayString lines = qvx::Log::GetLines();
-  EXPECT_NE(lines.Index(wxS("Link to the drive lost: the values shown are not confirmed")), wxNOT_FOUND);
-  frame->UpdateFrame();
-  EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(OscilloscopeMenu::kSaveScopeData)) << "what was recorded can be kept";
+  LoseTheDriveWhileRecording([&] { drive.Kill(); });
+}
+
+TEST_P(LostDrive, ADriveSilentForSecondsStopsTheRecordingAndIsToldOnce) {
+  LoseTheDriveWhileRecording([&] {
+    drive.Freeze(true);
+    ASSERT_TRUE(YieldUntil([&] { return model->GetState() == qvx::ScopeData::eScopePaused; }, 10));
+    drive.Freeze(false);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, LostDrive, ::testing::Values(doctest::Link::kTcp, doctest::Link::kPty),

@@ -570,8 +570,11 @@ void OscilloscopeControlPanelOnline::ShowScopeError(int code) {
   if (code == 0 || GetScopeData() == nullptr || code == lastShownError_ || errorBoxOpen_) return;
   errorBoxOpen_ = true;
   const wxString prefix = scopetext::PcFrameName.GetText() + wxS(":");
-  qvx::ShowMessage(this, InverterDocument::GetParameterErrorText(code, prefix),
-                   qvx::ErrorMessageTitle.Format(qvx::GetAppDisplayName()), qvx::kMsgOk);
+  // A lost link is told once, by the document.
+  if (document_ == nullptr || !document_->IsLinkDown()) {
+    qvx::ShowMessage(this, InverterDocument::GetParameterErrorText(code, prefix),
+                     qvx::ErrorMessageTitle.Format(qvx::GetAppDisplayName()), qvx::kMsgOk);
+  }
   if (document_ != nullptr) document_->OscilloscopeCommand(InverterDocument::kScopeStop, 0, 0, false, false, false);
   lastShownError_ = code;
   errorBoxOpen_ = false;
