@@ -85,7 +85,17 @@ void ZelmorComThread::SampleOscilloscope() {
   const SPF::ErrorCode status = connection_.ReadPcOscilloscope(frame);
   const bool failed = status != SPF::kOk;
   if (!failed) lineTiming_.ExchangeTook(LineTiming::TableRequestBytes(frame.GetValidLength() / 4), Now() - now);
+  // A link lost on this sample is told before the error it caused, so that
+  // the document knows the link is down when the error reaches a window.
+  const auto tellConnectionChange = [this, notifier] {
+    if (!connection_.IsConnectionChanged()) return;
+    const bool connected = connection_.IsConnected();
+    if (notifier) notifier->OnConnectionChanged(connected ? 1 : 0);
+    PostConnectInfo(connected);
+    connection_.SetConnectionChanged(false);
+  };
   if (failed) {
+    tellConnectionChange();
     // The first three time-outs in a row are silent; the sample time stays,
     // so the sample is tried again on the next pass.
     if (status == SPF::kNoAnswer) ++timeoutCount_;
@@ -134,12 +144,7 @@ void ZelmorComThread::SampleOscilloscope() {
     }
   }
 
-  if (connection_.IsConnectionChanged()) {
-    const bool connected = connection_.IsConnected();
-    if (notifier) notifier->OnConnectionChanged(connected ? 1 : 0);
-    PostConnectInfo(connected);
-    connection_.SetConnectionChanged(false);
-  }
+  tellConnectionChange();
 
   if (scopeRunning_ && now > endTime_) {
     StopOscilloscope();

@@ -1,8 +1,9 @@
 // Communication threads on their real road: the drive emulator over TCP and
 // the simulated drive, each on a thread of its own at the same time, with
 // their replies handled on the main thread's event queue (also run under
-// ThreadSanitizer); PC-side sampling at 20 ms against the simulated drive; a
-// wrong login and a drive that vanishes; the emulator's motor identification.
+// ThreadSanitizer); PC-side sampling at 20 ms against the simulated drive, and
+// a link lost while it samples; a wrong login and a drive that vanishes; the
+// emulator's motor identification.
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,17 @@ class HoldCommand : public qvx::ThreadCommandProcessor {
 
 const wxString kTcpAddress = wxT("tcp.spf:?127.0.0.1");
 
+// Connects a started thread to the emulator over TCP and waits for the reply.
+::testing::AssertionResult ConnectOverTcp(Drive& emu, Replies& replies) {
+  if (!emu.thread || !emu.started) return ::testing::AssertionFailure() << "no running thread";
+  if (!ZelmorRequestConnect(emu.thread.get(), kTcpAddress, nullptr)) {
+    return ::testing::AssertionFailure() << "connect not queued";
+  }
+  if (!PumpUntil([&] { return !replies.connects.empty(); })) return ::testing::AssertionFailure() << "no reply";
+  if (replies.connects[0] != SPF::kOk) return ::testing::AssertionFailure() << "status " << replies.connects[0];
+  return ::testing::AssertionSuccess();
+}
+
 TEST(ComThreadDrives, TheEmulatorAndTheSimulatorServeTwoThreadsAtOnce) {
   EmulatorTcp emulator;
   ASSERT_TRUE(emulator.Start());
@@ -192,10 +204,7 @@ TEST(ComThreadDrives, StatusAndCommissioningRecordsReachTheModelEndToEnd) {
   Replies replies;
   replies.keepData = true;
   Drive emu(ZelmorComThread::CreateIfLibraryAvailable(), replies);
-  ASSERT_TRUE(emu.thread && emu.started);
-  ASSERT_TRUE(ZelmorRequestConnect(emu.thread.get(), kTcpAddress, nullptr));
-  ASSERT_TRUE(PumpUntil([&] { return !replies.connects.empty(); }));
-  ASSERT_EQ(replies.connects[0], SPF::kOk);
+  ASSERT_TRUE(ConnectOverTcp(emu, replies));
 
   const uint32_t ids[] = {0x40000,  0x1B0001, 0x1E000A, 0x1E001E, 0x1E0032, 0x1E0046,
                           0x200000, 0x210000, 0x2200D5, 0x2200D6, 0x2200D7, 0x2200D8};
@@ -366,10 +375,7 @@ TEST(ComThreadDrives, ADriveThatVanishesIsReportedAfterTheFailedRead) {
   ASSERT_TRUE(emulator.Start());
   Replies replies;
   Drive emu(ZelmorComThread::CreateIfLibraryAvailable(), replies);
-  ASSERT_TRUE(emu.thread && emu.started);
-  ASSERT_TRUE(ZelmorRequestConnect(emu.thread.get(), kTcpAddress, nullptr));
-  ASSERT_TRUE(PumpUntil([&] { return !replies.connects.empty(); }));
-  ASSERT_EQ(replies.connects[0], SPF::kOk);
+  ASSERT_TRUE(ConnectOverTcp(emu, replies));
 
   emulator.Kill();
   // The thread is held in a command until both ids wait, so that the second
@@ -388,6 +394,40 @@ TEST(ComThreadDrives, ADriveThatVanishesIsReportedAfterTheFailedRead) {
   EXPECT_EQ(replies.values.size(), 1u) << "the second id was dropped with the loss";
 }
 
+// A drive lost while a recording runs: the thread tells the lost link
+// before the error the failed sample reports, so that the document knows
+// the link is down when the error reaches the oscilloscope's window, which
+// then leaves the telling to the document's one box.
+TEST(ComThreadDrives, ALinkLostWhileSamplingIsToldBeforeTheSamplesError) {
+  EmulatorTcp emulator;
+  ASSERT_TRUE(emulator.Start());
+  Replies replies;
+  Drive emu(ZelmorComThread::CreateIfLibraryAvailable(), replies);
+  ASSERT_TRUE(emu.thread && emu.started);
+  qv::ScopeRawData data(10000, 4, true);
+  data.SetInvalidID(0);
+  for (uint32_t c = 0; c < 4; ++c) data.SetChannelID(c, 0x60049 + c);
+  ScopeEvents scope;
+  emu.thread->SetScopeData(&data, &scope);
+  ASSERT_TRUE(ConnectOverTcp(emu, replies));
+  ASSERT_TRUE(ZelmorRequestStartOscilloscope(emu.thread.get(), 60000, 20, false, false, false));
+  ASSERT_TRUE(PumpUntil([&] { return scope.Has("started"); }));
+
+  emulator.Kill();
+  const auto firstError = [&] {
+    const std::vector<std::string> events = scope.Events();
+    return std::find_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("error ", 0) == 0; }) -
+           events.begin();
+  };
+  ASSERT_TRUE(PumpUntil([&] { return firstError() < static_cast<std::ptrdiff_t>(scope.Events().size()); }));
+  ASSERT_TRUE(ZelmorRequestStopOscilloscope(emu.thread.get()));
+  const std::vector<std::string> events = scope.Events();
+  const auto connection = std::find(events.begin(), events.end(), "connection") - events.begin();
+  EXPECT_LT(connection, firstError()) << ::testing::PrintToString(events);
+  ASSERT_GE(replies.connects.size(), 2u);
+  EXPECT_EQ(replies.connects[1], SPF::kOffline);
+}
+
 // The motor identification of the emulator's demonstration drive through the
 // real link: a start refused until the release input is asserted and the
 // motor stands, a measurement with a pause, continued, to its results; and
@@ -403,10 +443,7 @@ TEST(ComThreadDrives, TheEmulatorRunsAMotorIdentification) {
   replies.Bind(zelmorEVT_CONTINUE_SELF_COM_REPLY,
                [&](ZelmorContinueSelfComReplyWxEvent& e) { continues.push_back(e.GetStatus()); });
   Drive emu(ZelmorComThread::CreateIfLibraryAvailable(), replies);
-  ASSERT_TRUE(emu.thread && emu.started);
-  ASSERT_TRUE(ZelmorRequestConnect(emu.thread.get(), kTcpAddress, nullptr));
-  ASSERT_TRUE(PumpUntil([&] { return !replies.connects.empty(); }));
-  ASSERT_EQ(replies.connects[0], SPF::kOk);
+  ASSERT_TRUE(ConnectOverTcp(emu, replies));
   ZelmorComThread* thread = emu.thread.get();
 
   // The value of `id` as the drive answers it now.
