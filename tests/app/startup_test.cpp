@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <wx/config.h>
 #include <wx/fileconf.h>
+#include <wx/log.h>
 #include <wx/msgout.h>
 #include <wx/utils.h>
+
+#include <fstream>
 
 namespace {
 
@@ -59,6 +62,22 @@ TEST_F(EarlyStartTest, LanguageOptionIsStoredAndLoggedAndEndsStartUp) {
   wxFileConfig reread(wxT("Inverter"), wxString(), folder_.File(wxT("Inverter/Inverter.conf")), wxString(),
                       wxCONFIG_USE_LOCAL_FILE);
   EXPECT_EQ(reread.Read(wxT("/LanguageId"), wxString()), "de_DE");
+}
+
+// Settings that cannot be written (their folder cannot be made: a file
+// stands in the way) do not take the language: the run says so and fails.
+TEST_F(EarlyStartTest, ALanguageThatCannotBeStoredIsToldAndFails) {
+  { std::ofstream(folder_.File(wxT("file")).utf8_string()) << "x"; }
+  wxSetEnv(wxT("XDG_CONFIG_HOME"), folder_.File(wxT("file")));
+  const wxLogNull quiet;  // the program runs with the toolkit's log off
+  app::CommandLine line;
+  EXPECT_EQ(app::RunEarlyStart(Args({L"-l=de_DE"}), line), app::EarlyOutcome::kNotSaved);
+  EXPECT_EQ(app::ExitCodeOf(app::EarlyOutcome::kNotSaved), app::kExitFailed);
+  const wxArrayString lines = qvx::Log::GetLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.Last(), "Inverter: the language 'de_DE' could not be stored in the settings");
+  qvx::ResText::LoadTexts(wxT("en_US"), nullptr);
+  delete wxConfigBase::Set(nullptr);  // its last save fails as quietly
 }
 
 TEST_F(EarlyStartTest, ALanguageWeDoNotShipIsRefusedAndNotStored) {

@@ -1,11 +1,15 @@
 #include "qvx/config/qvxconfigstringlist.h"
 
 #include "qvx/config/qvxconfig.h"
+#include "qvx/text/qvxlog.h"
 #include "testfolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -185,6 +189,53 @@ TEST_F(ConfigTest, MachineFileIsADefaultThatIsNeverWritten) {
   Install(std::string(), machine);  // the next run reads both again
   EXPECT_EQ(wxConfigBase::Get()->Read("/LastRun/Files/Entry1"), "mine");
   EXPECT_EQ(wxConfigBase::Get()->Read("/LastRun/App/FilePath"), "/srv");
+}
+
+// Takes the right to read any file away from a run as root while it
+// lasts, so that a file without read permission is unreadable to it too.
+class WithoutReadingAnyFile {
+ public:
+  WithoutReadingAnyFile() {
+    if (::syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    changed_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutReadingAnyFile() {
+    if (changed_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutReadingAnyFile(const WithoutReadingAnyFile&) = delete;
+  WithoutReadingAnyFile& operator=(const WithoutReadingAnyFile&) = delete;
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool changed_ = false;
+};
+
+// A settings file the program cannot read is never replaced: the run goes
+// on with the defaults, its changes are not saved, and the log names the
+// file and the reason once.
+TEST_F(ConfigTest, AFileThatCannotBeReadIsLeftAsItIsAndTold) {
+  const std::string mine = "[LastRun/App]\nAccessLevel=4\nFilePath=/srv/sites\n";
+  Write(User(), mine);
+  ASSERT_EQ(::chmod(User().c_str(), 0), 0);
+  const size_t before = qvx::Log::GetLines().size();
+  {
+    WithoutReadingAnyFile unreadable;
+    Install(std::string());
+    EXPECT_EQ(wxConfigBase::Get()->ReadLong("/LastRun/App/AccessLevel", 2), 2);
+    wxConfigBase::Get()->Write("/LastRun/App/AccessLevel", 3L);
+    EXPECT_FALSE(wxConfigBase::Get()->Flush());
+    Close();
+  }
+  ASSERT_EQ(::chmod(User().c_str(), 0600), 0);
+  EXPECT_EQ(Read(User()), mine);
+  const wxArrayString lines = qvx::Log::GetLines();
+  ASSERT_EQ(lines.size(), before + 1);
+  EXPECT_EQ(lines.back(), "The settings file '" + User() +
+                              "' cannot be read (Permission denied); the program starts with its defaults "
+                              "and leaves the file as it is.");
 }
 
 TEST_F(ConfigTest, UserFileLivesInTheXdgConfigFolder) {

@@ -1,18 +1,20 @@
 #include "qvx/config/qvxconfig.h"
 
 #include "platform/files.h"
+#include "platform/syserror.h"
+#include "qvx/text/qvxlog.h"
 
 #include <wx/filename.h>
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <cstring>
 #include <cwchar>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qv/text/unicode.h"
 
@@ -26,11 +28,6 @@ wxString FileBaseName(const wxString& appName) {
   name.Replace("/", "_");
   name.Replace("\\", "_");
   return name.empty() ? wxString("config") : name;
-}
-
-std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // UTF-8 for the file's text. The toolkit's reader takes a damaged sequence
@@ -52,7 +49,8 @@ class ReplacingUtf8 : public wxMBConvUTF8 {
 
 // wxFileConfig that writes its file through AtomicFileWriter: a failed or
 // interrupted save leaves the previous file whole. The file is written only
-// when its text changed.
+// when its text changed, and never when it is there but could not be read:
+// the run goes on with the defaults, and the user's settings stay in it.
 class AtomicFileConfig : public wxFileConfig {
  public:
   AtomicFileConfig(const wxString& appName, const wxString& vendorName, const wxString& localFile,
@@ -61,11 +59,21 @@ class AtomicFileConfig : public wxFileConfig {
                      wxCONFIG_USE_LOCAL_FILE | (globalFile.empty() ? 0 : wxCONFIG_USE_GLOBAL_FILE)),
         path_(localFile.utf8_str()) {
     DisableAutoSave();  // the base class would save with its own writer
-    saved_ = ReadWholeFile(path_);
+    std::vector<uint8_t> bytes;
+    int error = 0;
+    if (qv::platform::ReadFileWhole(path_, &bytes, &error)) {
+      saved_.assign(bytes.begin(), bytes.end());
+    } else if (error != ENOENT && error != ENOTDIR) {  // a file that is there
+      unreadable_ = true;
+      Log::Write(wxT("The settings file '") + localFile + wxT("' cannot be read (") +
+                 wxString::FromUTF8(qv::platform::SystemErrorText(error)) +
+                 wxT("); the program starts with its defaults and leaves the file as it is."));
+    }
   }
   ~AtomicFileConfig() override { AtomicFileConfig::Flush(false); }
 
   bool Flush(bool /*currentOnly*/) override {
+    if (unreadable_) return false;
     wxMemoryOutputStream out;
     if (!Save(out, ReplacingUtf8())) return false;
     const size_t size = out.GetLength();
@@ -82,6 +90,7 @@ class AtomicFileConfig : public wxFileConfig {
  private:
   std::string path_;
   std::string saved_;  // the file's text as last read or written
+  bool unreadable_ = false;
 };
 
 }  // namespace

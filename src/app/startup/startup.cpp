@@ -51,7 +51,12 @@ EarlyOutcome RunEarlyStart(const wxArrayString& arguments, CommandLine& line,
       return EarlyOutcome::kRefused;
     }
     qvx::ResText::SaveLanguageId(line.languageOption);
-    if (wxConfigBase* config = wxConfigBase::Get(false)) config->Flush();
+    wxConfigBase* config = wxConfigBase::Get(false);
+    if (config != nullptr && !config->Flush()) {
+      qvx::Log::WriteError(brand::Name.GetText() + wxT(": the language '") + line.languageOption +
+                           wxT("' could not be stored in the settings"));
+      return EarlyOutcome::kNotSaved;
+    }
     qvx::Log::Write(brand::Name.GetText() + wxT(": ") + line.languageOption);
     return EarlyOutcome::kEnded;
   }

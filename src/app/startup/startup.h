@@ -13,6 +13,7 @@ enum class EarlyOutcome {
   kContinue,  // go on to the windows
   kEnded,     // usage printed or the language stored: exit code kExitOk
   kRefused,   // parse error or a language we do not ship: kExitUsage
+  kNotSaved,  // the language could not be stored in the settings: kExitFailed
 };
 
 // The program's exit codes (the README lists them).
@@ -22,7 +23,10 @@ constexpr int kExitUsage = 2;      // the command line was refused
 constexpr int kExitNoDisplay = 3;  // the window system could not be reached
 
 // The exit code of an early end.
-inline int ExitCodeOf(EarlyOutcome outcome) { return outcome == EarlyOutcome::kRefused ? kExitUsage : kExitOk; }
+inline int ExitCodeOf(EarlyOutcome outcome) {
+  if (outcome == EarlyOutcome::kRefused) return kExitUsage;
+  return outcome == EarlyOutcome::kNotSaved ? kExitFailed : kExitOk;
+}
 
 // The ids of the interface languages we ship ("en_US", "de_DE", ...), in
 // the order the text tables list them.
